@@ -1,0 +1,52 @@
+#include "src/entry.hh"
+
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+
+namespace XYZ
+{
+  void syntax(const char* program_name)
+  {
+    std::cerr << "Usage: " << program_name
+              << " MODEL_FILE PROPERTY_FILE [check_algorithm_number]\n"
+              << "where MODEL is a timed automata .xml, xta, or .ta file\n"
+              << "3rd parameter decide which checking algorithm: 0, 1, 2, 3\n"
+              << "4th parameter choose exstrapolation method: 0, 1, 2, 3\n"
+              << "5th parameter: -c means print cycle; -s means print state "
+                 "space; -d means print for debug\n";
+    std::exit(1);
+  }
+
+  void set_console_color(std::uint16_t)
+  {
+  }
+
+  void print_verdict(std::ostream& os, bool found, bool is_universal)
+  {
+    static const char stars[] = "\n*******************************************";
+    os << stars;
+    if (is_universal)
+      os << (found ? "\nA counter example is found, the property is not TRUE!"
+                   : "\nNo counter example is found, the property is TRUE!");
+    else
+      os << (found ? "\nAn accepting path is found, the property is TRUE!"
+                   : "\nNo accepting path is found, the property is not TRUE!");
+    os << '\n' << stars << "\n\n";
+  }
+
+  cpu_time_report::cpu_time_report(std::ostream& os)
+    : os_(os), start_(std::clock())
+  {
+  }
+
+  cpu_time_report::~cpu_time_report()
+  {
+    double s = double(std::clock() - start_) / CLOCKS_PER_SEC;
+    std::ios::fmtflags flags = os_.flags();
+    std::streamsize prec = os_.precision();
+    os_ << std::fixed << std::setprecision(2) << s << " s\n" << std::endl;
+    os_.flags(flags);
+    os_.precision(prec);
+  }
+}
