@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <bdd.h>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "omega/misc/bddalloc.hh"
+#include "omega/misc/freelist.hh"
+
+namespace
+{
+  typedef std::vector<std::pair<int, int>> runs;
+
+  // A free list whose fresh numbers start at `next_`, with a view of its
+  // runs.
+  class test_list : public omega::free_list
+  {
+  public:
+    explicit test_list(const runs& init = runs(), int next = 100)
+      : next_(next)
+    {
+      for (auto& r: init)
+        insert(r.first, r.second);
+    }
+
+    runs intervals() const
+    {
+      return runs(intervals_.begin(), intervals_.end());
+    }
+
+    int extended = 0;
+
+    void remove_in_first_run(int first, int n)
+    {
+      remove(intervals_.begin(), first, n);
+    }
+
+  protected:
+    int extend(int n) override
+    {
+      ++extended;
+      int res = next_;
+      next_ += n;
+      return res;
+    }
+
+  private:
+    int next_;
+  };
+
+  TEST(FreeList, BestFitTakesTheLowEndOfTheSmallestRun)
+  {
+    struct
+    {
+      runs before;
+      int n;
+      int got;
+      runs after;
+    } cases[] = {
+      {{{0, 2}}, 1, 0, {{1, 1}}},
+      // An exact fit wins at once.
+      {{{0, 3}, {10, 2}, {20, 5}}, 2, 10, {{0, 3}, {20, 5}}},
+      // Equal candidates: the earlier one.
+      {{{0, 3}, {10, 4}, {20, 3}}, 2, 0, {{2, 1}, {10, 4}, {20, 3}}},
+      {{{0, 5}, {10, 3}}, 2, 10, {{0, 5}, {12, 1}}},
+      // Nothing fits: fresh numbers, the list is untouched.
+      {{{0, 1}, {5, 1}}, 2, 100, {{0, 1}, {5, 1}}},
+      {{}, 1, 100, {}},
+    };
+    for (auto& c: cases)
+      {
+        test_list l(c.before);
+        EXPECT_EQ(l.register_n(c.n), c.got);
+        EXPECT_EQ(l.intervals(), c.after);
+        EXPECT_EQ(l.extended, c.got == 100 ? 1 : 0);
+      }
+  }
+
+  TEST(FreeList, InsertMergesTouchingAndOverlappingRuns)
+  {
+    struct
+    {
+      runs before;
+      std::pair<int, int> added;
+      runs after;
+    } cases[] = {
+      {{}, {4, 2}, {{4, 2}}},
+      {{{0, 1}}, {2, 1}, {{0, 1}, {2, 1}}},
+      {{{0, 1}, {2, 1}}, {1, 1}, {{0, 3}}},
+      {{{5, 2}}, {0, 2}, {{0, 2}, {5, 2}}},
+      {{{5, 2}}, {3, 2}, {{3, 4}}},
+      {{{5, 2}}, {7, 3}, {{5, 5}}},
+      {{{5, 2}}, {5, 1}, {{5, 2}}},
+      // One run swallows several.
+      {{{0, 2}, {4, 1}, {6, 1}, {10, 2}}, {1, 6}, {{0, 7}, {10, 2}}},
+      {{{2, 2}, {6, 2}}, {0, 12}, {{0, 12}}},
+    };
+    for (auto& c: cases)
+      {
+        test_list l(c.before);
+        l.release_n(c.added.first, c.added.second);
+        EXPECT_EQ(l.intervals(), c.after)
+          << "adding (" << c.added.first << ", " << c.added.second << ")";
+      }
+  }
+
+  TEST(FreeList, RemoveCutsAcrossRuns)
+  {
+    struct
+    {
+      runs before;
+      std::pair<int, int> removed;
+      runs after;
+    } cases[] = {
+      {{{0, 8}, {9, 2}, {14, 6}}, {5, 10}, {{0, 5}, {15, 5}}},
+      {{{0, 8}}, {0, 8}, {}},
+      {{{0, 8}}, {0, 3}, {{3, 5}}},
+      {{{0, 8}}, {5, 3}, {{0, 5}}},
+      {{{0, 8}}, {3, 2}, {{0, 3}, {5, 3}}},
+      // A run ending right where the removal starts is untouched.
+      {{{0, 3}, {6, 2}}, {3, 4}, {{0, 3}, {7, 1}}},
+      {{{0, 3}}, {10, 4}, {{0, 3}}},
+    };
+    for (auto& c: cases)
+      {
+        test_list l(c.before);
+        l.remove(c.removed.first, c.removed.second);
+        EXPECT_EQ(l.intervals(), c.after)
+          << "removing (" << c.removed.first << ", " << c.removed.second
+          << ")";
+      }
+  }
+
+  TEST(FreeList, CountAndText)
+  {
+    test_list l({{0, 3}, {10, 2}});
+    EXPECT_EQ(l.free_count(), 5);
+    std::ostringstream os;
+    l.dump_free_list(os);
+    EXPECT_EQ(os.str(), "  (0, 3)  (10, 2)");
+    test_list empty;
+    EXPECT_EQ(empty.free_count(), 0);
+    std::ostringstream none;
+    empty.dump_free_list(none);
+    EXPECT_EQ(none.str(), "");
+  }
+
+  TEST(FreeListDeath, CuttingMoreThanARunIsAnInvariant)
+  {
+    // (first, count) cut out of the single run (4, 4).
+    std::pair<int, int> bad[] = {
+      {4, 5},   // from its start, past its end
+      {2, 6},   // ends at its end but starts before it
+      {5, 4},   // starts inside, runs past its end
+    };
+    for (auto& b: bad)
+      EXPECT_DEATH(
+        {
+          test_list l({{4, 4}});
+          l.remove_in_first_run(b.first, b.second);
+        },
+        "Assertion")
+        << "cutting (" << b.first << ", " << b.second << ")";
+  }
+
+  // An allocator with a view of its free runs.
+  class test_allocator : public omega::bdd_allocator
+  {
+  public:
+    std::string free_text() const
+    {
+      std::ostringstream os;
+      dump_free_list(os);
+      return os.str();
+    }
+    int known() const { return var_count_; }
+  };
+
+  std::string run_text(int first, int count)
+  {
+    std::ostringstream os;
+    os << "  (" << first << ", " << count << ')';
+    return os.str();
+  }
+
+  TEST(BddAllocator, StartsThePackageOnce)
+  {
+    test_allocator a;
+    EXPECT_TRUE(bdd_isrunning());
+    bddStat st;
+    bdd_stats(&st);
+    EXPECT_GE(st.nodenum, 1000000);
+    EXPECT_GE(st.cachesize, 10000);
+    EXPECT_GE(st.varnum, 2);
+    // Garbage collections print nothing.
+    EXPECT_EQ(bdd_gbc_hook(nullptr), nullptr);
+    // Every existing variable is free for a new allocator.
+    EXPECT_EQ(a.free_text(), run_text(0, bdd_varnum()));
+    test_allocator b;
+    EXPECT_EQ(b.free_text(), a.free_text());
+  }
+
+  TEST(BddAllocator, GrowsTheFreeTailIntoNewVariables)
+  {
+    test_allocator a;
+    int v = bdd_varnum();
+    ASSERT_GE(v, 2);
+    EXPECT_EQ(a.allocate_variables(v - 1), 0);
+    EXPECT_EQ(a.free_text(), run_text(v - 1, 1));
+    // Two numbers are wanted, one is free at the end: one more variable
+    // makes the run.
+    EXPECT_EQ(a.allocate_variables(2), v - 1);
+    EXPECT_EQ(bdd_varnum(), v + 1);
+    EXPECT_EQ(a.free_text(), "");
+    // Nothing free: the new variables come after all known ones.
+    EXPECT_EQ(a.allocate_variables(3), v + 1);
+    EXPECT_EQ(bdd_varnum(), v + 4);
+    a.release_variables(0, 1);
+    a.release_variables(2, v + 2);
+    EXPECT_EQ(a.free_text(), run_text(0, 1) + run_text(2, v + 2));
+    a.release_variables(1, 1);
+    EXPECT_EQ(a.free_text(), run_text(0, v + 4));
+  }
+
+  TEST(BddAllocator, CountsVariablesMadeByOthers)
+  {
+    test_allocator a;
+    int v = bdd_varnum();
+    bdd_extvarnum(3);     // someone else
+    EXPECT_EQ(a.known(), v);
+    // The 3 foreign variables count towards the 5 new ones needed.
+    EXPECT_EQ(a.allocate_variables(v + 5), 0);
+    EXPECT_EQ(bdd_varnum(), v + 5);
+    EXPECT_EQ(a.known(), v + 5);
+    bdd_extvarnum(4);
+    EXPECT_EQ(a.allocate_variables(2), v + 5);
+    EXPECT_EQ(bdd_varnum(), v + 9);
+    EXPECT_EQ(a.known(), v + 9);
+  }
+}
