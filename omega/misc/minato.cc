@@ -5,6 +5,26 @@
 
 namespace omega
 {
+  namespace
+  {
+    // f with the variable of `pos` false and true.  At the top of f these
+    // are its branches.
+    void cofactors(const bdd& f, bool at_top, const bdd& neg, const bdd& pos,
+                   bdd& f0, bdd& f1)
+    {
+      if (at_top)
+        {
+          f0 = bdd_low(f);
+          f1 = bdd_high(f);
+        }
+      else
+        {
+          f0 = bdd_restrict(f, neg);
+          f1 = bdd_restrict(f, pos);
+        }
+    }
+  }
+
   minato_isop::minato_isop(const bdd& input)
     : cover_(bddfalse)
   {
@@ -60,26 +80,8 @@ namespace omega
                 l.step = 1;
                 l.literal = bdd_ithvar(v);
                 bdd neg = bdd_nithvar(v);
-                if (v == vl)
-                  {
-                    l.lower0 = bdd_low(l.lower);
-                    l.lower1 = bdd_high(l.lower);
-                  }
-                else
-                  {
-                    l.lower0 = bdd_restrict(l.lower, neg);
-                    l.lower1 = bdd_restrict(l.lower, l.literal);
-                  }
-                if (v == vu)
-                  {
-                    l.upper0 = bdd_low(l.upper);
-                    l.upper1 = bdd_high(l.upper);
-                  }
-                else
-                  {
-                    l.upper0 = bdd_restrict(l.upper, neg);
-                    l.upper1 = bdd_restrict(l.upper, l.literal);
-                  }
+                cofactors(l.lower, v == vl, neg, l.literal, l.lower0, l.lower1);
+                cofactors(l.upper, v == vu, neg, l.literal, l.upper0, l.upper1);
                 cubes_.push_back(cubes_.back() & neg);
                 // Copy what the new frame needs: pushing may move `l`.
                 bdd lower = l.lower0 & !l.upper1;

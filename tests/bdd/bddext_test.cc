@@ -186,13 +186,9 @@ namespace
 
   TEST(BddExt, SatPrefixEdgeCases)
   {
-    space s(3);
-    bdd a = bdd_ithvar(s.var(0));
-    bdd b = bdd_ithvar(s.var(1));
-    bdd c = bdd_ithvar(s.var(2));
-    bdd na = bdd_nithvar(s.var(0));
-    bdd nb = bdd_nithvar(s.var(1));
-    bdd nc = bdd_nithvar(s.var(2));
+    bdd_test::abc v;
+    const bdd &a = v.a, &b = v.b, &c = v.c;
+    const bdd &na = v.na, &nb = v.nb, &nc = v.nc;
     struct
     {
       bdd input;

@@ -71,12 +71,9 @@ namespace
 
   TEST(Minato, SmallCases)
   {
-    space s(3);
-    bdd a = bdd_ithvar(s.var(0));
-    bdd b = bdd_ithvar(s.var(1));
-    bdd c = bdd_ithvar(s.var(2));
-    bdd na = bdd_nithvar(s.var(0));
-    bdd nb = bdd_nithvar(s.var(1));
+    bdd_test::abc v;
+    const bdd &a = v.a, &b = v.b, &c = v.c;
+    const bdd &na = v.na, &nb = v.nb;
     struct
     {
       bdd input;
@@ -99,11 +96,9 @@ namespace
 
   TEST(Minato, ExplicitVariableSet)
   {
-    space s(3);
-    bdd a = bdd_ithvar(s.var(0));
-    bdd b = bdd_ithvar(s.var(1));
-    bdd c = bdd_ithvar(s.var(2));
-    bdd na = bdd_nithvar(s.var(0));
+    bdd_test::abc v;
+    const bdd &a = v.a, &b = v.b, &c = v.c;
+    const bdd &na = v.na;
     // Splitting on a alone: each branch yields what is left of it.
     bdd f = (a & (b | c)) | (na & b & c);
     omega::minato_isop isop(f, a);

@@ -90,6 +90,18 @@ namespace bdd_test
     int base_;
   };
 
+  // Three variables and their literals, for small hand-written cases.
+  struct abc
+  {
+    space s{3};
+    bdd a = bdd_ithvar(s.var(0));
+    bdd b = bdd_ithvar(s.var(1));
+    bdd c = bdd_ithvar(s.var(2));
+    bdd na = bdd_nithvar(s.var(0));
+    bdd nb = bdd_nithvar(s.var(1));
+    bdd nc = bdd_nithvar(s.var(2));
+  };
+
   // Whether `c` is a conjunction of literals (true included).
   inline bool is_cube(const bdd& c)
   {
