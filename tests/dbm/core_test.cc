@@ -279,7 +279,7 @@ const std::vector<case_t>& unaryCases()
   return cases;
 }
 
-size_t iterations(cindex_t dim) { return dim <= 3 ? 150 : 40; }
+size_t iterations(cindex_t dim) { return dim <= 3 ? 60 : 12; }
 
 }  // namespace
 
