@@ -87,32 +87,10 @@ const char* dbm_relation2string(int code)
 
 // Closure.
 
-bool dbm_close(raw_t* dbm, cindex_t dim)
-{
-  for (cindex_t k = 0; k < dim; ++k) {
-    const raw_t* rowk = dbm + k * dim;
-    for (cindex_t i = 0; i < dim; ++i) {
-      if (i == k) continue;
-      raw_t* rowi = dbm + i * dim;
-      raw_t dik = rowi[k];
-      if (isInf(dik)) continue;
-      for (cindex_t j = 0; j < dim; ++j) {
-        raw_t dkj = rowk[j];
-        if (isInf(dkj)) continue;
-        raw_t s = dbm_addFiniteFinite(dik, dkj);
-        if (s < rowi[j]) rowi[j] = s;
-      }
-      if (rowi[i] < dbm_LE_ZERO) {
-        dbm[0] = -1;
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 namespace {
-// One Floyd-Warshall pivot; false when a diagonal entry went negative.
+// One Floyd-Warshall pivot; false when a diagonal entry went negative
+// (tested only when `test` is set).
+template <bool test = true>
 inline bool pivot(raw_t* dbm, cindex_t dim, cindex_t k)
 {
   const raw_t* rowk = dbm + k * dim;
@@ -127,11 +105,21 @@ inline bool pivot(raw_t* dbm, cindex_t dim, cindex_t k)
       raw_t s = dbm_addFiniteFinite(dik, dkj);
       if (s < rowi[j]) rowi[j] = s;
     }
-    if (rowi[i] < dbm_LE_ZERO) return false;
+    if (test && rowi[i] < dbm_LE_ZERO) return false;
   }
   return true;
 }
 }  // namespace
+
+bool dbm_close(raw_t* dbm, cindex_t dim)
+{
+  for (cindex_t k = 0; k < dim; ++k)
+    if (!pivot(dbm, dim, k)) {
+      dbm[0] = -1;
+      return false;
+    }
+  return true;
+}
 
 bool dbm_closex(raw_t* dbm, cindex_t dim, const uint32_t* touched)
 {
@@ -181,22 +169,8 @@ void dbm_closeij(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j)
 
 void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* upper)
 {
-  for (cindex_t k = 0; k < dim; ++k) {
-    if (lower[k] == dbm_MINUS_INFINITY && upper[k] == dbm_MINUS_INFINITY) continue;
-    const raw_t* rowk = dbm + k * dim;
-    for (cindex_t i = 0; i < dim; ++i) {
-      if (i == k) continue;
-      raw_t* rowi = dbm + i * dim;
-      raw_t dik = rowi[k];
-      if (isInf(dik)) continue;
-      for (cindex_t j = 0; j < dim; ++j) {
-        raw_t dkj = rowk[j];
-        if (isInf(dkj)) continue;
-        raw_t s = dbm_addFiniteFinite(dik, dkj);
-        if (s < rowi[j]) rowi[j] = s;
-      }
-    }
-  }
+  for (cindex_t k = 0; k < dim; ++k)
+    if (lower[k] != dbm_MINUS_INFINITY || upper[k] != dbm_MINUS_INFINITY) pivot<false>(dbm, dim, k);
 }
 
 // Constraining.
