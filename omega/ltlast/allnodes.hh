@@ -4,6 +4,7 @@
 
 #include "omega/ltlast/atomic_clock_constraint.hh"
 #include "omega/ltlast/atomic_prop.hh"
+#include "omega/ltlast/automatop.hh"
 #include "omega/ltlast/binop.hh"
 #include "omega/ltlast/clock_reset.hh"
 #include "omega/ltlast/constant.hh"

@@ -17,7 +17,7 @@ namespace tmc_test
 {
   struct node_counts
   {
-    std::array<unsigned, 8> n;
+    std::array<unsigned, 9> n;
 
     static node_counts
     now()
@@ -30,7 +30,8 @@ namespace tmc_test
                               tbinop::instance_count(),
                               timed_next::instance_count(),
                               atomic_clock_constraint::instance_count(),
-                              clock_reset::instance_count() } } };
+                              clock_reset::instance_count(),
+                              automatop::instance_count() } } };
     }
 
     bool
@@ -44,7 +45,7 @@ namespace tmc_test
   operator<<(std::ostream& os, const node_counts& c)
   {
     const char* names[] = { "ap", "unop", "binop", "multop", "tbinop",
-                            "timed_next", "cc", "reset" };
+                            "timed_next", "cc", "reset", "automatop" };
     for (unsigned i = 0; i < c.n.size(); ++i)
       os << names[i] << '=' << c.n[i] << ' ';
     return os;
@@ -57,10 +58,12 @@ namespace tmc_test
     return omega::ltl::default_environment::instance().require(name);
   }
 
+  /// The reference count of `f`; 0 for the uncounted constants.
   inline unsigned
   refs(const omega::ltl::formula* f)
   {
-    return static_cast<const omega::ltl::ref_formula*>(f)->ref_count_();
+    auto* r = dynamic_cast<const omega::ltl::ref_formula*>(f);
+    return r ? r->ref_count_() : 0;
   }
 
   /// A fixture whose tests must give back every node they made.
