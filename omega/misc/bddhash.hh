@@ -1,4 +1,4 @@
-// Hashing of BDDs for unordered containers.
+// Hashing and ordering of BDDs for containers.
 #ifndef OMEGA_MISC_BDDHASH_HH
 #define OMEGA_MISC_BDDHASH_HH
 
@@ -14,6 +14,15 @@ namespace omega
     std::size_t operator()(const bdd& b) const noexcept
     {
       return static_cast<std::size_t>(b.id());
+    }
+  };
+
+  // The order of node numbers, for ordered containers of BDDs.
+  struct bdd_less_than
+  {
+    bool operator()(const bdd& left, const bdd& right) const noexcept
+    {
+      return left.id() < right.id();
     }
   };
 }

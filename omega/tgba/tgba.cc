@@ -19,30 +19,32 @@ namespace omega
       last_support_variables_input_->destroy();
   }
 
+  bdd tgba::cached_support(const state* s, const state*& last_input,
+                            bdd& last_output,
+                            bdd (tgba::*compute)(const state*) const) const
+  {
+    if (!last_input || last_input->compare(s) != 0)
+      {
+        last_output = (this->*compute)(s);
+        if (last_input)
+          last_input->destroy();
+        last_input = s->clone();
+      }
+    return last_output;
+  }
+
   bdd tgba::support_conditions(const state* s) const
   {
-    if (!last_support_conditions_input_
-        || last_support_conditions_input_->compare(s) != 0)
-      {
-        last_support_conditions_output_ = compute_support_conditions(s);
-        if (last_support_conditions_input_)
-          last_support_conditions_input_->destroy();
-        last_support_conditions_input_ = s->clone();
-      }
-    return last_support_conditions_output_;
+    return cached_support(s, last_support_conditions_input_,
+                          last_support_conditions_output_,
+                          &tgba::compute_support_conditions);
   }
 
   bdd tgba::support_variables(const state* s) const
   {
-    if (!last_support_variables_input_
-        || last_support_variables_input_->compare(s) != 0)
-      {
-        last_support_variables_output_ = compute_support_variables(s);
-        if (last_support_variables_input_)
-          last_support_variables_input_->destroy();
-        last_support_variables_input_ = s->clone();
-      }
-    return last_support_variables_output_;
+    return cached_support(s, last_support_variables_input_,
+                          last_support_variables_output_,
+                          &tgba::compute_support_variables);
   }
 
   std::string tgba::transition_annotation(const tgba_succ_iterator*) const

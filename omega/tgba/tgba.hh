@@ -76,6 +76,10 @@ namespace omega
     mutable const state* last_support_variables_input_;
 
   private:
+    bdd cached_support(const state* s, const state*& last_input,
+                       bdd& last_output,
+                       bdd (tgba::*compute)(const state*) const) const;
+
     mutable bdd last_support_conditions_output_;
     mutable bdd last_support_variables_output_;
     mutable int num_acc_;

@@ -69,8 +69,8 @@ namespace test
     }
 
     omega::tgba_succ_iterator*
-    succ_iter(const omega::state* s, const omega::state*,
-              const omega::tgba*) const override
+    succ_iter(const omega::state* s, const omega::state* = nullptr,
+              const omega::tgba* = nullptr) const override
     {
       return new iter(g_[static_cast<const int_state*>(s)->n]);
     }
@@ -88,6 +88,8 @@ namespace test
     std::string
     transition_annotation(const omega::tgba_succ_iterator* it) const override
     {
+      if (!annotate)
+        return tgba::transition_annotation(it);
       return static_cast<const iter*>(it)->cur().note;
     }
 
@@ -101,6 +103,7 @@ namespace test
       return neg_;
     }
 
+    bool annotate = false;   // give the edges' notes as annotations
     bdd all_ = bddfalse;
     bdd neg_ = bddtrue;
     mutable int support_calls = 0;
