@@ -21,10 +21,14 @@ int nta_lex();
 #include <new>
 #include <string>
 
+#include "nta/builder.hh"
+#include "nta/common.hh"
 #include "nta/keywords.hh"
+#include "nta/position.hh"
 #include "nta/positiontracker.hh"
 #include "nta/typeexception.hh"
 #include "nta/xtaparser.hh"
+#include "nta/xtaparser_internal.hh"
 
 using namespace NTA;
 using namespace NTA::Constants;
@@ -137,8 +141,9 @@ static void closeAll(const position_t& p)
 
 static void setName(char* dst, const char* src)
 {
-  std::strncpy(dst, src, MAXLEN - 1);
-  dst[MAXLEN - 1] = '\0';
+  size_t n = strnlen(src, MAXLEN - 1);
+  std::memmove(dst, src, n);
+  dst[n] = '\0';
 }
 %}
 

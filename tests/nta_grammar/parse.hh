@@ -1,0 +1,31 @@
+// Runs the text parser on a recording builder.
+#ifndef TESTS_NTA_GRAMMAR_PARSE_HH
+#define TESTS_NTA_GRAMMAR_PARSE_HH
+
+#include <string>
+
+#include "nta/xtaparser.hh"
+#include "recording_builder.hh"
+
+struct Parsed
+{
+  int status = 0;
+  RecordingBuilder builder;
+  std::string calls() const { return builder.text(); }
+};
+
+inline void parseInto(Parsed& p, const std::string& text,
+                      NTA::xta_part_t part, bool newxta = true)
+{
+  p.status = parseXTA(text.c_str(), &p.builder, newxta, part, "");
+}
+
+inline Parsed parsePart(const std::string& text, NTA::xta_part_t part,
+                        bool newxta = true)
+{
+  Parsed p;
+  parseInto(p, text, part, newxta);
+  return p;
+}
+
+#endif
