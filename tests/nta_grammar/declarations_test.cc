@@ -6,21 +6,6 @@
 
 namespace
 {
-  struct Case
-  {
-    const char* text;
-    const char* calls;
-  };
-
-  void expectCalls(const Case& c, NTA::xta_part_t part, bool newxta = true)
-  {
-    Parsed p = parsePart(c.text, part, newxta);
-    EXPECT_EQ(0, p.status) << c.text;
-    EXPECT_TRUE(p.builder.errors.empty()) << c.text << ": " << p.calls();
-    EXPECT_TRUE(p.builder.faults.empty()) << c.text;
-    EXPECT_EQ(c.calls, p.calls()) << c.text;
-  }
-
   TEST(Declarations, WorkedExampleWithSpans)
   {
     Parsed p;
@@ -35,7 +20,7 @@ namespace
 
   TEST(Declarations, VariablesTypesAndInitialisers)
   {
-    const Case cases[] = {
+    const CallCase cases[] = {
       {"int a[2][3];",
        "typeInt(0) typeDuplicate() exprNat(2) exprNat(3) typeArrayOfSize(0) "
        "typeArrayOfSize(0) declVar(a,0) typePop()"},
@@ -74,13 +59,13 @@ namespace
        "typeInt(0) declParameter(x,1) instantiationBegin(P1,1,P) exprId(x) "
        "exprNat(2) instantiationEnd(P1,1,P,2)"},
     };
-    for (const Case& c : cases)
+    for (const CallCase& c : cases)
       expectCalls(c, NTA::PART_DECLARATIONS);
   }
 
   TEST(Declarations, FunctionsAndStatements)
   {
-    const Case cases[] = {
+    const CallCase cases[] = {
       {"int f(int a, bool &b[2]) { int x; return a; }",
        "typeInt(0) typeInt(0) declParameter(a,0) typeBool(0) exprNat(2) "
        "typeArrayOfSize(0) declParameter(b,1) declFuncBegin(f) typeInt(0) "
@@ -106,7 +91,7 @@ namespace
        "typeVoid() declFuncBegin(b) exprId(break) exprStatement() "
        "declFuncEnd()"},
     };
-    for (const Case& c : cases)
+    for (const CallCase& c : cases)
       expectCalls(c, NTA::PART_DECLARATIONS);
   }
 
@@ -120,7 +105,7 @@ namespace
 
   TEST(Processes, BodyExampleGivesLocationsFlagsAndEdges)
   {
-    const Case c = {
+    const CallCase c = {
       "process P() { state a, b {x <= 5}; commit a; buchi b; buchi a; "
       "init a; trans a -> b {guard x > 2; sync c!; assign x = 0;}, "
       "-> a {}; } system P;",
@@ -135,7 +120,7 @@ namespace
 
   TEST(Processes, TransitionsSelectsAndContinuations)
   {
-    const Case cases[] = {
+    const CallCase cases[] = {
       // Continuations take the source of the last complete transition.
       {"process P() { state a, b, c; urgent c; init a; trans "
        "a -u-> b { select i : int[0,2], j : bool; sync d[i]?; }, -> c {}, "
@@ -152,7 +137,7 @@ namespace
        "process(A) process(B) incProcPriority() process(C) exprId(x) "
        "declProgress(0) exprId(y) exprId(z) declProgress(1) done()"},
     };
-    for (const Case& c : cases)
+    for (const CallCase& c : cases)
       expectCalls(c, NTA::PART_FILE);
   }
 
@@ -177,7 +162,7 @@ namespace
 
   TEST(OldSyntax, DeclarationsProcessesAndSystem)
   {
-    const Case cases[] = {
+    const CallCase cases[] = {
       {"const N 3, M[2] {1, 2}; int x; P := Q(); system P;",
        "typeInt(1) typeDuplicate() exprNat(3) declVar(N,1) typeDuplicate() "
        "exprNat(2) typeArrayOfSize(0) exprNat(1) declFieldInit() exprNat(2) "
@@ -203,7 +188,7 @@ namespace
        "typeInt(0) typeDuplicate() declVar(select,0) typeDuplicate() "
        "declVar(forall,0) typePop() process(select) done()"},
     };
-    for (const Case& c : cases)
+    for (const CallCase& c : cases)
       expectCalls(c, NTA::PART_FILE, false);
   }
 

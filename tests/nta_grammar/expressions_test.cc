@@ -6,23 +6,9 @@
 
 namespace
 {
-  struct Case
-  {
-    const char* text;
-    const char* calls;
-  };
-
-  void expectCalls(const Case& c, NTA::xta_part_t part)
-  {
-    Parsed p = parsePart(c.text, part);
-    EXPECT_EQ(0, p.status) << c.text;
-    EXPECT_TRUE(p.builder.errors.empty()) << c.text << ": " << p.calls();
-    EXPECT_EQ(c.calls, p.calls()) << c.text;
-  }
-
   TEST(Expressions, GroupingFollowsPrecedenceAndAssociativity)
   {
-    const Case cases[] = {
+    const CallCase cases[] = {
       {"a - b - c",
        "exprId(a) exprId(b) exprBinary(MINUS) exprId(c) exprBinary(MINUS)"},
       {"a = b = c",
@@ -68,13 +54,13 @@ namespace
        "exprId(a) exprId(b) exprBinary(LEADSTO) exprId(c) "
        "exprBinary(LEADSTO)"},
     };
-    for (const Case& c : cases)
+    for (const CallCase& c : cases)
       expectCalls(c, NTA::PART_EXPRESSION);
   }
 
   TEST(Expressions, PostfixFormsAndOperands)
   {
-    const Case cases[] = {
+    const CallCase cases[] = {
       {"f(a, 2)",
        "exprId(f) exprCallBegin() exprId(a) exprNat(2) exprCallEnd(2)"},
       {"f()", "exprId(f) exprCallBegin() exprCallEnd(0)"},
@@ -94,13 +80,13 @@ namespace
        "exprAssignment(ASSMOD)"},
       {"x := 2", "exprId(x) exprNat(2) exprAssignment(ASSIGN)"},
     };
-    for (const Case& c : cases)
+    for (const CallCase& c : cases)
       expectCalls(c, NTA::PART_EXPRESSION);
   }
 
   TEST(Expressions, PathFormulasAndQuantifiers)
   {
-    const Case cases[] = {
+    const CallCase cases[] = {
       {"A[]* a + b", "exprId(a) exprUnary(AG_R) exprId(b) exprBinary(PLUS)"},
       {"A[] a + b", "exprId(a) exprId(b) exprBinary(PLUS) exprUnary(AG)"},
       {"E<>* a", "exprId(a) exprUnary(EF_R)"},
@@ -120,7 +106,7 @@ namespace
       {"A{c}[a W b]",
        "exprId(c) exprId(a) exprId(b) exprTernary(A_WEAKUNTIL,0)"},
     };
-    for (const Case& c : cases)
+    for (const CallCase& c : cases)
       expectCalls(c, NTA::PART_EXPRESSION);
   }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "nta/xtaparser.hh"
 #include "recording_builder.hh"
 
@@ -26,6 +28,23 @@ inline Parsed parsePart(const std::string& text, NTA::xta_part_t part,
   Parsed p;
   parseInto(p, text, part, newxta);
   return p;
+}
+
+// A text and the reports it must give, without errors.
+struct CallCase
+{
+  const char* text;
+  const char* calls;
+};
+
+inline void expectCalls(const CallCase& c, NTA::xta_part_t part,
+                        bool newxta = true)
+{
+  Parsed p = parsePart(c.text, part, newxta);
+  EXPECT_EQ(0, p.status) << c.text;
+  EXPECT_TRUE(p.builder.errors.empty()) << c.text << ": " << p.calls();
+  EXPECT_TRUE(p.builder.faults.empty()) << c.text;
+  EXPECT_EQ(c.calls, p.calls()) << c.text;
 }
 
 #endif
