@@ -7,6 +7,7 @@
 
 #include "src/entry.hh"
 #include "src/options/options.hh"
+#include "src/property.hh"
 
 int main(int argc, char** argv)
 {
@@ -36,6 +37,10 @@ int main(int argc, char** argv)
       std::exit(1);
     }
   XYZ::apply_options(opts);
+
+  omega::ltl::formula* f = XYZ::parser(argv[2], opts.run.property_index,
+                                       opts.run.is_universal);
+  f->destroy();
 
   std::cerr << "tmc: checking is not built yet" << std::endl;
   std::exit(1);
