@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/run_program.hh"
+
+using tmc_test::run_program;
+using tmc_test::tmc_path;
+
+namespace
+{
+  const std::string model = std::string(TMC_SOURCE_DIR) + "/examples/cycle.xta";
+  const std::string not_built = "tmc: checking is not built yet\n";
+
+  std::string property_file(const std::string& name, const std::string& text)
+  {
+    std::string path = testing::TempDir() + "tmc_property_" + name + ".prop";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  struct run_case
+  {
+    std::vector<std::string> options;
+    std::string out, err;
+  };
+
+  void check(const std::string& file, const std::vector<run_case>& cases)
+  {
+    for (const run_case& c : cases)
+      {
+        std::vector<std::string> argv = {tmc_path(), model, file};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        auto r = run_program(argv);
+        std::string options;
+        for (const std::string& o : c.options)
+          options += o + " ";
+        EXPECT_EQ(r.out, c.out) << options;
+        EXPECT_EQ(r.err, c.err) << options;
+        EXPECT_EQ(r.status, 1) << options;
+      }
+  }
+
+  TEST(PropertyRun, CommentsAreRemovedBeforeTheEcho)
+  {
+    check(property_file("comments",
+                        "// The process is busy infinitely often.\n"
+                        "/* a block\n comment */ []<>\"P.busy\" // again\n"
+                        "G \"P.idle\"\n"),
+          {{{}, "\nThe property  f = []<>\"P.busy\" \n", not_built}});
+  }
+
+  // Usable lines are counted from 0; digits and operators alone do not
+  // count, and an index past the last line takes the first.
+  TEST(PropertyRun, LineSelectionAndQuantifiers)
+  {
+    check(property_file("select",
+                        "// header\n"
+                        "G a\n"
+                        "1 < 2\n"
+                        "  -Forall F b\n"
+                        "-Exists X c\n"),
+          {
+            {{}, "\nThe property  f = G a\n", not_built},
+            {{"-p0"}, "\nThe property  f = G a\n", not_built},
+            {{"-p1"}, "\nThe property  f =  F b\n", not_built},
+            {{"-p2"}, "\nThe property  f = -Exists  X c\n", not_built},
+            {{"-p3"}, "\nThe property  f = G a\n", not_built},
+            {{"-p2", "-p9"}, "\nThe property  f = G a\n", not_built},
+          });
+  }
+
+  TEST(PropertyRun, SyntaxErrorsAreListed)
+  {
+    check(property_file("syntax", "a U\n-Exists a U[x<=3000000000] b\n"),
+          {
+            {{},
+             "\nThe property  f = a U\n",
+             ">>> !(a U)\n"
+             "         ^\n"
+             "syntax error, unexpected closing parenthesis\n"
+             "\n"
+             ">>> !(a U)\n"
+             "        ^\n"
+             "missing right operand for \"until operator\"\n"
+             "\n"
+             "\nSyntax errors!\n"},
+            {{"-p1"},
+             "\nThe property  f = -Exists  a U[x<=3000000000] b\n",
+             ">>>  a U[x<=3000000000] b\n"
+             "       ^^^^^^^^^^^^^^^^\n"
+             "bound of timed operator too large (at most 2147483647)\n"
+             "\n"
+             "\nSyntax errors!\n"},
+          });
+  }
+
+  TEST(PropertyRun, TooDeepNestingIsASyntaxError)
+  {
+    std::string nots(5000, '!');
+    auto r = run_program(
+      {tmc_path(), model, property_file("deep", "-Exists " + nots + "a\n")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nThe property  f = -Exists  " + nots + "a\n");
+    EXPECT_NE(r.err.find("\nformula nested too deeply (more than 1000 "
+                         "levels)\n\n\nSyntax errors!\n"),
+              std::string::npos);
+  }
+
+  TEST(PropertyRun, MissingOrEmptyFile)
+  {
+    check(property_file("empty", "// nothing\n/* here */\n 12 + 3\n\n"),
+          {{{}, "", "No property is given.\n"}});
+    check("/nonexistent/p.prop",
+          {{{}, "", "\nCan not open /nonexistent/p.prop\n"}});
+  }
+}
