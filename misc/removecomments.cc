@@ -13,10 +13,8 @@ namespace XYZ
       text,
       block_comment,
       line_comment,
-      char_literal,
-      char_escape,
-      string_literal,
-      string_escape
+      literal,         // inside single or double quotes
+      literal_escape   // just after a backslash inside quotes
     };
   }
 
@@ -24,6 +22,7 @@ namespace XYZ
   {
     typedef std::istream::traits_type traits;
     scan_state state = scan_state::text;
+    char quote = 0;  // the quote that opened the current literal
     for (int c = in.get(); c != traits::eof(); c = in.get())
       {
         char ch = traits::to_char_type(c);
@@ -43,10 +42,11 @@ namespace XYZ
             else
               {
                 out.put(ch);
-                if (ch == '\'')
-                  state = scan_state::char_literal;
-                else if (ch == '"')
-                  state = scan_state::string_literal;
+                if (ch == '\'' || ch == '"')
+                  {
+                    quote = ch;
+                    state = scan_state::literal;
+                  }
               }
             break;
           case scan_state::block_comment:
@@ -65,27 +65,16 @@ namespace XYZ
                 state = scan_state::text;
               }
             break;
-          case scan_state::char_literal:
+          case scan_state::literal:
             out.put(ch);
-            if (ch == '\'')
+            if (ch == quote)
               state = scan_state::text;
             else if (ch == '\\')
-              state = scan_state::char_escape;
+              state = scan_state::literal_escape;
             break;
-          case scan_state::string_literal:
+          case scan_state::literal_escape:
             out.put(ch);
-            if (ch == '"')
-              state = scan_state::text;
-            else if (ch == '\\')
-              state = scan_state::string_escape;
-            break;
-          case scan_state::char_escape:
-            out.put(ch);
-            state = scan_state::char_literal;
-            break;
-          case scan_state::string_escape:
-            out.put(ch);
-            state = scan_state::string_literal;
+            state = scan_state::literal;
             break;
           }
       }
@@ -97,6 +86,7 @@ namespace XYZ
     if (!in)
       return false;
     removecomments(out, in);
-    return true;
+    // A directory opens but cannot be read.
+    return !in.bad();
   }
 }

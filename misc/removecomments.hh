@@ -13,8 +13,8 @@ namespace XYZ
   /// double-quoted text are copied as they are.
   void removecomments(std::ostream& out, std::istream& in);
 
-  /// The same for the file named `file`; returns false, writing nothing,
-  /// when it cannot be opened.
+  /// The same for the file named `file`; returns false when it cannot be
+  /// opened or read (such as a directory).
   bool removecomments(std::ostream& out, const char* file);
 }
 

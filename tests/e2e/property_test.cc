@@ -113,7 +113,8 @@ namespace
   {
     check(property_file("empty", "// nothing\n/* here */\n 12 + 3\n\n"),
           {{{}, "", "No property is given.\n"}});
-    check("/nonexistent/p.prop",
-          {{{}, "", "\nCan not open /nonexistent/p.prop\n"}});
+    for (std::string unreadable : {std::string("/nonexistent/p.prop"),
+                                   std::string(TMC_SOURCE_DIR) + "/examples"})
+      check(unreadable, {{{}, "", "\nCan not open " + unreadable + "\n"}});
   }
 }

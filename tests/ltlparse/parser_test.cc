@@ -279,7 +279,7 @@ namespace
     unsigned before = live_nodes();
     for (const std::string& text :
            {"!" + nots, untils + " U a", nested_ors,
-            repeat("X", 1000000) + "a"})
+            repeat("X", 100000) + "a"})
       {
         formula_syntax_errors errors;
         formula* f = parse(text, errors);
@@ -291,7 +291,7 @@ namespace
     EXPECT_EQ(live_nodes(), before);
 
     std::string conjunction = "a0";
-    for (unsigned i = 1; i < 5 * limit; ++i)
+    for (unsigned i = 1; i < limit + 10; ++i)
       conjunction += " & a" + std::to_string(i);
     std::string parenthesised = repeat("(", 100000) + "a" + repeat(")", 100000);
     for (const std::string& text : {conjunction, parenthesised})

@@ -35,6 +35,8 @@ namespace
            {"'//' x /**/", "'//' x "},
            {"\"a\\\" // b\" c", "\"a\\\" // b\" c"},
            {"'\\'' /* x */", "'\\'' "},
+           {"'\"' // x", "'\"' "},
+           {"\"'\" // x", "\"'\" "},
            {"\"never closed // a\n/* b */", "\"never closed // a\n/* b */"},
            {"a /* never closed\nb", "a "},
            {"a // end of file", "a "},
@@ -43,11 +45,15 @@ namespace
       EXPECT_EQ(without_comments(c.in), c.out) << c.in;
   }
 
-  TEST(RemoveComments, MissingFile)
+  TEST(RemoveComments, UnreadableFiles)
   {
-    std::ostringstream out;
-    EXPECT_FALSE(XYZ::removecomments(out, "/nonexistent/p.prop"));
-    EXPECT_EQ(out.str(), "");
+    for (std::string path : {std::string("/nonexistent/p.prop"),
+                             testing::TempDir()})
+      {
+        std::ostringstream out;
+        EXPECT_FALSE(XYZ::removecomments(out, path.c_str())) << path;
+        EXPECT_EQ(out.str(), "");
+      }
   }
 
   TEST(PropertyFile, UsableLines)
