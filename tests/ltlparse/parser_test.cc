@@ -7,6 +7,7 @@
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlenv/declenv.hh"
 #include "omega/ltlparse/public.hh"
+#include "omega/ltlvisit/tostring.hh"
 
 namespace
 {
@@ -274,6 +275,9 @@ namespace
         formula* f = parse(text, errors);
         EXPECT_TRUE(errors.empty()) << text.substr(0, 20);
         ASSERT_NE(f, nullptr);
+        // Passes over a formula at the limit keep within the stack.
+        EXPECT_EQ(to_string(f).size(),
+                  text.size() + (text == untils ? 2 * (limit - 2) : 0));
         f->destroy();
       }
     unsigned before = live_nodes();
