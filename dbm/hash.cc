@@ -109,42 +109,32 @@ uint32_t hash_computeU8(const uint8_t* k, size_t n, uint32_t init)
 
 namespace hash {
 
-DoubleBucket_t** rehash(DoubleBucket_t** buckets, uint32_t* mask)
+namespace {
+inline void link(DoubleBucket_t* node, DoubleBucket_t** slot)
 {
-  const uint32_t m = *mask, half = m + 1;
-  DoubleBucket_t** nb = new DoubleBucket_t*[2 * static_cast<size_t>(half)];
-  std::memset(nb + half, 0, half * sizeof(DoubleBucket_t*));
-  for (uint32_t i = 0; i < half; ++i) {
-    DoubleBucket_t* node = buckets[i];
-    nb[i] = nullptr;
-    while (node) {
-      DoubleBucket_t* next = node->next;
-      DoubleBucket_t** slot = &nb[(node->info & half) ? i + half : i];
-      node->next = *slot;
-      node->back = slot;
-      if (*slot) (*slot)->back = &node->next;
-      *slot = node;
-      node = next;
-    }
-  }
-  delete[] buckets;
-  *mask = 2 * half - 1;
-  return nb;
+  node->next = *slot;
+  node->back = slot;
+  if (*slot) (*slot)->back = &node->next;
+  *slot = node;
+}
+inline void link(SingleBucket_t* node, SingleBucket_t** slot)
+{
+  node->next = *slot;
+  *slot = node;
 }
 
-SingleBucket_t** rehash(SingleBucket_t** buckets, uint32_t* mask)
+template <typename Bucket>
+Bucket** split(Bucket** buckets, uint32_t* mask)
 {
-  const uint32_t m = *mask, half = m + 1;
-  SingleBucket_t** nb = new SingleBucket_t*[2 * static_cast<size_t>(half)];
-  std::memset(nb + half, 0, half * sizeof(SingleBucket_t*));
+  const uint32_t half = *mask + 1;
+  Bucket** nb = new Bucket*[2 * static_cast<size_t>(half)];
+  std::memset(nb + half, 0, half * sizeof(Bucket*));
   for (uint32_t i = 0; i < half; ++i) {
-    SingleBucket_t* node = buckets[i];
+    Bucket* node = buckets[i];
     nb[i] = nullptr;
     while (node) {
-      SingleBucket_t* next = node->next;
-      SingleBucket_t** slot = &nb[(node->info & half) ? i + half : i];
-      node->next = *slot;
-      *slot = node;
+      Bucket* next = node->next;
+      link(node, &nb[(node->info & half) ? i + half : i]);
       node = next;
     }
   }
@@ -152,5 +142,9 @@ SingleBucket_t** rehash(SingleBucket_t** buckets, uint32_t* mask)
   *mask = 2 * half - 1;
   return nb;
 }
+}  // namespace
+
+DoubleBucket_t** rehash(DoubleBucket_t** buckets, uint32_t* mask) { return split(buckets, mask); }
+SingleBucket_t** rehash(SingleBucket_t** buckets, uint32_t* mask) { return split(buckets, mask); }
 
 }  // namespace hash

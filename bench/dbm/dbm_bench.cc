@@ -69,21 +69,10 @@ void BM_reset(benchmark::State& state)
   }
 }
 
-void BM_extrapolateLU(benchmark::State& state)
-{
-  const cindex_t dim = dimOf(state);
-  std::vector<raw_t> z = sampleZone(dim), m(z.size());
-  std::vector<int32_t> L(dim, 3), U(dim, 4);
-  L[0] = U[0] = 0;
-  dbm_up(z.data(), dim);
-  for (auto _ : state) {
-    base_copySmall(m.data(), z.data(), z.size());
-    dbm_extrapolateLUBounds(m.data(), dim, L.data(), U.data());
-    benchmark::DoNotOptimize(m.data());
-  }
-}
+typedef void (*extrapolation_t)(raw_t*, cindex_t, const int32_t*, const int32_t*);
 
-void BM_diagonalExtrapolateLU(benchmark::State& state)
+template <extrapolation_t extrapolate>
+void BM_extrapolate(benchmark::State& state)
 {
   const cindex_t dim = dimOf(state);
   std::vector<raw_t> z = sampleZone(dim), m(z.size());
@@ -92,7 +81,7 @@ void BM_diagonalExtrapolateLU(benchmark::State& state)
   dbm_up(z.data(), dim);
   for (auto _ : state) {
     base_copySmall(m.data(), z.data(), z.size());
-    dbm_diagonalExtrapolateLUBounds(m.data(), dim, L.data(), U.data());
+    extrapolate(m.data(), dim, L.data(), U.data());
     benchmark::DoNotOptimize(m.data());
   }
 }
@@ -118,7 +107,7 @@ BENCHMARK(BM_close)->Arg(3)->Arg(8)->Arg(16);
 BENCHMARK(BM_constrain)->Arg(3)->Arg(8)->Arg(16);
 BENCHMARK(BM_up)->Arg(3)->Arg(8)->Arg(16);
 BENCHMARK(BM_reset)->Arg(3)->Arg(8)->Arg(16);
-BENCHMARK(BM_extrapolateLU)->Arg(3)->Arg(8)->Arg(16);
-BENCHMARK(BM_diagonalExtrapolateLU)->Arg(3)->Arg(8)->Arg(16);
+BENCHMARK_TEMPLATE(BM_extrapolate, dbm_extrapolateLUBounds)->Arg(3)->Arg(8)->Arg(16);
+BENCHMARK_TEMPLATE(BM_extrapolate, dbm_diagonalExtrapolateLUBounds)->Arg(3)->Arg(8)->Arg(16);
 BENCHMARK(BM_hash)->Arg(3)->Arg(8)->Arg(16);
 BENCHMARK(BM_relation)->Arg(3)->Arg(8)->Arg(16);
