@@ -164,8 +164,15 @@ namespace omega
     auto i = acc_formula_map.find(var);
     OMEGA_ASSERT(i != acc_formula_map.end());
     int n = ++acc_clone_count[var];
+    // Named after the condition: a proposition by its bare name (the
+    // clone of p$1 is p$1$1, not "p$1"$1), anything else by its text.
     std::ostringstream name;
-    ltl::to_string(i->second, name, false) << '$' << n;
+    auto ap = dynamic_cast<const ltl::atomic_prop*>(i->second);
+    if (ap)
+      name << ap->name();
+    else
+      ltl::to_string(i->second, name, false);
+    name << '$' << n;
     ltl::formula* clone =
       ltl::atomic_prop::instance(name.str(),
                                  ltl::default_environment::instance());

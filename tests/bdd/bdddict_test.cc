@@ -147,6 +147,16 @@ namespace
       "Assertion");
   }
 
+  // The name of the proposition behind acceptance variable `v`.
+  std::string acc_name(const bdd_dict& d, int v)
+  {
+    ltl::formula* f = d.oneacc_to_formula(v);
+    auto ap = dynamic_cast<const ltl::atomic_prop*>(f);
+    std::string res = ap ? ap->name() : "(not a proposition)";
+    f->destroy();
+    return res;
+  }
+
   TEST(BddDict, AcceptanceClonesAreNamedAfterTheirOrigin)
   {
     bdd_dict d;
@@ -162,26 +172,25 @@ namespace
       const char* name;
     } cases[] = {{pv, "p"}, {c1, "p$1"}, {c2, "p$2"}, {c11, "p$1$1"}};
     for (auto& c: cases)
-      {
-        ltl::formula* f = d.oneacc_to_formula(c.var);
-        EXPECT_EQ(ltl::to_string(f), c.name);
-        f->destroy();
-      }
+      EXPECT_EQ(acc_name(d, c.var), c.name);
     EXPECT_NE(c1, c2);
     EXPECT_EQ(d.acc_clone_count[pv], 2);
 
     // The first positive variable of a minterm.
     bdd minterm = bdd_nithvar(pv) & bdd_ithvar(c1) & bdd_nithvar(c2);
     ltl::formula* f = d.oneacc_to_formula(minterm);
-    EXPECT_EQ(ltl::to_string(f), "p$1");
+    EXPECT_EQ(f, d.acc_formula_map[c1]);
     f->destroy();
     d.unregister_all_my_variables(&owner);
     expect_empty(d);
     // Clone numbers are not reused.
     pv = d.register_acceptance_variable(p, &owner);
-    f = d.oneacc_to_formula(d.register_clone_acc(pv, &owner));
-    EXPECT_EQ(ltl::to_string(f), "p$3");
-    f->destroy();
+    EXPECT_EQ(acc_name(d, d.register_clone_acc(pv, &owner)), "p$3");
+    // A condition that is not a proposition is named by its text.
+    held fa(ltl::unop::instance(ltl::unop::F, ap("a")));
+    int fv = d.register_acceptance_variable(fa, &owner);
+    EXPECT_EQ(acc_name(d, d.register_clone_acc(fv, &owner)),
+              ltl::to_string(fa) + "$1");
     d.unregister_all_my_variables(&owner);
   }
 
