@@ -1,0 +1,119 @@
+// The builder of expressions and types: keeps the expression, type and
+// scope stacks of a reading, resolves identifiers when they are read and
+// files errors, warnings and positions in the system being built.
+#ifndef NTA_EXPRESSIONBUILDER_HH
+#define NTA_EXPRESSIONBUILDER_HH
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nta/abstractbuilder.hh"
+#include "nta/system.hh"
+
+namespace NTA
+{
+  class ExpressionBuilder : public AbstractBuilder
+  {
+  public:
+    // The expression stack; index 0 is the top.
+    class ExpressionFragments
+    {
+    private:
+      std::vector<expression_t> data;
+    public:
+      expression_t& operator[](unsigned int depth);
+      void push(expression_t e) { data.push_back(std::move(e)); }
+      void pop();
+      void pop(unsigned int n);
+      unsigned int size() const { return static_cast<unsigned>(data.size()); }
+    };
+
+    // The type stack.
+    class TypeStack
+    {
+    public:
+      std::vector<type_t> data;
+      void push(type_t t) { data.push_back(std::move(t)); }
+      type_t& top();
+      // The entry n below the top.
+      type_t& at(size_t n);
+      void pop();
+      void duplicate();
+    };
+
+  protected:
+    ExpressionFragments exprFragments;
+    TypeStack typeStack;
+    std::vector<frame_t> frames;   // the bottom entry is the global frame
+    TimedAutomataSystem* targetSystem;
+    template_t* currentTemplate;
+    int scalarCount;
+
+    void pushFrame(frame_t frame);
+    void popFrame();
+    bool resolve(std::string name, symbol_t& out);
+    expression_t makeConstant(int value);
+    type_t applyPrefix(PREFIX prefix, type_t type);
+
+    // Adds to the set the symbols that the expression may read and,
+    // transitively, those that the initialisers of those variables read.
+    static void collectDependencies(std::set<symbol_t>& set, expression_t e);
+
+  public:
+    explicit ExpressionBuilder(TimedAutomataSystem* system);
+    ~ExpressionBuilder() override;
+
+    ExpressionFragments& getExpressions() { return exprFragments; }
+
+    using AbstractBuilder::handleError;
+    using AbstractBuilder::handleWarning;
+
+    void addPosition(unsigned int position, unsigned int offset,
+                     unsigned int line, std::string path) override;
+    void handleError(std::string msg) override;
+    void handleWarning(std::string msg) override;
+    bool isType(const char* name) override;
+    void typeDuplicate() override;
+    void typePop() override;
+    void typeBool(PREFIX prefix) override;
+    void typeInt(PREFIX prefix) override;
+    void typeBoundedInt(PREFIX prefix) override;
+    void typeChannel(PREFIX prefix) override;
+    void typeClock() override;
+    void typeVoid() override;
+    void typeScalar(PREFIX prefix) override;
+    void typeName(PREFIX prefix, const char* name) override;
+    void exprFalse() override;
+    void exprTrue() override;
+    void exprId(const char* varName) override;
+    void exprNat(int num) override;
+    void exprCallBegin() override;
+    void exprCallEnd(unsigned int n) override;
+    void exprArray() override;
+    void exprPostIncrement() override;
+    void exprPreIncrement() override;
+    void exprPostDecrement() override;
+    void exprPreDecrement() override;
+    void exprAssignment(Constants::kind_t op) override;
+    void exprUnary(Constants::kind_t unaryop) override;
+    void exprBinary(Constants::kind_t binaryop) override;
+    void exprTernary(Constants::kind_t ternaryop, bool firstMissing) override;
+    void exprInlineIf() override;
+    void exprComma() override;
+    void exprDot(const char* name) override;
+    void exprDeadlock() override;
+    void exprForAllBegin(const char* name) override;
+    void exprForAllEnd(const char* name) override;
+    void exprExistsBegin(const char* name) override;
+    void exprExistsEnd(const char* name) override;
+
+    virtual bool allowProcessReferences() { return false; }
+
+  private:
+    void quantifierBegin(const char* name);
+    void quantifierEnd(Constants::kind_t kind);
+  };
+}
+
+#endif
