@@ -35,6 +35,27 @@ namespace
     b.declFuncEnd();
   }
 
+  // Reports on a fresh builder, the messages they must leave, and the
+  // stacks balanced.
+  struct Reports
+  {
+    const char* what;
+    std::function<void(SystemBuilder&)> reports;
+    Errors errors;
+  };
+
+  template <size_t N>
+  void expectMessages(const Reports (&cases)[N])
+  {
+    for (const Reports& c : cases)
+    {
+      Harness h;
+      h.run(c.reports);
+      EXPECT_EQ(c.errors, h.errors()) << c.what;
+      EXPECT_EQ(0u, h.depth()) << c.what;
+    }
+  }
+
   function_t& lastFunction(Harness& h)
   {
     return h.sys.getGlobals().functions.back();
@@ -43,8 +64,7 @@ namespace
 
 TEST(StatementBuilder, DeclarationChecks)
 {
-  struct { const char* what; std::function<void(SystemBuilder&)> reports;
-           Errors errors; } cases[] = {
+  const Reports cases[] = {
     {"const without initialiser",
      [](SystemBuilder& b) { b.typeInt(P::PREFIX_CONSTANT); b.declVar("k", false); },
      {"Constants must have an initialiser"}},
@@ -93,13 +113,7 @@ TEST(StatementBuilder, DeclarationChecks)
                             b.typeBool(P::PREFIX_NONE); b.declVar("x", false); },
      {"Duplicate definition of identifier x"}},
   };
-  for (const auto& c : cases)
-  {
-    Harness h;
-    h.run(c.reports);
-    EXPECT_EQ(c.errors, h.errors()) << c.what;
-    EXPECT_EQ(0u, h.depth()) << c.what;
-  }
+  expectMessages(cases);
 }
 
 TEST(StatementBuilder, InitialiserListsAreTypedAsRecords)
@@ -140,8 +154,7 @@ TEST(StatementBuilder, InitialiserListsAreTypedAsRecords)
 
 TEST(StatementBuilder, FunctionMessages)
 {
-  struct { const char* what; std::function<void(SystemBuilder&)> reports;
-           Errors errors; } cases[] = {
+  const Reports cases[] = {
     {"missing return",
      [](SystemBuilder& b) { intFunction(b, "f", [](SystemBuilder&) {}); },
      {"Return statement expected"}},
@@ -176,13 +189,7 @@ TEST(StatementBuilder, FunctionMessages)
        voidFunction(b, "g", [](SystemBuilder&) {}); },
      {"Duplicate definition"}},
   };
-  for (const auto& c : cases)
-  {
-    Harness h;
-    h.run(c.reports);
-    EXPECT_EQ(c.errors, h.errors()) << c.what;
-    EXPECT_EQ(0u, h.depth()) << c.what;
-  }
+  expectMessages(cases);
 }
 
 TEST(StatementBuilder, FunctionsParametersAndScopes)
