@@ -2,6 +2,7 @@
 
 #include <random>
 #include <set>
+#include <string>
 
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlvisit/tostring.hh"
@@ -164,6 +165,23 @@ namespace
         held back(bdd_to_formula(f, &d));
         EXPECT_EQ(formula_to_bdd(back, &d, this), f) << to_string(back);
       }
+  }
+
+  TEST_F(FormulaToBdd, DeepFormulas)
+  {
+    // As deep as the parser lets a property be: a_k | !(a_k-1 | !(...)).
+    const int depth = 1000;
+    formula* f = ap("p0");
+    bdd want = var(held(ap("p0")));
+    for (int i = 1; i < depth; ++i)
+      {
+        held atom(ap("p" + std::to_string(i)));
+        f = multop::instance(multop::Or, atom.ref(),
+                             unop::instance(unop::Not, f));
+        want = var(atom) | !want;
+      }
+    held deep(f);
+    EXPECT_EQ(formula_to_bdd(deep, &d, this), want);
   }
 
   TEST(FormulaToBddDeath, UnsupportedInput)
