@@ -1,9 +1,13 @@
 #include "omega/tgbaalgos/scc.hh"
 
+#include <deque>
 #include <ostream>
+#include <sstream>
 
 #include "omega/misc/accconv.hh"
+#include "omega/misc/escape.hh"
 #include "omega/misc/invariant.hh"
+#include "omega/tgba/bddprint.hh"
 
 namespace omega
 {
@@ -351,5 +355,75 @@ namespace omega
     os << "accepting paths: " << acc_paths << std::endl;
     os << "dead paths: " << dead_paths << std::endl;
     return os;
+  }
+
+  std::ostream& dump_scc_dot(const scc_map& m, std::ostream& os,
+                             bool verbose)
+  {
+    const bdd_dict* d = m.get_aut()->get_dict();
+    os << "digraph G {\n  i [label=\"\", style=invis, height=0]"
+       << std::endl;
+    unsigned start = m.initial();
+    os << "  i -> " << start << std::endl;
+
+    std::vector<bool> seen(m.scc_count(), false);
+    std::deque<unsigned> q;
+    seen[start] = true;
+    q.push_back(start);
+    while (!q.empty())
+      {
+        unsigned n = q.front();
+        q.pop_front();
+
+        std::ostringstream label;
+        label << n;
+        if (verbose)
+          {
+            size_t states = m.states_of(n).size();
+            label << " (" << states << " state" << (states > 1 ? "s" : "")
+                  << ")\\naccs=";
+            escape_str(label, bdd_format_accset(d, m.acc_set_of(n)));
+            label << "\\nconds=[";
+            const char* sep = "";
+            for (const bdd& c: m.cond_set_of(n))
+              {
+                label << sep;
+                escape_str(label, bdd_format_formula(d, c));
+                sep = ", ";
+              }
+            label << "]\\n AP=[";
+            escape_str(label, bdd_format_sat(d, m.ap_set_of(n)));
+            label << "]\\n APrec=[";
+            escape_str(label, bdd_format_sat(d, m.aprec_set_of(n)));
+            label << "]\\n useful=[";
+            escape_str(label, bdd_format_accset(d, m.useful_acc_of(n)));
+            label << "]";
+          }
+
+        os << "  " << n << " [shape=box,"
+           << (m.accepting(n) ? "style=bold," : "")
+           << "label=\"" << label.str() << "\"]" << std::endl;
+
+        for (const scc_map::succ_type::value_type& s: m.succ(n))
+          {
+            os << "  " << n << " -> " << s.first << " [label=\"";
+            escape_str(os, bdd_format_formula(d, s.second));
+            os << "\"]" << std::endl;
+            if (!seen[s.first])
+              {
+                seen[s.first] = true;
+                q.push_back(s.first);
+              }
+          }
+      }
+    os << "}" << std::endl;
+    return os;
+  }
+
+  std::ostream& dump_scc_dot(const tgba* a, std::ostream& os, bool verbose)
+  {
+    scc_map m(a);
+    m.build_map();
+    return dump_scc_dot(m, os, verbose);
   }
 }

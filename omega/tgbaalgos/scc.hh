@@ -127,6 +127,14 @@ namespace omega
 
   scc_stats build_scc_stats(const scc_map& m);
   scc_stats build_scc_stats(const tgba* a);
+
+  // The component graph in the Graphviz dot language, breadth first from
+  // the initial component.  With `verbose`, each box also shows the
+  // component's size, acceptance set, conditions and supports.
+  std::ostream& dump_scc_dot(const scc_map& m, std::ostream& os,
+                             bool verbose = false);
+  std::ostream& dump_scc_dot(const tgba* a, std::ostream& os,
+                             bool verbose = false);
 }
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "omega/tgba/tgbaexplicit.hh"
 #include "omega/tgbaalgos/reachiter.hh"
 
 namespace omega
@@ -45,5 +46,16 @@ namespace omega
     stats_bfs d(g, s);
     d.run();
     return s;
+  }
+
+  unsigned count_states(const tgba* a)
+  {
+    if (const tgba_explicit_number* e =
+        dynamic_cast<const tgba_explicit_number*>(a))
+      return static_cast<unsigned>(e->num_states());
+    if (const sba_explicit_number* e =
+        dynamic_cast<const sba_explicit_number*>(a))
+      return static_cast<unsigned>(e->num_states());
+    return stats_reachable(a).states;
   }
 }

@@ -19,6 +19,10 @@ namespace omega
 
   // Explores `g` breadth first and counts its states and transitions.
   tgba_statistics stats_reachable(const tgba* g);
+
+  // The number of reachable states.  Explicit automata with number labels
+  // answer from their own count, without being explored.
+  unsigned count_states(const tgba* a);
 }
 
 #endif
