@@ -70,6 +70,18 @@ namespace
               p.calls());
   }
 
+  TEST(SyntaxErrors, OldProcessWithoutNameIsNamedUnderscore)
+  {
+    Parsed p = parsePart("process { state s; init s; } system P;",
+                         NTA::PART_FILE, false);
+    EXPECT_EQ(0, p.status);
+    EXPECT_EQ(1u, p.builder.errors.size());
+    EXPECT_NE(std::string::npos,
+              p.calls().find("procBegin(_) procState(s,0) procStateInit(s) "
+                             "procEnd() process(P) done()"))
+      << p.calls();
+  }
+
   TEST(SyntaxErrors, ReportedAtTheSpanOfTheOffendingToken)
   {
     Parsed p;
