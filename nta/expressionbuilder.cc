@@ -74,8 +74,14 @@ void ExpressionBuilder::pushFrame(frame_t frame)
 void ExpressionBuilder::popFrame()
 {
   // The global frame stays at the bottom.
-  BUILDER_ASSERT(frames.size() > 1);
-  frames.pop_back();
+  if (frames.size() > 1)
+    frames.pop_back();
+}
+
+void ExpressionBuilder::restoreFrames(size_t depth)
+{
+  if (depth >= 1 && frames.size() > depth)
+    frames.resize(depth);
 }
 
 bool ExpressionBuilder::resolve(std::string name, symbol_t& out)

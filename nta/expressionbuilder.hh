@@ -52,6 +52,9 @@ namespace NTA
 
     void pushFrame(frame_t frame);
     void popFrame();
+    // Drops the scopes above the given depth: those that constructs whose
+    // end was never reported left open.
+    void restoreFrames(size_t depth);
     bool resolve(std::string name, symbol_t& out);
     expression_t makeConstant(int value);
     type_t applyPrefix(PREFIX prefix, type_t type);

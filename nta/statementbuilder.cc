@@ -219,8 +219,10 @@ void StatementBuilder::closeFunction()
   for (size_t i = blocks.size(); i > 1; i--)
     delete blocks[i - 1];
   blocks.clear();
-  if (functionFrameDepth >= 1 && frames.size() > functionFrameDepth)
-    frames.resize(functionFrameDepth);
+  if (frames.size() > functionFrameDepth
+      && frames[functionFrameDepth] == functionFrame)
+    restoreFrames(functionFrameDepth);
+  functionFrame = frame_t();
   currentFun = nullptr;
 }
 
@@ -244,7 +246,8 @@ void StatementBuilder::declFuncBegin(const char* name)
     handleError("Duplicate definition");
 
   functionFrameDepth = frames.size();
-  pushFrame(frame_t::createFrame(frames.back()));
+  functionFrame = frame_t::createFrame(frames.back());
+  pushFrame(functionFrame);
   frames.back().add(params);
   params = frame_t::createFrame();
 
@@ -282,7 +285,9 @@ void StatementBuilder::blockBegin()
 
 void StatementBuilder::blockEnd()
 {
-  BUILDER_ASSERT(blocks.size() > 1);
+  // A block of a function that was closed already has nothing to end.
+  if (blocks.size() < 2)
+    return;
   BlockStatement* block = blocks.back();
   blocks.pop_back();
   blocks.back()->push_stat(block);

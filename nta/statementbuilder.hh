@@ -66,15 +66,17 @@ namespace NTA
     void assertStatement() override;
     void exprCallBegin() override;
 
+    // Closes the function being built, also one whose end was never
+    // reported: drops the blocks left open and the scopes opened inside it.
+    void closeFunction();
+
   private:
     size_t functionFrameDepth;  // size of the scope stack outside the function
+    frame_t functionFrame;      // the function's own scope
 
     BlockStatement* currentBlock();
     // Takes the last statement of the innermost block out of it.
     Statement* takeStatement();
-    // Closes the function being built: drops blocks left open and the
-    // scopes opened inside it.
-    void closeFunction();
   };
 }
 

@@ -7,7 +7,8 @@ using namespace NTA::Constants;
 
 SystemBuilder::SystemBuilder(TimedAutomataSystem* system)
   : StatementBuilder(system), currentChanPriority(0), currentProcPriority(0),
-    currentEdge(nullptr), edgeOpen(false)
+    currentEdge(nullptr), edgeOpen(false), templateFrameDepth(1),
+    edgeFrameDepth(1)
 {
 }
 
@@ -61,9 +62,12 @@ void SystemBuilder::declProgress(bool hasGuard)
 
 void SystemBuilder::procBegin(const char* name)
 {
+  if (currentFun)
+    closeFunction();
   if (frames.back().getIndexOf(name) != -1)
     handleError("Identifier defined multiple times");
   currentTemplate = &targetSystem->addTemplate(name, params);
+  templateFrameDepth = frames.size();
   pushFrame(currentTemplate->frame);
   params = frame_t::createFrame();
 }
@@ -72,9 +76,13 @@ void SystemBuilder::procEnd()
 {
   if (currentTemplate == nullptr)
     return;
+  if (currentFun)
+    closeFunction();
   currentTemplate = nullptr;
   currentEdge = nullptr;
-  popFrame();
+  edgeOpen = false;
+  // Also the scopes of an edge or a function whose end was never reported.
+  restoreFrames(templateFrameDepth);
 }
 
 void SystemBuilder::procState(const char* name, bool hasInvariant)
@@ -139,6 +147,8 @@ void SystemBuilder::procStateInit(const char* name)
 void SystemBuilder::procEdgeBegin(const char* from, const char* to,
                                   const bool control)
 {
+  if (edgeOpen)
+    restoreFrames(edgeFrameDepth);  // the previous edge was never ended
   currentEdge = nullptr;
   edgeOpen = false;
   symbol_t src, dst;
@@ -156,6 +166,7 @@ void SystemBuilder::procEdgeBegin(const char* from, const char* to,
   currentEdge->guard = makeConstant(1);
   currentEdge->assign = makeConstant(1);
   currentEdge->select = frame_t::createFrame(frames.back());
+  edgeFrameDepth = frames.size();
   pushFrame(currentEdge->select);
   edgeOpen = true;
 }
@@ -163,7 +174,7 @@ void SystemBuilder::procEdgeBegin(const char* from, const char* to,
 void SystemBuilder::procEdgeEnd(const char*, const char*)
 {
   if (edgeOpen)
-    popFrame();
+    restoreFrames(edgeFrameDepth);
   edgeOpen = false;
 }
 

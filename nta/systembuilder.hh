@@ -56,6 +56,10 @@ namespace NTA
     bool resolveLocation(const char* name, symbol_t& out);
     // Whether the current edge pushed its select frame.
     bool edgeOpen;
+    // Sizes of the scope stack outside the template and the edge being
+    // built.
+    size_t templateFrameDepth;
+    size_t edgeFrameDepth;
   };
 }
 

@@ -90,10 +90,14 @@ TEST(SystemBuilder, TemplatesAndLocations)
   h.b.exprBinary(LE);
   h.b.procState("c", true);
   h.run([](SystemBuilder& b) { b.procState("a", false); });
+  // A name with conversion characters comes out as text.
+  h.b.procState("_%n%s", false);
+  h.run([](SystemBuilder& b) { b.procState("_%n%s", false); });
   h.b.procStateInit("b");
   h.b.procEnd();
-  EXPECT_EQ(Errors{"Duplicate definition of a"}, h.errors());
-  EXPECT_EQ(4u, t.states.size());
+  EXPECT_EQ((Errors{"Duplicate definition of a",
+                    "Duplicate definition of _%n%s"}), h.errors());
+  EXPECT_EQ(6u, t.states.size());
   EXPECT_EQ("id <= 1", location(t, "c").invariant.toString());
   EXPECT_TRUE(t.init == location(t, "b").uid);
   // The template's names are out of scope after it.
@@ -380,4 +384,48 @@ TEST(SystemBuilder, ProgressMeasuresAndTemplateDeclarations)
   EXPECT_EQ(1u, t.variables.size());
   EXPECT_EQ(1u, t.functions.size());
   EXPECT_TRUE(t.functions.front().uid.getFrame() == t.frame);
+}
+
+TEST(SystemBuilder, ScopesRecoverWhenEndsAreNeverReported)
+{
+  // A reader that recovers from a syntax error may skip the report that
+  // ends a function, an edge or a quantifier.
+  Harness h;
+  h.intVar("g");
+  h.b.typeVoid();
+  h.b.declFuncBegin("f");          // never ended
+  h.b.blockBegin();
+  template_t& t = h.openTemplate("P", {}, {"a", "b"});
+  h.intVar("v");
+  h.b.typeVoid();
+  h.b.declFuncBegin("local");      // ended
+  h.b.declFuncEnd();
+  h.b.procEdgeBegin("a", "b", false);
+  h.b.exprNat(0);
+  h.b.exprNat(1);
+  h.b.typeBoundedInt(P::PREFIX_NONE);
+  h.b.procSelect("i");             // edge never ended
+  h.b.procEdgeBegin("b", "a", false);
+  h.b.typeBool(P::PREFIX_NONE);
+  h.b.exprForAllBegin("q");        // quantifier never ended
+  h.b.procEnd();
+  EXPECT_EQ(2u, t.edges.size());
+  EXPECT_EQ(1u, t.variables.size());
+  EXPECT_EQ(1u, t.functions.size());
+  // The second edge does not see the first edge's select binding.
+  h.run([](SystemBuilder& b) { b.exprId("i"); });
+  // Back in the global scope: the template's names are gone, g is there.
+  h.run([](SystemBuilder& b) { b.exprId("v"); });
+  h.b.exprId("g");
+  // Ends reported after their construct was closed change nothing.
+  h.b.procEnd();
+  h.b.procEdgeEnd("a", "b");
+  h.b.blockEnd();
+  h.b.exprId("g");
+  EXPECT_EQ(4u, h.depth());
+  EXPECT_EQ((Errors{"Quantifier must range over integer or scalar set",
+                    "Unknown identifier: i", "Unknown identifier: v"}),
+            h.errors());
+  EXPECT_EQ(1u, h.sys.getGlobals().functions.size());
+  EXPECT_NE(nullptr, h.sys.getGlobals().functions.front().body);
 }
