@@ -144,6 +144,8 @@ namespace omega
       : public tgba_succ_iterator_product_common
     {
     public:
+      // `right_common_acc` is null when the operands share no acceptance
+      // variable.
       tgba_succ_iterator_product(tgba_succ_iterator* left,
                                  tgba_succ_iterator* right,
                                  const bdd& left_neg, const bdd& right_neg,
@@ -163,9 +165,12 @@ namespace omega
 
       bdd current_acceptance_conditions() const override
       {
+        bdd r = right_->current_acceptance_conditions();
+        // Without shared variables there is nothing to rename.
+        if (right_common_acc_)
+          r = bdd_replace(r, right_common_acc_);
         return (left_->current_acceptance_conditions() & right_neg_)
-          | (bdd_replace(right_->current_acceptance_conditions(),
-                         right_common_acc_) & left_neg_);
+          | (r & left_neg_);
       }
 
     protected:
@@ -255,7 +260,8 @@ namespace omega
 
   tgba_product::tgba_product(const tgba* left, const tgba* right)
     : dict_(left->get_dict()), left_(left), right_(right),
-      left_kripke_(false), left_neg_(bddfalse), right_neg_(bddfalse),
+      left_kripke_(false), right_shares_acc_(false), left_neg_(bddfalse),
+      right_neg_(bddfalse),
       all_acceptance_conditions_(bddfalse),
       neg_acceptance_conditions_(bddfalse), right_common_acc_(nullptr),
       pool_(sizeof(state_product))
@@ -295,6 +301,7 @@ namespace omega
           {
             int vn = dict_->register_clone_acc(v, this);
             bdd_setpair(right_common_acc_, v, vn);
+            right_shares_acc_ = true;
           }
       }
 
@@ -356,7 +363,9 @@ namespace omega
     if (left_kripke_)
       return new tgba_succ_iterator_product_kripke(li, ri, &pool_);
     return new tgba_succ_iterator_product(li, ri, left_neg_, right_neg_,
-                                          right_common_acc_, &pool_);
+                                          right_shares_acc_
+                                          ? right_common_acc_ : nullptr,
+                                          &pool_);
   }
 
   bdd_dict* tgba_product::get_dict() const

@@ -84,6 +84,7 @@ namespace omega
     const tgba* left_;
     const tgba* right_;
     bool left_kripke_;
+    bool right_shares_acc_;   // right_common_acc_ renames something
     bdd left_neg_;
     bdd right_neg_;
     bdd all_acceptance_conditions_;

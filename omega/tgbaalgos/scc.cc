@@ -163,6 +163,8 @@ namespace omega
 
   void scc_map::build_map()
   {
+    // The map is computed once.
+    OMEGA_ASSERT(h_.empty());
     acceptance_convertor conv(aut_->neg_acceptance_conditions());
     self_loop_count_ = 0;
 
