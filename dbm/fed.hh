@@ -286,6 +286,301 @@ void cleanUp();
 
 std::ostream& operator<<(std::ostream& os, const dbm_t& d);
 
+// One node of a federation's list.
+struct fdbm_t {
+  fdbm_t* next;
+  dbm_t dbm;
+
+  // A new node {next, no zone yet}.
+  static fdbm_t* create(fdbm_t* next = nullptr);
+  // The list reversed, sharing its zones, followed by tail.
+  static fdbm_t* copy(const fdbm_t* list, fdbm_t* tail);
+  static void removeAll(fdbm_t* list);
+  static fdbm_t* append(fdbm_t* first, fdbm_t* second);
+  // Frees the node (releasing its zone) and returns its successor.
+  fdbm_t* removeAndNext();
+  fdbm_t* getNext() const { return next; }
+  const dbm_t& getDBM() const { return dbm; }
+};
+
+// A counted list of zones.
+struct dbmlist_t {
+  size_t size;
+  fdbm_t* head;
+
+  dbmlist_t() : size(0), head(nullptr) {}
+  dbmlist_t(size_t s, fdbm_t* h) : size(s), head(h) {}
+
+  // Removes from this list every zone included in a zone of other, and
+  // from other every zone strictly included in a zone of this list.
+  void removeIncluded(dbmlist_t& other);
+  // Removes every zone included in another zone of the list.
+  void reduce(cindex_t dim);
+  // Merges and drops zones without changing the set; the first `skip`
+  // zones are never taken as the later zone of a pair.
+  void mergeReduce(cindex_t dim, size_t skip = 0, int level = 0);
+  void intersection(const raw_t* raw, cindex_t dim);
+  void intersection(const dbm_t& d, cindex_t dim);
+  // Joins other to this list, the shorter one walked and placed first;
+  // other is left empty.
+  void unionWith(dbmlist_t& other);
+  // Links other's zones behind / in front of this list's; other is left empty.
+  void appendEnd(dbmlist_t& other);
+  void appendBegin(dbmlist_t& other);
+  void pushFront(fdbm_t* node)
+  {
+    node->next = head;
+    head = node;
+    ++size;
+  }
+  void clear()
+  {
+    fdbm_t::removeAll(head);
+    head = nullptr;
+    size = 0;
+  }
+};
+
+// The shared body of a federation.
+struct ifed_t : public dbmlist_t {
+  int32_t refCounter;
+  cindex_t dim;
+
+  static ifed_t* create(cindex_t dim, size_t size = 0, fdbm_t* head = nullptr);
+  void remove();
+  void decRef()
+  {
+    if (--refCounter == 0) remove();
+  }
+  uint32_t hash(uint32_t seed = 0) const;
+
+ private:
+  ifed_t(cindex_t d, size_t s, fdbm_t* h) : dbmlist_t(s, h), refCounter(1), dim(d) {}
+};
+
+// A union of zones of one dimension.
+class fed_t {
+ public:
+  class const_iterator {
+   public:
+    static const fdbm_t* const ENDI;
+    explicit const_iterator(const fdbm_t* node = ENDI) : node_(node) {}
+    const dbm_t& operator*() const { return node_->dbm; }
+    const dbm_t* operator->() const { return &node_->dbm; }
+    const_iterator& operator++()
+    {
+      node_ = node_->next;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return node_ == o.node_; }
+    bool operator!=(const const_iterator& o) const { return node_ != o.node_; }
+    bool null() const { return node_ == ENDI; }
+    const fdbm_t* node() const { return node_; }
+
+   private:
+    const fdbm_t* node_;
+  };
+
+  explicit fed_t(cindex_t dim = 1) : ifed_(ifed_t::create(dim)) {}
+  fed_t(const raw_t* raw, cindex_t dim);
+  explicit fed_t(const dbm_t& d);
+  // Takes over one reference of a body.
+  explicit fed_t(ifed_t* body) : ifed_(body) {}
+  fed_t(const fed_t& o) : ifed_(o.ifed_) { ifed_->refCounter++; }
+  fed_t& operator=(const fed_t& o);
+  ~fed_t() { ifed_->decRef(); }
+
+  size_t size() const { return ifed_->size; }
+  cindex_t getDimension() const { return ifed_->dim; }
+  bool isEmpty() const { return ifed_->head == nullptr; }
+  ifed_t* ifed() const { return ifed_; }
+  const fdbm_t* head() const { return ifed_->head; }
+  const_iterator begin() const { return const_iterator(ifed_->head); }
+  const_iterator end() const { return const_iterator(); }
+  bool sameAs(const fed_t& o) const { return ifed_ == o.ifed_; }
+  void swap(fed_t& o) { std::swap(ifed_, o.ifed_); }
+  uint32_t hash(uint32_t seed = 0) const { return ifed_->hash(seed); }
+
+  // Intersection, on the successor path.
+  fed_t& operator&=(const raw_t* raw);
+  fed_t& operator&=(const dbm_t& d);
+  fed_t& operator&=(const fed_t& other);
+  // Set difference.
+  fed_t& operator-=(const fed_t& other);
+  fed_t& operator-=(const dbm_t& d);
+  fed_t& operator-=(const raw_t* raw);
+  bool isUnbounded() const;
+
+  // Per-zone transforms.
+  fed_t& up();
+  fed_t& down();
+  fed_t& upStop(const uint32_t* stopped);
+  fed_t& downStop(const uint32_t* stopped);
+  fed_t& freeClock(cindex_t x);
+  fed_t& freeUp(cindex_t x);
+  fed_t& freeDown(cindex_t x);
+  fed_t& freeAllUp();
+  fed_t& freeAllDown();
+  fed_t& updateValue(cindex_t x, int32_t v);
+  fed_t& updateClock(cindex_t x, cindex_t y);
+  fed_t& updateIncrement(cindex_t x, int32_t v);
+  fed_t& update(cindex_t x, cindex_t y, int32_t v);
+  fed_t& relaxUpClock(cindex_t x);
+  fed_t& relaxDownClock(cindex_t x);
+  fed_t& relaxAll();
+  fed_t& tightenDown();
+  fed_t& tightenUp();
+  fed_t& swapClocks(cindex_t x, cindex_t y);
+  fed_t& extrapolateMaxBounds(const int32_t* max);
+  fed_t& diagonalExtrapolateMaxBounds(const int32_t* max);
+  fed_t& extrapolateLUBounds(const int32_t* lower, const int32_t* upper);
+  fed_t& diagonalExtrapolateLUBounds(const int32_t* lower, const int32_t* upper);
+  fed_t& intern();
+
+  // Constraints: false when the federation became empty.
+  bool constrain(cindex_t x, int32_t value);
+  bool constrain(cindex_t i, cindex_t j, raw_t raw);
+  bool constrain(const constraint_t& c) { return constrain(c.i, c.j, c.value); }
+  bool constrain(const constraint_t* c, size_t n);
+  bool constrain(const cindex_t* table, const constraint_t* c, size_t n);
+  bool constrain(const cindex_t* table, const base::pointer_t<constraint_t>& c)
+  {
+    return constrain(table, c.begin(), c.size());
+  }
+  bool constrain(const cindex_t* table, const std::vector<constraint_t>& c)
+  {
+    return constrain(table, c.data(), c.size());
+  }
+
+  // Assignments and dimensions.
+  fed_t& setEmpty();
+  fed_t& setDimension(cindex_t d);
+  fed_t& operator=(const dbm_t& d);
+  fed_t& operator=(const raw_t* raw);
+  fed_t& setZero();
+  fed_t& setInit();
+  void resize(const uint32_t* src, const uint32_t* dst, size_t n, cindex_t* table);
+  void changeClocks(const cindex_t* table, cindex_t d);
+
+  // List moves.
+  fed_t& append(fed_t& other);
+  fed_t& appendBegin(fed_t& other);
+  fed_t& appendEnd(fed_t& other);
+  fed_t& append(fdbm_t* node);
+  size_t write(fdbm_t** out);
+  void read(fdbm_t** nodes, size_t n);
+  bool removeThisDBM(const dbm_t& d);
+  fed_t& removeEmpty();
+
+  // Tests and accessors.
+  bool operator<=(const dbm_t& d) const;
+  bool operator>=(const dbm_t& d) const;
+  bool operator<=(const fed_t& o) const { return (relation(o) & base_SUBSET) != 0; }
+  bool operator>=(const fed_t& o) const { return (relation(o) & base_SUPERSET) != 0; }
+  bool le(const raw_t* raw, cindex_t dim) const;
+  bool isSupersetEq(const raw_t* raw, cindex_t dim) const;
+  int ptr_relation(const raw_t* raw, cindex_t dim) const;
+  int relation(const dbm_t& d) const;
+  int relation(const raw_t* raw, cindex_t dim) const;
+  int relation(const fed_t& other) const;
+  int exactRelation(const dbm_t& d) const;
+  int exactRelation(const raw_t* raw, cindex_t dim) const;
+  int exactRelation(const fed_t& other) const;
+  bool eq(const fed_t& other) const { return exactRelation(other) == base_EQUAL; }
+  bool intersects(const fed_t& other) const;
+  bool intersects(const raw_t* raw, cindex_t dim) const;
+  bool intersects(const dbm_t& d) const;
+  bool contains(const int32_t* point, cindex_t dim) const;
+  bool contains(const double* point, cindex_t dim) const;
+  bool satisfies(cindex_t i, cindex_t j, raw_t raw) const;
+  bool isConstrainedBy(cindex_t i, cindex_t j, raw_t raw) const;
+  bool hasZero() const;
+  bool has(const dbm_t& d) const;
+  bool has(const raw_t* raw, cindex_t dim) const;
+  bool hasSame(const dbm_t& d) const;
+  bool hasEmpty() const;
+  raw_t getMaxUpper(cindex_t x) const;
+  raw_t getMaxLower(cindex_t x) const;
+  int32_t getUpperMinimumCost(cindex_t cost) const;
+  std::string toString(const ClockAccessor& accessor) const;
+  void toArray(const raw_t** out) const;
+
+  // Reduction and unions.
+  static void heuristicMergeReduce(bool on);
+  fed_t& mergeReduce(size_t skip = 0, int level = 0);
+  fed_t& reduce();
+  bool removeIncludedIn(const raw_t* raw, cindex_t dim);
+  fed_t& removeIncludedIn(const fed_t& other);
+  fed_t& unionWith(fed_t& other);
+  fed_t& convexHull();
+  fed_t& operator+=(const dbm_t& d);
+  fed_t& operator+=(const raw_t* raw);
+  fed_t& operator+=(const fed_t& other);
+  fed_t& expensiveReduce();
+  fed_t& expensiveConvexReduce();
+  fed_t& convexReduce();
+  fed_t& partitionReduce();
+  fed_t getUnbounded() const;
+  fed_t getBounded() const;
+  fed_t& driftWiden();
+  fed_t& operator|=(const dbm_t& d);
+  fed_t& operator|=(const raw_t* raw);
+  fed_t& operator|=(const fed_t& other);
+
+  // Subtraction.
+  void ptr_subtract(const raw_t* S, cindex_t dim);
+  fed_t& subtract(const raw_t* A, const raw_t* B, cindex_t dim);
+  fed_t& subtract(const dbm_t& a, const raw_t* B);
+  fed_t& subtract(const dbm_t& a, const dbm_t& b);
+  bool isSubtractionEmpty(const raw_t* D, cindex_t dim) const;
+  bool isSubtractionEmpty(const fed_t& other) const;
+  static bool isSubtractionEmpty(const raw_t* D, cindex_t dim, const fed_t& f);
+  bool canSkipSubtract(const raw_t* S, cindex_t dim) const;
+  fed_t& subtractDown(const raw_t* S);
+  fed_t& subtractDown(const dbm_t& d);
+  fed_t& subtractDown(const fed_t& other);
+
+  // Predecessors, splitting and bound facets.
+  fed_t& predt(const dbm_t& bad, const raw_t* restrict = nullptr);
+  fed_t& predt(const fed_t& bad, const raw_t* restrict = nullptr);
+  fed_t& predt(const raw_t* bad, cindex_t dim, const raw_t* restrict = nullptr);
+  bool isIncludedInPredt(const fed_t& good, const fed_t& bad) const;
+  fed_t& splitExtrapolate(const constraint_t* first, const constraint_t* last, const int32_t* max);
+  fed_t toLowerBounds() const;
+  fed_t toUpperBounds() const;
+  int32_t maxOnZero(cindex_t x);
+  dbm_t makeUnboundedFrom(const int32_t* low) const;
+
+  // Points and delays.
+  Valuation<double>& getValuation(Valuation<double>& v, const bool* freeClocks = nullptr) const;
+  bool getMinDelay(const double* point, cindex_t dim, double* t, double* minVal, bool* minStrict,
+                   const uint32_t* stopped) const;
+  bool getMaxBackDelay(const double* point, cindex_t dim, double* t, double bound) const;
+  bool getDelay(const double* point, cindex_t dim, double* min, double* max, double* minVal,
+                bool* minStrict, double* maxVal, bool* maxStrict, const uint32_t* stopped) const;
+  double possibleBackDelay(const double* point, cindex_t dim) const;
+
+  // The body, made private to this handle first (copy-on-write).
+  ifed_t* setMutable();
+
+ private:
+  ifed_t* ifed_;
+
+  // Applies f (dbm_t&) to every zone of the writable body.
+  template <typename F>
+  fed_t& forEachZone(F f);
+  // Same, then unlinks the zones that became empty.
+  template <typename F>
+  bool forEachZoneDropEmpty(F f);
+  fed_t& setOneZone(const dbm_t& d);
+  fed_t& predtRaw(const dbm_t& bad, const raw_t* badRaw, const raw_t* restrict);
+};
+
+// The side of constraint c on which zone z lies: c when z meets it.
+constraint_t satisfiedSide(const dbm_t& z, const constraint_t& c);
+
+std::ostream& operator<<(std::ostream& os, const fed_t& f);
+
 }  // namespace dbm
 
 #endif
