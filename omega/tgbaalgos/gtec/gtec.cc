@@ -1,0 +1,440 @@
+#include "omega/tgbaalgos/gtec/gtec.hh"
+
+#include <deque>
+#include <iterator>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "omega/misc/memusage.hh"
+#include "omega/tgbaalgos/gtec/ce.hh"
+
+namespace omega
+{
+  emptiness_check* couvreur99(const tgba* a, option_map o,
+                              const numbered_state_heap_factory* nshf)
+  {
+    if (o.get("shy"))
+      return new couvreur99_check_shy(a, o, nshf);
+    return new couvreur99_check(a, o, nshf);
+  }
+
+  // The plain check
+
+  couvreur99_check::couvreur99_check(const tgba* a, option_map o,
+                                     const numbered_state_heap_factory* nshf)
+    : emptiness_check(a, o),
+      ecs_(new couvreur99_check_status(a, nshf)),
+      poprem_(o.get("poprem", 1) != 0),
+      removed_components(0)
+  {
+    stats["removed components"] = static_cast<unsigned_fun>(
+      &couvreur99_check::get_removed_components);
+    stats["vmsize"] =
+      static_cast<unsigned_fun>(&couvreur99_check::get_vmsize);
+  }
+
+  couvreur99_check::~couvreur99_check()
+  {
+    delete ecs_;
+  }
+
+  unsigned couvreur99_check::get_vmsize() const
+  {
+    int m = memusage();
+    return m >= 1 ? static_cast<unsigned>(m) : 0;
+  }
+
+  void couvreur99_check::remove_component(const state* from)
+  {
+    ++removed_components;
+    if (poprem_)
+      {
+        std::list<const state*>& rem = ecs_->root.rem();
+        assert(!rem.empty());
+        dec_depth(static_cast<unsigned>(rem.size()));
+        for (const state* s: rem)
+          {
+            numbered_state_heap::state_index_p spi = ecs_->h->index(s);
+            assert(spi.first == s);
+            assert(*spi.second != -1);
+            *spi.second = -1;
+          }
+        return;
+      }
+
+    // Without the lists, walk the SCC again: every state reachable from
+    // its root that is not removed yet belongs to it, since every SCC
+    // below it in the search has been removed already.
+    numbered_state_heap::state_index_p spi = ecs_->h->index(from);
+    assert(spi.first == from);
+    assert(*spi.second != -1);
+    *spi.second = -1;
+    std::vector<tgba_succ_iterator*> to_remove;
+    tgba_succ_iterator* i = a_->succ_iter(from);
+    for (;;)
+      {
+        for (i->first(); !i->done(); i->next())
+          {
+            inc_transitions();
+            const state* s = i->current_state();
+            numbered_state_heap::state_index_p sj = ecs_->h->index(s);
+            if (!sj.first)
+              {
+                s->destroy();
+                continue;
+              }
+            if (*sj.second != -1)
+              {
+                *sj.second = -1;
+                to_remove.push_back(a_->succ_iter(sj.first));
+              }
+          }
+        delete i;
+        if (to_remove.empty())
+          break;
+        i = to_remove.back();
+        to_remove.pop_back();
+      }
+  }
+
+  emptiness_check_result* couvreur99_check::check()
+  {
+    typedef std::pair<const state*, tgba_succ_iterator*> pair_state_iter;
+    std::deque<pair_state_iter> todo;
+    // The acceptance conditions of the transition that entered each SCC
+    // of the root stack.
+    std::vector<bdd> arc;
+    const bdd all = a_->all_acceptance_conditions();
+    scc_stack& root = ecs_->root;
+    numbered_state_heap* h = ecs_->h;
+
+    int num = 1;
+    {
+      const state* init = a_->get_init_state();
+      h->insert(init, num);
+      root.push(num);
+      arc.push_back(bddfalse);
+      tgba_succ_iterator* iter = a_->succ_iter(init);
+      iter->first();
+      todo.emplace_back(init, iter);
+      inc_depth();
+    }
+
+    while (!todo.empty())
+      {
+        assert(root.size() == arc.size());
+
+        tgba_succ_iterator* succ = todo.back().second;
+        if (succ->done())
+          {
+            // Backtrack.
+            const state* curr = todo.back().first;
+            todo.pop_back();
+            dec_depth();
+            numbered_state_heap::state_index_p spi = h->index(curr);
+            assert(spi.first);
+            if (poprem_)
+              {
+                root.rem().push_front(spi.first);
+                inc_depth();
+              }
+            assert(!root.empty());
+            if (root.top().index == *spi.second)
+              {
+                assert(!arc.empty());
+                arc.pop_back();
+                remove_component(curr);
+                root.pop();
+              }
+            delete succ;
+            continue;
+          }
+
+        inc_transitions();
+        const state* dest = succ->current_state();
+        bdd acc = succ->current_acceptance_conditions();
+        succ->next();
+
+        numbered_state_heap::state_index_p spi = h->find(dest);
+        if (!spi.first)
+          {
+            // A new state.
+            h->insert(dest, ++num);
+            root.push(num);
+            arc.push_back(acc);
+            tgba_succ_iterator* iter = a_->succ_iter(dest);
+            iter->first();
+            todo.emplace_back(dest, iter);
+            inc_depth();
+            continue;
+          }
+
+        // A state of a removed SCC.
+        if (*spi.second == -1)
+          continue;
+
+        // A cycle is closed: merge the SCCs above the destination's.
+        std::list<const state*> rem;
+        while (*spi.second < root.top().index)
+          {
+            assert(!root.empty());
+            assert(!arc.empty());
+            acc |= root.top().condition;
+            acc |= arc.back();
+            rem.splice(rem.end(), root.rem());
+            root.pop();
+            arc.pop_back();
+          }
+        root.top().condition |= acc;
+        root.rem().splice(root.rem().end(), rem);
+
+        if (root.top().condition == all)
+          {
+            while (!todo.empty())
+              {
+                delete todo.back().second;
+                todo.pop_back();
+                dec_depth();
+              }
+            ecs_->cycle_seed = spi.first;
+            set_states(ecs_->states());
+            return new couvreur99_check_result(ecs_, options());
+          }
+      }
+    set_states(ecs_->states());
+    return nullptr;
+  }
+
+  std::ostream& couvreur99_check::print_stats(std::ostream& os) const
+  {
+    ecs_->print_stats(os);
+    os << transitions() << " transitions explored" << std::endl;
+    os << max_depth() << " items max in DFS search stack" << std::endl;
+    return os;
+  }
+
+  // The shy check
+
+  couvreur99_check_shy::todo_item::todo_item(const state* s, int n,
+                                             couvreur99_check_shy* ec)
+    : s(s), n(n)
+  {
+    tgba_succ_iterator* iter = ec->a_->succ_iter(s);
+    for (iter->first(); !iter->done(); iter->next(), ec->inc_transitions())
+      {
+        q.push_back(successor{iter->current_acceptance_conditions(),
+                              iter->current_state()});
+        ec->inc_depth();
+      }
+    delete iter;
+  }
+
+  couvreur99_check_shy::couvreur99_check_shy(
+    const tgba* a, option_map o, const numbered_state_heap_factory* nshf)
+    : couvreur99_check(a, o, nshf),
+      num(1),
+      group_(o.get("group", 1) != 0 || o.get("group2", 0) != 0),
+      group2_(o.get("group2", 0) != 0),
+      onepass_(o.get("onepass", 0) != 0)
+  {
+    const state* init = a_->get_init_state();
+    ++num;
+    ecs_->h->insert(init, num);
+    ecs_->root.push(num);
+    todo.emplace_back(init, num, this);
+    inc_depth();
+  }
+
+  couvreur99_check_shy::~couvreur99_check_shy()
+  {
+    release_queued();
+  }
+
+  unsigned couvreur99_check_shy::release_queued()
+  {
+    unsigned n = 0;
+    for (todo_item& item: todo)
+      {
+        for (const successor& succ: item.q)
+          // A lookup that finds an equal state releases the copy itself.
+          if (!ecs_->h->index(succ.s).first)
+            succ.s->destroy();
+        n += static_cast<unsigned>(item.q.size());
+        item.q.clear();
+      }
+    return n;
+  }
+
+  void couvreur99_check_shy::clear_todo()
+  {
+    dec_depth(release_queued() + static_cast<unsigned>(todo.size()));
+    todo.clear();
+    dec_depth(ecs_->root.clear_rem());
+    assert(depth() == 0);
+  }
+
+  void couvreur99_check_shy::dump_queue(std::ostream& os)
+  {
+    os << "--- TODO ---" << std::endl;
+    unsigned pos = 0;
+    for (const todo_item& item: todo)
+      {
+        os << '#' << ++pos << " s:" << static_cast<const void*>(item.s)
+           << " n:" << item.n << " q:{";
+        const char* sep = "";
+        for (const successor& succ: item.q)
+          {
+            os << sep << static_cast<const void*>(succ.s);
+            sep = ", ";
+          }
+        os << '}' << std::endl;
+      }
+  }
+
+  numbered_state_heap::state_index_p
+  couvreur99_check_shy::find_state(const state* s)
+  {
+    return ecs_->h->find(s);
+  }
+
+  emptiness_check_result* couvreur99_check_shy::check()
+  {
+    const bdd all = a_->all_acceptance_conditions();
+    scc_stack& root = ecs_->root;
+    numbered_state_heap* h = ecs_->h;
+
+    // The first pass over the successors of the top item handles the
+    // states already known, and enters a new state only when it is the
+    // last one left.
+    pos = todo.back().q.begin();
+    for (;;)
+      {
+        assert(root.size() == 1 + arc.size());
+
+        if (todo.back().q.empty())
+          {
+            // Backtrack.
+            const state* curr = todo.back().s;
+            int index = todo.back().n;
+            todo.pop_back();
+            dec_depth();
+            if (todo.empty())
+              {
+                set_states(ecs_->states());
+                assert(poprem_ || depth() == 0);
+                return nullptr;
+              }
+            pos = todo.back().q.begin();
+            if (poprem_)
+              {
+                numbered_state_heap::state_index_p spi = h->index(curr);
+                assert(spi.first);
+                root.rem().push_front(spi.first);
+                inc_depth();
+              }
+            assert(!root.empty());
+            if (root.top().index == index)
+              {
+                assert(!arc.empty());
+                arc.pop();
+                remove_component(curr);
+                root.pop();
+              }
+            continue;
+          }
+
+        succ_queue& queue = todo.back().q;
+        succ_queue::iterator old;
+        if (onepass_)
+          pos = queue.end();
+        old = pos == queue.end() ? queue.begin() : pos;
+
+        numbered_state_heap::state_index_p sip = find_state(old->s);
+        int* i = sip.second;
+
+        if (pos != queue.end())
+          {
+            ++pos;
+            // Postpone a new state while other successors are left.
+            if (!i && pos != queue.end())
+              continue;
+          }
+
+        if (!i)
+          {
+            // Enter a new state.
+            const state* dest = old->s;
+            bdd acc = old->acc;
+            queue.erase(old);
+            dec_depth();
+            ++num;
+            h->insert(dest, num);
+            root.push(num);
+            arc.push(acc);
+            todo.emplace_back(dest, num, this);
+            pos = todo.back().q.begin();
+            inc_depth();
+            continue;
+          }
+
+        bdd acc = old->acc;
+        queue.erase(old);
+        dec_depth();
+
+        // A state of a removed SCC.
+        if (*i == -1)
+          continue;
+
+        // A cycle is closed: merge the SCCs above the destination's.
+        std::list<const state*> rem;
+        while (*i < root.top().index)
+          {
+            assert(!root.empty());
+            assert(!arc.empty());
+            acc |= root.top().condition;
+            acc |= arc.top();
+            rem.splice(rem.end(), root.rem());
+            root.pop();
+            arc.pop();
+          }
+        root.top().condition |= acc;
+        root.rem().splice(root.rem().end(), rem);
+
+        if (root.top().condition == all)
+          {
+            ecs_->cycle_seed = sip.first;
+            clear_todo();
+            set_states(ecs_->states());
+            return new couvreur99_check_result(ecs_, options());
+          }
+
+        if (group_)
+          {
+            // The items above the root of the merged SCC now belong to
+            // it: hand their pending successors to the item below.
+            assert(todo.back().s);
+            while (todo.back().n > root.top().index)
+              {
+                todo_list::iterator top = std::prev(todo.end());
+                todo_list::iterator below = std::prev(top);
+                below->q.splice(group2_ ? below->q.begin() : below->q.end(),
+                                top->q);
+                if (poprem_)
+                  {
+                    numbered_state_heap::state_index_p spi =
+                      h->index(top->s);
+                    assert(spi.first);
+                    root.rem().push_front(spi.first);
+                  }
+                else
+                  {
+                    dec_depth();
+                  }
+                todo.erase(top);
+              }
+            pos = todo.back().q.begin();
+          }
+      }
+  }
+}

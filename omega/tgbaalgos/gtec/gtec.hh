@@ -1,0 +1,115 @@
+// Couvreur's SCC-based emptiness check for transition-based generalised
+// Büchi automata, on the fly, and its variant that looks at the known
+// successors of a state before it enters a new one.
+#ifndef OMEGA_TGBAALGOS_GTEC_GTEC_HH
+#define OMEGA_TGBAALGOS_GTEC_GTEC_HH
+
+#include <list>
+#include <stack>
+
+#include "omega/tgbaalgos/emptiness.hh"
+#include "omega/tgbaalgos/gtec/status.hh"
+
+namespace omega
+{
+  // A new check on `a`, owned by the caller: the shy variant when the
+  // option "shy" is set, else the plain check.  Options: "poprem"
+  // (default 1) sets finished states aside on the root stack so that
+  // removing an SCC needs no second walk; the shy variant also reads
+  // "group" (default 1), "group2" and "onepass".
+  emptiness_check*
+  couvreur99(const tgba* a, option_map o = option_map(),
+             const numbered_state_heap_factory* nshf
+             = numbered_state_heap_hash_map_factory::instance());
+
+  class couvreur99_check : public emptiness_check, public ec_statistics
+  {
+  public:
+    couvreur99_check(const tgba* a, option_map o = option_map(),
+                     const numbered_state_heap_factory* nshf
+                     = numbered_state_heap_hash_map_factory::instance());
+    ~couvreur99_check() override;
+
+    emptiness_check_result* check() override;
+
+    // The status's two lines, then "N transitions explored" and "N items
+    // max in DFS search stack".
+    std::ostream& print_stats(std::ostream& os) const override;
+
+    // The finished search, valid while the check lives.
+    const couvreur99_check_status* result() const
+    {
+      return ecs_;
+    }
+
+    unsigned get_removed_components() const
+    {
+      return removed_components;
+    }
+
+    unsigned get_vmsize() const;
+
+  protected:
+    // Marks the states of the SCC whose root is `from` as removed (-1).
+    void remove_component(const state* from);
+
+    couvreur99_check_status* ecs_;
+    bool poprem_;
+    unsigned removed_components;
+  };
+
+  class couvreur99_check_shy : public couvreur99_check
+  {
+  public:
+    couvreur99_check_shy(const tgba* a, option_map o = option_map(),
+                         const numbered_state_heap_factory* nshf
+                         = numbered_state_heap_hash_map_factory::instance());
+    ~couvreur99_check_shy() override;
+
+    emptiness_check_result* check() override;
+
+    // The depth-first stack with the pending successors of each item.
+    void dump_queue(std::ostream& os);
+
+  protected:
+    struct successor
+    {
+      bdd acc;
+      const state* s;
+    };
+
+    typedef std::list<successor> succ_queue;
+
+    struct todo_item
+    {
+      // Queues every successor of `s` at once.
+      todo_item(const state* s, int n, couvreur99_check_shy* ec);
+
+      const state* s;
+      int n;
+      succ_queue q;
+    };
+
+    typedef std::list<todo_item> todo_list;
+
+    // Releases the pending successors and empties the stacks once an
+    // accepting SCC has been found.
+    void clear_todo();
+
+    virtual numbered_state_heap::state_index_p find_state(const state* s);
+
+    std::stack<bdd, std::list<bdd>> arc;
+    int num;
+    succ_queue::iterator pos;
+    todo_list todo;
+    bool group_;
+    bool group2_;
+    bool onepass_;
+
+  private:
+    // Releases the successors still queued in `todo`; returns how many.
+    unsigned release_queued();
+  };
+}
+
+#endif

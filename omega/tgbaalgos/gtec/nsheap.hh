@@ -1,0 +1,108 @@
+// The numbered state heap of Couvreur's check: every visited state with
+// its depth-first number, or -1 once its SCC has been removed.
+#ifndef OMEGA_TGBAALGOS_GTEC_NSHEAP_HH
+#define OMEGA_TGBAALGOS_GTEC_NSHEAP_HH
+
+#include <unordered_map>
+#include <vector>
+#include <utility>
+
+#include "omega/tgba/state.hh"
+
+namespace omega
+{
+  // Visits the entries of a heap; valid while the heap is not modified.
+  class numbered_state_heap_const_iterator
+  {
+  public:
+    virtual ~numbered_state_heap_const_iterator()
+    {
+    }
+
+    virtual void first() = 0;
+    virtual void next() = 0;
+    virtual bool done() const = 0;
+    virtual const state* current_state() const = 0;
+    virtual int current_index() const = 0;
+  };
+
+  class numbered_state_heap
+  {
+  public:
+    typedef std::pair<const state*, const int*> state_index;
+    typedef std::pair<const state*, int*> state_index_p;
+
+    virtual ~numbered_state_heap()
+    {
+    }
+
+    // The stored state equal to `s` with its number, or {null, null}.  On
+    // success the caller gives `s` up: it is released when it is not the
+    // stored object itself, and the caller goes on with the stored one.
+    virtual state_index find(const state* s) const = 0;
+    virtual state_index_p find(const state* s) = 0;
+    // The same lookups, for callers that index states already stored.
+    virtual state_index index(const state* s) const = 0;
+    virtual state_index_p index(const state* s) = 0;
+
+    // Stores `s` (which the heap then owns) with `number`, or, when an
+    // equal state is already stored, only renumbers that one.
+    virtual void insert(const state* s, int number) = 0;
+
+    virtual int size() const = 0;
+
+    // A new iterator owned by the caller.
+    virtual numbered_state_heap_const_iterator* iterator() const = 0;
+  };
+
+  class numbered_state_heap_factory
+  {
+  public:
+    virtual ~numbered_state_heap_factory()
+    {
+    }
+
+    // A new empty heap owned by the caller.
+    virtual numbered_state_heap* build() const = 0;
+  };
+
+  // States keyed by their own hash and comparison.  The heap owns its
+  // states and releases them when it is destroyed.
+  class numbered_state_heap_hash_map : public numbered_state_heap
+  {
+  public:
+    ~numbered_state_heap_hash_map() override;
+
+    state_index find(const state* s) const override;
+    state_index_p find(const state* s) override;
+    state_index index(const state* s) const override;
+    state_index_p index(const state* s) override;
+
+    void insert(const state* s, int number) override;
+    int size() const override;
+    numbered_state_heap_const_iterator* iterator() const override;
+
+    typedef std::unordered_map<const state*, int, state_ptr_hash,
+                               state_ptr_equal> hash_type;
+
+  protected:
+    hash_type h;
+  };
+
+  class numbered_state_heap_hash_map_factory
+    : public numbered_state_heap_factory
+  {
+  public:
+    numbered_state_heap_hash_map* build() const override;
+
+    // The process-wide factory.
+    static const numbered_state_heap_hash_map_factory* instance();
+
+  protected:
+    numbered_state_heap_hash_map_factory()
+    {
+    }
+  };
+}
+
+#endif

@@ -1,0 +1,6 @@
+#include "fixtures.hh"
+
+namespace test
+{
+  int zone_state::live = 0;
+}
