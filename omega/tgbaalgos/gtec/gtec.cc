@@ -19,6 +19,25 @@ namespace omega
     return new couvreur99_check(a, o, nshf);
   }
 
+  bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
+                 bdd acc)
+  {
+    std::list<const state*> rem;
+    while (threshold < root.top().index)
+      {
+        assert(!root.empty());
+        assert(!arc.empty());
+        acc |= root.top().condition;
+        acc |= arc.back();
+        rem.splice(rem.end(), root.rem());
+        root.pop();
+        arc.pop_back();
+      }
+    root.top().condition |= acc;
+    root.rem().splice(root.rem().end(), rem);
+    return root.top().condition;
+  }
+
   // The plain check
 
   couvreur99_check::couvreur99_check(const tgba* a, option_map o,
@@ -174,22 +193,8 @@ namespace omega
         if (*spi.second == -1)
           continue;
 
-        // A cycle is closed: merge the SCCs above the destination's.
-        std::list<const state*> rem;
-        while (*spi.second < root.top().index)
-          {
-            assert(!root.empty());
-            assert(!arc.empty());
-            acc |= root.top().condition;
-            acc |= arc.back();
-            rem.splice(rem.end(), root.rem());
-            root.pop();
-            arc.pop_back();
-          }
-        root.top().condition |= acc;
-        root.rem().splice(root.rem().end(), rem);
-
-        if (root.top().condition == all)
+        // A cycle is closed.
+        if (merge_sccs(root, arc, *spi.second, acc) == all)
           {
             while (!todo.empty())
               {
@@ -337,7 +342,7 @@ namespace omega
             if (root.top().index == index)
               {
                 assert(!arc.empty());
-                arc.pop();
+                arc.pop_back();
                 remove_component(curr);
                 root.pop();
               }
@@ -371,7 +376,7 @@ namespace omega
             ++num;
             h->insert(dest, num);
             root.push(num);
-            arc.push(acc);
+            arc.push_back(acc);
             todo.emplace_back(dest, num, this);
             pos = todo.back().q.begin();
             inc_depth();
@@ -386,22 +391,8 @@ namespace omega
         if (*i == -1)
           continue;
 
-        // A cycle is closed: merge the SCCs above the destination's.
-        std::list<const state*> rem;
-        while (*i < root.top().index)
-          {
-            assert(!root.empty());
-            assert(!arc.empty());
-            acc |= root.top().condition;
-            acc |= arc.top();
-            rem.splice(rem.end(), root.rem());
-            root.pop();
-            arc.pop();
-          }
-        root.top().condition |= acc;
-        root.rem().splice(root.rem().end(), rem);
-
-        if (root.top().condition == all)
+        // A cycle is closed.
+        if (merge_sccs(root, arc, *i, acc) == all)
           {
             ecs_->cycle_seed = sip.first;
             clear_todo();

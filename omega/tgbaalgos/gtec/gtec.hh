@@ -5,7 +5,7 @@
 #define OMEGA_TGBAALGOS_GTEC_GTEC_HH
 
 #include <list>
-#include <stack>
+#include <vector>
 
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/gtec/status.hh"
@@ -21,6 +21,14 @@ namespace omega
   couvreur99(const tgba* a, option_map o = option_map(),
              const numbered_state_heap_factory* nshf
              = numbered_state_heap_hash_map_factory::instance());
+
+  // Closes a cycle into the SCC holding a state numbered `threshold`: pops
+  // the roots above it, whose conditions, entering conditions (the top of
+  // `arc`, parallel to the top of `root`) and set-aside states it collects,
+  // and adds them with `acc` (the closing transition's conditions) to that
+  // SCC.  Returns the SCC's conditions.
+  bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
+                 bdd acc);
 
   class couvreur99_check : public emptiness_check, public ec_statistics
   {
@@ -98,7 +106,7 @@ namespace omega
 
     virtual numbered_state_heap::state_index_p find_state(const state* s);
 
-    std::stack<bdd, std::list<bdd>> arc;
+    std::vector<bdd> arc;
     int num;
     succ_queue::iterator pos;
     todo_list todo;
