@@ -20,6 +20,7 @@ int nta_lex();
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "nta/builder.hh"
 #include "nta/common.hh"
@@ -70,12 +71,23 @@ static int arrayIndexTypes = 0;
 static char lastSourceName[MAXLEN];
 
 /* What this parse has begun and not yet ended.  A syntax error can make the
- * recovery skip the end of a function, a block or a template; the next
- * construct that cannot lie inside them closes them first, so the builder
- * always sees properly nested reports. */
+ * recovery skip the end of a function, a block, a loop over a range, an
+ * edge or a template; they are ended, innermost first, before anything
+ * that cannot lie inside them, so the builder always sees properly nested
+ * reports. */
 static bool functionOpen = false;
 static bool templateOpen = false;
-static int blocksOpen = 0;
+static bool edgeOpen = false;
+static char edgeSource[MAXLEN];
+static char edgeTarget[MAXLEN];
+
+/* An open block or loop over a range, innermost last. */
+struct Scope
+{
+  bool iteration;
+  char name[MAXLEN];
+};
+static std::vector<Scope> scopes;
 
 static position_t span(const position_t& first, const position_t& last)
 {
@@ -103,18 +115,42 @@ static void setSpan(const position_t& p)
     }                                                                   \
   } while (0)
 
-static void closeBlocks(const position_t& p)
+static void setName(char* dst, const char* src);
+
+static int openScope(bool iteration, const char* name)
 {
-  while (blocksOpen > 0)
+  Scope s;
+  s.iteration = iteration;
+  setName(s.name, name);
+  scopes.push_back(s);
+  return static_cast<int>(scopes.size()) - 1;
+}
+
+/* Ends the scopes above the given depth. */
+static void closeScopes(size_t depth, const position_t& p)
+{
+  while (scopes.size() > depth)
   {
-    blocksOpen--;
-    CALL(p, blockEnd());
+    Scope s = scopes.back();
+    scopes.pop_back();
+    if (s.iteration)
+      CALL(p, iterationEnd(s.name));
+    else
+      CALL(p, blockEnd());
   }
+}
+
+/* The end of the scope opened as index, and of any left open inside it. */
+static void endScope(int index, const position_t& p)
+{
+  if (index < 0 || static_cast<size_t>(index) >= scopes.size())
+    return;
+  closeScopes(index, p);
 }
 
 static void endFunction(const position_t& p)
 {
-  closeBlocks(p);
+  closeScopes(0, p);
   functionOpen = false;
   CALL(p, declFuncEnd());
 }
@@ -125,9 +161,34 @@ static void closeFunction(const position_t& p)
     endFunction(p);
 }
 
+static void closeEdge(const position_t& p)
+{
+  if (edgeOpen)
+  {
+    edgeOpen = false;
+    CALL(p, procEdgeEnd(edgeSource, edgeTarget));
+  }
+}
+
+static void beginEdge(const position_t& p, const char* source,
+                      const char* target, bool controllable)
+{
+  closeEdge(p);
+  CALL(p, procEdgeBegin(source, target, controllable));
+  edgeOpen = true;
+  setName(edgeSource, source);
+  setName(edgeTarget, target);
+}
+
+static void endEdge(const position_t& p)
+{
+  closeEdge(p);
+}
+
 static void endTemplate(const position_t& p)
 {
   closeFunction(p);
+  closeEdge(p);
   templateOpen = false;
   CALL(p, procEnd());
 }
@@ -135,6 +196,7 @@ static void endTemplate(const position_t& p)
 static void closeAll(const position_t& p)
 {
   closeFunction(p);
+  closeScopes(0, p);
   if (templateOpen)
     endTemplate(p);
 }
@@ -379,9 +441,9 @@ FunctionDecl
         : Type Id OptionalParameterList '{'
           {
             closeFunction(span(@1, @4));
+            closeScopes(0, span(@1, @4));
             CALL(span(@1, @2), declFuncBegin($2));
             functionOpen = true;
-            blocksOpen = 0;
           }
           BlockLocalDeclList StatementList '}'
           {
@@ -414,16 +476,10 @@ Block
         : '{'
           {
             CALL(@1, blockBegin());
-            blocksOpen++;
+            $<number>$ = openScope(false, "");
           }
           BlockLocalDeclList StatementList '}'
-          {
-            if (blocksOpen > 0)
-            {
-              blocksOpen--;
-              CALL(span(@2, @4), blockEnd());
-            }
-          }
+          { endScope($<number>2, span(@2, @4)); }
         ;
 
 BlockLocalDeclList
@@ -449,9 +505,12 @@ Statement
           Statement
           { CALL(@9, forEnd()); }
         | T_FOR '(' Id ':' Type ')'
-          { CALL(span(@1, @6), iterationBegin($3)); }
+          {
+            CALL(span(@1, @6), iterationBegin($3));
+            $<number>$ = openScope(true, $3);
+          }
           Statement
-          { CALL(@7, iterationEnd($3)); }
+          { endScope($<number>7, @7); }
         | T_FOR '(' error ')' Statement
         | T_WHILE '('
           { CALL(span(@1, @2), whileBegin()); }
@@ -1005,30 +1064,30 @@ TransitionList
 
 Transition
         : NonTypeId[from] T_ARROW NonTypeId[to] '{'
-          { CALL(span(@from, @to), procEdgeBegin($from, $to, true)); }
+          { beginEdge(span(@from, @to), $from, $to, true); }
           Select Guard Sync Assign '}'
           {
             setName(lastSourceName, $from);
-            CALL(span(@from, @Sync), procEdgeEnd($from, $to));
+            endEdge(span(@from, @Sync));
           }
         | NonTypeId[from] T_UNCONTROL_ARROW NonTypeId[to] '{'
-          { CALL(span(@from, @to), procEdgeBegin($from, $to, false)); }
+          { beginEdge(span(@from, @to), $from, $to, false); }
           Select Guard Sync Assign '}'
           {
             setName(lastSourceName, $from);
-            CALL(span(@from, @Sync), procEdgeEnd($from, $to));
+            endEdge(span(@from, @Sync));
           }
         ;
 
 TransitionOpt
         : T_ARROW NonTypeId[to] '{'
-          { CALL(span(@1, @to), procEdgeBegin(lastSourceName, $to, true)); }
+          { beginEdge(span(@1, @to), lastSourceName, $to, true); }
           Select Guard Sync Assign '}'
-          { CALL(span(@1, @Sync), procEdgeEnd(lastSourceName, $to)); }
+          { endEdge(span(@1, @Sync)); }
         | T_UNCONTROL_ARROW NonTypeId[to] '{'
-          { CALL(span(@1, @to), procEdgeBegin(lastSourceName, $to, false)); }
+          { beginEdge(span(@1, @to), lastSourceName, $to, false); }
           Select Guard Sync Assign '}'
-          { CALL(span(@1, @Sync), procEdgeEnd(lastSourceName, $to)); }
+          { endEdge(span(@1, @Sync)); }
         | Transition
         ;
 
@@ -1216,19 +1275,19 @@ OldTransitionList
 
 OldTransition
         : NonTypeId[from] T_ARROW NonTypeId[to] '{'
-          { CALL(span(@from, @to), procEdgeBegin($from, $to, true)); }
+          { beginEdge(span(@from, @to), $from, $to, true); }
           OldGuard Sync Assign '}'
           {
             setName(lastSourceName, $from);
-            CALL(span(@from, @Assign), procEdgeEnd($from, $to));
+            endEdge(span(@from, @Assign));
           }
         ;
 
 OldTransitionOpt
         : T_ARROW NonTypeId[to] '{'
-          { CALL(span(@1, @to), procEdgeBegin(lastSourceName, $to, true)); }
+          { beginEdge(span(@1, @to), lastSourceName, $to, true); }
           OldGuard Sync Assign '}'
-          { CALL(span(@1, @Assign), procEdgeEnd(lastSourceName, $to)); }
+          { endEdge(span(@1, @Assign)); }
         | OldTransition
         ;
 
@@ -1389,7 +1448,8 @@ int runXtaParser(ParserBuilder* builder, unsigned flags, int start,
   activeBuilder = builder;
   functionOpen = false;
   templateOpen = false;
-  blocksOpen = 0;
+  edgeOpen = false;
+  scopes.clear();
   PositionTracker::setPath(builder, path);
   int result = nta_parse();
   /* What a syntax error left open is closed, so that the builder holds no

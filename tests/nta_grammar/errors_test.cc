@@ -192,6 +192,18 @@ namespace
        "system Q;", NTA::PART_FILE, 0},
       {"void f() { int x = 1 } void g() { }", NTA::PART_LOCAL_DECLARATIONS,
        -1},
+      // The error in the loop's body is taken up by the recovery of the
+      // loop's header, which finds no ')' to end it.
+      {"void f() { for (i : int[0,3]) x = ; }", NTA::PART_DECLARATIONS, -1},
+      {"void f() { { for (i : int[0,3]) { int y = } x = 1; } }",
+       NTA::PART_DECLARATIONS, -1},
+      {"void f() { for (i : int[0,3]) { int y = } }", NTA::PART_DECLARATIONS,
+       -1},
+      {"process P() { state a; init a; trans a -> a { guard x }; } system P;",
+       NTA::PART_FILE, -1},
+      {"process P() { state a; init a; trans a -> a { sync c }, -> a {}; } "
+       "process Q() { state b; init b; } system Q;",
+       NTA::PART_FILE, -1},
     };
     for (const Case& c : cases)
     {
@@ -209,6 +221,17 @@ namespace
         EXPECT_FALSE(p.builder.templateOpen) << c.text;
       }
     }
+  }
+
+  TEST(Recovery, StaleScopesEndInnermostFirst)
+  {
+    Parsed p = parsePart("void f() { { for (i : int[0,3]) x = ; } }",
+                         NTA::PART_DECLARATIONS);
+    EXPECT_EQ(-1, p.status);
+    EXPECT_EQ(std::vector<std::string>{}, p.builder.faults);
+    EXPECT_NE(std::string::npos,
+              p.calls().find("iterationEnd(i) blockEnd() declFuncEnd()"))
+      << p.calls();
   }
 
   TEST(Recovery, StaleFunctionEndsBeforeTheNextDeclaration)

@@ -1,7 +1,8 @@
 // A builder that records the reports of the text parser as text, one entry
 // per report: "name(arguments)", optionally followed by "@start-end", the
 // span relative to the start of the parsed text.  It also checks that
-// functions, templates and blocks are begun and ended properly nested.
+// functions, templates, edges, blocks and loops over ranges are begun and
+// ended properly nested.
 #ifndef TESTS_NTA_GRAMMAR_RECORDING_BUILDER_HH
 #define TESTS_NTA_GRAMMAR_RECORDING_BUILDER_HH
 
@@ -27,7 +28,8 @@ public:
 
   bool functionOpen = false;
   bool templateOpen = false;
-  int blocks = 0;
+  bool edgeOpen = false;
+  std::vector<std::string> scopes; // open blocks ("{") and loops (names)
 
   void addPosition(unsigned int position, unsigned int offset,
                    unsigned int line, std::string path) override
@@ -61,15 +63,16 @@ public:
   {
     if (functionOpen)
       faults.push_back(std::string("declFuncBegin in a function: ") + name);
+    if (!scopes.empty())
+      faults.push_back("declFuncBegin in a block");
     functionOpen = true;
-    blocks = 0;
     record("declFuncBegin", name);
   }
   void declFuncEnd() override
   {
     if (!functionOpen)
       faults.push_back("declFuncEnd outside a function");
-    if (blocks != 0)
+    if (!scopes.empty())
       faults.push_back("declFuncEnd with open blocks");
     functionOpen = false;
     record("declFuncEnd", "");
@@ -83,22 +86,45 @@ public:
   }
   void procEnd() override
   {
-    if (!templateOpen || functionOpen)
+    if (!templateOpen || functionOpen || edgeOpen)
       faults.push_back("procEnd without an open template");
     templateOpen = false;
     record("procEnd", "");
   }
   void blockBegin() override
   {
-    blocks++;
+    scopes.push_back("{");
     record("blockBegin", "");
   }
   void blockEnd() override
   {
-    if (blocks == 0)
-      faults.push_back("blockEnd without an open block");
-    blocks--;
+    endScope("{");
     record("blockEnd", "");
+  }
+  void iterationBegin(const char* name) override
+  {
+    scopes.push_back(name);
+    record("iterationBegin", name);
+  }
+  void iterationEnd(const char* name) override
+  {
+    endScope(name);
+    record("iterationEnd", name);
+  }
+  void procEdgeBegin(const char* from, const char* to, bool control) override
+  {
+    if (edgeOpen || !templateOpen)
+      faults.push_back("procEdgeBegin in an edge or outside a template");
+    edgeOpen = true;
+    record("procEdgeBegin", std::string(from) + "," + to + ","
+           + (control ? "1" : "0"));
+  }
+  void procEdgeEnd(const char* from, const char* to) override
+  {
+    if (!edgeOpen)
+      faults.push_back("procEdgeEnd without an open edge");
+    edgeOpen = false;
+    record("procEdgeEnd", std::string(from) + "," + to);
   }
 
   void typeDuplicate() override { record("typeDuplicate", ""); }
@@ -185,14 +211,6 @@ public:
   {
     record("procState", std::string(name) + "," + std::string(hasInvariant ? "1" : "0"));
   }
-  void procEdgeBegin(const char* from, const char* to, const bool control) override
-  {
-    record("procEdgeBegin", std::string(from) + "," + std::string(to) + "," + std::string(control ? "1" : "0"));
-  }
-  void procEdgeEnd(const char* from, const char* to) override
-  {
-    record("procEdgeEnd", std::string(from) + "," + std::string(to));
-  }
   void procSelect(const char* id) override
   {
     record("procSelect", std::string(id));
@@ -206,14 +224,6 @@ public:
   void emptyStatement() override { record("emptyStatement", ""); }
   void forBegin() override { record("forBegin", ""); }
   void forEnd() override { record("forEnd", ""); }
-  void iterationBegin(const char* name) override
-  {
-    record("iterationBegin", std::string(name));
-  }
-  void iterationEnd(const char* name) override
-  {
-    record("iterationEnd", std::string(name));
-  }
   void whileBegin() override { record("whileBegin", ""); }
   void whileEnd() override { record("whileEnd", ""); }
   void doWhileBegin() override { record("doWhileBegin", ""); }
@@ -333,6 +343,14 @@ public:
   static std::string kind(NTA::Constants::kind_t k);
 
 private:
+  void endScope(const std::string& name)
+  {
+    if (scopes.empty() || scopes.back() != name)
+      faults.push_back("end of " + name + " out of order");
+    else
+      scopes.pop_back();
+  }
+
   void record(const char* op, const std::string& args)
   {
     std::string entry = std::string(op) + "(" + args + ")";
