@@ -354,29 +354,6 @@ bool fed_t::isUnbounded() const
 
 // Per-zone transforms.
 
-template <typename F>
-fed_t& fed_t::forEachZone(F f)
-{
-  for (fdbm_t* node = setMutable()->head; node; node = node->next) f(node->dbm);
-  return *this;
-}
-
-template <typename F>
-bool fed_t::forEachZoneDropEmpty(F f)
-{
-  ifed_t* body = setMutable();
-  for (fdbm_t** prev = &body->head; *prev;) {
-    f((*prev)->dbm);
-    if ((*prev)->dbm.isEmpty()) {
-      *prev = (*prev)->removeAndNext();
-      --body->size;
-    } else {
-      prev = &(*prev)->next;
-    }
-  }
-  return !isEmpty();
-}
-
 fed_t& fed_t::up() { return forEachZone([](dbm_t& d) { d.ptr_up(); }); }
 fed_t& fed_t::down() { return forEachZone([](dbm_t& d) { d.ptr_down(); }); }
 fed_t& fed_t::upStop(const uint32_t* stopped)

@@ -576,6 +576,30 @@ class fed_t {
   fed_t& predtRaw(const dbm_t& bad, const raw_t* badRaw, const raw_t* restrict);
 };
 
+// Per-zone helpers of the federation operations.
+template <typename F>
+inline fed_t& fed_t::forEachZone(F f)
+{
+  for (fdbm_t* node = setMutable()->head; node; node = node->next) f(node->dbm);
+  return *this;
+}
+
+template <typename F>
+inline bool fed_t::forEachZoneDropEmpty(F f)
+{
+  ifed_t* body = setMutable();
+  for (fdbm_t** prev = &body->head; *prev;) {
+    f((*prev)->dbm);
+    if ((*prev)->dbm.isEmpty()) {
+      *prev = (*prev)->removeAndNext();
+      --body->size;
+    } else {
+      prev = &(*prev)->next;
+    }
+  }
+  return !isEmpty();
+}
+
 // The side of constraint c on which zone z lies: c when z meets it.
 constraint_t satisfiedSide(const dbm_t& z, const constraint_t& c);
 
