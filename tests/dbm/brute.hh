@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbm/dbm.hh"
+#include "dbm/fed.hh"
 
 namespace brute {
 
@@ -127,6 +128,14 @@ inline size_t differences(const grid_t& g, const raw_t* got, bool gotNonEmpty,
     if (in != expected(p)) ++bad;
   });
   return bad;
+}
+
+// Whether some zone of the federation holds the point.
+inline bool inFed(const dbm::fed_t& f, const point_t& p, int64_t S)
+{
+  for (dbm::fed_t::const_iterator it = f.begin(); it != f.end(); ++it)
+    if (member((*it)(), f.getDimension(), p, S)) return true;
+  return false;
 }
 
 }  // namespace brute

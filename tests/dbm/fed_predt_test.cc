@@ -9,6 +9,7 @@
 #include "tests/dbm/brute.hh"
 
 using brute::grid_t;
+using brute::inFed;
 using brute::point_t;
 using dbm::dbm_t;
 using dbm::fdbm_t;
@@ -16,13 +17,6 @@ using dbm::fed_t;
 typedef std::vector<raw_t> matrix_t;
 
 namespace {
-
-bool inFed(const fed_t& f, const point_t& p, int64_t S)
-{
-  for (fed_t::const_iterator it = f.begin(); it != f.end(); ++it)
-    if (brute::member((*it)(), f.getDimension(), p, S)) return true;
-  return false;
-}
 
 fed_t randomFed(brute::zone_gen_t& gen, const grid_t& g, int lo, int hi)
 {
