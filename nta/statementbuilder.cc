@@ -258,8 +258,8 @@ void StatementBuilder::declFuncBegin(const char* name)
 
 void StatementBuilder::declFuncEnd()
 {
-  BUILDER_ASSERT(!blocks.empty());
-  if (currentFun == nullptr)
+  // A function that was closed already has nothing to end.
+  if (currentFun == nullptr || blocks.empty())
     return;
   BlockStatement* body = blocks.front();
   type_t result = currentFun->uid.getType().get(0);

@@ -356,6 +356,7 @@ TEST(StatementBuilder, AFunctionLeftOpenIsClosedByTheNext)
   h.b.declVar("local", false);
   // The end of g was never reported.
   voidFunction(h.b, "k", [](SystemBuilder& b) { b.emptyStatement(); });
+  h.b.declFuncEnd();   // a second end changes nothing
   EXPECT_EQ(2u, h.sys.getGlobals().functions.size());
   symbol_t k = h.global("k");
   ASSERT_TRUE(k.getType().is(FUNCTION));
