@@ -11,6 +11,7 @@
 
 #include "fixtures.hh"
 #include "omega/tgbaalgos/emptiness.hh"
+#include "src/inclusion_check.hh"
 
 namespace
 {
@@ -196,6 +197,32 @@ namespace
             res.reset();
           }
         ASSERT_EQ(int_state::live, 0);
+
+        // The checks with inclusion matching, on states that are only
+        // equal or different.
+        std::vector<test::zone_node> nodes;
+        for (size_t s = 0; s < g.size(); ++s)
+          nodes.push_back({static_cast<int>(s), 0, 0});
+        test::zone_automaton zaut(nodes, g);
+        acc.set_on(zaut);
+        std::unique_ptr<omega::emptiness_check> incl[] = {
+          std::make_unique<omega::couvreur99_check_newSubset>(&zaut),
+          std::make_unique<omega::couvreur99_check_newSuperset>(&zaut),
+          std::make_unique<omega::couvreur99_check_newBoth>(&zaut),
+        };
+        for (auto& ec: incl)
+          {
+            SCOPED_TRACE("round " + std::to_string(round) + ", inclusion");
+            std::unique_ptr<omega::emptiness_check_result> res(ec->check());
+            ASSERT_EQ(res != nullptr, expected);
+            if (res)
+              {
+                std::unique_ptr<omega::tgba_run> run(res->accepting_run());
+                EXPECT_TRUE(run);
+              }
+            ec.reset();
+          }
+        ASSERT_EQ(test::zone_state::live, 0);
       }
     // Both verdicts are well represented.
     EXPECT_GT(nonempty, rounds / 5);

@@ -46,7 +46,8 @@ namespace test
       return res;
     }
 
-    void set_on(graph_automaton& a) const
+    template <class Automaton>
+    void set_on(Automaton& a) const
     {
       a.all_ = all_;
       a.neg_ = neg_;

@@ -121,7 +121,11 @@ namespace omega
     run_ = new tgba_run;
     assert(!ecs_->root.empty());
 
-    accepting_cycle();
+    // A search that matched states by inclusion may have closed a cycle
+    // that the automaton's own transitions do not close: then there is no
+    // run to give.
+    if (!accepting_cycle())
+      return drop_run();
 
     // The prefix: a shortest path from the initial state to any state of
     // the cycle.
@@ -141,7 +145,8 @@ namespace omega
       {
         shortest_path shpath(&ss, ecs_, this);
         cycle_entry_point = shpath.search(prefix_start, run_->prefix);
-        assert(cycle_entry_point);
+        if (!cycle_entry_point)
+          return drop_run();
       }
 
     // Let the cycle begin where the prefix enters it.
@@ -156,7 +161,14 @@ namespace omega
     return run_;
   }
 
-  void couvreur99_check_result::accepting_cycle()
+  tgba_run* couvreur99_check_result::drop_run()
+  {
+    delete run_;
+    run_ = nullptr;
+    return nullptr;
+  }
+
+  bool couvreur99_check_result::accepting_cycle()
   {
     bdd acc_to_traverse = ecs_->aut->all_acceptance_conditions();
     // Each pass ends where the next begins, so the segments form a
@@ -166,9 +178,11 @@ namespace omega
       {
         scc_bfs b(ecs_, this, acc_to_traverse);
         substart = b.search(substart, run_->cycle);
-        assert(substart);
+        if (!substart)
+          return false;
       }
     while (acc_to_traverse != bddfalse || substart != ecs_->cycle_seed);
+    return true;
   }
 
   std::ostream& couvreur99_check_result::print_stats(std::ostream& os) const

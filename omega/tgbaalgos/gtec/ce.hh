@@ -18,7 +18,9 @@ namespace omega
                             option_map o = option_map());
 
     // A cycle through every acceptance condition inside the accepting SCC,
-    // and a shortest prefix from the initial state to it.
+    // and a shortest prefix from the initial state to it; null when the
+    // search's transitions do not close such a cycle (searches that match
+    // states by inclusion).
     tgba_run* accepting_run() override;
 
     // States of the heap that belong to the accepting SCC.
@@ -29,10 +31,12 @@ namespace omega
     std::ostream& print_stats(std::ostream& os) const;
 
   protected:
-    // Fills run_->cycle.
-    void accepting_cycle();
+    // Fills run_->cycle; false when no cycle was found.
+    bool accepting_cycle();
 
   private:
+    tgba_run* drop_run();
+
     const couvreur99_check_status* ecs_;
     tgba_run* run_;
   };

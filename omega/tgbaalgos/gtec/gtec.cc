@@ -45,7 +45,8 @@ namespace omega
     : emptiness_check(a, o),
       ecs_(new couvreur99_check_status(a, nshf)),
       poprem_(o.get("poprem", 1) != 0),
-      removed_components(0)
+      removed_components(0),
+      listener_(nullptr)
   {
     stats["removed components"] = static_cast<unsigned_fun>(
       &couvreur99_check::get_removed_components);
@@ -64,20 +65,23 @@ namespace omega
     return m >= 1 ? static_cast<unsigned>(m) : 0;
   }
 
-  void couvreur99_check::remove_component(const state* from)
+  void remove_scc(couvreur99_check_status* ecs, ec_statistics& st,
+                  bool poprem, const state* from, scc_removal_listener* l)
   {
-    ++removed_components;
-    if (poprem_)
+    numbered_state_heap* h = ecs->h;
+    if (poprem)
       {
-        std::list<const state*>& rem = ecs_->root.rem();
+        std::list<const state*>& rem = ecs->root.rem();
         assert(!rem.empty());
-        dec_depth(static_cast<unsigned>(rem.size()));
+        st.dec_depth(static_cast<unsigned>(rem.size()));
         for (const state* s: rem)
           {
-            numbered_state_heap::state_index_p spi = ecs_->h->index(s);
+            numbered_state_heap::state_index_p spi = h->index(s);
             assert(spi.first == s);
             assert(*spi.second != -1);
             *spi.second = -1;
+            if (l)
+              l->removed(s);
           }
         return;
       }
@@ -85,19 +89,21 @@ namespace omega
     // Without the lists, walk the SCC again: every state reachable from
     // its root that is not removed yet belongs to it, since every SCC
     // below it in the search has been removed already.
-    numbered_state_heap::state_index_p spi = ecs_->h->index(from);
+    numbered_state_heap::state_index_p spi = h->index(from);
     assert(spi.first == from);
     assert(*spi.second != -1);
     *spi.second = -1;
+    if (l)
+      l->removed(from);
     std::vector<tgba_succ_iterator*> to_remove;
-    tgba_succ_iterator* i = a_->succ_iter(from);
+    tgba_succ_iterator* i = ecs->aut->succ_iter(from);
     for (;;)
       {
         for (i->first(); !i->done(); i->next())
           {
-            inc_transitions();
+            st.inc_transitions();
             const state* s = i->current_state();
-            numbered_state_heap::state_index_p sj = ecs_->h->index(s);
+            numbered_state_heap::state_index_p sj = h->index(s);
             if (!sj.first)
               {
                 s->destroy();
@@ -106,7 +112,9 @@ namespace omega
             if (*sj.second != -1)
               {
                 *sj.second = -1;
-                to_remove.push_back(a_->succ_iter(sj.first));
+                if (l)
+                  l->removed(sj.first);
+                to_remove.push_back(ecs->aut->succ_iter(sj.first));
               }
           }
         delete i;
@@ -117,56 +125,81 @@ namespace omega
       }
   }
 
+  void couvreur99_check::remove_component(const state* from)
+  {
+    ++removed_components;
+    remove_scc(ecs_, *this, poprem_, from, listener_);
+  }
+
+  void couvreur99_check::enter_state(todo_stack& todo, std::vector<bdd>& arc,
+                                     const state* s, int n, bdd acc)
+  {
+    ecs_->h->insert(s, n);
+    ecs_->root.push(n);
+    arc.push_back(acc);
+    tgba_succ_iterator* iter = a_->succ_iter(s);
+    iter->first();
+    todo.emplace_back(s, iter);
+    inc_depth();
+  }
+
+  void couvreur99_check::backtrack(todo_stack& todo, std::vector<bdd>& arc)
+  {
+    const state* curr = todo.back().first;
+    tgba_succ_iterator* succ = todo.back().second;
+    todo.pop_back();
+    dec_depth();
+    numbered_state_heap::state_index_p spi = ecs_->h->index(curr);
+    assert(spi.first);
+    if (poprem_)
+      {
+        ecs_->root.rem().push_front(spi.first);
+        inc_depth();
+      }
+    assert(!ecs_->root.empty());
+    if (ecs_->root.top().index == *spi.second)
+      {
+        assert(!arc.empty());
+        arc.pop_back();
+        remove_component(curr);
+        assert(!ecs_->root.empty());
+        ecs_->root.pop();
+      }
+    delete succ;
+  }
+
+  emptiness_check_result*
+  couvreur99_check::accept(todo_stack& todo, const state* seed)
+  {
+    while (!todo.empty())
+      {
+        delete todo.back().second;
+        todo.pop_back();
+        dec_depth();
+      }
+    ecs_->cycle_seed = seed;
+    set_states(ecs_->states());
+    return new couvreur99_check_result(ecs_, options());
+  }
+
   emptiness_check_result* couvreur99_check::check()
   {
-    typedef std::pair<const state*, tgba_succ_iterator*> pair_state_iter;
-    std::deque<pair_state_iter> todo;
+    todo_stack todo;
     // The acceptance conditions of the transition that entered each SCC
     // of the root stack.
     std::vector<bdd> arc;
     const bdd all = a_->all_acceptance_conditions();
-    scc_stack& root = ecs_->root;
-    numbered_state_heap* h = ecs_->h;
-
     int num = 1;
-    {
-      const state* init = a_->get_init_state();
-      h->insert(init, num);
-      root.push(num);
-      arc.push_back(bddfalse);
-      tgba_succ_iterator* iter = a_->succ_iter(init);
-      iter->first();
-      todo.emplace_back(init, iter);
-      inc_depth();
-    }
+    enter_state(todo, arc, a_->get_init_state(), num, bddfalse);
 
     while (!todo.empty())
       {
-        assert(root.size() == arc.size());
+        assert(ecs_->root.size() == arc.size());
 
         tgba_succ_iterator* succ = todo.back().second;
         if (succ->done())
           {
-            // Backtrack.
-            const state* curr = todo.back().first;
-            todo.pop_back();
-            dec_depth();
-            numbered_state_heap::state_index_p spi = h->index(curr);
-            assert(spi.first);
-            if (poprem_)
-              {
-                root.rem().push_front(spi.first);
-                inc_depth();
-              }
-            assert(!root.empty());
-            if (root.top().index == *spi.second)
-              {
-                assert(!arc.empty());
-                arc.pop_back();
-                remove_component(curr);
-                root.pop();
-              }
-            delete succ;
+            backtrack(todo, arc);
             continue;
           }
 
@@ -175,37 +208,13 @@ namespace omega
         bdd acc = succ->current_acceptance_conditions();
         succ->next();
 
-        numbered_state_heap::state_index_p spi = h->find(dest);
+        numbered_state_heap::state_index_p spi = ecs_->h->find(dest);
         if (!spi.first)
-          {
-            // A new state.
-            h->insert(dest, ++num);
-            root.push(num);
-            arc.push_back(acc);
-            tgba_succ_iterator* iter = a_->succ_iter(dest);
-            iter->first();
-            todo.emplace_back(dest, iter);
-            inc_depth();
-            continue;
-          }
-
-        // A state of a removed SCC.
-        if (*spi.second == -1)
-          continue;
-
-        // A cycle is closed.
-        if (merge_sccs(root, arc, *spi.second, acc) == all)
-          {
-            while (!todo.empty())
-              {
-                delete todo.back().second;
-                todo.pop_back();
-                dec_depth();
-              }
-            ecs_->cycle_seed = spi.first;
-            set_states(ecs_->states());
-            return new couvreur99_check_result(ecs_, options());
-          }
+          enter_state(todo, arc, dest, ++num, acc);
+        // A state of a removed SCC is ignored; any other closes a cycle.
+        else if (*spi.second != -1
+                 && merge_sccs(ecs_->root, arc, *spi.second, acc) == all)
+          return accept(todo, spi.first);
       }
     set_states(ecs_->states());
     return nullptr;

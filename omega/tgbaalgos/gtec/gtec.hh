@@ -4,7 +4,9 @@
 #ifndef OMEGA_TGBAALGOS_GTEC_GTEC_HH
 #define OMEGA_TGBAALGOS_GTEC_GTEC_HH
 
+#include <deque>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "omega/tgbaalgos/emptiness.hh"
@@ -29,6 +31,25 @@ namespace omega
   // SCC.  Returns the SCC's conditions.
   bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
                  bdd acc);
+
+  // Told of each state whose SCC is removed.
+  class scc_removal_listener
+  {
+  public:
+    virtual ~scc_removal_listener()
+    {
+    }
+
+    virtual void removed(const state* s) = 0;
+  };
+
+  // Marks the states of the SCC on top of the root stack, whose root is
+  // `from`, as removed (-1).  With `poprem` they are the states set aside
+  // on the top component; otherwise they are found again by a walk from
+  // `from`, whose transitions `st` counts.
+  void remove_scc(couvreur99_check_status* ecs, ec_statistics& st,
+                  bool poprem, const state* from,
+                  scc_removal_listener* l = nullptr);
 
   class couvreur99_check : public emptiness_check, public ec_statistics
   {
@@ -58,12 +79,28 @@ namespace omega
     unsigned get_vmsize() const;
 
   protected:
-    // Marks the states of the SCC whose root is `from` as removed (-1).
+    // Marks the states of the SCC whose root is `from` as removed (-1),
+    // telling `listener_` when there is one.
     void remove_component(const state* from);
+
+    // The depth-first stack of check(): each state with the iterator on
+    // its next transition (owned).
+    typedef std::deque<std::pair<const state*, tgba_succ_iterator*>>
+      todo_stack;
+
+    // Steps of check(): enter a new state numbered `n` with a root of its
+    // own, reached by a transition with conditions `acc`; leave the top
+    // state, removing its SCC when it is the root; end on an accepting
+    // SCC closed at `seed`.
+    void enter_state(todo_stack& todo, std::vector<bdd>& arc,
+                     const state* s, int n, bdd acc);
+    void backtrack(todo_stack& todo, std::vector<bdd>& arc);
+    emptiness_check_result* accept(todo_stack& todo, const state* seed);
 
     couvreur99_check_status* ecs_;
     bool poprem_;
     unsigned removed_components;
+    scc_removal_listener* listener_;
   };
 
   class couvreur99_check_shy : public couvreur99_check

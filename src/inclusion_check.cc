@@ -1,0 +1,90 @@
+#include "src/inclusion_check.hh"
+
+namespace omega
+{
+  couvreur99_check_inclusion::couvreur99_check_inclusion(
+    const tgba* a, option_map o, const numbered_state_heap_factory* nshf,
+    bool dead, bool live)
+    : couvreur99_check(a, o, nshf), use_dead_(dead), use_live_(live)
+  {
+    listener_ = this;
+  }
+
+  void couvreur99_check_inclusion::removed(const state* s)
+  {
+    if (use_dead_)
+      dead_.insert(s, -1);
+    if (use_live_)
+      live_.erase(s);
+  }
+
+  emptiness_check_result* couvreur99_check_inclusion::check()
+  {
+    todo_stack todo;
+    std::vector<bdd> arc;
+    const bdd all = a_->all_acceptance_conditions();
+    int num = 1;
+    const state* init = a_->get_init_state();
+    enter_state(todo, arc, init, num, bddfalse);
+    if (use_live_)
+      live_.insert(init, num);
+
+    while (!todo.empty())
+      {
+        assert(ecs_->root.size() == arc.size());
+
+        tgba_succ_iterator* succ = todo.back().second;
+        if (succ->done())
+          {
+            backtrack(todo, arc);
+            continue;
+          }
+
+        inc_transitions();
+        const state* dest = succ->current_state();
+        bdd acc = succ->current_acceptance_conditions();
+        succ->next();
+
+        // Included in a removed state: removed as well.
+        if (use_dead_)
+          if (const auto* d = dead_.find(dest))
+            {
+              if (d->first != dest)
+                dest->destroy();
+              continue;
+            }
+
+        numbered_state_heap::state_index_p spi = ecs_->h->find(dest);
+        if (spi.first)
+          {
+            // With a dead map every removed state is found there first.
+            assert(!use_dead_ || *spi.second != -1);
+            if (*spi.second != -1
+                && merge_sccs(ecs_->root, arc, *spi.second, acc) == all)
+              return accept(todo, spi.first);
+            continue;
+          }
+
+        if (use_live_)
+          if (const auto* l = live_.find(dest))
+            {
+              // Including a state of an open SCC: the cycle closes
+              // through that state.  The successor is still explored.
+              assert(l->second != -1);
+              if (merge_sccs(ecs_->root, arc, l->second, acc) == all)
+                {
+                  dest->destroy();
+                  return accept(todo, l->first);
+                }
+              enter_state(todo, arc, dest, ++num, acc);
+              continue;
+            }
+
+        enter_state(todo, arc, dest, ++num, acc);
+        if (use_live_)
+          live_.insert(dest, num);
+      }
+    set_states(ecs_->states());
+    return nullptr;
+  }
+}
