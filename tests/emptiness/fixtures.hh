@@ -106,7 +106,8 @@ namespace test
       const zone_node& a = (*nodes)[n];
       if (loc_hash)
         return static_cast<size_t>(a.loc);
-      return static_cast<size_t>(a.loc * 1000003 + a.lo * 1009 + a.hi);
+      return static_cast<size_t>(a.loc) * 1000003
+        + static_cast<size_t>(a.lo) * 1009 + static_cast<size_t>(a.hi);
     }
 
     omega::state* clone() const override
