@@ -343,50 +343,112 @@ fed_t& fed_t::expensiveConvexReduce()
 
 fed_t& fed_t::convexReduce()
 {
-  // Merges zones whose hull is covered by the federation; zones that touch
-  // share a facet, so the group of zones meeting X's hull is tried.
+  // Works on the body in place: the set does not change.  A zone X
+  // collects in a group G the zones that share a facet with it, and X and
+  // G are replaced by their hull, or by a smaller partition of the hull,
+  // when the hull adds nothing.
   if (size() <= 1) return *this;
   ifed_t* body = ifed_;
   const cindex_t dim = body->dim;
-  for (fdbm_t** cursor = &body->head; *cursor;) {
+  fed_t G(dim);
+  ifed_t* g = G.setMutable();  // never shared: G is not copied
+  auto detach = [body](fdbm_t** prev) {
+    fdbm_t* n = *prev;
+    *prev = n->next;
+    n->next = nullptr;
+    --body->size;
+    return n;
+  };
+  auto dropAt = [body](fdbm_t** prev) {
+    *prev = (*prev)->removeAndNext();
+    --body->size;
+  };
+  fdbm_t** cursor = &body->head;
+  while (*cursor) {
     fdbm_t* X = *cursor;
-    bool grew = false;
+    dbm_t h = X->dbm;
+    bool restart = false;
     for (fdbm_t** yPrev = &X->next; *yPrev;) {
       fdbm_t* Y = *yPrev;
       const comparison_t c = compare(X->dbm(), Y->dbm(), dim);
-      if (dim <= 1 || (!c.separated && c.aInB)) {
-        // X inside Y: drop X, restart at the cursor.
-        *cursor = X->removeAndNext();
-        --body->size;
-        grew = true;
-        break;
-      }
-      if (c.separated) {
+      if (dim > 1 && c.separated) {
         yPrev = &Y->next;
         continue;
       }
+      if (dim <= 1 || c.aInB) {  // X inside Y
+        dropAt(cursor);
+        body->appendEnd(*g);
+        restart = true;
+        break;
+      }
       if (c.bInA) {
-        *yPrev = Y->removeAndNext();
-        --body->size;
+        dropAt(yPrev);
         continue;
       }
-      if (c.anyOneSide) {
+      if (c.anyEqual) {
         dbm_t t = X->dbm;
         t += Y->dbm;
         fed_t T(t);
         T -= X->dbm;
         T -= Y->dbm;
-        if (T.isEmpty()) {
+        if (T.isEmpty()) {  // the hull of X and Y is their union
           X->dbm = t;
-          *yPrev = Y->removeAndNext();
-          --body->size;
-          grew = true;
+          dropAt(yPrev);
+          body->appendEnd(*g);
+          restart = true;
           break;
         }
       }
+      if (c.anyEqual || c.anyOneSide) {  // absorb Y into the group
+        h += Y->dbm;
+        g->pushFront(detach(yPrev));
+        continue;
+      }
       yPrev = &Y->next;
     }
-    if (!grew) cursor = &(*cursor)->next;
+    if (restart) continue;
+    if (!g->head) {
+      cursor = &X->next;
+      continue;
+    }
+    for (fdbm_t** zPrev = &X->next; *zPrev;) {
+      if (dbm_isSubsetEq((*zPrev)->dbm(), h(), dim))
+        g->pushFront(detach(zPrev));
+      else
+        zPrev = &(*zPrev)->next;
+    }
+    G.mergeReduce();
+    fed_t F1(h);
+    F1 -= X->dbm;
+    F1 -= G;
+    if (F1.isEmpty()) {  // X and G fill their hull
+      X->dbm = h;
+      g->clear();
+      if (body->size == 1) return *this;
+      continue;
+    }
+    F1.mergeReduce();
+    fed_t F2(h);
+    F2 -= F1;
+    F2.mergeReduce();
+    if (F2.size() <= G.size()) {  // a partition of X and G no larger than G
+      dropAt(cursor);
+      body->appendEnd(*F2.setMutable());
+      g->clear();
+      continue;
+    }
+    fdbm_t* front = fdbm_t::create();
+    front->dbm = X->dbm;
+    g->pushFront(front);
+    G.expensiveReduce();
+    if (g->head && g->head->dbm.sameAs(X->dbm)) {
+      g->head = g->head->removeAndNext();
+      --g->size;
+      cursor = &X->next;
+    } else {
+      dropAt(cursor);
+    }
+    body->appendEnd(*g);
   }
   return *this;
 }

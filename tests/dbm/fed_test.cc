@@ -421,3 +421,35 @@ TEST(FedPrint, Layouts)
   dbm_setRubyFormat(0);
   EXPECT_EQ("Fed(2) {}", os.str());
 }
+
+TEST(FedEdgeCases, ConvexReductionsFindTheHull)
+{
+  // Two boxes over two clocks sharing a facet, and the same boxes cut
+  // along the diagonal: their unions are convex.
+  auto box = [](int x0, int x1, int y0, int y1) {
+    raw_t m[9];
+    dbm_init(m, 3);
+    dbm_constrain1(m, 3, 0, 1, dbm_bound2raw(-x0, false));
+    dbm_constrain1(m, 3, 1, 0, dbm_bound2raw(x1, false));
+    dbm_constrain1(m, 3, 0, 2, dbm_bound2raw(-y0, false));
+    dbm_constrain1(m, 3, 2, 0, dbm_bound2raw(y1, false));
+    return dbm_t(m, 3);
+  };
+  typedef fed_t& (fed_t::*reduction_t)();
+  for (reduction_t r : {&fed_t::convexReduce, &fed_t::expensiveConvexReduce, &fed_t::partitionReduce}) {
+    fed_t f(box(0, 1, 0, 1));
+    fdbm_t* node = fdbm_t::create();
+    node->dbm = box(1, 2, 0, 1);
+    f.append(node);
+    fed_t before = f;
+    before.setMutable();
+    (f.*r)();
+    EXPECT_EQ(1u, f.size());
+    EXPECT_TRUE(f.eq(before));
+  }
+  // An L shape stays two zones.
+  fed_t l(box(0, 2, 0, 1));
+  l |= box(0, 1, 0, 2);
+  l.convexReduce();
+  EXPECT_EQ(2u, l.size());
+}
