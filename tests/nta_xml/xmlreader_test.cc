@@ -1,0 +1,345 @@
+// The XML reader over a recording builder: what it reports and in which
+// order, structural failures, content errors with their XML paths, element
+// names and paths.
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "nta/xmlreader.hh"
+#include "tests/nta_grammar/recording_builder.hh"
+
+using namespace NTA;
+
+namespace
+{
+  // Records errors together with the path of the text they were found in.
+  class XmlRecorder : public RecordingBuilder
+  {
+  public:
+    std::vector<std::string> located;
+    std::string path;
+
+    void addPosition(unsigned int position, unsigned int offset,
+                     unsigned int line, std::string p) override
+    {
+      path = p;
+      RecordingBuilder::addPosition(position, offset, line, p);
+    }
+    void handleError(std::string msg) override
+    {
+      located.push_back(msg + " in " + path);
+      RecordingBuilder::handleError(msg);
+    }
+  };
+
+  struct Read
+  {
+    XmlRecorder builder;
+    int status = 0;
+    std::string failure;   // the message of a structural failure
+  };
+
+  void readInto(Read& r, const std::string& doc)
+  {
+    try
+    {
+      r.status = parseXMLBuffer(doc.c_str(), &r.builder, true);
+    }
+    catch (const std::runtime_error& e)
+    {
+      r.failure = e.what();
+    }
+  }
+
+  std::string nta(const std::string& body)
+  {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>" + body + "</nta>";
+  }
+
+  // A template with one location (id a, name A) and its initial location.
+  std::string templ(const std::string& more = "")
+  {
+    return "<template><name>P</name><location id=\"a\"><name>A</name>"
+           "</location><init ref=\"a\"/>" + more + "</template>";
+  }
+
+  const std::string SYSTEM = "<system>system P;</system>";
+
+  typedef std::vector<std::string> Strings;
+}
+
+TEST(XmlReader, ReportsTheDocumentInOrder)
+{
+  Read r;
+  readInto(r, nta(R"(
+  <declaration>clock x; chan c;</declaration>
+  <template>
+    <name x="1">P</name>
+    <parameter>int k</parameter>
+    <declaration>int n;</declaration>
+    <location id="id0" x="0"><name>A</name>
+      <label kind="invariant">x</label><committed/></location>
+    <location id="id1"><label kind="comments">free text</label>
+      <urgent/><buchi/></location>
+    <init ref="id0"/>
+    <transition controllable="false"><source ref="id0"/><target ref="id1"/>
+      <label kind="guard">n</label>
+      <label kind="synchronisation">c!</label>
+      <label kind="assignment">n</label>
+      <nail x="1" y="2"/><nail x="3" y="4"/>
+    </transition>
+    <transition><source ref="id1"/><target ref="id0"/></transition>
+  </template>
+  <instantiation>Q = P(1);</instantiation>
+  <system>system Q;</system>)"));
+  EXPECT_EQ("", r.failure);
+  EXPECT_EQ(0, r.status);
+  EXPECT_TRUE(r.builder.errors.empty()) << r.builder.text();
+  EXPECT_TRUE(r.builder.faults.empty());
+  EXPECT_EQ("typeClock() typeDuplicate() declVar(x,0) typePop() "
+            "typeChannel(0) typeDuplicate() declVar(c,0) typePop() "
+            "typeInt(0) declParameter(k,0) procBegin(P) "
+            "typeInt(0) typeDuplicate() declVar(n,0) typePop() "
+            "exprId(x) procState(A,1) procStateCommit(A) "
+            "procState(_id1,0) procStateUrgent(_id1) procBuchi(_id1) "
+            "procStateInit(A) "
+            "procEdgeBegin(A,_id1,0) exprId(n) procGuard() exprId(c) procSync(1) "
+            "exprId(n) procUpdate() procEdgeEnd(A,_id1) "
+            "procEdgeBegin(_id1,A,1) procEdgeEnd(_id1,A) procEnd() "
+            "instantiationBegin(Q,0,P) exprNat(1) instantiationEnd(Q,0,P,1) "
+            "process(Q) done()",
+            r.builder.text());
+}
+
+TEST(XmlReader, StructuralFailures)
+{
+  struct Case
+  {
+    const char* what;
+    std::string doc;
+    const char* failure;
+  };
+  const Case cases[] = {
+    {"an empty nta element", "<nta/>", "Unexpected end of XML document"},
+    {"another known root", "<template/>", "Missing nta element"},
+    {"an unknown root", "<model/>", "Unknown tag in XML file"},
+    {"an unknown element before the system",
+     nta("<declaration>int x;</declaration><queries/>" + SYSTEM),
+     "Unknown tag in XML file"},
+    {"templates followed by nothing", nta(templ()),
+     "Unexpected end of XML document"},
+    {"a transition without source",
+     nta(templ("<transition><target ref=\"a\"/></transition>") + SYSTEM),
+     "Missing source element"},
+    {"a transition without target",
+     nta(templ("<transition><source ref=\"a\"/></transition>") + SYSTEM),
+     "Missing target element"},
+    {"a source naming no location",
+     nta(templ("<transition><source ref=\"b\"/><target ref=\"a\"/></transition>")
+         + SYSTEM),
+     "Missing reference"},
+    {"a target without ref",
+     nta(templ("<transition><source ref=\"a\"/><target/></transition>") + SYSTEM),
+     "Missing reference"},
+    {"an initial location defined later",
+     nta("<template><name>P</name><init ref=\"a\"/></template>" + SYSTEM),
+     "Missing reference"},
+    {"model text instead of XML", "int x; system P;",
+     "Unexpected end of XML document"},
+    {"an empty text", "", "Unexpected end of XML document"},
+    {"a document cut short", "<nta><declaration>int x;",
+     "Unexpected end of XML document"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Read r;
+    readInto(r, c.doc);
+    EXPECT_EQ(c.failure, r.failure);
+  }
+}
+
+TEST(XmlReader, ContentErrorsCarryTheirPaths)
+{
+  struct Case
+  {
+    const char* what;
+    std::string doc;
+    Strings errors;
+  };
+  const Case cases[] = {
+    {"a name that is no identifier",
+     nta("<template><name>P</name><location id=\"a\"/><location id=\"b\"/>"
+         "<location id=\"c\"><name> 1x </name></location><init ref=\"a\"/>"
+         "</template>" + SYSTEM),
+     {"Invalid identifier in /nta/template[1]/location[3]/name"}},
+    {"a name with a blank inside",
+     nta("<template><name>P Q</name><location id=\"a\"/><init ref=\"a\"/>"
+         "</template>" + SYSTEM),
+     {"Invalid identifier in /nta/template[1]/name"}},
+    {"a keyword as a name",
+     nta("<template><name>P</name><location id=\"a\"><name>state</name>"
+         "</location><init ref=\"a\"/></template>" + SYSTEM),
+     {"Keywords are not allowed here in /nta/template[1]/location[1]/name"}},
+    {"no initial location", nta(templ().replace(templ().find("<init"), 14, "") + SYSTEM),
+     {"Missing initial state in /nta/template[1]"}},
+    {"an initial location without ref",
+     nta("<template><name>P</name><location id=\"a\"/><init/></template>" + SYSTEM),
+     {"Missing initial state in /nta/template[1]"}},
+    {"no system element", nta(templ() + "<instantiation/><imports/>"),
+     {"Missing system tag in /nta"}},
+    {"imports after the declaration",
+     nta("<declaration>int x;</declaration><imports>a</imports>" + templ() + SYSTEM),
+     {"Missing system tag in /nta"}},
+    {"buchi written before urgent",
+     nta("<template><name>P</name><location id=\"a\"><buchi/><urgent/></location>"
+         "<init ref=\"a\"/></template>" + SYSTEM),
+     {"Missing initial state in /nta/template[1]", "Missing system tag in /nta"}},
+    {"a syntax error in the first label of the second transition",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/></transition>"
+               "<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\">x +</label></transition>") + SYSTEM),
+     {"syntax error, unexpected $end in /nta/template[1]/transition[2]/label[1]"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Read r;
+    readInto(r, c.doc);
+    EXPECT_EQ("", r.failure);
+    EXPECT_EQ(c.errors, r.builder.located) << r.builder.text();
+  }
+}
+
+TEST(XmlReader, LocationsAndTransitions)
+{
+  struct Case
+  {
+    const char* what;
+    std::string doc;
+    std::string calls;   // must appear in the trace, in this order
+  };
+  const Case cases[] = {
+    {"a location without name takes its identifier",
+     nta("<template><name>P</name><location id=\"id3\"/><init ref=\"id3\"/>"
+         "<transition><source ref=\"id3\"/><target ref=\"id3\"/></transition>"
+         "</template>" + SYSTEM),
+     "procState(_id3,0) procStateInit(_id3) procEdgeBegin(_id3,_id3,1)"},
+    {"a keyword name falls back to the identifier",
+     nta("<template><name>P</name><location id=\"k\"><name>int</name></location>"
+         "<init ref=\"k\"/></template>" + SYSTEM),
+     "procState(_k,0)"},
+    {"identifiers refer across templates",
+     nta(templ() + "<template><name>R</name><location id=\"b\"/><init ref=\"b\"/>"
+         "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
+         "</template>" + SYSTEM),
+     "procBegin(R) procState(_b,0) procStateInit(_b) procEdgeBegin(A,_b,1)"},
+    {"a repeated identifier names the later location",
+     nta("<template><name>P</name><location id=\"a\"><name>A</name></location>"
+         "<location id=\"a\"><name>B</name></location><init ref=\"a\"/>"
+         "</template>" + SYSTEM),
+     "procState(A,0) procState(B,0) procStateInit(B)"},
+    {"a location without identifier",
+     nta("<template><name>P</name><location><name>A</name></location>"
+         "<location id=\"b\"/><init ref=\"b\"/></template>" + SYSTEM),
+     "procState(A,0) procState(_b,0) procStateInit(_b)"},
+    {"only the exact value true makes an edge controllable",
+     nta(templ("<transition controllable=\"True\"><source ref=\"a\"/>"
+               "<target ref=\"a\"/></transition>"
+               "<transition controllable=\"true\"><source ref=\"a\"/>"
+               "<target ref=\"a\"/></transition>") + SYSTEM),
+     "procEdgeBegin(A,A,0) procEdgeEnd(A,A) procEdgeBegin(A,A,1)"},
+    {"two guards are both reported",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\">1</label><label kind=\"guard\">2</label>"
+               "</transition>") + SYSTEM),
+     "exprNat(1) procGuard() exprNat(2) procGuard()"},
+    {"labels of unknown kind, without kind or without text are read over",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"Guard\">1</label><label>2</label>"
+               "<label kind=\"guard\"><!-- none --></label>"
+               "<label kind=\"select\">i : int[0,1]</label>"
+               "</transition>") + SYSTEM),
+     "procEdgeBegin(A,A,1) exprNat(0) exprNat(1) typeBoundedInt(0) procSelect(i)"
+     " procEdgeEnd(A,A)"},
+    {"a declaration starting with a comment is not parsed",
+     nta("<declaration><!-- c -->int x;</declaration>" + templ() + SYSTEM),
+     "procBegin(P)"},
+    {"the flags follow the location",
+     nta("<template><name>P</name><location id=\"a\"><name>A</name>"
+         "<urgent/><committed/><buchi>anything</buchi></location>"
+         "<init ref=\"a\"/></template>" + SYSTEM),
+     "procState(A,0) procStateCommit(A) procStateUrgent(A) procBuchi(A)"},
+    {"elements after the system are never read",
+     nta(templ() + SYSTEM + "<queries><query/></queries>"),
+     "process(P) done()"},
+    {"an empty instantiation and system parse the empty text",
+     nta(templ() + "<instantiation/><system/>"),
+     "procEnd() error(syntax error, unexpected $end"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Read r;
+    readInto(r, c.doc);
+    EXPECT_EQ("", r.failure);
+    EXPECT_NE(std::string::npos, r.builder.text().find(c.calls))
+      << r.builder.text();
+  }
+}
+
+TEST(XmlReader, FileThatCannotBeOpened)
+{
+  XmlRecorder builder;
+  EXPECT_EQ(-1, parseXMLFile("/nonexistent/model.xml", &builder, true));
+  EXPECT_TRUE(builder.calls.empty());
+  EXPECT_TRUE(builder.positions.empty());
+}
+
+TEST(XmlReader, ElementNames)
+{
+  const char* names[] = {
+    "nta", "imports", "declaration", "template", "instantiation", "system",
+    "name", "parameter", "location", "init", "transition", "urgent",
+    "committed", "buchi", "source", "target", "label", "nail"};
+  for (unsigned i = 0; i < 18; i++)
+  {
+    const tag_t* t = Tags::in_word_set(names[i], std::strlen(names[i]));
+    ASSERT_NE(nullptr, t) << names[i];
+    EXPECT_EQ(i, static_cast<unsigned>(*t)) << names[i];
+  }
+  const char* others[] = {"", "na", "Nta", "ntax", "query", "queries",
+                          "instantiations", "labels", "location2", "sys",
+                          "inip", "targets", "nail\xff"};
+  for (const char* o : others)
+    EXPECT_EQ(nullptr, Tags::in_word_set(o, std::strlen(o))) << o;
+  // The name given may be longer than the length asked about.
+  EXPECT_NE(nullptr, Tags::in_word_set("ntax", 3));
+}
+
+TEST(XmlReader, Paths)
+{
+  Path p;
+  EXPECT_EQ("", p.full());
+  p.push(TAG_NTA);
+  p.push(TAG_TEMPLATE);
+  EXPECT_EQ(TAG_TEMPLATE, p.pop());
+  p.push(TAG_TEMPLATE);
+  p.push(TAG_NAME);
+  EXPECT_EQ(TAG_NAME, p.pop());
+  p.push(TAG_LOCATION);
+  p.push(TAG_LABEL);
+  EXPECT_EQ(TAG_LABEL, p.pop());
+  p.push(TAG_LABEL);
+  EXPECT_EQ("/nta/template[2]/location[1]/label[2]", p.full());
+  EXPECT_EQ("/nta/template[2]", p.get(TAG_TEMPLATE));
+  EXPECT_EQ("/nta/template[2]/location[1]", p.get(TAG_LOCATION));
+  // Levels below the innermost element are not part of the path.
+  EXPECT_EQ(TAG_LABEL, p.pop());
+  EXPECT_EQ("/nta/template[2]/location[1]/label[2]", p.full());
+  EXPECT_EQ(TAG_LOCATION, p.pop());
+  EXPECT_EQ("/nta/template[2]/location[1]", p.full());
+}
