@@ -458,7 +458,7 @@ bool fed_t::constrain(const cindex_t* table, const constraint_t* c, size_t n)
 
 fed_t& fed_t::append(fed_t& other)
 {
-  if (other.isEmpty()) return *this;
+  if (&other == this || other.isEmpty()) return *this;
   ifed_t* o = other.setMutable();
   setMutable()->unionWith(*o);
   return *this;
@@ -466,7 +466,7 @@ fed_t& fed_t::append(fed_t& other)
 
 fed_t& fed_t::appendBegin(fed_t& other)
 {
-  if (other.isEmpty()) return *this;
+  if (&other == this || other.isEmpty()) return *this;
   ifed_t* o = other.setMutable();
   setMutable()->appendBegin(*o);
   return *this;
@@ -474,7 +474,7 @@ fed_t& fed_t::appendBegin(fed_t& other)
 
 fed_t& fed_t::appendEnd(fed_t& other)
 {
-  if (other.isEmpty()) return *this;
+  if (&other == this || other.isEmpty()) return *this;
   ifed_t* o = other.setMutable();
   setMutable()->appendEnd(*o);
   return *this;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dbm/dbm.hh"
+#include "dbm/fed.hh"
 #include "dbm/hash.hh"
 
 namespace {
@@ -111,3 +112,28 @@ BENCHMARK_TEMPLATE(BM_extrapolate, dbm_extrapolateLUBounds)->Arg(3)->Arg(8)->Arg
 BENCHMARK_TEMPLATE(BM_extrapolate, dbm_diagonalExtrapolateLUBounds)->Arg(3)->Arg(8)->Arg(16);
 BENCHMARK(BM_hash)->Arg(3)->Arg(8)->Arg(16);
 BENCHMARK(BM_relation)->Arg(3)->Arg(8)->Arg(16);
+
+namespace {
+
+// The federation work of one successor: a guard intersected in, a zone
+// subtracted, the unboundedness test.
+void BM_fedSuccessor(benchmark::State& state)
+{
+  const cindex_t dim = dimOf(state);
+  std::vector<raw_t> z = sampleZone(dim), guard = z, cut = z;
+  dbm_up(z.data(), dim);
+  dbm_constrain1(guard.data(), dim, 1, 0, dbm_bound2raw(4, false));
+  dbm_constrain1(cut.data(), dim, 0, 1, dbm_bound2raw(-3, true));
+  const dbm::fed_t zone(z.data(), dim);
+  const dbm::dbm_t cutZone(cut.data(), dim);
+  for (auto _ : state) {
+    dbm::fed_t f = zone;
+    f &= guard.data();
+    f -= cutZone;
+    benchmark::DoNotOptimize(f.isUnbounded());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_fedSuccessor)->Arg(3)->Arg(8)->Arg(16);

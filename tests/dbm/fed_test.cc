@@ -282,6 +282,9 @@ TEST(FedEdgeCases, SharingOrderAndEmptiness)
   for (auto it = b.begin(); it != b.end(); ++it) order.push_back((*it)(1, 0));
   EXPECT_EQ((std::vector<raw_t>{7, 5, 3}), order);
   EXPECT_EQ(3, (*a.begin())(1, 0));
+  // Joining a federation to itself changes nothing.
+  a.append(a).appendBegin(a).appendEnd(a).unionWith(a);
+  EXPECT_EQ(3u, a.size());
   // Subtracting a sharer empties it; dimension kept.
   fed_t c = a;
   c -= a;
