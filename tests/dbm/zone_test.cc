@@ -410,3 +410,155 @@ TEST(DbmPrint, ConstraintTextOfZones)
   ASSERT_TRUE(dbm_constrain1(mixed, 3, 2, 1, dbm_LS_ZERO));  // y < x
   EXPECT_EQ("(3<x && y<x)", dbm_t(mixed, 3).toString(names));
 }
+
+namespace {
+// Reads the bit-matrix and pair-list forms back into a closed zone.
+matrix_t readCompact(const std::vector<int32_t>& w)
+{
+  const uint32_t header = static_cast<uint32_t>(w[0]);
+  const cindex_t dim = header & 0xFFFF;
+  const bool use16 = header & 0x10000;
+  const uint32_t form = (header >> 17) & 3;
+  size_t pos = 1;
+  uint32_t n = header >> 22;
+  if (header & (1u << 21)) n = static_cast<uint32_t>(w[pos++]);
+  std::vector<raw_t> values(n);
+  for (uint32_t k = 0; k < n; ++k)
+    values[k] = use16 ? static_cast<int16_t>(static_cast<uint32_t>(w[pos + k / 2]) >> (16 * (k % 2)))
+                      : w[pos + k];
+  pos += use16 ? (n + 1) / 2 : n;
+  matrix_t m(dim * dim);
+  dbm_init(m.data(), dim);
+  if (form == 2) {
+    uint32_t k = 0;
+    for (cindex_t b = 0; b < dim * dim; ++b)
+      if (base_readBit(reinterpret_cast<const uint32_t*>(&w[pos]), b)) m[b] = values[k++];
+  } else {
+    const uint32_t code = (header >> 19) & 3, bitsW = code == 0 ? 4 : code == 1 ? 8 : 16;
+    const uint32_t perWord = 32 / (2 * bitsW), mask = (1u << bitsW) - 1;
+    for (uint32_t k = 0; k < n; ++k) {
+      uint32_t pair = static_cast<uint32_t>(w[pos + k / perWord]) >> ((k % perWord) * 2 * bitsW);
+      m[(pair & mask) * dim + ((pair >> bitsW) & mask)] = values[k];
+    }
+  }
+  EXPECT_TRUE(dbm_close(m.data(), dim));
+  return m;
+}
+}  // namespace
+
+TEST(DbmMinGraph, CompactFormsReadBack)
+{
+  struct {
+    cindex_t dim;
+    uint32_t form;  // 2 bit matrix, 3 pair list
+  } cases[] = {{5, 2}, {17, 3}};
+  for (auto& c : cases)
+    for (bool use16 : {false, true}) {
+      const cindex_t dim = c.dim;
+      matrix_t z(dim * dim);
+      dbm_init(z.data(), dim);
+      for (cindex_t k = 1; k < dim; k += 2) {
+        ASSERT_TRUE(dbm_constrain1(z.data(), dim, k, 0, dbm_bound2raw(static_cast<int32_t>(k + 3), k % 4 == 1)));
+        ASSERT_TRUE(dbm_constrain1(z.data(), dim, 0, k, dbm_bound2raw(-1, false)));
+      }
+      ASSERT_TRUE(dbm_constrain1(z.data(), dim, 2, 1, dbm_bound2raw(-1, true)));
+      std::vector<int32_t> w = write(z.data(), dim, true, use16);
+      EXPECT_EQ(c.form, (static_cast<uint32_t>(w[0]) >> 17) & 3) << dim;
+      EXPECT_EQ(use16, (w[0] & 0x10000) != 0);
+      EXPECT_EQ(z, readCompact(w)) << dim;
+    }
+  // 33 clocks pairwise within 1 of each other (and 16 free ones): more
+  // than 1024 constraints, so the count moves to the word after the header.
+  const cindex_t dim = 50;
+  matrix_t z(dim * dim);
+  dbm_init(z.data(), dim);
+  for (cindex_t i = 1; i < 34; ++i) {
+    z[i * dim] = dbm_bound2raw(10, false);
+    for (cindex_t j = 1; j < 34; ++j)
+      if (i != j) z[i * dim + j] = dbm_bound2raw(1, false);
+  }
+  ASSERT_TRUE(dbm_close(z.data(), dim));
+  std::vector<int32_t> w = write(z.data(), dim, true, false);
+  ASSERT_TRUE(w[0] & (1 << 21));
+  EXPECT_GE(w[1], 1024);
+  EXPECT_EQ(z, readCompact(w));
+}
+
+TEST(DbmHandle, ClockSetChanges)
+{
+  // x1 = 1, x2 = 2; keep clock 2 only, then add a free clock again.
+  raw_t z[9];
+  base_fill(z, 9, dbm_LE_ZERO);
+  dbm_updateValue(z, 3, 1, 1);
+  dbm_updateValue(z, 3, 2, 2);
+  dbm_t d(z, 3), peer = d;
+  uint32_t src = 0x7, dst = 0x5;
+  cindex_t table[32];
+  d.resize(&src, &dst, 1, table);
+  ASSERT_EQ(2u, d.getDimension());
+  EXPECT_EQ(1u, table[2]);
+  EXPECT_EQ(5, d(1, 0));
+  EXPECT_EQ(3u, peer.getDimension());
+  uint32_t none = 0x1;
+  d.resize(&dst, &none, 1, table);
+  EXPECT_TRUE(d.sameAs(dbm::dbm_allocator.dbm1));
+  const cindex_t grow[3] = {0, 1, ~0u};  // new clock 2 is free
+  dbm_t e(z, 3);
+  e.changeClocks(grow, 3);
+  EXPECT_EQ(3, e(1, 0));
+  EXPECT_EQ(dbm_LS_INFINITY, e(2, 0));
+  EXPECT_EQ(dbm_LE_ZERO, e(0, 2));
+  // The federation form keeps every zone.
+  dbm::fed_t f(z, 3);
+  f.resize(&src, &dst, 1, table);
+  ASSERT_EQ(1u, f.size());
+  EXPECT_EQ(2u, f.getDimension());
+  EXPECT_EQ(5, (*f.begin())(1, 0));
+  dbm::fed_t empty(3);
+  empty.resize(&src, &dst, 1, table);
+  EXPECT_EQ(2u, empty.getDimension());
+}
+
+TEST(DbmHandle, AccessorsOfFederations)
+{
+  raw_t a[4] = {dbm_LE_ZERO, dbm_LE_ZERO, 5, dbm_LE_ZERO};       // x <= 2
+  raw_t b[4] = {dbm_LE_ZERO, -7, dbm_LS_INFINITY, dbm_LE_ZERO};  // x >= 4
+  dbm::fed_t f(a, 2);
+  f |= b;
+  EXPECT_EQ(dbm_LS_INFINITY, f.getMaxUpper(1));
+  EXPECT_EQ(dbm_LE_ZERO, f.getMaxLower(1));
+  EXPECT_TRUE(f.isUnbounded());
+  EXPECT_EQ(1u, f.getUnbounded().size());
+  EXPECT_EQ(1u, f.getBounded().size());
+  EXPECT_TRUE(f.has(a, 2));
+  EXPECT_FALSE(f.has(a, 3));
+  EXPECT_TRUE(f.satisfies(1, 0, 3));        // some zone meets x <= 1
+  EXPECT_FALSE(f.satisfies(1, 0, -1));      // none meets x <= -1
+  EXPECT_TRUE(f.satisfies(0, 1, -6));       // x > 3 meets x >= 4
+  EXPECT_TRUE(f.isConstrainedBy(1, 0, 3));
+  EXPECT_TRUE(f.hasZero());
+  int32_t point[2] = {0, 3};
+  EXPECT_FALSE(f.contains(point, 2));
+  point[1] = 5;
+  EXPECT_TRUE(f.contains(point, 2));
+  const raw_t* zones[2];
+  f.toArray(zones);
+  EXPECT_TRUE(f.hasSame(dbm_t(dbm::dbm_allocator.dbm1)) == false);
+  dbm::fdbm_t* nodes[2];
+  ASSERT_EQ(2u, f.write(nodes));
+  EXPECT_TRUE(f.isEmpty());
+  EXPECT_EQ(zones[0], nodes[0]->dbm());
+  f.read(nodes, 2);
+  EXPECT_EQ(2u, f.size());
+  dbm_t first = *f.begin();
+  EXPECT_TRUE(f.hasSame(first));
+  EXPECT_TRUE(f.removeThisDBM(first));
+  EXPECT_FALSE(f.removeThisDBM(first));
+  EXPECT_EQ(1u, f.size());
+  EXPECT_FALSE(f.hasEmpty());
+  // Widening keeps the zones and adds the widened ones.
+  dbm::fed_t w(a, 2);
+  w.driftWiden();
+  ASSERT_EQ(2u, w.size());
+  EXPECT_TRUE(w.has(a, 2));
+}
