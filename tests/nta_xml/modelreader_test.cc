@@ -38,12 +38,13 @@ namespace
     return out;
   }
 
-  bool readXtaFile(const std::string& path, TimedAutomataSystem& sys)
+  bool readXtaFile(const std::string& path, TimedAutomataSystem& sys,
+                   bool newxta = true)
   {
     FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr)
       throw std::runtime_error("cannot open " + path);
-    bool ok = parseXTA(f, &sys, true);
+    bool ok = parseXTA(f, &sys, newxta);
     std::fclose(f);
     return ok;
   }
@@ -116,41 +117,73 @@ namespace
 
 TEST(ModelReader, BothFormsOfAModelReadAlike)
 {
-  TimedAutomataSystem text;
-  EXPECT_TRUE(readXtaFile(model("dispatch.xta"), text));
-  EXPECT_EQ(Strings{}, printed(text.getErrors()));
-  EXPECT_EQ(Strings{}, printed(text.getWarnings()));
+  struct Case
+  {
+    const char* text;
+    const char* xml;
+    bool newxta;
+    Strings parts;   // what the generators read from the model
+  };
+  const Case cases[] = {
+    {"dispatch.xta", "dispatch.xml", true,
+     {"location 1 work buchi marked {x <= 5}",
+      "location 2 rest committed {}",
+      "location 0 ready buchi marked {y <= 2}",
+      "location 1 wait urgent {}",
+      "location 2 empty buchi marked {}",
+      "edge 0 ready -> wait select i:(const (label id_t:(range (int) \"0\" "
+      "\"N - 1\"))) guard jobs > 0 && !stats[i].busy sync take[i]!",
+      "var queue (array (range (int) \"-32767\" \"32767\") (range (int) "
+      "\"0\" \"3 - 1\")) = { 1, 2, 3 }",
+      "process Dispatcher priority 0\nprocess W0 priority 1\n"
+      "process W1 priority 1\n",
+      "chan take[0] priority 0\nchan take[1] priority 1\n"
+      "chan done priority 2\ndefault priority 1\n"}},
+    {"lamp.ta", "lamp.xml", false,
+     {"var bound (const (int)) = 5",
+      "location 1 low {y <= 10}",
+      "edge 2 low -> bright select guard y < bound && level == 1 sync press? "
+      "assign level = 2",
+      "template User gap:(const (int))",
+      "location 0 idle buchi marked {}",
+      "location 1 pressing committed {}",
+      "process Lamp priority 0\nprocess Alice priority 0\n"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    TimedAutomataSystem text;
+    EXPECT_TRUE(readXtaFile(model(c.text), text, c.newxta));
+    EXPECT_EQ(Strings{}, printed(text.getErrors()));
+    EXPECT_EQ(Strings{}, printed(text.getWarnings()));
 
+    TimedAutomataSystem xml;
+    EXPECT_EQ(0, parseXMLFile(model(c.xml).c_str(), &xml, c.newxta));
+    EXPECT_EQ(Strings{}, printed(xml.getErrors()));
+    EXPECT_EQ(Strings{}, printed(xml.getWarnings()));
+
+    std::string s = summary(xml);
+    EXPECT_EQ(summary(text), s);
+    for (const std::string& part : c.parts)
+      EXPECT_NE(std::string::npos, s.find(part)) << part << "\n" << s;
+  }
+}
+
+TEST(ModelReader, CheckerCompletesTheModel)
+{
   TimedAutomataSystem xml;
   EXPECT_EQ(0, parseXMLFile(model("dispatch.xml").c_str(), &xml, true));
-  EXPECT_EQ(Strings{}, printed(xml.getErrors()));
-  EXPECT_EQ(Strings{}, printed(xml.getWarnings()));
-
-  EXPECT_EQ(summary(text), summary(xml));
-
-  // What the generators read from the model.
-  std::string s = summary(xml);
-  for (const char* part : {
-         "location 1 work buchi marked {x <= 5}",
-         "location 2 rest committed {}",
-         "location 0 ready buchi marked {y <= 2}",
-         "location 1 wait urgent {}",
-         "location 2 empty buchi marked {}",
-         "edge 0 ready -> wait select i:(const (label id_t:(range (int) \"0\" "
-         "\"N - 1\")))",
-         "process Dispatcher priority 0\nprocess W0 priority 1\n"
-         "process W1 priority 1\n",
-         "chan take[0] priority 0\nchan take[1] priority 1\n"
-         "chan done priority 2\ndefault priority 1\n"})
-    EXPECT_NE(std::string::npos, s.find(part)) << part << "\n" << s;
-
-  // The checker typed the model and filled the function's effects.
   template_t& worker = findTemplate(xml, "Worker");
   EXPECT_EQ(INVARIANT, std::next(worker.states.begin())->invariant.getType()
             .getKind());
+  EXPECT_EQ(GUARD, std::next(worker.edges.begin())->guard.getType().getKind());
   function_t& record = xml.getGlobals().functions.back();
   ASSERT_EQ(1u, record.changes.size());
   EXPECT_EQ("stats", record.changes.begin()->getName());
+  // The initialiser list of queue became a list typed as the array.
+  variable_t& queue = xml.getGlobals().variables.back();
+  EXPECT_EQ("queue", queue.uid.getName());
+  EXPECT_TRUE(queue.expr.getType().is(ARRAY));
 }
 
 TEST(ModelReader, TextModelsAreNoXml)
