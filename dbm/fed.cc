@@ -283,8 +283,9 @@ fed_t& fed_t::operator&=(const dbm_t& d)
 {
   if (d.isEmpty()) return setEmpty();
   if (isEmpty()) return *this;
+  const dbm_t keep(d);  // d may be a zone of this very list
   ifed_t* body = setMutable();
-  body->intersection(d, body->dim);
+  body->intersection(keep, body->dim);
   body->mergeReduce(body->dim, 0, 0);
   return *this;
 }

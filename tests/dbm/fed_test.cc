@@ -282,6 +282,16 @@ TEST(FedEdgeCases, SharingOrderAndEmptiness)
   for (auto it = b.begin(); it != b.end(); ++it) order.push_back((*it)(1, 0));
   EXPECT_EQ((std::vector<raw_t>{7, 5, 3}), order);
   EXPECT_EQ(3, (*a.begin())(1, 0));
+  // A zone of the federation itself as the argument.
+  fed_t self = a;
+  self.setMutable();
+  self &= *self.begin();
+  EXPECT_EQ(1u, self.size());
+  self = a;
+  self -= *self.begin();  // x <= 1 out of x <= 1, 2, 3: (1, 3] remains
+  ASSERT_EQ(1u, self.size());
+  EXPECT_EQ(dbm_bound2raw(-1, true), (*self.begin())(0, 1));
+  EXPECT_EQ(7, (*self.begin())(1, 0));
   // Joining a federation to itself changes nothing.
   a.append(a).appendBegin(a).appendEnd(a).unionWith(a);
   EXPECT_EQ(3u, a.size());
