@@ -256,6 +256,15 @@ TEST(ModelReader, ErrorsAndWarnings)
      "process P() { state A; init A;\ntrans A -> B { }; }\nsystem P;",
      {"No such location (destination) at line 2 column 6 to line 2 column 12"},
      {}},
+    {"a syntax error", false,
+     "clock x;\nprocess P() { state A; init A; trans A -> A { guard x >; }; }\n"
+     "system P;",
+     {"syntax error, unexpected ';' at line 2 column 55 to line 2 column 56"}, {}},
+    {"a free parameter used in an array size", false,
+     "process P(const int[0,2] n) { int a[n + 1]; state A; init A; }\n"
+     "system P;",
+     {"Free process parameters must not be used directly or indirectly in an "
+      "array declaration. at line 1 column 10 to line 1 column 24"}, {}},
     {"a location without identifier", true,
      xmlModel("<location><name>A</name></location><location id=\"b\"/>"
               "<init ref=\"b\"/>"),

@@ -755,3 +755,45 @@ TEST(TypeChecker, UpdatesOfTheSystemAreCheckedOnConstruction)
   TypeChecker checker(&m.sys);
   EXPECT_EQ(Strings{"Type error"}, m.errors());
 }
+
+TEST(TypeChecker, PropertiesAndProgressMeasures)
+{
+  struct Case
+  {
+    const char* text;
+    std::function<void(Model&, TypeChecker&)> check;
+    Strings errors;
+  };
+  const Case cases[] = {
+    {"E<> x < 3", [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.un(EF, m.bin(LT, m.id("x"), m.num(3)))); }, {}},
+    {"x < 3", [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.bin(LT, m.id("x"), m.num(3))); },
+     {"Property must be a valid formula"}},
+    {"E<> n++", [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.un(EF, m.un(POSTINCREMENT, m.id("n")))); },
+     {"Property must be side-effect free"}},
+    {"(E<> b) --> b", [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.bin(LEADSTO, m.un(EF, m.id("b")), m.id("b"))); },
+     {"Nesting of path quantifiers is not allowed"}},
+    {"control: E<> b", [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.un(CONTROL, m.un(EF, m.id("b")))); }, {}},
+    {"progress { b : n; }", [](Model& m, TypeChecker& c) {
+       progress_t p{m.id("b"), m.id("n")};
+       c.visitProgressMeasure(p); }, {}},
+    {"progress { x < 1 : x; }", [](Model& m, TypeChecker& c) {
+       progress_t p{m.bin(LT, m.id("x"), m.num(1)), m.id("x")};
+       c.visitProgressMeasure(p); },
+     {"Progress measure must evaluate to a boolean",
+      "Progress measure must evaluate to a value"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    Model m;
+    m.standard();
+    TypeChecker checker(&m.sys);
+    c.check(m, checker);
+    EXPECT_EQ(c.errors, m.errors());
+  }
+}
