@@ -214,20 +214,17 @@ bool dbm_t::modify(Op op)
     }
     return true;
   }
+  // Shared: work on a scratch copy, and take a block of our own only when
+  // the result differs.
   const size_t n = static_cast<size_t>(dim) * dim;
-  idbm_t* c = newBlock(dim);
-  base_copyLarge(c->matrix(), b->matrix(), n);
-  if (!op(c->matrix(), dim)) {
-    dbm_delete(c);
+  matrix_scratch_t scratch(n);
+  base_copyLarge(scratch.get(), b->matrix(), n);
+  if (!op(scratch.get(), dim)) {
     becomeEmpty();
     return false;
   }
-  if (base_areEqual(c->matrix(), b->matrix(), n)) {
-    dbm_delete(c);  // same zone: keep sharing
-    return true;
-  }
-  b->refCounter--;
-  word_ = reinterpret_cast<uintptr_t>(c);
+  if (base_areEqual(scratch.get(), b->matrix(), n)) return true;
+  takeNewCopy(scratch.get(), dim);
   return true;
 }
 
