@@ -1,0 +1,273 @@
+#include "timed/clocks.hh"
+
+#include <cassert>
+#include <ostream>
+
+#include "dbm/dbm.hh"
+#include "dbm/print.hh"
+#include "src/options/options.hh"
+
+using namespace rovozo;
+
+void rovozo::check_clock_constant(int64_t c, const char* what)
+{
+  if (c > max_clock_constant || c < -static_cast<int64_t>(max_clock_constant))
+    throw ModelError(std::string("The ") + what + " " + std::to_string(c)
+                     + " is out of the range of clock constants (-"
+                     + std::to_string(max_clock_constant) + " to "
+                     + std::to_string(max_clock_constant) + ")");
+}
+
+Clocks::Clocks() : dim(0), dbm(nullptr) {}
+
+void Clocks::checkClock(int32_t k) const
+{
+  if (k < 0 || static_cast<uint32_t>(k) + 1 >= dim)
+    throw ModelError("Clock number " + std::to_string(k)
+                     + " is not a clock of the model");
+  if (dbm == nullptr)
+    throw ModelError("A clock is used where no zone exists (in a constant"
+                     " or an initial value)");
+}
+
+bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
+{
+  check_clock_constant(c, "clock bound");
+  if (dbm == nullptr)
+    throw ModelError("A clock is used where no zone exists (in a constant"
+                     " or an initial value)");
+  if (i == j)
+  {
+    // x - x is 0: the zone stays or becomes empty.
+    if (c > 0 || (c == 0 && !strict))
+      return !isEmpty();
+    dbm[0] = -1;
+    return false;
+  }
+  return dbm_constrain1(dbm, dim, i, j,
+                        dbm_bound2raw(static_cast<int32_t>(c), strict));
+}
+
+bool Clocks::constrainBelow(int32_t k, int32_t c, bool strict)
+{
+  checkClock(k);
+  return constrainIndices(k + 1, 0, c, strict);
+}
+
+bool Clocks::constrainAbove(int32_t k, int32_t c, bool strict)
+{
+  checkClock(k);
+  return constrainIndices(0, k + 1, -static_cast<int64_t>(c), strict);
+}
+
+bool Clocks::constrainClocks(int32_t k1, int32_t k2, int32_t c, bool strict)
+{
+  checkClock(k1);
+  checkClock(k2);
+  return constrainIndices(k1 + 1, k2 + 1, c, strict);
+}
+
+void Clocks::set(int32_t k, int32_t v)
+{
+  checkClock(k);
+  assert(v >= 0);
+  check_clock_constant(v, "clock value");
+  dbm_updateValue(dbm, dim, k + 1, v);
+}
+
+void Clocks::copy(int32_t k, int32_t j, int32_t inc)
+{
+  checkClock(k);
+  checkClock(j);
+  check_clock_constant(inc, "clock increment");
+  if (k == j && inc == 0)
+    return;
+  dbm_update(dbm, dim, k + 1, j + 1, inc);
+}
+
+void Clocks::initial()
+{
+  base_fill(dbm, static_cast<unsigned long>(dim) * dim, dbm_LE_ZERO);
+}
+
+void Clocks::up()
+{
+  dbm_up(dbm, dim);
+}
+
+bool Clocks::isUnbounded() const
+{
+  return dbm_isUnbounded(dbm, dim);
+}
+
+bool Clocks::isEmpty() const
+{
+  return dim > 0 && dbm[0] < dbm_LE_ZERO;
+}
+
+void Clocks::extrapolate()
+{
+  if (dim < 2)
+    return;
+  const int32_t* lower = lu.data();
+  const int32_t* upper = lu.data() + dim;
+  switch (extrapolation)
+  {
+  case 0: case 2:
+    dbm_diagonalExtrapolateLUBounds(dbm, dim, lower, upper);
+    break;
+  case 1: case 3:
+    dbm_extrapolateLUBounds(dbm, dim, lower, upper);
+    break;
+  default:
+    // Beyond 3: the zone is kept as it is.
+    break;
+  }
+}
+
+void Clocks::extrapolateMaxBounds()
+{
+  if (dim >= 2)
+    dbm_extrapolateMaxBounds(dbm, dim, lu.data());
+}
+
+void Clocks::extrapolateDiagonalMaxBounds()
+{
+  if (dim >= 2)
+    dbm_diagonalExtrapolateMaxBounds(dbm, dim, lu.data());
+}
+
+void Clocks::resize(uint32_t clocks)
+{
+  dim = clocks + 1;
+  lu.assign(2 * dim, dbm_MINUS_INFINITY);
+  lu[0] = 0;
+  lu[dim] = 0;
+}
+
+bool Clocks::updateLowerBound(int32_t k, int32_t v)
+{
+  if (v <= lu[k + 1])
+    return false;
+  lu[k + 1] = v;
+  return true;
+}
+
+bool Clocks::updateUpperBound(int32_t k, int32_t v)
+{
+  if (v <= lu[dim + k + 1])
+    return false;
+  lu[dim + k + 1] = v;
+  return true;
+}
+
+void Clocks::setName(int32_t k, const std::string& name)
+{
+  if (names.size() < static_cast<size_t>(k) + 1)
+    names.resize(k + 1);
+  names[k] = name;
+}
+
+// Printing.
+
+const char* Clocks::boundEq(raw_t raw)
+{
+  return dbm_rawIsWeak(raw) ? " <= " : " < ";
+}
+
+void Clocks::print_name(std::ostream& out, uint32_t i) const
+{
+  if (i >= 1 && i - 1 < names.size() && !names[i - 1].empty())
+    out << names[i - 1];
+  else
+    out << "x" << i;
+}
+
+bool Clocks::print_c(std::ostream& out, uint32_t i) const
+{
+  raw_t u = dbm[i * dim];
+  raw_t l = dbm[i];
+  if (l == dbm_LE_ZERO)
+  {
+    if (u == dbm_LS_INFINITY)
+      return false;
+    print_name(out, i);
+    out << boundEq(u) << dbm_raw2bound(u);
+    return true;
+  }
+  out << -dbm_raw2bound(l) << boundEq(l);
+  print_name(out, i);
+  if (u != dbm_LS_INFINITY)
+    out << boundEq(u) << dbm_raw2bound(u);
+  return true;
+}
+
+bool Clocks::print_d(std::ostream& out, uint32_t i, uint32_t j) const
+{
+  raw_t a = dbm[j * dim + i];
+  raw_t b = dbm[i * dim + j];
+  if (a == dbm_LS_INFINITY)
+  {
+    if (b == dbm_LS_INFINITY)
+      return false;
+    print_name(out, i);
+    out << "-";
+    print_name(out, j);
+    out << boundEq(b) << dbm_raw2bound(b);
+    return true;
+  }
+  out << -dbm_raw2bound(a) << boundEq(a);
+  print_name(out, i);
+  out << "-";
+  print_name(out, j);
+  if (b != dbm_LS_INFINITY)
+    out << boundEq(b) << dbm_raw2bound(b);
+  return true;
+}
+
+void Clocks::rowFmt(std::ostream& out, int& counter, bool flag)
+{
+  if (!flag)
+    return;
+  ++counter;
+  out << ((counter & 1) ? "\t" : "\n");
+}
+
+void Clocks::print(std::ostream& out) const
+{
+  if (dim == 0 || dbm == nullptr)
+  {
+    out << "\n";
+    return;
+  }
+  for (uint32_t i = 0; i < dim; ++i)
+    if (dbm[i * dim + i] != dbm_LE_ZERO)
+    {
+      out << "empty\n";
+      return;
+    }
+  int counter = 0;
+  for (uint32_t i = 1; i < dim; ++i)
+    rowFmt(out, counter, print_c(out, i));
+  for (uint32_t i = 1; i + 1 < dim; ++i)
+    for (uint32_t j = i + 1; j < dim; ++j)
+      rowFmt(out, counter, print_d(out, i, j));
+  out << "\n";
+}
+
+void Clocks::print_LU(std::ostream& out) const
+{
+  out << "\nLU-Bounds:";
+  for (uint32_t k = 0; k + 1 < dim; ++k)
+  {
+    out << "\n";
+    if (k < names.size())
+      out << names[k];
+    out << ":   " << lu[k + 1] << ",  " << lu[dim + k + 1];
+  }
+}
+
+void Clocks::print_m(std::ostream& out) const
+{
+  dbm_cppPrint(out, dbm, dim);
+}

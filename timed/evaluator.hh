@@ -1,0 +1,309 @@
+// The evaluator of a network of timed automata: the layout of the model's
+// declarations in the timed state buffer and in non-state storage, the
+// evaluation of expressions, updates and model functions on a bound buffer,
+// the clock bounds of every location and the extrapolation of zones.
+//
+// The timed state buffer of a network of P processes with S state slots and
+// D = clocks + 1 is laid out as follows (byte offsets; machine byte order):
+//   0 .. 2P-1        16-bit location number of process i at 2i
+//   2P               16-bit property-automaton state
+//   2P+2             16-bit error code (0, or an EvalError code)
+//   2P+4 .. V-1      zero padding, V = (2P + 7) & ~3
+//   V .. V+4S-1      32-bit state slots (variables, flattened)
+//   V+4S ..          D x D raw bounds of the zone, row-major
+// layout_t computes these numbers.
+//
+// Expressions are compiled once per (expression, process) into a flat code
+// in which every variable is already resolved to its storage; evaluation
+// walks that code on the bound buffer without looking names up and without
+// allocating.
+#ifndef TIMED_EVALUATOR_HH
+#define TIMED_EVALUATOR_HH
+
+#include <cstdint>
+#include <exception>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "nta/expression.hh"
+#include "nta/statement.hh"
+#include "nta/system.hh"
+#include "timed/clocks.hh"
+
+namespace rovozo
+{
+  // The result of an evaluation: a value, or a reference to storage (for a
+  // clock, channel or process: a null base and its number in index).
+  struct EvalValue
+  {
+    bool isReference;
+    int32_t value;
+    int32_t* base;
+    int32_t index;
+    int32_t count;
+
+    EvalValue() : isReference(false), value(0), base(nullptr), index(0), count(0) {}
+    static EvalValue of(int32_t v)
+    {
+      EvalValue e;
+      e.value = v;
+      return e;
+    }
+    int32_t get() const
+    {
+      return isReference ? (base != nullptr ? base[index] : index) : value;
+    }
+  };
+
+  // An error found while evaluating the model on a state; the generators
+  // turn it into an error state that carries the code.
+  class EvalError : public std::exception
+  {
+  public:
+    explicit EvalError(int32_t code) : code(code) {}
+    ~EvalError() override {}
+    const char* what() const noexcept override;
+    int32_t getCode() const { return code; }
+    // The text of a code ("Unknown error" for codes without one).
+    static const char* text(int32_t code);
+
+    int32_t code;
+  };
+
+  enum eval_error_code : int32_t
+  {
+    err_divide_by_zero = 200,
+    err_index_out_of_bounds = 201,
+    err_out_of_range = 202,
+    err_invalid_shift = 203,
+    err_negative_clock = 204,
+    err_invariant = 205,
+    err_time_deadlock = 206
+  };
+
+  [[noreturn]] void emitError(int32_t code);
+
+  // The location area of a bound buffer: P location numbers, then the
+  // property state and the error code.
+  struct Locations
+  {
+    uint16_t* p;
+    Locations() : p(nullptr) {}
+    explicit Locations(uint16_t* p) : p(p) {}
+    uint16_t& operator[](size_t i) const { return p[i]; }
+  };
+
+  // The byte layout of a state buffer.
+  struct layout_t
+  {
+    uint32_t processes;   // P
+    uint32_t offVar;      // V: byte offset of the state slots
+    uint32_t slots;       // S
+    uint32_t dim;         // D
+    uint32_t offZone;     // V + 4S
+    uint32_t stateSize;   // V + 4(S + D*D)
+
+    // Throws ModelError when a location number or the process count does
+    // not fit the 16-bit slots.
+    static layout_t make(uint32_t processes, uint32_t slots, uint32_t dim);
+  };
+
+  class Evaluator
+  {
+  public:
+    struct VarData
+    {
+      int32_t kind;      // 0 clock, 1 scalar, 2 channel, 3 array/record, 4 process
+      int32_t storage;   // 2 state slot, 0 constant, 1 meta/local (in values)
+      int32_t offset;
+      int32_t count;
+      int32_t min;
+      int32_t max;
+    };
+
+    struct FuncData
+    {
+      NTA::function_t* function;
+    };
+
+    struct NamedInstance
+    {
+      NTA::instance_t instance;
+      std::string name;
+    };
+
+    struct Cut
+    {
+      NTA::expression_t inequality;
+      NTA::expression_t negation;
+      int32_t process;
+    };
+
+    // (upper, lower) constants of one clock.
+    typedef std::pair<int32_t, int32_t> Bound;
+    typedef std::vector<Bound> Bounds;
+    typedef std::pair<NTA::symbol_t, int32_t> Key;
+
+    // A compiled expression.
+    typedef int32_t code_t;
+    enum : code_t { no_code = -1 };
+
+    Clocks clocks;
+    std::map<Key, VarData> vars;
+    std::map<Key, FuncData> funcs;
+    int32_t* data;
+    bool local_bounds;
+    std::vector<int32_t> initialValues;
+    std::vector<int32_t> values;
+    std::vector<NamedInstance> instances;
+    std::vector<NTA::symbol_t> clockSymbols;
+    std::vector<NTA::symbol_t> channels;
+    std::vector<int32_t> channelPriority;
+    Locations locations;
+    std::vector<std::map<int32_t, Bounds>> locClockLimits;
+    Bounds clockLimits;
+    std::vector<Bounds> propClockLimits;
+    std::vector<Cut> cuts;
+
+    Evaluator();
+    Evaluator(const Evaluator&) = delete;
+    Evaluator& operator=(const Evaluator&) = delete;
+    ~Evaluator();
+
+    // Declarations.
+    void processDeclGlobals(NTA::TimedAutomataSystem& system);
+    void processDecl(const std::vector<NTA::instance_t>& processes);
+    void processSingleDecl(NTA::symbol_t symbol, NTA::expression_t init,
+                           int32_t process, bool local);
+    void processFunctionDecl(NTA::function_t& function, int32_t process);
+    void parseArrayValue(NTA::expression_t init, NTA::type_t type,
+                         std::vector<int32_t>& list, int32_t process,
+                         int32_t fill);
+    int32_t getElementCount(int32_t process, NTA::type_t type);
+    int32_t getRecordElementIndex(int32_t process, NTA::type_t recordType,
+                                  int32_t field);
+    static NTA::type_t getBasicType(NTA::type_t type);
+    std::pair<int32_t, int32_t> evalRange(int32_t process, NTA::type_t type);
+    VarData* getVarData(int32_t process, const NTA::symbol_t& symbol);
+    VarData* getVarData(int32_t process, NTA::expression_t expr);
+    FuncData* getFuncData(int32_t process, const NTA::symbol_t& symbol);
+    int32_t* getValue(const VarData& var);
+    int32_t* getValue(int32_t process, const NTA::symbol_t& symbol);
+    bool inRange(int32_t process, const NTA::symbol_t& symbol, int32_t value);
+    std::string getVarName(int32_t process, const NTA::symbol_t& symbol) const;
+    void computeChannelPriorities(NTA::TimedAutomataSystem& system);
+    bool isChanUrgent(int32_t channel) const;
+    bool isChanBcast(int32_t channel) const;
+    int32_t clockCount() const { return static_cast<int32_t>(clockSymbols.size()); }
+    int32_t slotCount() const { return static_cast<int32_t>(initialValues.size()); }
+    std::string printVars();
+
+    // Binds a state buffer: slots at byte V, locations at byte 0; the zone
+    // follows the slots.
+    void setData(int32_t* slots, Locations locs);
+    // Binds a whole buffer laid out by `layout`.
+    void bind(char* state, const layout_t& layout);
+
+    // Evaluation of model expressions in the scope of a process (-1 for
+    // the global scope).
+    EvalValue eval(int32_t process, const NTA::expression_t& e);
+    void evalCmd(int32_t process, const NTA::expression_t& e);
+    int32_t resolveId(int32_t process, const NTA::expression_t& e);
+    // Compiles once; run and runCmd evaluate the compiled form on the bound
+    // buffer.  An empty expression compiles to the constant 1.
+    code_t compile(int32_t process, const NTA::expression_t& e);
+    EvalValue run(code_t c) { return evalNode(c); }
+    void runCmd(code_t c) { evalNode(c); }
+    // Evaluates at load time: state variables read their initial values.
+    EvalValue evalStatic(int32_t process, const NTA::expression_t& e);
+
+    // Clock bounds and extrapolation.
+    void setClockLimits(int32_t process, NTA::expression_t e, Bounds& bounds);
+    void setClockLimits(int32_t process, NTA::expression_t e);
+    std::pair<int32_t, int32_t> getRange(int32_t process, NTA::expression_t e);
+    bool addCut(NTA::expression_t inequality, int32_t process,
+                std::vector<Cut>& cuts);
+    static NTA::expression_t negIneq(NTA::expression_t e);
+    void collectResets(int32_t process, NTA::template_t* templ,
+                       const NTA::edge_t& edge, std::vector<bool>& resets);
+    void finalize();
+    void computeLocClockLimits();
+    void computeLocalBounds();
+    void extrapolate();
+    void print_LU_bundeds(std::ostream& out);
+    // An empty bound vector (one pair of no-bound values per clock).
+    Bounds noBounds() const;
+
+  private:
+    struct Node;
+    struct AssignInfo;
+    struct Alias;
+    struct FuncCode;
+    struct CallSite;
+    struct Stmt;
+    struct CExpr;
+    struct CompileScope;
+    struct Copy;
+
+    std::vector<Node> nodes;
+    std::vector<AssignInfo> assignInfos;
+    std::vector<Alias> aliases;
+    std::vector<FuncCode> funcCodes;
+    std::map<std::pair<const NTA::function_t*, int32_t>, int32_t> funcIndex;
+    std::vector<CallSite> callSites;
+    std::vector<Stmt> stmts;
+    std::vector<std::vector<int32_t>> procTables;
+    std::vector<Copy> copies;
+    std::unordered_map<uint64_t, std::vector<std::pair<NTA::expression_t, code_t>>> cache;
+    CompileScope* scope;
+    int32_t returnState;
+    EvalValue returnValue;
+    // Per process, per location number: the bound vector (flat view of
+    // locClockLimits); scratch bounds of computeLocalBounds.
+    std::vector<std::vector<const Bounds*>> locBoundTable;
+    Bounds scratchBounds;
+
+    // Compilation.
+    CExpr compileExpr(int32_t process, const NTA::expression_t& e);
+    int32_t asInt(const CExpr& c, const NTA::expression_t& e);
+    int32_t addNode(const Node& n);
+    int32_t constNode(int32_t v);
+    int32_t intOp(int32_t kind, int32_t a, int32_t b);
+    CExpr compileBinary(int32_t process, const NTA::expression_t& e);
+    CExpr compileConstraint(int32_t process, const NTA::expression_t& e);
+    CExpr compileAssign(int32_t process, const NTA::expression_t& e);
+    CExpr compileIdentifier(int32_t process, const NTA::expression_t& e);
+    CExpr compileDot(int32_t process, const NTA::expression_t& e);
+    CExpr compileCall(int32_t process, const NTA::expression_t& e);
+    int32_t compileFunction(NTA::function_t* fn, int32_t process);
+    int32_t compileStatement(int32_t process, NTA::Statement* s,
+                             NTA::function_t* fn, uint32_t skip);
+    int32_t compileLocalInit(int32_t process, const NTA::symbol_t& symbol,
+                             const NTA::expression_t& init);
+    int32_t assignInfo(int32_t process, const NTA::expression_t& target);
+    bool isStaticallyKnown(int32_t process, const NTA::expression_t& e);
+
+    // Evaluation.
+    EvalValue evalNode(int32_t n);
+    int32_t intNode(int32_t n) { return evalNode(n).get(); }
+    int32_t binop(int32_t kind, int32_t a, int32_t b);
+    void store(int32_t info, const EvalValue& target, int32_t v);
+    EvalValue call(int32_t site);
+    int32_t execStmt(int32_t s);
+    void initLocal(int32_t init);
+    int32_t clockOf(int32_t n);
+
+    // Bounds.
+    void clockCandidates(int32_t process, const NTA::expression_t& e,
+                         std::vector<int32_t>& out);
+    void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
+  };
+
+  std::ostream& operator<<(std::ostream& out, Evaluator& evaluator);
+}
+
+#endif

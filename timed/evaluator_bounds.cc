@@ -1,0 +1,560 @@
+// Clock bounds: the constants every clock is compared with, per location
+// and for all locations, their backward propagation along the edges, the
+// diagonal constraints (cuts), and the bounds installed before every
+// extrapolation.
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <set>
+
+#include "timed/evaluator_code.hh"
+
+using namespace rovozo;
+using namespace NTA;
+using namespace NTA::Constants;
+
+namespace
+{
+  const int32_t int_min = std::numeric_limits<int32_t>::min();
+  const int32_t int_max = std::numeric_limits<int32_t>::max();
+  const int32_t no_bound = dbm_MINUS_INFINITY;
+
+  int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+  int32_t clamp32(int64_t v)
+  {
+    return v > int_max ? int_max : (v < int_min ? int_min : static_cast<int32_t>(v));
+  }
+
+  // A clock, an element of a clock array or a clock member of a process.
+  bool isClockTerm(const expression_t& e)
+  {
+    if (e.empty())
+      return false;
+    kind_t k = e.getKind();
+    return (k == IDENTIFIER || k == ARRAY || k == DOT)
+      && Evaluator::getBasicType(e.getType()).is(CLOCK);
+  }
+
+  bool containsClock(const expression_t& e)
+  {
+    if (e.empty())
+      return false;
+    if (isClockTerm(e))
+      return true;
+    kind_t k = e.getKind();
+    if (k == PLUS || k == MINUS)
+      return containsClock(e[0]) || containsClock(e[1]);
+    if (k == INLINEIF)
+      return containsClock(e[1]) || containsClock(e[2]);
+    return false;
+  }
+
+  // The terms of a clock constraint's sides: clocks with their signs and
+  // integer parts with theirs.
+  struct Terms
+  {
+    std::vector<expression_t> pos, neg;
+    std::vector<std::pair<expression_t, int>> ints;
+
+    void add(const expression_t& e, int sign)
+    {
+      kind_t k = e.getKind();
+      if (isClockTerm(e))
+        (sign > 0 ? pos : neg).push_back(e);
+      else if (k == PLUS && (containsClock(e[0]) || containsClock(e[1])))
+      {
+        add(e[0], sign);
+        add(e[1], sign);
+      }
+      else if (k == MINUS && (containsClock(e[0]) || containsClock(e[1])))
+      {
+        add(e[0], sign);
+        add(e[1], -sign);
+      }
+      else if (containsClock(e))
+        throw ModelError("Unsupported clock expression " + e.toString());
+      else
+        ints.push_back(std::make_pair(e, sign));
+    }
+  };
+
+  bool isComparison(kind_t k)
+  {
+    return k == LT || k == LE || k == EQ || k == NEQ || k == GE || k == GT;
+  }
+}
+
+Evaluator::Bounds Evaluator::noBounds() const
+{
+  return Bounds(clockSymbols.size(), Bound(no_bound, no_bound));
+}
+
+bool Evaluator::isStaticallyKnown(int32_t process, const expression_t& e)
+{
+  std::set<symbol_t> reads;
+  e.collectPossibleReads(reads);
+  for (const symbol_t& s : reads)
+  {
+    VarData* v = getVarData(process, s);
+    if (v == nullptr)
+      return false;
+    if ((v->kind == 1 || v->kind == 3) && v->storage != 0)
+      return false;
+  }
+  return true;
+}
+
+std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
+{
+  if (e.empty())
+    return std::make_pair(1, 1);
+  if (isStaticallyKnown(process, e))
+  {
+    int32_t v = evalStatic(process, e).get();
+    return std::make_pair(v, v);
+  }
+  std::pair<int32_t, int32_t> a, b;
+  switch (e.getKind())
+  {
+  case IDENTIFIER:
+  {
+    type_t t = e.getSymbol().getType();
+    if (t.is(BOOL))
+      return std::make_pair(0, 1);
+    return evalRange(process, t);
+  }
+  case PLUS:
+    a = getRange(process, e[0]);
+    b = getRange(process, e[1]);
+    return std::make_pair(wrap(int64_t(a.first) + b.first),
+                          wrap(int64_t(a.second) + b.second));
+  case MINUS:
+    a = getRange(process, e[0]);
+    b = getRange(process, e[1]);
+    return std::make_pair(wrap(int64_t(a.first) - b.second),
+                          wrap(int64_t(a.second) - b.first));
+  case MIN:
+    a = getRange(process, e[0]);
+    b = getRange(process, e[1]);
+    return std::make_pair(std::min(a.first, b.first), std::min(a.second, b.second));
+  case MAX:
+    a = getRange(process, e[0]);
+    b = getRange(process, e[1]);
+    return std::make_pair(std::max(a.first, b.first), std::max(a.second, b.second));
+  case INLINEIF:
+    a = getRange(process, e[1]);
+    b = getRange(process, e[2]);
+    return std::make_pair(std::min(a.first, b.first), std::max(a.second, b.second));
+  default:
+    return std::make_pair(int_min, int_max);
+  }
+}
+
+void Evaluator::clockCandidates(int32_t process, const expression_t& e,
+                                std::vector<int32_t>& out)
+{
+  out.clear();
+  if (isStaticallyKnown(process, e))
+  {
+    EvalValue v = evalStatic(process, e);
+    if (v.index < 0 || v.index >= clockCount())
+      throw ModelError("The clock " + e.toString() + " is out of its array");
+    out.push_back(v.index);
+    return;
+  }
+  // A subscript that reads the state: every element of the array.
+  expression_t base = e;
+  while (base.getKind() == ARRAY)
+    base = base[0];
+  VarData* v = base.getKind() == IDENTIFIER
+    ? getVarData(process, base.getSymbol()) : nullptr;
+  if (v != nullptr && v->kind == 0)
+  {
+    int32_t n = v->count > 0 ? v->count : 1;
+    for (int32_t k = 0; k < n; ++k)
+      out.push_back(v->offset + k);
+    return;
+  }
+  // Anything else: every clock.
+  for (int32_t k = 0; k < clockCount(); ++k)
+    out.push_back(k);
+}
+
+void Evaluator::raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c)
+{
+  if (clock < 0 || size_t(clock) >= bounds.size())
+    return;
+  int32_t& b = upper ? bounds[clock].first : bounds[clock].second;
+  if (c > b)
+    b = c;
+}
+
+void Evaluator::setClockLimits(int32_t process, expression_t e, Bounds& bounds)
+{
+  if (e.empty())
+    return;
+  uint32_t n = e.getSize();
+  if (n == 1 || n == 3)
+  {
+    for (uint32_t i = 0; i < n; ++i)
+      setClockLimits(process, e[i], bounds);
+    return;
+  }
+  if (n != 2)
+    return;
+  kind_t kind = e.getKind();
+  if (!isComparison(kind) || !(containsClock(e[0]) || containsClock(e[1])))
+  {
+    setClockLimits(process, e[0], bounds);
+    setClockLimits(process, e[1], bounds);
+    return;
+  }
+  // L - R kind 0, that is pos - neg kind c with c = -(the integer parts).
+  Terms t;
+  t.add(e[0], 1);
+  t.add(e[1], -1);
+  if (t.pos.size() > 1 || t.neg.size() > 1)
+    throw ModelError("The constraint " + e.toString()
+                     + " relates more than two clocks");
+  int64_t lo = 0, hi = 0;
+  for (auto& part : t.ints)
+  {
+    std::pair<int32_t, int32_t> r = getRange(process, part.first);
+    if (part.second > 0)
+    {
+      lo -= r.second;
+      hi -= r.first;
+    }
+    else
+    {
+      lo += r.first;
+      hi += r.second;
+    }
+  }
+  (void)lo;
+  int64_t absHi = hi < 0 ? -hi : hi;
+  int32_t constant = clamp32(absHi);
+
+  std::vector<int32_t> ks, js;
+  if (!t.pos.empty() && !t.neg.empty())
+  {
+    // A diagonal constraint: a cut, and both clocks' constants for all
+    // locations.
+    addCut(e, process, cuts);
+    clockCandidates(process, t.pos[0], ks);
+    clockCandidates(process, t.neg[0], js);
+    ks.insert(ks.end(), js.begin(), js.end());
+    for (int32_t k : ks)
+    {
+      raiseBound(clockLimits, k, true, constant);
+      raiseBound(clockLimits, k, false, constant);
+    }
+    return;
+  }
+  const bool left = !t.pos.empty();
+  clockCandidates(process, left ? t.pos[0] : t.neg[0], ks);
+  bool upper, lower;
+  if (kind == EQ)
+    upper = lower = true;
+  else if (kind == LT || kind == LE)
+  {
+    upper = left;
+    lower = !left;
+  }
+  else
+  {
+    upper = !left;
+    lower = left;
+  }
+  for (int32_t k : ks)
+  {
+    if (upper)
+      raiseBound(bounds, k, true, constant);
+    if (lower)
+      raiseBound(bounds, k, false, constant);
+  }
+}
+
+void Evaluator::setClockLimits(int32_t process, expression_t e)
+{
+  setClockLimits(process, e, clockLimits);
+}
+
+expression_t Evaluator::negIneq(expression_t e)
+{
+  kind_t k;
+  switch (e.getKind())
+  {
+  case LT: k = GE; break;
+  case GE: k = LT; break;
+  case LE: k = GT; break;
+  case GT: k = LE; break;
+  case EQ: k = NEQ; break;
+  case NEQ: k = EQ; break;
+  default: return expression_t();
+  }
+  return expression_t::createBinary(k, e[0], e[1], e.getPosition(), e.getType());
+}
+
+bool Evaluator::addCut(expression_t e, int32_t process, std::vector<Cut>& list)
+{
+  if (e.getKind() == EQ || e.getKind() == NEQ)
+  {
+    bool a = addCut(expression_t::createBinary(GE, e[0], e[1], e.getPosition(),
+                                               e.getType()), process, list);
+    bool b = addCut(expression_t::createBinary(LE, e[0], e[1], e.getPosition(),
+                                               e.getType()), process, list);
+    return a || b;
+  }
+  expression_t n = negIneq(e);
+  if (n.empty())
+    return false;
+  for (const Cut& c : list)
+    if (e.equal(c.inequality) || e.equal(c.negation))
+      return false;
+  list.push_back(Cut{e, n, process});
+  return true;
+}
+
+void Evaluator::collectResets(int32_t process, template_t*, const edge_t& edge,
+                              std::vector<bool>& resets)
+{
+  resets.resize(clockSymbols.size(), false);
+  auto mark = [&](const expression_t& a) {
+    if (a.empty() || a.getKind() != ASSIGN || !isClockTerm(a[0]))
+      return;
+    // Only a clock known before exploration counts: marking a guess would
+    // cut the propagation of another clock's constants.
+    if (!isStaticallyKnown(process, a[0]))
+      return;
+    int32_t k = evalStatic(process, a[0]).index;
+    if (k >= 0 && size_t(k) < resets.size())
+      resets[k] = true;
+  };
+  expression_t e = edge.assign;
+  while (!e.empty() && e.getKind() == COMMA)
+  {
+    mark(e[1]);
+    e = e[0];
+  }
+  mark(e);
+}
+
+namespace
+{
+  // One copy x := y + o of an edge: x's constants at the target become
+  // y's at the source, widened by |o|.
+  struct ClockCopy
+  {
+    int32_t target, source, widen;
+  };
+}
+
+void Evaluator::computeLocClockLimits()
+{
+  const size_t P = instances.size();
+  locClockLimits.assign(P, std::map<int32_t, Bounds>());
+  for (size_t i = 0; i < P; ++i)
+  {
+    template_t* templ = instances[i].instance.templ;
+    if (templ == nullptr)
+      continue;
+    const int32_t p = static_cast<int32_t>(i);
+    for (const state_t& s : templ->states)
+    {
+      Bounds b = noBounds();
+      setClockLimits(p, s.invariant, b);
+      locClockLimits[i][s.locNr] = b;
+    }
+    for (const edge_t& edge : templ->edges)
+      setClockLimits(p, edge.guard, locClockLimits[i][edge.src->locNr]);
+  }
+
+  // The reset flags and clock copies of every edge, once.
+  struct EdgeFlow
+  {
+    Bounds* src;
+    const Bounds* dst;
+    std::vector<bool> resets;
+    std::vector<ClockCopy> copies;
+  };
+  std::vector<EdgeFlow> flows;
+  for (size_t i = 0; i < P; ++i)
+  {
+    template_t* templ = instances[i].instance.templ;
+    if (templ == nullptr)
+      continue;
+    const int32_t p = static_cast<int32_t>(i);
+    for (const edge_t& edge : templ->edges)
+    {
+      EdgeFlow f;
+      f.src = &locClockLimits[i][edge.src->locNr];
+      f.dst = &locClockLimits[i][edge.dst->locNr];
+      collectResets(p, templ, edge, f.resets);
+      std::vector<expression_t> parts;
+      expression_t e = edge.assign;
+      while (!e.empty() && e.getKind() == COMMA)
+      {
+        parts.push_back(e[1]);
+        e = e[0];
+      }
+      parts.push_back(e);
+      for (const expression_t& a : parts)
+      {
+        if (a.empty() || a.getKind() != ASSIGN || !isClockTerm(a[0])
+            || !containsClock(a[1]))
+          continue;
+        Terms t;
+        t.add(a[1], 1);
+        if (t.pos.size() != 1 || !t.neg.empty())
+          continue;
+        int64_t widen = 0;
+        for (auto& part : t.ints)
+        {
+          std::pair<int32_t, int32_t> r = getRange(p, part.first);
+          widen += std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second)));
+        }
+        std::vector<int32_t> ks, js;
+        clockCandidates(p, a[0], ks);
+        clockCandidates(p, t.pos[0], js);
+        for (int32_t k : ks)
+          for (int32_t j : js)
+            f.copies.push_back(ClockCopy{k, j, clamp32(widen)});
+      }
+      flows.push_back(std::move(f));
+    }
+  }
+
+  const size_t C = clockSymbols.size();
+  for (auto& perProcess : locClockLimits)
+    for (auto& entry : perProcess)
+      entry.second.resize(C, Bound(no_bound, no_bound));
+  bool changed = true;
+  while (changed)
+  {
+    changed = false;
+    for (EdgeFlow& f : flows)
+    {
+      Bounds& src = *f.src;
+      const Bounds& dst = *f.dst;
+      for (size_t j = 0; j < C; ++j)
+      {
+        if (f.resets[j])
+          continue;
+        if (dst[j].first > src[j].first)
+        {
+          src[j].first = dst[j].first;
+          changed = true;
+        }
+        if (dst[j].second > src[j].second)
+        {
+          src[j].second = dst[j].second;
+          changed = true;
+        }
+      }
+      for (const ClockCopy& c : f.copies)
+      {
+        const Bound& d = dst[c.target];
+        Bound& s = src[c.source];
+        int32_t up = d.first == no_bound ? no_bound
+          : clamp32(int64_t(d.first) + c.widen);
+        int32_t low = d.second == no_bound ? no_bound
+          : clamp32(int64_t(d.second) + c.widen);
+        if (up > s.first)
+        {
+          s.first = up;
+          changed = true;
+        }
+        if (low > s.second)
+        {
+          s.second = low;
+          changed = true;
+        }
+      }
+    }
+  }
+
+  // The flat view used before every extrapolation.
+  locBoundTable.assign(P, std::vector<const Bounds*>());
+  for (size_t i = 0; i < P; ++i)
+  {
+    int32_t maxLoc = -1;
+    for (auto& entry : locClockLimits[i])
+      maxLoc = std::max(maxLoc, entry.first);
+    locBoundTable[i].assign(size_t(maxLoc + 1), nullptr);
+    for (auto& entry : locClockLimits[i])
+      locBoundTable[i][entry.first] = &entry.second;
+  }
+}
+
+void Evaluator::finalize()
+{
+  clocks.resize(static_cast<uint32_t>(clockSymbols.size()));
+  clockLimits.resize(clockSymbols.size(), Bound(no_bound, no_bound));
+  computeLocClockLimits();
+}
+
+void Evaluator::computeLocalBounds()
+{
+  const size_t C = clockSymbols.size();
+  if (C == 0)
+    return;
+  scratchBounds.assign(clockLimits.begin(), clockLimits.end());
+  Bounds& b = scratchBounds;
+  auto merge = [&b, C](const Bounds& v) {
+    size_t n = std::min(C, v.size());
+    for (size_t j = 0; j < n; ++j)
+    {
+      if (v[j].first > b[j].first)
+        b[j].first = v[j].first;
+      if (v[j].second > b[j].second)
+        b[j].second = v[j].second;
+    }
+  };
+  const size_t P = locBoundTable.size();
+  for (size_t i = 0; i < P; ++i)
+  {
+    uint16_t loc = locations[i];
+    if (loc < locBoundTable[i].size() && locBoundTable[i][loc] != nullptr)
+      merge(*locBoundTable[i][loc]);
+  }
+  if (!propClockLimits.empty())
+  {
+    uint16_t s = locations[P];
+    if (s < propClockLimits.size())
+      merge(propClockLimits[s]);
+  }
+  for (size_t j = 0; j < C; ++j)
+  {
+    // Constants beyond what a zone can hold bound nothing more than the
+    // largest representable one.
+    int32_t up = std::min<int32_t>(b[j].first, max_clock_constant);
+    int32_t low = std::min<int32_t>(b[j].second, max_clock_constant);
+    int32_t k = static_cast<int32_t>(j);
+    if (local_bounds)
+    {
+      clocks.setUpperBound(k, up);
+      clocks.setLowerBound(k, low);
+    }
+    else
+    {
+      int32_t m = std::max(up, low);
+      clocks.setUpperBound(k, m);
+      clocks.setLowerBound(k, m);
+    }
+  }
+}
+
+void Evaluator::extrapolate()
+{
+  computeLocalBounds();
+  clocks.extrapolate();
+}
+
+void Evaluator::print_LU_bundeds(std::ostream& out)
+{
+  computeLocalBounds();
+  clocks.print_LU(out);
+}
