@@ -29,3 +29,28 @@ NTA::expression_t Model::expr(const std::string& text, int process)
     return NTA::expression_t();
   return b.getExpressions()[0];
 }
+
+NTA::expression_t Model::update(const std::string& text, int process)
+{
+  NTA::expression_t result;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i)
+  {
+    char c = i < text.size() ? text[i] : ',';
+    if (c == '(' || c == '[')
+      ++depth;
+    else if (c == ')' || c == ']')
+      --depth;
+    else if (c == ',' && depth == 0)
+    {
+      NTA::expression_t part = expr(text.substr(start, i - start), process);
+      if (part.empty())
+        throw std::runtime_error("unparsed: " + text);
+      result = result.empty() ? part
+        : NTA::expression_t::createBinary(NTA::Constants::COMMA, result, part);
+      start = i + 1;
+    }
+  }
+  return result;
+}

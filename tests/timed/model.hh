@@ -2,6 +2,7 @@
 #ifndef TESTS_TIMED_MODEL_HH
 #define TESTS_TIMED_MODEL_HH
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct Model
   // number, over that process's template).
   NTA::expression_t expr(const std::string& text, int process = -1);
 
+  // An update: expressions separated by top-level commas.
+  NTA::expression_t update(const std::string& text, int process = -1);
+
   // A global symbol by name.
   NTA::symbol_t global(const char* name)
   {
@@ -83,7 +87,8 @@ struct Model
   }
   void run(const std::string& text, int process = -1)
   {
-    ev.evalCmd(process, expr(text, process));
+    NTA::expression_t e = update(text, process);
+    ev.evalCmd(process, e);
   }
 };
 
