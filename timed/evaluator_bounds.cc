@@ -16,11 +16,8 @@ using namespace NTA::Constants;
 
 namespace
 {
-  const int32_t int_min = std::numeric_limits<int32_t>::min();
-  const int32_t int_max = std::numeric_limits<int32_t>::max();
   const int32_t no_bound = dbm_MINUS_INFINITY;
 
-  int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
   int32_t clamp32(int64_t v)
   {

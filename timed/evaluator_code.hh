@@ -3,10 +3,27 @@
 #ifndef TIMED_EVALUATOR_CODE_HH
 #define TIMED_EVALUATOR_CODE_HH
 
+#include <limits>
+
 #include "timed/evaluator.hh"
 
 namespace rovozo
 {
+  const int32_t int_min = std::numeric_limits<int32_t>::min();
+  const int32_t int_max = std::numeric_limits<int32_t>::max();
+
+  // 32-bit two's complement wrap-around of an exact result.
+  inline int32_t wrap(int64_t v)
+  {
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+  }
+
+  // Raises the EvalError of an integer operator's right operand (a zero
+  // divisor, a shift outside 0 to 31).
+  void checkOperand(int32_t kind, int32_t r);
+  // The integer operator on two values; -1 for a kind that is none.
+  int32_t applyOperator(int32_t kind, int32_t l, int32_t r);
+
   enum op_t : uint8_t
   {
     OP_CONST,       // i1: the value

@@ -12,8 +12,6 @@ using namespace NTA::Constants;
 
 namespace
 {
-  const int32_t int_min = std::numeric_limits<int32_t>::min();
-  const int32_t int_max = std::numeric_limits<int32_t>::max();
   // No variable may hold more scalar values than this.
   const int64_t max_elements = int64_t(1) << 24;
 }

@@ -10,10 +10,7 @@ using namespace NTA::Constants;
 
 namespace
 {
-  const int32_t int_min = std::numeric_limits<int32_t>::min();
-  const int32_t int_max = std::numeric_limits<int32_t>::max();
 
-  int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
   bool isComparison(int32_t k)
   {
@@ -875,43 +872,40 @@ int32_t Evaluator::clockOf(int32_t n)
   return k;
 }
 
-int32_t Evaluator::binop(int32_t kind, int32_t a, int32_t b)
+void rovozo::checkOperand(int32_t kind, int32_t r)
 {
-  int32_t l, r;
   switch (kind)
   {
   case DIV: case MOD:
-    r = intNode(b);
     if (r == 0)
       emitError(err_divide_by_zero);
-    l = intNode(a);
-    if (r == -1)
-      return kind == DIV ? wrap(-static_cast<int64_t>(l)) : 0;
-    return kind == DIV ? l / r : l % r;
+    break;
   case BIT_LSHIFT: case BIT_RSHIFT:
-    r = intNode(b);
     if (r < 0 || r > 31)
       emitError(err_invalid_shift);
-    l = intNode(a);
-    return kind == BIT_LSHIFT
-      ? static_cast<int32_t>(static_cast<uint32_t>(l) << r) : l >> r;
-  case MIN: case MAX:
-    r = intNode(b);
-    l = intNode(a);
-    return kind == MIN ? (l < r ? l : r) : (l > r ? l : r);
+    break;
   default:
     break;
   }
-  l = intNode(a);
-  r = intNode(b);
+}
+
+int32_t rovozo::applyOperator(int32_t kind, int32_t l, int32_t r)
+{
   switch (kind)
   {
   case PLUS: return wrap(static_cast<int64_t>(l) + r);
   case MINUS: return wrap(static_cast<int64_t>(l) - r);
   case MULT: return wrap(static_cast<int64_t>(l) * r);
+  // The quotient of the smallest integer by -1 wraps like the others.
+  case DIV: return r == -1 ? wrap(-static_cast<int64_t>(l)) : l / r;
+  case MOD: return r == -1 ? 0 : l % r;
+  case BIT_LSHIFT: return static_cast<int32_t>(static_cast<uint32_t>(l) << r);
+  case BIT_RSHIFT: return l >> r;
   case BIT_AND: return l & r;
   case BIT_OR: return l | r;
   case BIT_XOR: return l ^ r;
+  case MIN: return l < r ? l : r;
+  case MAX: return l > r ? l : r;
   case LT: return l < r;
   case LE: return l <= r;
   case EQ: return l == r;
@@ -920,6 +914,25 @@ int32_t Evaluator::binop(int32_t kind, int32_t a, int32_t b)
   case GT: return l > r;
   default: return -1;
   }
+}
+
+int32_t Evaluator::binop(int32_t kind, int32_t a, int32_t b)
+{
+  int32_t l, r;
+  switch (kind)
+  {
+  case DIV: case MOD: case BIT_LSHIFT: case BIT_RSHIFT: case MIN: case MAX:
+    // The right operand first: it is checked before the left one runs.
+    r = intNode(b);
+    checkOperand(kind, r);
+    l = intNode(a);
+    break;
+  default:
+    l = intNode(a);
+    r = intNode(b);
+    break;
+  }
+  return applyOperator(kind, l, r);
 }
 
 void Evaluator::store(int32_t info, const EvalValue& target, int32_t v)
@@ -1279,30 +1292,8 @@ EvalValue Evaluator::evalNode(int32_t n)
     EvalValue t = evalNode(nd.a);
     // The target is read once; the operator's checks come first.
     int32_t rv = intNode(nd.b);
-    int32_t lv = t.get();
-    int32_t v;
-    switch (nd.kind)
-    {
-    case DIV: case MOD:
-      if (rv == 0)
-        emitError(err_divide_by_zero);
-      v = rv == -1 ? (nd.kind == DIV ? wrap(-static_cast<int64_t>(lv)) : 0)
-                   : (nd.kind == DIV ? lv / rv : lv % rv);
-      break;
-    case BIT_LSHIFT: case BIT_RSHIFT:
-      if (rv < 0 || rv > 31)
-        emitError(err_invalid_shift);
-      v = nd.kind == BIT_LSHIFT
-        ? static_cast<int32_t>(static_cast<uint32_t>(lv) << rv) : lv >> rv;
-      break;
-    case PLUS: v = wrap(static_cast<int64_t>(lv) + rv); break;
-    case MINUS: v = wrap(static_cast<int64_t>(lv) - rv); break;
-    case MULT: v = wrap(static_cast<int64_t>(lv) * rv); break;
-    case BIT_AND: v = lv & rv; break;
-    case BIT_OR: v = lv | rv; break;
-    case BIT_XOR: v = lv ^ rv; break;
-    default: v = -1; break;
-    }
+    checkOperand(nd.kind, rv);
+    int32_t v = applyOperator(nd.kind, t.get(), rv);
     store(nd.i1, t, v);
     r.value = v;
     return r;

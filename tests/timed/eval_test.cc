@@ -205,9 +205,13 @@ TEST(Eval, ClockConstraintsNarrowTheZone)
     baseZone(m);
     EXPECT_EQ(k.value, m.value(k.text)) << k.text;
     if (k.value == 1)
+    {
       EXPECT_EQ(expected, zoneOf(m)) << k.text;
+    }
     else
+    {
       EXPECT_TRUE(c.isEmpty()) << k.text;
+    }
   }
   // A constraint that empties the zone stops the conjunction: y keeps its
   // lower bound 0.
@@ -255,7 +259,9 @@ TEST(Eval, ClockAssignments)
     baseZone(m);
     EXPECT_EQ(k.code, errorOf([&] { m.run(k.text); })) << k.text;
     if (k.code == 0)
+    {
       EXPECT_EQ(expected, zoneOf(m)) << k.text;
+    }
   }
   // With y >= 1 the copy stays non-negative.
   baseZone(m);
