@@ -551,6 +551,26 @@ Evaluator::CExpr Evaluator::compileAssign(int32_t process, const expression_t& e
 
 // Functions.
 
+namespace
+{
+  // The message of a statement that function bodies cannot run.  Switch
+  // statements are blocks, so they are told apart before blocks are.
+  const char* unsupported(Statement* s)
+  {
+    if (dynamic_cast<SwitchStatement*>(s))
+      return "Switch statement is not supported";
+    if (dynamic_cast<CaseStatement*>(s))
+      return "Case statement is not supported";
+    if (dynamic_cast<DefaultStatement*>(s))
+      return "Default statement is not supported";
+    if (dynamic_cast<BreakStatement*>(s))
+      return "Break statement is not supported";
+    if (dynamic_cast<ContinueStatement*>(s))
+      return "Continue statement is not supported";
+    return nullptr;
+  }
+}
+
 Evaluator::CExpr Evaluator::compileCall(int32_t process, const expression_t& e)
 {
   CExpr r{CExpr::INT, -1, -1, -1};
@@ -755,6 +775,11 @@ int32_t Evaluator::compileStatement(int32_t process, Statement* s,
     st.kind = S_UNSUPPORTED;
     st.message = "Unknown statement type";
   }
+  else if (const char* message = unsupported(s))
+  {
+    st.kind = S_UNSUPPORTED;
+    st.message = message;
+  }
   else if (dynamic_cast<EmptyStatement*>(s))
     st.kind = S_EMPTY;
   else if (auto* x = dynamic_cast<ExprStatement*>(s))
@@ -793,21 +818,6 @@ int32_t Evaluator::compileStatement(int32_t process, Statement* s,
     st.e1 = asInt(compileExpr(process, x->cond), x->cond);
     st.s1 = compileStatement(process, x->stat, fn, skip);
   }
-  else if (dynamic_cast<SwitchStatement*>(s))
-  {
-    st.kind = S_UNSUPPORTED;
-    st.message = "Switch statement is not supported";
-  }
-  else if (dynamic_cast<CaseStatement*>(s))
-  {
-    st.kind = S_UNSUPPORTED;
-    st.message = "Case statement is not supported";
-  }
-  else if (dynamic_cast<DefaultStatement*>(s))
-  {
-    st.kind = S_UNSUPPORTED;
-    st.message = "Default statement is not supported";
-  }
   else if (auto* x = dynamic_cast<BlockStatement*>(s))
   {
     st.kind = S_BLOCK;
@@ -842,16 +852,6 @@ int32_t Evaluator::compileStatement(int32_t process, Statement* s,
   {
     st.kind = S_RETURN;
     st.e1 = asInt(compileExpr(process, x->value), x->value);
-  }
-  else if (dynamic_cast<BreakStatement*>(s))
-  {
-    st.kind = S_UNSUPPORTED;
-    st.message = "Break statement is not supported";
-  }
-  else if (dynamic_cast<ContinueStatement*>(s))
-  {
-    st.kind = S_UNSUPPORTED;
-    st.message = "Continue statement is not supported";
   }
   else
   {
