@@ -1,4 +1,5 @@
 #include "src/inclusion_check.hh"
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
@@ -31,7 +32,7 @@ namespace omega
 
     while (!todo.empty())
       {
-        assert(ecs_->root.size() == arc.size());
+        OMEGA_ASSERT(ecs_->root.size() == arc.size());
 
         tgba_succ_iterator* succ = todo.back().second;
         if (succ->done())
@@ -58,7 +59,7 @@ namespace omega
         if (spi.first)
           {
             // With a dead map every removed state is found there first.
-            assert(!use_dead_ || *spi.second != -1);
+            OMEGA_ASSERT(!use_dead_ || *spi.second != -1);
             if (*spi.second != -1
                 && merge_sccs(ecs_->root, arc, *spi.second, acc) == all)
               return accept(todo, spi.first);
@@ -70,7 +71,7 @@ namespace omega
             {
               // Including a state of an open SCC: the cycle closes
               // through that state.  The successor is still explored.
-              assert(l->second != -1);
+              OMEGA_ASSERT(l->second != -1);
               if (merge_sccs(ecs_->root, arc, l->second, acc) == all)
                 {
                   dest->destroy();

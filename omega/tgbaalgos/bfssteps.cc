@@ -1,6 +1,7 @@
 #include "omega/tgbaalgos/bfssteps.hh"
 
 #include <deque>
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
@@ -27,7 +28,7 @@ namespace omega
         if (current.s == start)
           break;
         father_map::const_iterator it = father.find(current.s);
-        assert(it != father.end());
+        OMEGA_ASSERT(it != father.end());
         current = it->second;
       }
     l.splice(l.end(), p);

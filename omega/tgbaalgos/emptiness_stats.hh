@@ -3,9 +3,10 @@
 #ifndef OMEGA_TGBAALGOS_EMPTINESS_STATS_HH
 #define OMEGA_TGBAALGOS_EMPTINESS_STATS_HH
 
-#include <cassert>
 #include <cstring>
 #include <map>
+
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
@@ -71,7 +72,7 @@ namespace omega
 
     void dec_depth(unsigned n = 1)
     {
-      assert(depth_ >= n);
+      OMEGA_ASSERT(depth_ >= n);
       depth_ -= n;
     }
 

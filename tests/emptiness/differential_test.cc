@@ -6,11 +6,14 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fixtures.hh"
+#include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/emptiness.hh"
+#include "omega/tgbaalgos/replayrun.hh"
 #include "src/inclusion_check.hh"
 
 namespace
@@ -163,6 +166,7 @@ namespace
         ASSERT_TRUE(insts.back()) << spec;
       }
 
+    omega::bdd_dict dict;
     std::mt19937 gen(20261212);
     int nonempty = 0;
     const int rounds = 1500;
@@ -174,7 +178,7 @@ namespace
         for (size_t s = 0; s < r.edges.size(); ++s)
           for (const auto& e: r.edges[s])
             g[s].push_back({e.first, bddtrue, acc.marks(e.second)});
-        test::graph_automaton aut(g);
+        test::graph_automaton aut(g, &dict);
         acc.set_on(aut);
         bool expected = oracle_nonempty(r);
         nonempty += expected;
@@ -192,6 +196,9 @@ namespace
                 std::unique_ptr<omega::tgba_run> run(res->accepting_run());
                 ASSERT_TRUE(run);
                 EXPECT_TRUE(run_is_accepting(r, acc, *run));
+                std::ostringstream os;
+                EXPECT_TRUE(omega::replay_tgba_run(os, &aut, run.get(),
+                                                   true)) << os.str();
               }
             ec.reset();
             res.reset();

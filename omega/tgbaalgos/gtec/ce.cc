@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "omega/tgbaalgos/bfssteps.hh"
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
@@ -119,7 +120,7 @@ namespace omega
   tgba_run* couvreur99_check_result::accepting_run()
   {
     run_ = new tgba_run;
-    assert(!ecs_->root.empty());
+    OMEGA_ASSERT(!ecs_->root.empty());
 
     // A search that matched states by inclusion may have closed a cycle
     // that the automaton's own transitions do not close: then there is no
@@ -154,7 +155,7 @@ namespace omega
     while (cycle_ep_it != run_->cycle.end()
            && cycle_entry_point->compare(cycle_ep_it->s) != 0)
       ++cycle_ep_it;
-    assert(cycle_ep_it != run_->cycle.end());
+    OMEGA_ASSERT(cycle_ep_it != run_->cycle.end());
     run_->cycle.splice(run_->cycle.end(), run_->cycle,
                        run_->cycle.begin(), cycle_ep_it);
 

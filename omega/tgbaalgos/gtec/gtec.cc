@@ -8,6 +8,7 @@
 
 #include "omega/misc/memusage.hh"
 #include "omega/tgbaalgos/gtec/ce.hh"
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
@@ -25,8 +26,8 @@ namespace omega
     std::list<const state*> rem;
     while (threshold < root.top().index)
       {
-        assert(!root.empty());
-        assert(!arc.empty());
+        OMEGA_ASSERT(!root.empty());
+        OMEGA_ASSERT(!arc.empty());
         acc |= root.top().condition;
         acc |= arc.back();
         rem.splice(rem.end(), root.rem());
@@ -72,13 +73,13 @@ namespace omega
     if (poprem)
       {
         std::list<const state*>& rem = ecs->root.rem();
-        assert(!rem.empty());
+        OMEGA_ASSERT(!rem.empty());
         st.dec_depth(static_cast<unsigned>(rem.size()));
         for (const state* s: rem)
           {
             numbered_state_heap::state_index_p spi = h->index(s);
-            assert(spi.first == s);
-            assert(*spi.second != -1);
+            OMEGA_ASSERT(spi.first == s);
+            OMEGA_ASSERT(*spi.second != -1);
             *spi.second = -1;
             if (l)
               l->removed(s);
@@ -90,8 +91,8 @@ namespace omega
     // its root that is not removed yet belongs to it, since every SCC
     // below it in the search has been removed already.
     numbered_state_heap::state_index_p spi = h->index(from);
-    assert(spi.first == from);
-    assert(*spi.second != -1);
+    OMEGA_ASSERT(spi.first == from);
+    OMEGA_ASSERT(*spi.second != -1);
     *spi.second = -1;
     if (l)
       l->removed(from);
@@ -150,19 +151,19 @@ namespace omega
     todo.pop_back();
     dec_depth();
     numbered_state_heap::state_index_p spi = ecs_->h->index(curr);
-    assert(spi.first);
+    OMEGA_ASSERT(spi.first);
     if (poprem_)
       {
         ecs_->root.rem().push_front(spi.first);
         inc_depth();
       }
-    assert(!ecs_->root.empty());
+    OMEGA_ASSERT(!ecs_->root.empty());
     if (ecs_->root.top().index == *spi.second)
       {
-        assert(!arc.empty());
+        OMEGA_ASSERT(!arc.empty());
         arc.pop_back();
         remove_component(curr);
-        assert(!ecs_->root.empty());
+        OMEGA_ASSERT(!ecs_->root.empty());
         ecs_->root.pop();
       }
     delete succ;
@@ -194,7 +195,7 @@ namespace omega
 
     while (!todo.empty())
       {
-        assert(ecs_->root.size() == arc.size());
+        OMEGA_ASSERT(ecs_->root.size() == arc.size());
 
         tgba_succ_iterator* succ = todo.back().second;
         if (succ->done())
@@ -285,7 +286,7 @@ namespace omega
     dec_depth(release_queued() + static_cast<unsigned>(todo.size()));
     todo.clear();
     dec_depth(ecs_->root.clear_rem());
-    assert(depth() == 0);
+    OMEGA_ASSERT(depth() == 0);
   }
 
   void couvreur99_check_shy::dump_queue(std::ostream& os)
@@ -324,7 +325,7 @@ namespace omega
     pos = todo.back().q.begin();
     for (;;)
       {
-        assert(root.size() == 1 + arc.size());
+        OMEGA_ASSERT(root.size() == 1 + arc.size());
 
         if (todo.back().q.empty())
           {
@@ -336,21 +337,21 @@ namespace omega
             if (todo.empty())
               {
                 set_states(ecs_->states());
-                assert(poprem_ || depth() == 0);
+                OMEGA_ASSERT(poprem_ || depth() == 0);
                 return nullptr;
               }
             pos = todo.back().q.begin();
             if (poprem_)
               {
                 numbered_state_heap::state_index_p spi = h->index(curr);
-                assert(spi.first);
+                OMEGA_ASSERT(spi.first);
                 root.rem().push_front(spi.first);
                 inc_depth();
               }
-            assert(!root.empty());
+            OMEGA_ASSERT(!root.empty());
             if (root.top().index == index)
               {
-                assert(!arc.empty());
+                OMEGA_ASSERT(!arc.empty());
                 arc.pop_back();
                 remove_component(curr);
                 root.pop();
@@ -413,7 +414,7 @@ namespace omega
           {
             // The items above the root of the merged SCC now belong to
             // it: hand their pending successors to the item below.
-            assert(todo.back().s);
+            OMEGA_ASSERT(todo.back().s);
             while (todo.back().n > root.top().index)
               {
                 todo_list::iterator top = std::prev(todo.end());
@@ -424,7 +425,7 @@ namespace omega
                   {
                     numbered_state_heap::state_index_p spi =
                       h->index(top->s);
-                    assert(spi.first);
+                    OMEGA_ASSERT(spi.first);
                     root.rem().push_front(spi.first);
                   }
                 else
