@@ -619,9 +619,16 @@ FieldInit
           { CALL(@$, declFieldInit("")); }
         ;
 
+/* The count of open index types belongs to one declarator: a record type
+ * inside an index type has declarators of its own, so the count of the
+ * enclosing declarator is kept aside while they are read. */
 ArrayDecl
-        : { arrayIndexTypes = 0; }
+        : {
+            $<number>$ = arrayIndexTypes;
+            arrayIndexTypes = 0;
+          }
           ArrayDecl2
+          { arrayIndexTypes = $<number>1; }
         ;
 
 ArrayDecl2

@@ -29,6 +29,13 @@ namespace
        "declTypeDef(T) typePop() typeInt(0) typeDuplicate() typeName(0,T) "
        "exprNat(4) typeArrayOfSize(1) typeArrayOfType(1) declVar(a,0) "
        "typePop()"},
+      // A record type as an index type has declarators of its own.
+      {"typedef int[0,1] T; int x[T][struct { int y[2]; }];",
+       "exprNat(0) exprNat(1) typeBoundedInt(0) typeDuplicate() "
+       "declTypeDef(T) typePop() typeInt(0) typeDuplicate() typeName(0,T) "
+       "typeInt(0) typeDuplicate() exprNat(2) typeArrayOfSize(0) "
+       "structField(y) typePop() typeStruct(0,1) typeArrayOfType(2) "
+       "typeArrayOfType(1) declVar(x,0) typePop()"},
       {"const bool b = true, c;",
        "typeBool(1) typeDuplicate() exprTrue() declVar(b,1) typeDuplicate() "
        "declVar(c,0) typePop()"},

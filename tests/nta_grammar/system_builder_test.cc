@@ -54,6 +54,9 @@ namespace
        "process Q() { state b; init b; } system P;"),
       "process P() { state a; init a; trans a -> a { guard x",
       "int f() { x = ",
+      // A record type as an index type: its own declarators do not take
+      // over the count of index types of the enclosing one.
+      "typedef int[0,1] T; int x[T][struct { int y[2]; }]; system P;",
     };
     for (const char* text : texts)
     {
