@@ -127,17 +127,19 @@ TEST(Layout, ClocksChannelsAndProcessesAreNumbered)
 TEST(Layout, ParametersAndLocalsOfProcesses)
 {
   Model m("int g[3] = {4, 5, 6};\n"
-          "process P(const int id, int v, int &r) { int w = id + v; state s; init s; }\n"
+          "process P(const int id, int v, int &r) { int w = id * 4; state s; init s; }\n"
           "A = P(1, 7, g[1]); B = P(2, 8, g[2]); system A, B;");
   ASSERT_EQ("", m.errors);
   EXPECT_EQ(1, m.value("id", 0));
   EXPECT_EQ(2, m.value("id", 1));
-  EXPECT_EQ(8, m.value("w", 0));
-  EXPECT_EQ(10, m.value("w", 1));
+  EXPECT_EQ(4, m.value("w", 0));
+  EXPECT_EQ(8, m.value("w", 1));
+  EXPECT_EQ(7, m.value("v", 0));
+  EXPECT_EQ(8, m.value("v", 1));
   m.run("r = 9", 1);
   EXPECT_EQ(9, m.value("g[2]"));
   EXPECT_EQ(5, m.value("r", 0));
-  EXPECT_NE(std::string::npos, m.ev.printVars().find("A.w=8; "));
+  EXPECT_NE(std::string::npos, m.ev.printVars().find("A.w=4; "));
 }
 
 TEST(Layout, InitialValueOutOfRangeFails)

@@ -16,14 +16,17 @@ namespace
 
 NTA::expression_t Model::expr(const std::string& text, int process)
 {
-  NTA::frame_t frame;
-  NTA::frame_t* scope = nullptr;
-  if (process >= 0)
+  if (process < 0)
   {
-    frame = ev.instances.at(process).instance.templ->frame;
-    scope = &frame;
+    // Typed as the reader types property atoms; findings of the type
+    // checker are dropped, so that later expressions are typed too.
+    NTA::expression_t e = parseExpression(text.c_str(), &sys, true);
+    sys.clearErrors();
+    sys.clearWarnings();
+    return e;
   }
-  ScopedBuilder b(&sys, scope);
+  NTA::frame_t frame = ev.instances.at(process).instance.templ->frame;
+  ScopedBuilder b(&sys, &frame);
   parseXTA(text.c_str(), &b, true, NTA::PART_EXPRESSION, "");
   if (b.getExpressions().size() == 0)
     return NTA::expression_t();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "nta/modelreader.hh"
 #include "nta/systembuilder.hh"
 #include "nta/xtaparser.hh"
 #include "timed/evaluator.hh"
@@ -18,14 +19,11 @@ struct Model
   std::vector<char> state;
   std::string errors;
 
-  // Reads the model; `declare` false stops before the declarations are
-  // processed.
+  // Reads and type-checks the model; `declare` false stops before the
+  // declarations are processed.
   explicit Model(const std::string& text, bool declare = true)
   {
-    {
-      NTA::SystemBuilder builder(&sys);
-      parseXTA(text.c_str(), &builder, true);
-    }
+    parseXTA(text.c_str(), &sys, true);
     for (const NTA::error_t& e : sys.getErrors())
       errors += e.msg + "\n";
     if (declare && errors.empty())
