@@ -258,7 +258,15 @@ namespace rovozo
     std::vector<Stmt> stmts;
     std::vector<std::vector<int32_t>> procTables;
     std::vector<Copy> copies;
-    std::unordered_map<uint64_t, std::vector<std::pair<NTA::expression_t, code_t>>> cache;
+    // Compiled expressions by node and process; the entries keep their
+    // expressions alive, so that a node address is never reused meanwhile.
+    struct CacheEntry
+    {
+      NTA::expression_t expr;
+      int32_t process;
+      code_t code;
+    };
+    std::unordered_map<uint64_t, std::vector<CacheEntry>> cache;
     CompileScope* scope;
     int32_t returnState;
     EvalValue returnValue;
@@ -289,7 +297,8 @@ namespace rovozo
 
     // Evaluation.
     EvalValue evalNode(int32_t n);
-    int32_t intNode(int32_t n) { return evalNode(n).get(); }
+    // The value of a node, without building a reference for plain reads.
+    int32_t intNode(int32_t n);
     int32_t binop(int32_t kind, int32_t a, int32_t b);
     void store(int32_t info, const EvalValue& target, int32_t v);
     EvalValue call(int32_t site);

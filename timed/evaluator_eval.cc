@@ -101,22 +101,12 @@ int32_t Evaluator::asInt(const CExpr& c, const expression_t& e)
 
 Evaluator::code_t Evaluator::compile(int32_t process, const expression_t& e)
 {
-  if (e.empty())
-  {
-    static const expression_t none;
-    auto it = cache.find(cacheKey(none, process));
-    if (it != cache.end())
-      return it->second.front().second;
-    code_t c = constNode(1);
-    cache[cacheKey(none, process)].push_back(std::make_pair(none, c));
-    return c;
-  }
   uint64_t key = cacheKey(e, process);
   auto it = cache.find(key);
   if (it != cache.end())
-    for (auto& entry : it->second)
-      if (nodeOf(entry.first) == nodeOf(e))
-        return entry.second;
+    for (const CacheEntry& entry : it->second)
+      if (nodeOf(entry.expr) == nodeOf(e) && entry.process == process)
+        return entry.code;
   CExpr c = compileExpr(process, e);
   code_t code;
   if (c.cls == CExpr::INT)
@@ -126,7 +116,7 @@ Evaluator::code_t Evaluator::compile(int32_t process, const expression_t& e)
   else
     throw ModelError("The clock expression " + e.toString()
                      + " has no value of its own");
-  cache[key].push_back(std::make_pair(e, code));
+  cache[key].push_back(CacheEntry{e, process, code});
   return code;
 }
 
@@ -1105,6 +1095,32 @@ int32_t Evaluator::execStmt(int32_t s)
   default:
     std::cerr << st.message << std::endl;
     return 2;
+  }
+}
+
+int32_t Evaluator::intNode(int32_t n)
+{
+  const Node& nd = nodes[n];
+  switch (nd.op)
+  {
+  case OP_CONST:
+    return nd.i1;
+  case OP_VAR:
+    return (nd.flag ? data : values.data())[nd.i1];
+  case OP_BIN:
+    return binop(nd.kind, nd.a, nd.b);
+  case OP_AND:
+    return intNode(nd.a) != 0 && intNode(nd.b) != 0;
+  case OP_OR:
+    return intNode(nd.a) != 0 || intNode(nd.b) != 0;
+  case OP_NOT:
+    return intNode(nd.a) == 0;
+  case OP_NEG:
+    return wrap(-static_cast<int64_t>(intNode(nd.a)));
+  case OP_IF:
+    return intNode(nd.a) != 0 ? intNode(nd.b) : intNode(nd.c);
+  default:
+    return evalNode(n).get();
   }
 }
 

@@ -124,6 +124,29 @@ TEST(Layout, ClocksChannelsAndProcessesAreNumbered)
   EXPECT_EQ(6, m.ev.resolveId(1, m.expr("z[1]", 1)));
 }
 
+// Property clocks are declared as globals between the model's globals and
+// its processes.
+TEST(Layout, AddedGlobalClocksComeBeforeProcessClocks)
+{
+  Model m("clock x;\nprocess P() { clock y; state s; init s; }\nsystem P;", false);
+  ASSERT_EQ("", m.errors);
+  m.ev.processDeclGlobals(m.sys);
+  for (int i = 0; i < 2; ++i)
+  {
+    NTA::symbol_t s = m.sys.getGlobals().frame.addSymbol(
+      "_x" + std::to_string(i),
+      NTA::type_t::createPrimitive(NTA::Constants::CLOCK));
+    m.ev.processSingleDecl(s, NTA::expression_t(), -1, false);
+  }
+  std::vector<NTA::instance_t> procs(m.sys.getProcesses().begin(),
+                                     m.sys.getProcesses().end());
+  m.ev.processDecl(procs);
+  std::vector<std::string> names = {"x", "_x0", "_x1", "P.y"};
+  EXPECT_EQ(names, m.ev.clocks.names);
+  EXPECT_EQ(5u, m.ev.clocks.dim);
+  EXPECT_EQ(4u, m.ev.clockLimits.size());
+}
+
 TEST(Layout, ParametersAndLocalsOfProcesses)
 {
   Model m("int g[3] = {4, 5, 6};\n"
