@@ -290,7 +290,8 @@ TEST(Eval, ClockMisusesAreModelErrors)
 namespace
 {
   const char* functions =
-    "int g; int arr[3]; int[0,3] small;\n"
+    "int g; int arr[3]; int[0,3] small; clock x, cs[2];\n"
+    "void rst(clock &c, int v) { c = v; }\n"
     "void noret() { g = 1; }\n"
     "int dw() { int n = 0; do { n++; } while (false); return n; }\n"
     "int fact(int n) { return n; }\n"
@@ -325,6 +326,10 @@ TEST(Eval, FunctionCalls)
   EXPECT_EQ(9, m.value("arr[1]"));
   EXPECT_EQ(8, m.value("arr[2]"));
   EXPECT_EQ(4, m.value("g"));
+  // Clocks passed by reference are reset through the reference.
+  m.ev.clocks.up();
+  m.run("rst(cs[1], 3), rst(x, 2)");
+  EXPECT_EQ(1, m.value("cs[1] == 3 && x == 2 && cs[0] > 4"));
   // Through a reference the referenced variable's range holds.
   m.run("small = 3");
   testing::internal::CaptureStdout();
