@@ -47,15 +47,9 @@ namespace omega
 
   numbered_state_heap_hash_map::~numbered_state_heap_hash_map()
   {
-    // Release the states only after the table no longer needs their
-    // hashes.
-    std::vector<const state*> states;
-    states.reserve(h.size());
+    // Freeing the table afterwards hashes and compares nothing.
     for (const auto& p: h)
-      states.push_back(p.first);
-    h.clear();
-    for (const state* s: states)
-      s->destroy();
+      p.first->destroy();
   }
 
   numbered_state_heap::state_index

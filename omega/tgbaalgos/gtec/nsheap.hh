@@ -4,7 +4,6 @@
 #define OMEGA_TGBAALGOS_GTEC_NSHEAP_HH
 
 #include <unordered_map>
-#include <vector>
 #include <utility>
 
 #include "omega/tgba/state.hh"
