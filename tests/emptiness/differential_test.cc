@@ -12,9 +12,11 @@
 
 #include "fixtures.hh"
 #include "omega/tgba/bdddict.hh"
+#include "omega/tgba/tgbaexplicit.hh"
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/replayrun.hh"
 #include "src/inclusion_check.hh"
+#include "tests/automata/props.hh"
 
 namespace
 {
@@ -183,26 +185,64 @@ namespace
         bool expected = oracle_nonempty(r);
         nonempty += expected;
 
-        for (size_t i = 0; i < insts.size(); ++i)
-          {
-            SCOPED_TRACE("round " + std::to_string(round) + ", "
-                         + specs[i]);
-            std::unique_ptr<omega::emptiness_check> ec(
-              insts[i]->instantiate(&aut));
-            std::unique_ptr<omega::emptiness_check_result> res(ec->check());
-            ASSERT_EQ(res != nullptr, expected);
-            if (res)
+        // Every check on `a`, whose runs `valid` also inspects.
+        auto check_all = [&](const omega::tgba* a, const char* kind,
+                             std::function<bool(const omega::tgba_run&)>
+                             valid) {
+          for (size_t i = 0; i < insts.size(); ++i)
+            {
+              SCOPED_TRACE("round " + std::to_string(round) + ", " + kind
+                           + ", " + specs[i]);
+              std::unique_ptr<omega::emptiness_check> ec(
+                insts[i]->instantiate(a));
+              std::unique_ptr<omega::emptiness_check_result> res(
+                ec->check());
+              ASSERT_EQ(res != nullptr, expected);
+              if (res)
+                {
+                  std::unique_ptr<omega::tgba_run> run(
+                    res->accepting_run());
+                  ASSERT_TRUE(run);
+                  EXPECT_TRUE(valid(*run));
+                  std::ostringstream os;
+                  EXPECT_TRUE(omega::replay_tgba_run(os, a, run.get(),
+                                                     true)) << os.str();
+                }
+              ec.reset();
+              res.reset();
+            }
+        };
+        check_all(&aut, "new state objects",
+                  [&](const omega::tgba_run& run) {
+                    return run_is_accepting(r, acc, run);
+                  });
+
+        // The same automaton as an explicit one, whose states are handed
+        // out as the same objects again and again.
+        {
+          omega::tgba_explicit_number ex(&dict);
+          for (size_t s = 0; s < r.edges.size(); ++s)
+            ex.add_state(static_cast<int>(s));
+          std::vector<bdd> marks;
+          for (int c = 0; c < r.conds; ++c)
+            ex.declare_acceptance_condition(
+              test::ap(("A" + std::to_string(c)).c_str()));
+          for (int c = 0; c < r.conds; ++c)
+            marks.push_back(ex.get_acceptance_condition(
+              test::ap(("A" + std::to_string(c)).c_str())));
+          for (size_t s = 0; s < r.edges.size(); ++s)
+            for (const auto& e: r.edges[s])
               {
-                std::unique_ptr<omega::tgba_run> run(res->accepting_run());
-                ASSERT_TRUE(run);
-                EXPECT_TRUE(run_is_accepting(r, acc, *run));
-                std::ostringstream os;
-                EXPECT_TRUE(omega::replay_tgba_run(os, &aut, run.get(),
-                                                   true)) << os.str();
+                bdd m = bddfalse;
+                for (int c = 0; c < r.conds; ++c)
+                  if (e.second & (1u << c))
+                    m |= marks[c];
+                ex.create_transition(static_cast<int>(s), e.first)
+                  ->acceptance_conditions = m;
               }
-            ec.reset();
-            res.reset();
-          }
+          check_all(&ex, "explicit",
+                    [](const omega::tgba_run&) { return true; });
+        }
         ASSERT_EQ(int_state::live, 0);
 
         // The checks with inclusion matching, on states that are only
