@@ -39,16 +39,8 @@ std::string SimplePrettyPrinter::handleType(type_t type)
     return "const " + handleType(childOf(type, 0));
   case ARRAY:
     return handleType(childOf(type, 0));
-  case VOID_TYPE:
-    return "void";
-  case CLOCK:
-    return "clock";
-  case INT:
-    return "int";
-  case BOOL:
-    return "bool";
-  case CHANNEL:
-    return "chan";
+  case VOID_TYPE: case CLOCK: case INT: case BOOL: case CHANNEL:
+    return primitiveWord(type.getKind());
   case RANGE:
   {
     std::string text = handleType(childOf(type, 0));

@@ -53,6 +53,20 @@ namespace NTA
       return i < childCount(t) ? t.getLabel(i) : std::string();
     }
 
+    // The word that declares a primitive type; empty for other kinds.
+    inline const char* primitiveWord(Constants::kind_t kind)
+    {
+      switch (kind)
+      {
+      case Constants::VOID_TYPE: return "void";
+      case Constants::CLOCK: return "clock";
+      case Constants::INT: return "int";
+      case Constants::BOOL: return "bool";
+      case Constants::CHANNEL: return "chan";
+      default: return "";
+      }
+    }
+
     // The array node of a declared type, seen through its qualifiers (and
     // a reference mark); the empty type when the declaration is no array.
     // A named array type is not looked into: its name stands for the

@@ -1,0 +1,260 @@
+// The model text writer: the printed forms of declarations, templates,
+// instances and the system line, and models that read back to the same
+// system.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "misc/print_info_nta.hh"
+#include "misc/xml2xta.hh"
+#include "model.hh"
+#include "nta/prettyprinter.hh"
+
+using namespace NTA;
+
+namespace
+{
+  std::string write(Model& m)
+  {
+    std::ostringstream out;
+    xml2xta(out, m.system);
+    return out.str();
+  }
+
+  struct WriteCase
+  {
+    const char* model;
+    const char* expected;
+  };
+
+  TEST(ModelTextWriter, WritesTheSystemInTheNewSyntax)
+  {
+    const WriteCase cases[] = {
+      // The global clock is never written; an invariant follows its
+      // location in braces; an urgent Buchi location is in both lists;
+      // default guards and assignments are left out; an uncontrollable
+      // edge has its own arrow.
+      {"clock x; int v = 3;\n"
+       "process P() { state a {x <= 2}, b; urgent b; buchi b; init a;\n"
+       "  trans a -> b { guard x > 1; }, b -u-> a { }; }\n"
+       "system P;",
+       "clock x; \nint v = 3; \n"
+       "\nprocess P () {\nstate \n    a  {x <= 2},\n    b;\n"
+       "urgent \n    b;\nbuchi \n    b;\ninit a;\n"
+       "trans\n     a -> b {  guard x > 1;  },\n     b -u-> a {  };\n \n}\n"
+       "\nsystem  P;"},
+      // Every edge part in the order the grammar reads them; select
+      // symbols without their const qualifier.
+      {"chan c; int v;\n"
+       "process P() { state a, b; commit b; init a;\n"
+       "  trans a -> b { select i : int[0,2], j : int[1,3]; guard v < i; "
+       "sync c!; assign v = i + j; }; }\n"
+       "system P;",
+       "chan c; \nint v; \n"
+       "\nprocess P () {\nstate \n    a,\n    b;\ncommit \n    b;\ninit a;\n"
+       "trans\n     a -> b {  select i: int[0,2], j: int[1,3];  guard v < i;  "
+       "sync c!;  assign v = i + j;  };\n \n}\n"
+       "\nsystem  P;"},
+      // Parameters, locals in the order written, a template without
+      // edges, instances with and without parameters of their own.
+      {"int g;\n"
+       "process T(const int k, int &w, int a[2]) { int n = k; clock z;\n"
+       "  void h() { w = n; }\n  typedef int[0,3] R; R r;\n"
+       "  state s; init s; }\n"
+       "process U() { state u; init u; }\n"
+       "I1 = T(1, g, g);\nI2(const int j) = T(j, g, g);\nJ = U();\n"
+       "system I1, I2, J, U;",
+       "int g; \n"
+       "\nprocess T (const int  k,  int  &w,  int  a) {\n"
+       "int n = k; \nclock z; \n\nvoid h()\n{\n   w = n;\n}\n"
+       "typedef int[0,3] R;\nR r; \n"
+       "state \n    s;\ninit s;\n \n}\n"
+       "\nprocess U () {\nstate \n    u;\ninit u;\n \n}\n"
+       "I1 = T (1,  g,  g);\nI2(const int  j) = T (j,  g,  g);\nJ = U ();\n"
+       "\nsystem  I1, I2, J, U;"},
+      // Dimensions as written, named types, records, initialisers.
+      {"const int N = 2; typedef int[0,3] R;\n"
+       "typedef struct { int a; bool b[N][2]; } S;\n"
+       "R r[N][3]; S s; int q[int[1,4]]; int l[2] = { 1, 2 };\n"
+       "broadcast chan bc; urgent chan uc; bool f = true; meta int m;\n"
+       "process P() { state a; init a; } system P;",
+       "const int N = 2; \ntypedef int[0,3] R;\n"
+       "typedef struct\n{\nint a;\nbool b[N][2];\n} S;\n"
+       "R r[N][3]; \nS s; \nint q[int[1,4]]; \nint l[2] = { 1, 2 }; \n"
+       "broadcast chan bc; \nurgent chan uc; \nbool f = 1; \nmeta int m; \n"
+       "\nprocess P () {\nstate \n    a;\ninit a;\n \n}\n"
+       "\nsystem  P;"},
+    };
+    for (const WriteCase& c : cases)
+    {
+      Model m(c.model);
+      EXPECT_EQ(c.expected, write(m)) << c.model;
+    }
+  }
+
+  TEST(ModelTextWriter, SingleElements)
+  {
+    Model m("clock x; int v[3] = { 1, 2, 3 };\n"
+            "process P() { state a {x < 1}, b; init a;\n"
+            "  trans a -> b { }; }\n"
+            "system P;");
+    variable_t& v = m.variable("v");
+    std::ostringstream out;
+    visitVariable(out, v);
+    printVarDecl(out, m.system.getGlobals().variables.front());
+    visitVariable(out, m.system.getGlobals().variables.front());
+    EXPECT_EQ("int v = { 1, 2, 3 };\n", out.str());
+    EXPECT_EQ("int v[3]", handleVars(v));
+
+    template_t& p = m.templ("P");
+    out.str("");
+    printState(out, p.states.front());
+    printState(out, p.states.back());
+    printEdge(out, p.edges.front());
+    EXPECT_EQ("    a  {x < 1}    b     a -> b {  }", out.str());
+
+    out.str("");
+    printFrameNames(out, p.frame);
+    symbol_t a = p.states.front().uid;
+    printSymbolName(out, a);
+    frame_t none;
+    printFrameNames(out, none);
+    EXPECT_EQ("a b a", out.str());
+
+    // A parameter-style declaration keeps the dimensions; a symbol that
+    // declares a record of its own is not written.
+    Model f("void f(int &b[3][2], bool c) { }");
+    frame_t params = f.function("f").body->frame;
+    out.str("");
+    for (uint32_t i = 0; i < params.getSize(); i++)
+    {
+      symbol_t s = params[static_cast<int32_t>(i)];
+      printSymbolDecl(out, s);
+    }
+    printSymbolDecl(out, a);
+    EXPECT_EQ("int &b[3][2] bool c ", out.str());
+  }
+
+  TEST(ModelTextWriter, TypeTextsOfEveryKind)
+  {
+    EXPECT_EQ("", handleType(type_t()));
+    EXPECT_EQ("void", handleType(type_t::createPrimitive(Constants::VOID_TYPE)));
+    EXPECT_EQ("", handleType(type_t::createPrimitive(Constants::LOCATION)));
+    EXPECT_EQ("", handleArrayDecls(type_t::createPrimitive(Constants::INT)));
+    EXPECT_EQ("", handleExpression(expression_t()));
+    type_t ref = type_t::createPrimitive(Constants::BOOL)
+                   .createPrefix(Constants::REF);
+    EXPECT_EQ("bool", handleType(ref));
+  }
+
+  // The text of a system as every printer of this area sees it: written
+  // as model text, listed by the pretty printer, and its declarations and
+  // templates dumped.
+  struct Views
+  {
+    std::string text, pretty, dump;
+  };
+
+  Views views(Model& m)
+  {
+    Views v;
+    v.text = write(m);
+    std::ostringstream pretty;
+    SimplePrettyPrinter printer(pretty);
+    m.system.accept(printer);
+    v.pretty = pretty.str();
+    v.dump = captureStdout([&] {
+      printDeclInfo(m.system.getGlobals());
+      printuTemplateList(m.system.getTemplates());
+    });
+    return v;
+  }
+
+  void expectReadsBack(const std::string& text, const std::string& what)
+  {
+    Model first(text);
+    Views a = views(first);
+    Model second(a.text);
+    Views b = views(second);
+    EXPECT_EQ(a.text, b.text) << what;
+    EXPECT_EQ(a.pretty, b.pretty) << what;
+    EXPECT_EQ(a.dump, b.dump) << what;
+  }
+
+  TEST(ModelTextWriter, WrittenModelsReadBackToTheSameSystem)
+  {
+    const char* models[] = {
+      "const int N = 3;\nclock x, y;\nint v = 2;\nint[0,5] r[N][2];\n"
+      "bool flags[2] = { true, false };\ntypedef int[1,4] small;\n"
+      "typedef struct { int a; bool b[2]; } pair;\nsmall s;\npair p;\n"
+      "chan c;\nurgent chan u;\nbroadcast chan bc;\nmeta int m;\n"
+      "int f(int a, int &b) { int c = a; if (a > 0) { b = c; } "
+      "else { b = 0; } while (c > 0) c--; "
+      "for (c = 0; c < 2; c++) { b++; } return c + b; }\n"
+      "void g() { { int d; d = 1; v = d; } return; }\n"
+      "process P(const int k, int &w) {\n  int loc;\n  clock z;\n"
+      "  void h() { loc = k; }\n"
+      "  state a {x <= 3}, b, cc, d;\n  commit cc;\n  urgent d;\n"
+      "  buchi b, d;\n  init a;\n"
+      "  trans a -> b { select i : int[0,2]; guard x > 1 && v < N; "
+      "sync c!; assign x = 0, loc = i, h(); },\n"
+      "        b -u-> cc { sync c?; },\n        cc -> d { },\n"
+      "        d -> a { guard z >= 1; assign w = f(1, loc); };\n}\n"
+      "process Q() { state q; init q; }\n"
+      "P1 = P(1, v);\nP2(const int j) = P(j, v);\nsystem P1, P2, Q;\n",
+    };
+    for (const char* model : models)
+      expectReadsBack(model, model);
+
+    // The example models of the project.
+    const char* examples[] = {"buchi.xta", "cycle.xta", "fischer.xta",
+                              "fischer-broken.xta", "train-gate.xta"};
+    for (const char* name : examples)
+    {
+      std::ifstream in(std::string(TMC_SOURCE_DIR) + "/examples/" + name);
+      ASSERT_TRUE(in.good()) << name;
+      std::stringstream text;
+      text << in.rdbuf();
+      expectReadsBack(text.str(), name);
+    }
+  }
+
+  TEST(ModelTextWriterDeathTest, ScopesAndListsThatDisagreeStop)
+  {
+    // A variable record that its scope does not know of.
+    Model m("int v;\nprocess P() { state a; init a; } system P;");
+    m.system.getGlobals().variables.emplace_back();
+    EXPECT_DEATH(write(m), "misc/xml2xta");
+  }
+}
+
+#include "misc/xml2dot.hh"
+
+namespace
+{
+  TEST(ModelPrinters, TemplateWithoutInitialLocationIsWrittenWithoutOne)
+  {
+    Model m("process P() { state a; init a; } system P;");
+    template_t& p = m.templ("P");
+    p.init = symbol_t();
+
+    std::ostringstream text;
+    printuTemplate(text, p);
+    EXPECT_EQ("\nprocess P () {\nstate \n    a;\n \n}\n", text.str());
+
+    std::ostringstream dot;
+    xml2dot(dot, m.system, "");
+    EXPECT_NE(std::string::npos,
+              dot.str().find("[label=\" a\" ]; \n }\n\n}"));
+
+    std::ostringstream pretty;
+    SimplePrettyPrinter printer(pretty);
+    printer.visitTemplateBefore(p);
+    EXPECT_NE(std::string::npos, pretty.str().find("\nInitial location: \n"));
+
+    std::string dump = captureStdout([&] { printuTemplateInfo(p); });
+    EXPECT_NE(std::string::npos, dump.find("\ninit  ;\n"));
+  }
+}
