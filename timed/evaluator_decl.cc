@@ -356,6 +356,10 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
   if (type.is(ARRAY) || type.is(RECORD))
   {
     int32_t count = getElementCount(process, type);
+    if (static_cast<int64_t>(storage == 2 ? initialValues.size() : values.size())
+        + count > max_elements)
+      throw ModelError("The variables of the model hold more than "
+                       + std::to_string(max_elements) + " values");
     std::vector<int32_t> list;
     list.reserve(count);
     parseArrayValue(init, type, list, process, def);
