@@ -1,4 +1,5 @@
 #include "src/inclusion_check.hh"
+
 #include "omega/misc/invariant.hh"
 
 namespace omega

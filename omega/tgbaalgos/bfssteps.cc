@@ -1,6 +1,7 @@
 #include "omega/tgbaalgos/bfssteps.hh"
 
 #include <deque>
+
 #include "omega/misc/invariant.hh"
 
 namespace omega

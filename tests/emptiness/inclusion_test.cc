@@ -31,8 +31,6 @@ namespace
   {
     bool nonempty;
     unsigned states;
-    unsigned transitions;
-    const omega::state* seed;   // of a non-empty outcome
     std::string stats;
     bool has_run;
   };
@@ -65,8 +63,6 @@ namespace
     outcome out;
     out.nonempty = res != nullptr;
     out.states = ec->states();
-    out.transitions = ec->transitions();
-    out.seed = nullptr;
     out.has_run = false;
     std::ostringstream os;
     ec->print_stats(os);

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "omega/tgbaalgos/bfssteps.hh"
 #include "omega/misc/invariant.hh"
+#include "omega/tgbaalgos/bfssteps.hh"
 
 namespace omega
 {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "omega/misc/invariant.hh"
 #include "omega/misc/memusage.hh"
 #include "omega/tgbaalgos/gtec/ce.hh"
-#include "omega/misc/invariant.hh"
 
 namespace omega
 {
