@@ -10,6 +10,7 @@
 #include "misc/print_info_nta.hh"
 #include "misc/xml2xta.hh"
 #include "model.hh"
+#include "nta/modelreader.hh"
 #include "nta/prettyprinter.hh"
 
 using namespace NTA;
@@ -157,20 +158,8 @@ namespace
     std::string text, pretty, dump;
   };
 
-  Views views(Model& m)
-  {
-    Views v;
-    v.text = write(m);
-    std::ostringstream pretty;
-    SimplePrettyPrinter printer(pretty);
-    m.system.accept(printer);
-    v.pretty = pretty.str();
-    v.dump = captureStdout([&] {
-      printDeclInfo(m.system.getGlobals());
-      printuTemplateList(m.system.getTemplates());
-    });
-    return v;
-  }
+  Views views(TimedAutomataSystem& system);
+  Views views(Model& m) { return views(m.system); }
 
   void expectReadsBack(const std::string& text, const std::string& what)
   {
@@ -219,6 +208,93 @@ namespace
       text << in.rdbuf();
       expectReadsBack(text.str(), name);
     }
+  }
+
+  // A model read and type-checked through the reading entry points.
+  struct CheckedModel
+  {
+    TimedAutomataSystem system;
+    CheckedModel(const std::string& text, bool xml)
+    {
+      if (xml)
+        EXPECT_EQ(0, parseXMLBuffer(text.c_str(), &system, true));
+      else
+        parseXTA(text.c_str(), &system, true);
+      std::ostringstream errors;
+      for (const NTA::error_t& e : system.getErrors())
+        errors << e << "\n";
+      EXPECT_EQ("", errors.str()) << text;
+    }
+  };
+
+  Views views(TimedAutomataSystem& system)
+  {
+    Views v;
+    std::ostringstream text;
+    xml2xta(text, system);
+    v.text = text.str();
+    std::ostringstream pretty;
+    SimplePrettyPrinter printer(pretty);
+    system.accept(printer);
+    v.pretty = pretty.str();
+    v.dump = captureStdout([&] {
+      printDeclInfo(system.getGlobals());
+      printuTemplateList(system.getTemplates());
+    });
+    return v;
+  }
+
+  TEST(ModelTextWriter, CheckedModelsInBothFormsReadBackAsText)
+  {
+    const char* xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<nta>\n"
+      "  <declaration>const int N = 2; clock x; int[0,3] v[N];\n"
+      "typedef int[0,N-1] id_t; chan go[N]; urgent chan hurry;\n"
+      "int sum(int a, int b) { return a + b; }</declaration>\n"
+      "  <template><name>Worker</name>\n"
+      "    <parameter>const id_t id, int &amp;count</parameter>\n"
+      "    <declaration>clock y; int n = 0;</declaration>\n"
+      "    <location id=\"a\"><name>idle</name>\n"
+      "      <label kind=\"invariant\">y &lt;= 5</label></location>\n"
+      "    <location id=\"b\"><name>busy</name><urgent/><buchi/></location>\n"
+      "    <location id=\"c\"><name>done</name><committed/></location>\n"
+      "    <init ref=\"a\"/>\n"
+      "    <transition><source ref=\"a\"/><target ref=\"b\"/>\n"
+      "      <label kind=\"select\">k : int[0,1]</label>\n"
+      "      <label kind=\"guard\">y &gt;= 1 &amp;&amp; v[id] &lt; 3</label>\n"
+      "      <label kind=\"synchronisation\">go[id]?</label>\n"
+      "      <label kind=\"assignment\">y = 0, n = sum(n, k)</label>\n"
+      "    </transition>\n"
+      "    <transition controllable=\"false\"><source ref=\"b\"/>"
+      "<target ref=\"c\"/>\n"
+      "      <label kind=\"synchronisation\">hurry!</label></transition>\n"
+      "    <transition><source ref=\"c\"/><target ref=\"a\"/>\n"
+      "      <label kind=\"assignment\">count = count + 1</label>"
+      "</transition>\n"
+      "  </template>\n"
+      "  <template><name>Boss</name>\n"
+      "    <location id=\"s\"><name>s</name></location><init ref=\"s\"/>\n"
+      "    <transition><source ref=\"s\"/><target ref=\"s\"/>\n"
+      "      <label kind=\"select\">i : id_t</label>\n"
+      "      <label kind=\"synchronisation\">go[i]!</label></transition>\n"
+      "    <transition><source ref=\"s\"/><target ref=\"s\"/>\n"
+      "      <label kind=\"synchronisation\">hurry?</label></transition>\n"
+      "  </template>\n"
+      "  <system>int done = 0;\nW0 = Worker(0, done);\n"
+      "W1 = Worker(1, done);\nsystem W0, W1, Boss;</system>\n"
+      "</nta>\n";
+    CheckedModel fromXml(xml, true);
+    Views a = views(fromXml.system);
+    CheckedModel fromText(a.text, false);
+    Views b = views(fromText.system);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.pretty, b.pretty);
+    EXPECT_EQ(a.dump, b.dump);
+    // The scope order of the system element is kept: its variable comes
+    // after the templates and before the instances.
+    EXPECT_NE(std::string::npos,
+              a.text.find("\n}\nint done = 0; \nW0 = Worker (0,  done);"));
   }
 
   TEST(ModelTextWriterDeathTest, ScopesAndListsThatDisagreeStop)
