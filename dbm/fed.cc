@@ -181,14 +181,16 @@ fed_t& fed_t::setDimension(cindex_t d)
 
 fed_t& fed_t::setOneZone(const dbm_t& d)
 {
+  // d may be a zone of this list: hold it before the list goes.
   fdbm_t* node = fdbm_t::create();
   node->dbm = d;
+  const cindex_t dim = node->dbm.getDimension();
   if (ifed_->refCounter == 1) {
     ifed_->clear();
-    ifed_->dim = d.getDimension();
+    ifed_->dim = dim;
   } else {
     ifed_->refCounter--;
-    ifed_ = ifed_t::create(d.getDimension());
+    ifed_ = ifed_t::create(dim);
   }
   ifed_->pushFront(node);
   return *this;

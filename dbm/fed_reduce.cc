@@ -251,10 +251,11 @@ fed_t& fed_t::convexHull()
 
 fed_t& fed_t::operator+=(const dbm_t& d)
 {
+  const dbm_t keep(d);  // d may be a zone that the hull frees
   convexHull();
-  if (d.isEmpty()) return *this;
-  if (isEmpty()) return *this = d;
-  setMutable()->head->dbm += d;
+  if (keep.isEmpty()) return *this;
+  if (isEmpty()) return *this = keep;
+  setMutable()->head->dbm += keep;
   return *this;
 }
 

@@ -292,6 +292,14 @@ TEST(FedEdgeCases, SharingOrderAndEmptiness)
   ASSERT_EQ(1u, self.size());
   EXPECT_EQ(dbm_bound2raw(-1, true), (*self.begin())(0, 1));
   EXPECT_EQ(7, (*self.begin())(1, 0));
+  self = a;
+  self.setMutable();
+  self = *self.begin();
+  EXPECT_EQ(1u, self.size());
+  self = a;
+  self.setMutable();
+  self += *++self.begin();
+  EXPECT_EQ(1u, self.size());
   // Joining a federation to itself changes nothing.
   a.append(a).appendBegin(a).appendEnd(a).unionWith(a);
   EXPECT_EQ(3u, a.size());
