@@ -289,28 +289,28 @@ TEST_P(DbmOperation, MatchesThePointModel)
 {
   const case_t& c = unaryCases()[GetParam()];
   for (cindex_t dim = 2; dim <= 4; ++dim) {
-      grid_t g(dim);
-      brute::zone_gen_t gen(1000 + dim);
-      for (size_t it = 0; it < iterations(dim); ++it) {
-        matrix_t z = gen.zone(g);
-        outcome_t o = c.op(gen, g, z);
-        if (o.nonEmpty) {
-          ASSERT_TRUE(dbm_isClosed(o.got.data(), dim)) << c.name << " dim " << dim << " it " << it;
-          ASSERT_FALSE(dbm_isEmpty(o.got.data(), dim)) << c.name;
-        } else {
-          ASSERT_TRUE(dbm_isEmpty(o.got.data(), dim)) << c.name;
-        }
-        if (c.approxAbove3 && dim > 3) {
-          g.forEach([&](const point_t& p) {
-            if (o.expected(p)) {
-              ASSERT_TRUE(member(o.got.data(), dim, p, g.S)) << c.name << " it " << it;
-            }
-          });
-        } else {
-          ASSERT_EQ(0u, brute::differences(g, o.got.data(), o.nonEmpty, o.expected))
-            << c.name << " dim " << dim << " it " << it;
-        }
+    grid_t g(dim);
+    brute::zone_gen_t gen(1000 + dim);
+    for (size_t it = 0; it < iterations(dim); ++it) {
+      matrix_t z = gen.zone(g);
+      outcome_t o = c.op(gen, g, z);
+      if (o.nonEmpty) {
+        ASSERT_TRUE(dbm_isClosed(o.got.data(), dim)) << c.name << " dim " << dim << " it " << it;
+        ASSERT_FALSE(dbm_isEmpty(o.got.data(), dim)) << c.name;
+      } else {
+        ASSERT_TRUE(dbm_isEmpty(o.got.data(), dim)) << c.name;
       }
+      if (c.approxAbove3 && dim > 3) {
+        g.forEach([&](const point_t& p) {
+          if (o.expected(p)) {
+            ASSERT_TRUE(member(o.got.data(), dim, p, g.S)) << c.name << " it " << it;
+          }
+        });
+      } else {
+        ASSERT_EQ(0u, brute::differences(g, o.got.data(), o.nonEmpty, o.expected))
+          << c.name << " dim " << dim << " it " << it;
+      }
+    }
   }
 }
 
