@@ -25,23 +25,34 @@ namespace
     return !e.empty() && e.getKind() == CONSTANT && e.getValue() == 1;
   }
 
+  // The size of a range from 0 to N - 1 as written: N, operand 0 of the
+  // upper bound; empty for any other range.
+  std::string sizeText(const type_t& range)
+  {
+    expression_t lower = childOf(range, 1).getExpression();
+    expression_t upper = childOf(range, 2).getExpression();
+    if (!lower.empty() && lower.getKind() == CONSTANT && lower.getValue() == 0
+        && !upper.empty() && upper.getKind() == MINUS && upper.getSize() == 2
+        && isConstantOne(upper[1]))
+      return handleExpression(upper[0]);
+    return "";
+  }
+
   // The size written for an index range: an array declared with size N
-  // ranges over 0 .. N - 1, so N is operand 0 of the upper bound.  Any
-  // other index (a range or a type name written in the brackets) shows
-  // as the index type.
+  // ranges over 0 .. N - 1.  Any other index (a range or a type name
+  // written in the brackets) shows as the index type.
   std::string indexText(const type_t& index)
   {
-    if (index.getKind() == RANGE)
-    {
-      expression_t lower = childOf(index, 1).getExpression();
-      expression_t upper = childOf(index, 2).getExpression();
-      if (!lower.empty() && lower.getKind() == CONSTANT
-          && lower.getValue() == 0 && !upper.empty()
-          && upper.getKind() == MINUS && upper.getSize() == 2
-          && isConstantOne(upper[1]))
-        return handleExpression(upper[0]);
-    }
-    return handleType(index);
+    std::string size = index.getKind() == RANGE ? sizeText(index) : "";
+    return size.empty() ? handleType(index) : size;
+  }
+
+  // Scalar sets are named by the reader: "#scalarset" and a number, and
+  // inside a template once more with the template's name and "::".
+  bool scalarSetName(const std::string& label)
+  {
+    return label.compare(0, 10, "#scalarset") == 0
+      || (label.size() >= 2 && label.compare(label.size() - 2, 2, "::") == 0);
   }
 
   // The text of a parameter: type, "  " or "  &", name.
@@ -117,6 +128,9 @@ std::string handleType(type_t type)
     return primitiveWord(type.getKind());
   case RANGE:
   {
+    // A scalar set of size N ranges over 0 .. N - 1.
+    if (childOf(type, 0).getKind() == SCALAR)
+      return "scalar[" + sizeText(type) + "]";
     std::string text = handleType(childOf(type, 0));
     type_t lower = childOf(type, 1);
     type_t upper = childOf(type, 2);
@@ -126,6 +140,9 @@ std::string handleType(type_t type)
     return text;
   }
   case LABEL:
+    // The reader's own names of scalar sets are no names of the model.
+    if (scalarSetName(labelOf(type, 0)))
+      return handleType(childOf(type, 0));
     return labelOf(type, 0);
   case RECORD:
   {

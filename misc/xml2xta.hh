@@ -18,7 +18,7 @@
 void xml2xta(std::ostream& out, NTA::TimedAutomataSystem& system);
 
 // The declared text of a type: "int", "int[0,5]", "const int", a type
-// name, an unindented struct, "typedef " and the defined type.
+// name, "scalar[3]", an unindented struct, "typedef " and the defined type.
 std::string handleType(NTA::type_t type);
 // The dimensions of a declared array as written ("[N][3]"), outermost
 // first; empty for a type that is no array.

@@ -87,11 +87,23 @@ namespace
        "broadcast chan bc; \nurgent chan uc; \nbool f = 1; \nmeta int m; \n"
        "\nprocess P () {\nstate \n    a;\ninit a;\n \n}\n"
        "\nsystem  P;"},
+      // Scalar sets are written in the form they were declared in.
+      {"typedef scalar[3] S; S s; scalar[2] t; int a[S];\n"
+       "process P() { typedef scalar[2] L; L l; state q; init q;\n"
+       "  trans q -> q { select i : S; assign a[i] = 1; }; }\n"
+       "system P;",
+       "typedef scalar[3] S;\nS s; \nscalar[2] t; \nint a[S]; \n"
+       "\nprocess P () {\ntypedef scalar[2] L;\nL l; \nstate \n    q;\n"
+       "init q;\ntrans\n     q -> q {  select i: S;  assign a[i] = 1;  };\n"
+       " \n}\n\nsystem  P;"},
     };
     for (const WriteCase& c : cases)
     {
       Model m(c.model);
       EXPECT_EQ(c.expected, write(m)) << c.model;
+      // What was written reads again and is written the same way.
+      Model again(c.expected);
+      EXPECT_EQ(c.expected, write(again)) << c.model;
     }
   }
 
