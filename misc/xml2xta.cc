@@ -158,6 +158,9 @@ std::string handleType(type_t type)
   case URGENT:
     return "urgent " + handleType(childOf(type, 0));
   case BROADCAST:
+    // Urgent broadcast channels are declared with the words in that order.
+    if (childOf(type, 0).getKind() == URGENT)
+      return "urgent broadcast " + handleType(childOf(childOf(type, 0), 0));
     return "broadcast " + handleType(childOf(type, 0));
   case META:
     // Without its qualifier a meta variable would be written with no

@@ -80,11 +80,13 @@ namespace
        "typedef struct { int a; bool b[N][2]; } S;\n"
        "R r[N][3]; S s; int q[int[1,4]]; int l[2] = { 1, 2 };\n"
        "broadcast chan bc; urgent chan uc; bool f = true; meta int m;\n"
+       "urgent broadcast chan ub;\n"
        "process P() { state a; init a; } system P;",
        "const int N = 2; \ntypedef int[0,3] R;\n"
        "typedef struct\n{\nint a;\nbool b[N][2];\n} S;\n"
        "R r[N][3]; \nS s; \nint q[int[1,4]]; \nint l[2] = { 1, 2 }; \n"
        "broadcast chan bc; \nurgent chan uc; \nbool f = 1; \nmeta int m; \n"
+       "urgent broadcast chan ub; \n"
        "\nprocess P () {\nstate \n    a;\ninit a;\n \n}\n"
        "\nsystem  P;"},
       // Scalar sets are written in the form they were declared in.
@@ -170,58 +172,6 @@ namespace
     std::string text, pretty, dump;
   };
 
-  Views views(TimedAutomataSystem& system);
-  Views views(Model& m) { return views(m.system); }
-
-  void expectReadsBack(const std::string& text, const std::string& what)
-  {
-    Model first(text);
-    Views a = views(first);
-    Model second(a.text);
-    Views b = views(second);
-    EXPECT_EQ(a.text, b.text) << what;
-    EXPECT_EQ(a.pretty, b.pretty) << what;
-    EXPECT_EQ(a.dump, b.dump) << what;
-  }
-
-  TEST(ModelTextWriter, WrittenModelsReadBackToTheSameSystem)
-  {
-    const char* models[] = {
-      "const int N = 3;\nclock x, y;\nint v = 2;\nint[0,5] r[N][2];\n"
-      "bool flags[2] = { true, false };\ntypedef int[1,4] small;\n"
-      "typedef struct { int a; bool b[2]; } pair;\nsmall s;\npair p;\n"
-      "chan c;\nurgent chan u;\nbroadcast chan bc;\nmeta int m;\n"
-      "int f(int a, int &b) { int c = a; if (a > 0) { b = c; } "
-      "else { b = 0; } while (c > 0) c--; "
-      "for (c = 0; c < 2; c++) { b++; } return c + b; }\n"
-      "void g() { { int d; d = 1; v = d; } return; }\n"
-      "process P(const int k, int &w) {\n  int loc;\n  clock z;\n"
-      "  void h() { loc = k; }\n"
-      "  state a {x <= 3}, b, cc, d;\n  commit cc;\n  urgent d;\n"
-      "  buchi b, d;\n  init a;\n"
-      "  trans a -> b { select i : int[0,2]; guard x > 1 && v < N; "
-      "sync c!; assign x = 0, loc = i, h(); },\n"
-      "        b -u-> cc { sync c?; },\n        cc -> d { },\n"
-      "        d -> a { guard z >= 1; assign w = f(1, loc); };\n}\n"
-      "process Q() { state q; init q; }\n"
-      "P1 = P(1, v);\nP2(const int j) = P(j, v);\nsystem P1, P2, Q;\n",
-    };
-    for (const char* model : models)
-      expectReadsBack(model, model);
-
-    // The example models of the project.
-    const char* examples[] = {"buchi.xta", "cycle.xta", "fischer.xta",
-                              "fischer-broken.xta", "train-gate.xta"};
-    for (const char* name : examples)
-    {
-      std::ifstream in(std::string(TMC_SOURCE_DIR) + "/examples/" + name);
-      ASSERT_TRUE(in.good()) << name;
-      std::stringstream text;
-      text << in.rdbuf();
-      expectReadsBack(text.str(), name);
-    }
-  }
-
   // A model read and type-checked through the reading entry points.
   struct CheckedModel
   {
@@ -254,6 +204,98 @@ namespace
       printuTemplateList(system.getTemplates());
     });
     return v;
+  }
+
+  Views views(Model& m) { return views(m.system); }
+
+  void expectSameViews(const Views& a, const Views& b, const std::string& what)
+  {
+    EXPECT_EQ(a.text, b.text) << what;
+    EXPECT_EQ(a.pretty, b.pretty) << what;
+    EXPECT_EQ(a.dump, b.dump) << what;
+  }
+
+  // Written as text, the model reads again to the same system, both as the
+  // builders leave it and as the type checker completes it.
+  void expectReadsBack(const std::string& text, const std::string& what)
+  {
+    Model first(text);
+    Views a = views(first);
+    Model second(a.text);
+    expectSameViews(a, views(second), what);
+
+    CheckedModel checked(text, false);
+    Views c = views(checked.system);
+    CheckedModel checkedAgain(c.text, false);
+    expectSameViews(c, views(checkedAgain.system), what);
+  }
+
+  TEST(ModelTextWriter, WrittenModelsReadBackToTheSameSystem)
+  {
+    const char* models[] = {
+      "const int N = 3;\nclock x, y;\nint v = 2;\nint[0,5] r[N][2];\n"
+      "bool flags[2] = { true, false };\ntypedef int[1,4] small;\n"
+      "typedef struct { int a; bool b[2]; } pair;\nsmall s;\npair p;\n"
+      "chan c;\nurgent chan u;\nbroadcast chan bc;\nmeta int m;\n"
+      "int f(int a, int &b) { int c = a; if (a > 0) { b = c; } "
+      "else { b = 0; } while (c > 0) c--; "
+      "for (c = 0; c < 2; c++) { b++; } return c + b; }\n"
+      "void g() { { int d; d = 1; v = d; } return; }\n"
+      "process P(const int k, int &w) {\n  int loc;\n  clock z;\n"
+      "  void h() { loc = k; }\n"
+      "  state a {x <= 3}, b, cc, d;\n  commit cc;\n  urgent d;\n"
+      "  buchi b, d;\n  init a;\n"
+      "  trans a -> b { select i : int[0,2]; guard x > 1 && v < N; "
+      "sync c!; assign x = 0, loc = i, h(); },\n"
+      "        b -u-> cc { sync c?; },\n        cc -> d { },\n"
+      "        d -> a { guard z >= 1; assign w = f(1, loc); };\n}\n"
+      "process Q() { state q; init q; }\n"
+      "P1 = P(1, v);\nP2(const int j) = P(j, v);\nsystem P1, P2, Q;\n",
+      // Nested records, arrays of records, channel qualifiers, functions
+      // in templates, edges that share their source.
+      "const int N = 2;\n"
+      "typedef struct { int a; bool b[N][2]; struct { int c; } inner; } R;\n"
+      "R rs[N];\n"
+      "int[0,N] m[N][N] = { { 0, 1 }, { 2, 0 } };\n"
+      "typedef int[0,N-1] id_t;\n"
+      "const int K[N] = { 1, 2 };\n"
+      "chan c[N];\n"
+      "broadcast chan all;\n"
+      "urgent broadcast chan ub;\n"
+      "clock x;\n"
+      "bool fl = false;\n"
+      "int g(const int k) { int j = 0; for (j = 0; j < N; j++) m[j][0] = k; return K[0] * -1 + (k > 0 ? 1 : 2); }\n"
+      "void h() { int i; i = 1; }\n"
+      "process P(const id_t id, R &r) {\n"
+      "  int loc[N];\n"
+      "  meta int mm;\n"
+      "  bool t(int v) { return v == id || !fl; }\n"
+      "  state a {x <= 3 && r.a < 2}, b, e;\n"
+      "  commit e; urgent b; buchi a, e;\n"
+      "  init a;\n"
+      "  trans a -> b { select s : id_t, u : int[0,3]; guard x >= 1 && t(s) && loc[s] != u; sync c[s]!; assign x = 0, loc[s] = u, r.inner.c++; },\n"
+      "    b -> e { sync all?; assign m[id][0] += 1, mm = 1; },\n"
+      "    -> a { guard fl == false; };\n"
+      "}\n"
+      "process Q() { state q; init q; trans q -> q { sync c[0]?; }, q -> q { sync c[1]?; }, q -> q { sync all!; }, q -> q { sync ub!; }; }\n"
+      "P0 = P(0, rs[0]);\n"
+      "P1(const id_t j) = P(j, rs[1]);\n"
+      "system P0, P1, Q;\n",
+    };
+    for (const char* model : models)
+      expectReadsBack(model, model);
+
+    // The example models of the project.
+    const char* examples[] = {"buchi.xta", "cycle.xta", "fischer.xta",
+                              "fischer-broken.xta", "train-gate.xta"};
+    for (const char* name : examples)
+    {
+      std::ifstream in(std::string(TMC_SOURCE_DIR) + "/examples/" + name);
+      ASSERT_TRUE(in.good()) << name;
+      std::stringstream text;
+      text << in.rdbuf();
+      expectReadsBack(text.str(), name);
+    }
   }
 
   TEST(ModelTextWriter, CheckedModelsInBothFormsReadBackAsText)
@@ -299,10 +341,7 @@ namespace
     CheckedModel fromXml(xml, true);
     Views a = views(fromXml.system);
     CheckedModel fromText(a.text, false);
-    Views b = views(fromText.system);
-    EXPECT_EQ(a.text, b.text);
-    EXPECT_EQ(a.pretty, b.pretty);
-    EXPECT_EQ(a.dump, b.dump);
+    expectSameViews(a, views(fromText.system), "xml");
     // The scope order of the system element is kept: its variable comes
     // after the templates and before the instances.
     EXPECT_NE(std::string::npos,
