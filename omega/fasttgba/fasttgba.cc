@@ -1,0 +1,21 @@
+#include "omega/fasttgba/fasttgba.hh"
+
+namespace omega
+{
+  void fasttgba_state::destroy() const
+  {
+    delete this;
+  }
+
+  fasttgba_state::~fasttgba_state()
+  {
+  }
+
+  fasttgba_succ_iterator::~fasttgba_succ_iterator()
+  {
+  }
+
+  fasttgba::~fasttgba()
+  {
+  }
+}
