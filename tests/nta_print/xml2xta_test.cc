@@ -208,6 +208,15 @@ namespace
 
   Views views(Model& m) { return views(m.system); }
 
+  std::string readFile(const std::string& path)
+  {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   void expectSameViews(const Views& a, const Views& b, const std::string& what)
   {
     EXPECT_EQ(a.text, b.text) << what;
@@ -228,6 +237,18 @@ namespace
     Views c = views(checked.system);
     CheckedModel checkedAgain(c.text, false);
     expectSameViews(c, views(checkedAgain.system), what);
+  }
+
+  // Read from the XML form and written as text, the model reads again
+  // from the text to the same system; returns what was written.
+  std::string expectXmlReadsBackAsText(const std::string& xml,
+                                       const std::string& what)
+  {
+    CheckedModel fromXml(xml, true);
+    Views a = views(fromXml.system);
+    CheckedModel fromText(a.text, false);
+    expectSameViews(a, views(fromText.system), what);
+    return a.text;
   }
 
   TEST(ModelTextWriter, WrittenModelsReadBackToTheSameSystem)
@@ -285,16 +306,15 @@ namespace
     for (const char* model : models)
       expectReadsBack(model, model);
 
-    // The example models of the project.
-    const char* examples[] = {"buchi.xta", "cycle.xta", "fischer.xta",
-                              "fischer-broken.xta", "train-gate.xta"};
+    // The example models of the project, in both forms.
+    const char* examples[] = {"buchi", "cycle", "fischer", "fischer-broken",
+                              "train-gate"};
     for (const char* name : examples)
     {
-      std::ifstream in(std::string(TMC_SOURCE_DIR) + "/examples/" + name);
-      ASSERT_TRUE(in.good()) << name;
-      std::stringstream text;
-      text << in.rdbuf();
-      expectReadsBack(text.str(), name);
+      std::string path = std::string(TMC_SOURCE_DIR) + "/examples/" + name;
+      expectReadsBack(readFile(path + ".xta"), name);
+
+      expectXmlReadsBackAsText(readFile(path + ".xml"), name);
     }
   }
 
@@ -338,14 +358,11 @@ namespace
       "  <system>int done = 0;\nW0 = Worker(0, done);\n"
       "W1 = Worker(1, done);\nsystem W0, W1, Boss;</system>\n"
       "</nta>\n";
-    CheckedModel fromXml(xml, true);
-    Views a = views(fromXml.system);
-    CheckedModel fromText(a.text, false);
-    expectSameViews(a, views(fromText.system), "xml");
+    std::string text = expectXmlReadsBackAsText(xml, "xml");
     // The scope order of the system element is kept: its variable comes
     // after the templates and before the instances.
     EXPECT_NE(std::string::npos,
-              a.text.find("\n}\nint done = 0; \nW0 = Worker (0,  done);"));
+              text.find("\n}\nint done = 0; \nW0 = Worker (0,  done);"));
   }
 
   TEST(ModelTextWriterDeathTest, ScopesAndListsThatDisagreeStop)
