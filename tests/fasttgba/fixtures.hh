@@ -3,6 +3,7 @@
 #define TESTS_FASTTGBA_FIXTURES_HH
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,22 @@
 #include "omega/fasttgba/markset.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlenv/defaultenv.hh"
+
+namespace omega
+{
+  // Readable failures.
+  inline void PrintTo(const markset& m, std::ostream* os)
+  {
+    *os << '{' << m.to_ulong() << '}';
+  }
+
+  inline void PrintTo(const cube& c, std::ostream* os)
+  {
+    *os << c.size() << ':';
+    for (size_t i = 0; i < c.size(); ++i)
+      *os << (c.get_true_var(i) ? '1' : c.get_false_var(i) ? '0' : '-');
+  }
+}
 
 namespace test
 {
