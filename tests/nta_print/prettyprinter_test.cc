@@ -219,6 +219,13 @@ namespace
               "b--|1|--|1|--||-->a\n\n\n",
               out.str());
 
+    // An edge without any label keeps every separator.
+    out.str("");
+    edge_t bare = p.edges.back();
+    bare.guard = bare.assign = expression_t();
+    printer.visitEdge(bare);
+    EXPECT_NE(std::string::npos, out.str().find("\nb--||--||--||-->a\n"));
+
     out.str("");
     progress_t measure{wid, expression_t()};
     printer.visitProgressMeasure(measure);

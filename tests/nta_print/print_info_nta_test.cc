@@ -99,6 +99,16 @@ namespace
     EXPECT_EQ("true", out.substr(out.size() - 4));
   }
 
+  TEST(DebugDump, TemplateWithoutFunctionsLocationsAndEdges)
+  {
+    TimedAutomataSystem system;
+    template_t& t = system.addTemplate("T", frame_t::createFrame());
+    std::string out = captureStdout([&] { printuTemplateInfo(t); });
+    EXPECT_EQ("Template name:T\nTemplate set decls: empty\nstate\n;\n"
+              "init  ;\ntrans\n",
+              out);
+  }
+
   TEST(DebugDumpDeathTest, RangeInfoNeedsARange)
   {
     type_t clock = type_t::createPrimitive(Constants::CLOCK);
