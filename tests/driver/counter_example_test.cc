@@ -9,7 +9,7 @@
 #include "omega/tgbaalgos/replayrun.hh"
 #include "src/counter_example.hh"
 #include "src/writers.hh"
-#include "temp_dir.hh"
+#include "output_dir.hh"
 #include "tests/common/run_program.hh"
 #include "tests/emptiness/fixtures.hh"
 

@@ -8,7 +8,7 @@
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/dotty.hh"
 #include "src/writers.hh"
-#include "temp_dir.hh"
+#include "output_dir.hh"
 #include "tests/automata/graph_automaton.hh"
 #include "tests/automata/props.hh"
 #include "tests/common/run_program.hh"

@@ -1,15 +1,13 @@
 // A fresh directory for the files a test writes, removed with its content
 // when the test ends.
-#ifndef TESTS_DRIVER_TEMP_DIR_HH
-#define TESTS_DRIVER_TEMP_DIR_HH
+#ifndef TMC_TESTS_COMMON_TEMP_DIR_HH
+#define TMC_TESTS_COMMON_TEMP_DIR_HH
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "src/options/options.hh"
-
-namespace test
+namespace tmc_test
 {
   class temp_dir
   {
@@ -17,7 +15,7 @@ namespace test
     temp_dir()
     {
       std::string pattern =
-        (std::filesystem::temp_directory_path() / "tmc-driver-XXXXXX")
+        (std::filesystem::temp_directory_path() / "tmc-test-XXXXXX")
           .string();
       if (char* p = mkdtemp(&pattern[0]))
         path_ = std::string(p) + "/";
@@ -33,7 +31,7 @@ namespace test
     temp_dir(const temp_dir&) = delete;
     temp_dir& operator=(const temp_dir&) = delete;
 
-    // The directory with its final '/'.
+    // The directory with its final '/'; empty when it could not be made.
     const std::string& path() const
     {
       return path_;
@@ -41,24 +39,6 @@ namespace test
 
   private:
     std::string path_;
-  };
-
-  // Points the output files of the run at a directory while it lives.
-  class output_dir
-  {
-  public:
-    explicit output_dir(const std::string& dir)
-      : saved_(dir_str)
-    {
-      dir_str = dir;
-    }
-    ~output_dir()
-    {
-      dir_str = saved_;
-    }
-
-  private:
-    std::string saved_;
   };
 }
 
