@@ -1,0 +1,49 @@
+// Exploration of the timed product of Fischer's protocol (N processes)
+// with a one-state property automaton, and of the model alone: states per
+// second of the successor generation, the state pool and the hashing.
+#include <benchmark/benchmark.h>
+
+#include "tests/timed_product/product_setup.hh"
+
+namespace
+{
+  void explore_product(benchmark::State& st)
+  {
+    timed_test::product_setup s(timed_test::fischer(int(st.range(0))));
+    // One proposition, so that every successor evaluates the valuation
+    // and matches a property edge.
+    bdd p = s.prop("id == 0");
+    s.edge("s0", "s0", p);
+    s.edge("s0", "s0", !p);
+    s.bind();
+    size_t states = 0;
+    for (auto _ : st)
+      {
+        XYZ::tgba_prod_Tgba product(s.gen());
+        states = timed_test::explore(product).states;
+        benchmark::DoNotOptimize(states);
+      }
+    st.counters["states"] = double(states);
+    st.counters["states/s"] = benchmark::Counter(
+      double(states) * double(st.iterations()), benchmark::Counter::kIsRate);
+  }
+
+  void explore_model(benchmark::State& st)
+  {
+    timed_test::product_setup s(timed_test::fischer(int(st.range(0))));
+    s.bind();
+    size_t states = 0;
+    for (auto _ : st)
+      {
+        XYZ::tgba_nta model(s.gen());
+        states = timed_test::explore(model).states;
+        benchmark::DoNotOptimize(states);
+      }
+    st.counters["states"] = double(states);
+    st.counters["states/s"] = benchmark::Counter(
+      double(states) * double(st.iterations()), benchmark::Counter::kIsRate);
+  }
+}
+
+BENCHMARK(explore_product)->DenseRange(3, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(explore_model)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,140 @@
+#include "src/binding.hh"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "nta/modelreader.hh"
+#include "nta/system.hh"
+#include "omega/ltlast/atomic_clock_constraint.hh"
+#include "omega/ltlast/atomic_prop.hh"
+#include "omega/ltlast/clock_reset.hh"
+#include "omega/ltlvisit/atomtype.hh"
+#include "timed/model_file.hh"
+
+namespace XYZ
+{
+  bool has_a_clock(NTA::expression_t e)
+  {
+    if (e.empty())
+      return false;
+    if (e.getSize() < 2)
+      return e.getType().is(NTA::Constants::CLOCK);
+    for (uint32_t i = 0; i < e.getSize(); ++i)
+      if (has_a_clock(e[i]))
+        return true;
+    return false;
+  }
+
+  bool is_a_clock_constrain(NTA::expression_t e)
+  {
+    if (e.empty() || e.getSize() != 2)
+      return false;
+    switch (e.getKind())
+      {
+      case NTA::Constants::LT:
+      case NTA::Constants::LE:
+      case NTA::Constants::GE:
+      case NTA::Constants::GT:
+        break;
+      default:
+        return false;
+      }
+    return e[0].getType().is(NTA::Constants::CLOCK)
+      != e[1].getType().is(NTA::Constants::CLOCK);
+  }
+
+  std::string clock_constraint_text(int clock, int op, int bound)
+  {
+    static const char* const comparisons[] = {" >= ", " <= ", " > ", " < "};
+    std::string text = "_x" + std::to_string(clock);
+    if (op >= 0 && op < 4)
+      text += comparisons[op] + std::to_string(bound);
+    return text;
+  }
+
+  std::string clock_reset_text(int clock)
+  {
+    return "_x" + std::to_string(clock) + " = 0";
+  }
+
+  void set_bdd_dict(std::string model_file, omega::bdd_dict* dict)
+  {
+    NTA::TimedAutomataSystem system;
+    bool opened;
+    try
+      {
+        opened = rovozo::read_model_file(model_file, system);
+      }
+    catch (const std::runtime_error& e)
+      {
+        std::cerr << e.what() << std::endl;
+        std::exit(1);
+      }
+    if (!opened)
+      {
+        char message[256];
+        std::snprintf(message, sizeof message, "Error opening %s",
+                      model_file.c_str());
+        std::perror(message);
+        std::exit(1);
+      }
+    for (const NTA::error_t& e : system.getErrors())
+      std::cout << e << std::endl;
+    for (const NTA::error_t& w : system.getWarnings())
+      std::cerr << w << std::endl;
+    if (system.hasErrors())
+      std::exit(1);
+
+    for (const auto& entry : dict->var_formula_map)
+      {
+        const int var = entry.first;
+        const omega::ltl::formula* f = entry.second;
+        switch (omega::ltl::atom_type(f))
+          {
+          case 1:
+            {
+              // A compound formula read as an atom also answers the kind
+              // of its atoms: only a proposition itself has a name.
+              auto ap = dynamic_cast<const omega::ltl::atomic_prop*>(f);
+              if (ap == nullptr)
+                break;
+              const std::string& name = ap->name();
+              NTA::expression_t e =
+                parseExpression(name.c_str(), &system, true);
+              dict->var_expr_map[var] = name;
+              if (has_a_clock(e))
+                {
+                  if (!is_a_clock_constrain(e))
+                    {
+                      std::cerr << "\n" << e.toString(false)
+                                << " is not a valid atomic clock constraint!";
+                      std::cerr.flush();
+                      std::exit(1);
+                    }
+                  dict->atom_cc_set &= bdd_ithvar(var);
+                }
+              break;
+            }
+          case 4:
+            {
+              auto cc =
+                dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
+              if (cc == nullptr)
+                break;
+              dict->var_expr_map[var] =
+                clock_constraint_text(cc->clock(), cc->op(), cc->clockvalue());
+              break;
+            }
+          case 5:
+            if (auto r = dynamic_cast<const omega::ltl::clock_reset*>(f))
+              dict->var_expr_map[var] = clock_reset_text(r->num());
+            break;
+          default:
+            break;
+          }
+      }
+  }
+}

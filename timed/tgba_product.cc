@@ -1,0 +1,317 @@
+#include "timed/tgba_product.hh"
+
+#include <ostream>
+
+#include "omega/misc/invariant.hh"
+#include "omega/tgba/bdddict.hh"
+
+namespace XYZ
+{
+  namespace
+  {
+    const tgba_State* as_state(const omega::state* s)
+    {
+      const tgba_State* t = dynamic_cast<const tgba_State*>(s);
+      OMEGA_ASSERT(t);
+      return t;
+    }
+
+    char* buffer_of(const omega::state* s)
+    {
+      return const_cast<char*>(as_state(s)->buffer());
+    }
+
+    // A new initial state written by the generator straight into a pool
+    // element; it carries one reference that is never released.
+    tgba_State* make_initial(rovozo::tgba_Gen& gen,
+                             omega::fixed_size_pool& pool, uint32_t clocks,
+                             uint32_t size)
+    {
+      tgba_State* s = tgba_State::make_blank(pool, clocks, size);
+      gen.initial(s->buffer());
+      s->compute_hash();
+      s->clone();
+      return s;
+    }
+  }
+
+  // Product iterator.
+
+  tgba_prod_SuccIter::tgba_prod_SuccIter(
+    rovozo::tgba_callback_context_product* ctx, bdd condition, bdd sourceAcc,
+    bdd negModelAcc, bdd negPropAcc, bddPair* clonePair)
+    : condition_(condition), sourceAcc_(sourceAcc), negModelAcc_(negModelAcc),
+      negPropAcc_(negPropAcc), clonePair_(clonePair), ctx_(ctx), pos_(0)
+  {
+  }
+
+  tgba_prod_SuccIter::~tgba_prod_SuccIter()
+  {
+    for (auto& succ : ctx_->states)
+      succ.first->destroy();
+    delete ctx_;
+  }
+
+  omega::state* tgba_prod_SuccIter::current_state() const
+  {
+    return ctx_->states[pos_].first->clone();
+  }
+
+  bdd tgba_prod_SuccIter::current_acceptance_conditions() const
+  {
+    bdd edgeAcc = ctx_->states[pos_].second->acceptance;
+    if (clonePair_ != nullptr)
+      edgeAcc = bdd_replace(edgeAcc, clonePair_);
+    return (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
+  }
+
+  // Product.
+
+  tgba_prod_Tgba::tgba_prod_Tgba(rovozo::tgba_Gen& generator)
+    : clonePair_(nullptr), cloned_(false), gen_(generator),
+      stateSize_(generator.getStateSize()), clocks_(generator.clockCount()),
+      pool_(tgba_State::element_size(generator.getStateSize()))
+  {
+    rovozo::property_automaton* property = gen_.getProperty();
+    propAcc_ = property->all_acceptance_conditions();
+    negPropAcc_ = property->neg_acceptance_conditions();
+    modelAcc_ = gen_.getModelAcc();
+    negModelAcc_ = gen_.getNegModelAcc();
+
+    clonePair_ = bdd_newpair();
+    for (bdd b = negModelAcc_; b != bddtrue && b != bddfalse; b = bdd_low(b))
+      {
+        const int v = bdd_var(b);
+        if ((bdd_nithvar(v) & negPropAcc_) == negPropAcc_)
+          {
+            const int c = gen_.getDict()->register_clone_acc(v, this);
+            bdd_setpair(clonePair_, v, c);
+            cloned_ = true;
+          }
+      }
+    if (cloned_)
+      {
+        propAcc_ = bdd_replace(propAcc_, clonePair_);
+        negPropAcc_ = bdd_replace(negPropAcc_, clonePair_);
+      }
+  }
+
+  tgba_prod_Tgba::~tgba_prod_Tgba()
+  {
+    // The states die with the pool, before the base destructor runs.
+    if (last_support_conditions_input_ != nullptr)
+      last_support_conditions_input_->destroy();
+    if (last_support_variables_input_ != nullptr)
+      last_support_variables_input_->destroy();
+    last_support_conditions_input_ = nullptr;
+    last_support_variables_input_ = nullptr;
+    bdd_freepair(clonePair_);
+    gen_.getDict()->unregister_all_my_variables(this);
+  }
+
+  omega::state* tgba_prod_Tgba::get_init_state() const
+  {
+    return make_initial(gen_, pool_, clocks_, stateSize_);
+  }
+
+  rovozo::tgba_callback_context_product*
+  tgba_prod_Tgba::build_cc(char* buffer) const
+  {
+    auto* ctx = new rovozo::tgba_callback_context_product();
+    ctx->clocks = clocks_;
+    ctx->stateSize = stateSize_;
+    ctx->pool = &pool_;
+    gen_.get_successors_product(buffer, ctx);
+    return ctx;
+  }
+
+  omega::tgba_succ_iterator*
+  tgba_prod_Tgba::succ_iter(const omega::state* local_state,
+                            const omega::state*, const omega::tgba*) const
+  {
+    char* buf = buffer_of(local_state);
+    // An error state ends the run here, before anything is evaluated on
+    // it (the generator ends it with the state's code).
+    rovozo::tgba_callback_context_product* ctx = build_cc(buf);
+    bdd condition = gen_.current_condition(buf);
+    bdd sourceAcc = accept_condition(local_state);
+    return new tgba_prod_SuccIter(ctx, condition, sourceAcc, negModelAcc_,
+                                  negPropAcc_, cloned_ ? clonePair_ : nullptr);
+  }
+
+  omega::bdd_dict* tgba_prod_Tgba::get_dict() const
+  {
+    return gen_.getDict();
+  }
+
+  std::string tgba_prod_Tgba::format_state(const omega::state* s) const
+  {
+    return gen_.printState(buffer_of(s));
+  }
+
+  std::string
+  tgba_prod_Tgba::transition_annotation(const omega::tgba_succ_iterator*) const
+  {
+    return std::string();
+  }
+
+  omega::state* tgba_prod_Tgba::project_state(const omega::state* s,
+                                              const omega::tgba* t) const
+  {
+    return t == this ? s->clone() : nullptr;
+  }
+
+  bdd tgba_prod_Tgba::all_acceptance_conditions() const
+  {
+    return (propAcc_ & negModelAcc_) | (modelAcc_ & negPropAcc_);
+  }
+
+  bdd tgba_prod_Tgba::neg_acceptance_conditions() const
+  {
+    return negModelAcc_ & negPropAcc_;
+  }
+
+  bdd tgba_prod_Tgba::current_condition(const omega::state* s) const
+  {
+    return gen_.current_condition(buffer_of(s));
+  }
+
+  bdd tgba_prod_Tgba::accept_condition(const omega::state* s) const
+  {
+    if (negModelAcc_ == bddtrue)
+      return bddfalse;
+    return gen_.accept_condition(buffer_of(s));
+  }
+
+  void tgba_prod_Tgba::print(std::ostream&) const
+  {
+  }
+
+  bdd tgba_prod_Tgba::compute_support_conditions(const omega::state*) const
+  {
+    return bddtrue;
+  }
+
+  bdd tgba_prod_Tgba::compute_support_variables(const omega::state*) const
+  {
+    return bddtrue;
+  }
+
+  // Model-only iterator.
+
+  tgba_nta_SuccIter::tgba_nta_SuccIter(rovozo::tgba_callback_context* ctx,
+                                       bdd condition, bdd sourceAcc)
+    : condition_(condition), sourceAcc_(sourceAcc), ctx_(ctx), pos_(0)
+  {
+  }
+
+  tgba_nta_SuccIter::~tgba_nta_SuccIter()
+  {
+    for (tgba_State* s : ctx_->states)
+      s->destroy();
+    delete ctx_;
+  }
+
+  omega::state* tgba_nta_SuccIter::current_state() const
+  {
+    return ctx_->states[pos_]->clone();
+  }
+
+  // Model-only view.
+
+  tgba_nta::tgba_nta(rovozo::tgba_Gen& generator)
+    : modelAcc_(generator.getModelAcc()),
+      negModelAcc_(generator.getNegModelAcc()), gen_(generator),
+      stateSize_(generator.getStateSize()), clocks_(generator.clockCount()),
+      pool_(tgba_State::element_size(generator.getStateSize()))
+  {
+  }
+
+  tgba_nta::~tgba_nta()
+  {
+    if (last_support_conditions_input_ != nullptr)
+      last_support_conditions_input_->destroy();
+    if (last_support_variables_input_ != nullptr)
+      last_support_variables_input_->destroy();
+    last_support_conditions_input_ = nullptr;
+    last_support_variables_input_ = nullptr;
+  }
+
+  omega::state* tgba_nta::get_init_state() const
+  {
+    return make_initial(gen_, pool_, clocks_, stateSize_);
+  }
+
+  omega::tgba_succ_iterator*
+  tgba_nta::succ_iter(const omega::state* local_state, const omega::state*,
+                      const omega::tgba*) const
+  {
+    char* buf = buffer_of(local_state);
+    auto* ctx = new rovozo::tgba_callback_context();
+    ctx->clocks = clocks_;
+    ctx->stateSize = stateSize_;
+    ctx->pool = &pool_;
+    gen_.get_successors(buf, ctx);
+    bdd condition = gen_.current_condition(buf);
+    bdd sourceAcc = accept_condition(local_state);
+    return new tgba_nta_SuccIter(ctx, condition, sourceAcc);
+  }
+
+  omega::bdd_dict* tgba_nta::get_dict() const
+  {
+    return gen_.getDict();
+  }
+
+  std::string tgba_nta::format_state(const omega::state* s) const
+  {
+    return gen_.showNode(buffer_of(s));
+  }
+
+  std::string
+  tgba_nta::transition_annotation(const omega::tgba_succ_iterator*) const
+  {
+    return std::string();
+  }
+
+  omega::state* tgba_nta::project_state(const omega::state* s,
+                                        const omega::tgba* t) const
+  {
+    return t == this ? s->clone() : nullptr;
+  }
+
+  bdd tgba_nta::all_acceptance_conditions() const
+  {
+    return modelAcc_;
+  }
+
+  bdd tgba_nta::neg_acceptance_conditions() const
+  {
+    return negModelAcc_;
+  }
+
+  bdd tgba_nta::current_condition(const omega::state* s) const
+  {
+    return gen_.current_condition(buffer_of(s));
+  }
+
+  bdd tgba_nta::accept_condition(const omega::state* s) const
+  {
+    if (negModelAcc_ == bddtrue)
+      return bddfalse;
+    return gen_.accept_condition(buffer_of(s));
+  }
+
+  void tgba_nta::print(std::ostream&) const
+  {
+  }
+
+  bdd tgba_nta::compute_support_conditions(const omega::state*) const
+  {
+    return bddtrue;
+  }
+
+  bdd tgba_nta::compute_support_variables(const omega::state*) const
+  {
+    return bddtrue;
+  }
+}

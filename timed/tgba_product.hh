@@ -1,0 +1,153 @@
+// The BDD-labelled timed automata over the generator of the default route:
+// the synchronous product of the model's zone graph with the property
+// automaton (tgba_prod_Tgba), and the model alone (tgba_nta) for the state
+// space listing.  Neither stores its state space: each successor request
+// has the generator compute all successors of one state into a list of
+// pooled states that an iterator then walks.
+#ifndef TIMED_TGBA_PRODUCT_HH
+#define TIMED_TGBA_PRODUCT_HH
+
+#include <bdd.h>
+#include <iosfwd>
+#include <string>
+
+#include "omega/misc/fixpool.hh"
+#include "omega/tgba/tgba.hh"
+#include "timed/tgba_gen.hh"
+#include "timed/tgba_state.hh"
+
+namespace XYZ
+{
+  class tgba_prod_SuccIter : public omega::tgba_succ_iterator
+  {
+  public:
+    tgba_prod_SuccIter(rovozo::tgba_callback_context_product* ctx,
+                       bdd condition, bdd sourceAcc, bdd negModelAcc,
+                       bdd negPropAcc, bddPair* clonePair);
+    ~tgba_prod_SuccIter() override;
+    tgba_prod_SuccIter(const tgba_prod_SuccIter&) = delete;
+    tgba_prod_SuccIter& operator=(const tgba_prod_SuccIter&) = delete;
+
+    void first() override { pos_ = 0; }
+    void next() override { ++pos_; }
+    bool done() const override { return pos_ >= ctx_->states.size(); }
+    omega::state* current_state() const override;
+    bdd current_condition() const override { return condition_; }
+    bdd current_acceptance_conditions() const override;
+    std::string format_transition() const { return std::string(); }
+
+  private:
+    bdd condition_;
+    bdd sourceAcc_;
+    bdd negModelAcc_;
+    bdd negPropAcc_;
+    bddPair* clonePair_;   // null when empty
+    rovozo::tgba_callback_context_product* ctx_;
+    size_t pos_;
+  };
+
+  class tgba_prod_Tgba : public omega::tgba
+  {
+  public:
+    explicit tgba_prod_Tgba(rovozo::tgba_Gen& generator);
+    ~tgba_prod_Tgba() override;
+
+    omega::state* get_init_state() const override;
+    omega::tgba_succ_iterator*
+    succ_iter(const omega::state* local_state,
+              const omega::state* global_state = nullptr,
+              const omega::tgba* global_automaton = nullptr) const override;
+    omega::bdd_dict* get_dict() const override;
+    std::string format_state(const omega::state* s) const override;
+    std::string
+    transition_annotation(const omega::tgba_succ_iterator* it) const override;
+    omega::state* project_state(const omega::state* s,
+                                const omega::tgba* t) const override;
+    bdd all_acceptance_conditions() const override;
+    bdd neg_acceptance_conditions() const override;
+
+    bdd current_condition(const omega::state* s) const;
+    bdd accept_condition(const omega::state* s) const;
+    rovozo::tgba_callback_context_product* build_cc(char* buffer) const;
+    void print(std::ostream& os) const;
+
+  protected:
+    bdd compute_support_conditions(const omega::state* s) const override;
+    bdd compute_support_variables(const omega::state* s) const override;
+
+  private:
+    bdd propAcc_;
+    bdd negPropAcc_;
+    bdd modelAcc_;
+    bdd negModelAcc_;
+    bddPair* clonePair_;
+    bool cloned_;
+    rovozo::tgba_Gen& gen_;
+    uint32_t stateSize_;
+    uint32_t clocks_;
+    mutable omega::fixed_size_pool pool_;
+  };
+
+  class tgba_nta_SuccIter : public omega::tgba_succ_iterator
+  {
+  public:
+    tgba_nta_SuccIter(rovozo::tgba_callback_context* ctx, bdd condition,
+                      bdd sourceAcc);
+    ~tgba_nta_SuccIter() override;
+    tgba_nta_SuccIter(const tgba_nta_SuccIter&) = delete;
+    tgba_nta_SuccIter& operator=(const tgba_nta_SuccIter&) = delete;
+
+    void first() override { pos_ = 0; }
+    void next() override { ++pos_; }
+    bool done() const override { return pos_ >= ctx_->states.size(); }
+    omega::state* current_state() const override;
+    bdd current_condition() const override { return condition_; }
+    bdd current_acceptance_conditions() const override { return sourceAcc_; }
+    std::string format_transition() const { return "from "; }
+
+  private:
+    bdd condition_;
+    bdd sourceAcc_;
+    rovozo::tgba_callback_context* ctx_;
+    size_t pos_;
+  };
+
+  class tgba_nta : public omega::tgba
+  {
+  public:
+    explicit tgba_nta(rovozo::tgba_Gen& generator);
+    ~tgba_nta() override;
+
+    omega::state* get_init_state() const override;
+    omega::tgba_succ_iterator*
+    succ_iter(const omega::state* local_state,
+              const omega::state* global_state = nullptr,
+              const omega::tgba* global_automaton = nullptr) const override;
+    omega::bdd_dict* get_dict() const override;
+    std::string format_state(const omega::state* s) const override;
+    std::string
+    transition_annotation(const omega::tgba_succ_iterator* it) const override;
+    omega::state* project_state(const omega::state* s,
+                                const omega::tgba* t) const override;
+    bdd all_acceptance_conditions() const override;
+    bdd neg_acceptance_conditions() const override;
+
+    bdd current_condition(const omega::state* s) const;
+    bdd accept_condition(const omega::state* s) const;
+    void print(std::ostream& os) const;
+
+  protected:
+    bdd compute_support_conditions(const omega::state* s) const override;
+    bdd compute_support_variables(const omega::state* s) const override;
+
+  private:
+    bdd modelAcc_;
+    bdd negModelAcc_;
+    rovozo::tgba_Gen& gen_;
+    uint32_t stateSize_;
+    uint32_t clocks_;
+    mutable omega::fixed_size_pool pool_;
+  };
+}
+
+#endif
