@@ -134,9 +134,20 @@ namespace timed_test
     void edge(const std::string& from, const std::string& to, bdd condition,
               bdd acc = bddfalse)
     {
-      auto* t = aut_->create_transition(ap(from), ap(to));
+      auto* t = aut_->create_transition(state(from), state(to));
       t->condition = condition;
       t->acceptance_conditions |= acc;
+    }
+
+    // The state of a label; a new state takes over the label's reference.
+    omega::state_explicit_formula* state(const std::string& label)
+    {
+      omega::ltl::formula* f = ap(label);
+      const bool known = aut_->has_state(f);
+      omega::state_explicit_formula* s = aut_->add_state(f);
+      if (known)
+        f->destroy();
+      return s;
     }
 
     rovozo::tgba_Gen& bind()
