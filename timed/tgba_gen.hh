@@ -327,6 +327,13 @@ namespace rovozo
     template <class Leaf> bool finishSuccessor(char* buf, Leaf leaf);
     template <class Piece> void priorityPasses(char* state, Piece piece,
                                                bool product);
+    // The enabled transitions of a successor request into blocks and
+    // enabled; an escaping evaluation error ends the run (product) or
+    // becomes the scratch block's error (model only).
+    void listAll(char* state, bool product);
+    // Moves the processes of the entry to their targets and runs their
+    // updates on the bound buffer.
+    void applyTransition(char* buf, const Enabled& entry);
     void compilePrepared();
     std::string errorText(const char* state) const;
     std::string locationList(const char* state) const;

@@ -603,12 +603,8 @@ namespace rovozo
       }
   }
 
-  // Model-only successors.
-
-  void tgba_Gen::get_successors(char* state, tgba_callback_context* ctx)
+  void tgba_Gen::listAll(char* state, bool product)
   {
-    if (getError(state) != 0)
-      return;
     blocks.reset(stateSize);
     enabled.clear();
     bool urgent = false;
@@ -618,8 +614,29 @@ namespace rovozo
       }
     catch (const EvalError& e)
       {
+        if (product)
+          endRun(e.getCode());
         makeErrState(blocks.scratch(), e.getCode());
       }
+  }
+
+  void tgba_Gen::applyTransition(char* buf, const Enabled& entry)
+  {
+    uint16_t* locs = reinterpret_cast<uint16_t*>(buf);
+    for (const EdgeInfo* e : entry.edges)
+      {
+        locs[e->procId] = static_cast<uint16_t>(e->dst);
+        runUpdate(e->procId, e->assignCode, e->assign);
+      }
+  }
+
+  // Model-only successors.
+
+  void tgba_Gen::get_successors(char* state, tgba_callback_context* ctx)
+  {
+    if (getError(state) != 0)
+      return;
+    listAll(state, false);
     auto leaf = [ctx](char* b) { tgba_transition_callback(ctx, b); };
     char* const buf = work.data();
     priorityPasses(state, [&](size_t j, char* piece) -> bool {
@@ -632,12 +649,7 @@ namespace rovozo
       try
         {
           bind(buf);
-          uint16_t* locs = reinterpret_cast<uint16_t*>(buf);
-          for (const EdgeInfo* e : enabled[j].edges)
-            {
-              locs[e->procId] = static_cast<uint16_t>(e->dst);
-              runUpdate(e->procId, e->assignCode, e->assign);
-            }
+          applyTransition(buf, enabled[j]);
           finishSuccessor(buf, leaf);
         }
       catch (const EvalError& e)
@@ -716,17 +728,7 @@ namespace rovozo
           endRun(code);
         return;
       }
-    blocks.reset(stateSize);
-    enabled.clear();
-    bool urgent = false;
-    try
-      {
-        listEnabled(state, blocks, enabled, urgent);
-      }
-    catch (const EvalError& e)
-      {
-        endRun(e.getCode());
-      }
+    listAll(state, true);
     const std::vector<XYZ::edge_tgba>& edges = propEdges[getPropState(state)];
     if (edges.empty())
       return;
@@ -778,13 +780,9 @@ namespace rovozo
                     ev->runCmd(c);
                   if (ev->clocks.isEmpty())
                     continue;
-                  uint16_t* locs = reinterpret_cast<uint16_t*>(buf);
-                  for (const EdgeInfo* e : enabled[j].edges)
-                    {
-                      locs[e->procId] = static_cast<uint16_t>(e->dst);
-                      runUpdate(e->procId, e->assignCode, e->assign);
-                    }
-                  locs[procCount] = static_cast<uint16_t>(k.destination);
+                  applyTransition(buf, enabled[j]);
+                  reinterpret_cast<uint16_t*>(buf)[procCount] =
+                    static_cast<uint16_t>(k.destination);
                   finishSuccessor(buf, [&](char* b) {
                     tgba_transition_callback_product(ctx, {b, &k});
                   });

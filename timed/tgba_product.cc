@@ -65,18 +65,83 @@ namespace XYZ
     return (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
   }
 
+  // Shared part.
+
+  tgba_timed_base::tgba_timed_base(rovozo::tgba_Gen& generator)
+    : modelAcc_(generator.getModelAcc()),
+      negModelAcc_(generator.getNegModelAcc()), gen_(generator),
+      stateSize_(generator.getStateSize()), clocks_(generator.clockCount()),
+      pool_(tgba_State::element_size(generator.getStateSize()))
+  {
+  }
+
+  tgba_timed_base::~tgba_timed_base()
+  {
+    // The states die with the pool, before the base destructor runs.
+    if (last_support_conditions_input_ != nullptr)
+      last_support_conditions_input_->destroy();
+    if (last_support_variables_input_ != nullptr)
+      last_support_variables_input_->destroy();
+    last_support_conditions_input_ = nullptr;
+    last_support_variables_input_ = nullptr;
+  }
+
+  omega::state* tgba_timed_base::get_init_state() const
+  {
+    return make_initial(gen_, pool_, clocks_, stateSize_);
+  }
+
+  omega::bdd_dict* tgba_timed_base::get_dict() const
+  {
+    return gen_.getDict();
+  }
+
+  std::string
+  tgba_timed_base::transition_annotation(const omega::tgba_succ_iterator*) const
+  {
+    return std::string();
+  }
+
+  omega::state* tgba_timed_base::project_state(const omega::state* s,
+                                               const omega::tgba* t) const
+  {
+    return t == this ? s->clone() : nullptr;
+  }
+
+  bdd tgba_timed_base::current_condition(const omega::state* s) const
+  {
+    return gen_.current_condition(buffer_of(s));
+  }
+
+  bdd tgba_timed_base::accept_condition(const omega::state* s) const
+  {
+    if (negModelAcc_ == bddtrue)
+      return bddfalse;
+    return gen_.accept_condition(buffer_of(s));
+  }
+
+  void tgba_timed_base::print(std::ostream&) const
+  {
+  }
+
+  bdd tgba_timed_base::compute_support_conditions(const omega::state*) const
+  {
+    return bddtrue;
+  }
+
+  bdd tgba_timed_base::compute_support_variables(const omega::state*) const
+  {
+    return bddtrue;
+  }
+
   // Product.
 
   tgba_prod_Tgba::tgba_prod_Tgba(rovozo::tgba_Gen& generator)
-    : clonePair_(nullptr), cloned_(false), gen_(generator),
-      stateSize_(generator.getStateSize()), clocks_(generator.clockCount()),
-      pool_(tgba_State::element_size(generator.getStateSize()))
+    : tgba_timed_base(generator), clonePair_(nullptr), cloned_(false)
   {
     rovozo::property_automaton* property = gen_.getProperty();
     propAcc_ = property->all_acceptance_conditions();
     negPropAcc_ = property->neg_acceptance_conditions();
-    modelAcc_ = gen_.getModelAcc();
-    negModelAcc_ = gen_.getNegModelAcc();
 
     clonePair_ = bdd_newpair();
     for (bdd b = negModelAcc_; b != bddtrue && b != bddfalse; b = bdd_low(b))
@@ -98,20 +163,8 @@ namespace XYZ
 
   tgba_prod_Tgba::~tgba_prod_Tgba()
   {
-    // The states die with the pool, before the base destructor runs.
-    if (last_support_conditions_input_ != nullptr)
-      last_support_conditions_input_->destroy();
-    if (last_support_variables_input_ != nullptr)
-      last_support_variables_input_->destroy();
-    last_support_conditions_input_ = nullptr;
-    last_support_variables_input_ = nullptr;
     bdd_freepair(clonePair_);
     gen_.getDict()->unregister_all_my_variables(this);
-  }
-
-  omega::state* tgba_prod_Tgba::get_init_state() const
-  {
-    return make_initial(gen_, pool_, clocks_, stateSize_);
   }
 
   rovozo::tgba_callback_context_product*
@@ -139,26 +192,9 @@ namespace XYZ
                                   negPropAcc_, cloned_ ? clonePair_ : nullptr);
   }
 
-  omega::bdd_dict* tgba_prod_Tgba::get_dict() const
-  {
-    return gen_.getDict();
-  }
-
   std::string tgba_prod_Tgba::format_state(const omega::state* s) const
   {
     return gen_.printState(buffer_of(s));
-  }
-
-  std::string
-  tgba_prod_Tgba::transition_annotation(const omega::tgba_succ_iterator*) const
-  {
-    return std::string();
-  }
-
-  omega::state* tgba_prod_Tgba::project_state(const omega::state* s,
-                                              const omega::tgba* t) const
-  {
-    return t == this ? s->clone() : nullptr;
   }
 
   bdd tgba_prod_Tgba::all_acceptance_conditions() const
@@ -169,32 +205,6 @@ namespace XYZ
   bdd tgba_prod_Tgba::neg_acceptance_conditions() const
   {
     return negModelAcc_ & negPropAcc_;
-  }
-
-  bdd tgba_prod_Tgba::current_condition(const omega::state* s) const
-  {
-    return gen_.current_condition(buffer_of(s));
-  }
-
-  bdd tgba_prod_Tgba::accept_condition(const omega::state* s) const
-  {
-    if (negModelAcc_ == bddtrue)
-      return bddfalse;
-    return gen_.accept_condition(buffer_of(s));
-  }
-
-  void tgba_prod_Tgba::print(std::ostream&) const
-  {
-  }
-
-  bdd tgba_prod_Tgba::compute_support_conditions(const omega::state*) const
-  {
-    return bddtrue;
-  }
-
-  bdd tgba_prod_Tgba::compute_support_variables(const omega::state*) const
-  {
-    return bddtrue;
   }
 
   // Model-only iterator.
@@ -220,26 +230,8 @@ namespace XYZ
   // Model-only view.
 
   tgba_nta::tgba_nta(rovozo::tgba_Gen& generator)
-    : modelAcc_(generator.getModelAcc()),
-      negModelAcc_(generator.getNegModelAcc()), gen_(generator),
-      stateSize_(generator.getStateSize()), clocks_(generator.clockCount()),
-      pool_(tgba_State::element_size(generator.getStateSize()))
+    : tgba_timed_base(generator)
   {
-  }
-
-  tgba_nta::~tgba_nta()
-  {
-    if (last_support_conditions_input_ != nullptr)
-      last_support_conditions_input_->destroy();
-    if (last_support_variables_input_ != nullptr)
-      last_support_variables_input_->destroy();
-    last_support_conditions_input_ = nullptr;
-    last_support_variables_input_ = nullptr;
-  }
-
-  omega::state* tgba_nta::get_init_state() const
-  {
-    return make_initial(gen_, pool_, clocks_, stateSize_);
   }
 
   omega::tgba_succ_iterator*
@@ -257,26 +249,9 @@ namespace XYZ
     return new tgba_nta_SuccIter(ctx, condition, sourceAcc);
   }
 
-  omega::bdd_dict* tgba_nta::get_dict() const
-  {
-    return gen_.getDict();
-  }
-
   std::string tgba_nta::format_state(const omega::state* s) const
   {
     return gen_.showNode(buffer_of(s));
-  }
-
-  std::string
-  tgba_nta::transition_annotation(const omega::tgba_succ_iterator*) const
-  {
-    return std::string();
-  }
-
-  omega::state* tgba_nta::project_state(const omega::state* s,
-                                        const omega::tgba* t) const
-  {
-    return t == this ? s->clone() : nullptr;
   }
 
   bdd tgba_nta::all_acceptance_conditions() const
@@ -287,31 +262,5 @@ namespace XYZ
   bdd tgba_nta::neg_acceptance_conditions() const
   {
     return negModelAcc_;
-  }
-
-  bdd tgba_nta::current_condition(const omega::state* s) const
-  {
-    return gen_.current_condition(buffer_of(s));
-  }
-
-  bdd tgba_nta::accept_condition(const omega::state* s) const
-  {
-    if (negModelAcc_ == bddtrue)
-      return bddfalse;
-    return gen_.accept_condition(buffer_of(s));
-  }
-
-  void tgba_nta::print(std::ostream&) const
-  {
-  }
-
-  bdd tgba_nta::compute_support_conditions(const omega::state*) const
-  {
-    return bddtrue;
-  }
-
-  bdd tgba_nta::compute_support_variables(const omega::state*) const
-  {
-    return bddtrue;
   }
 }

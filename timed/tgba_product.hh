@@ -46,46 +46,60 @@ namespace XYZ
     size_t pos_;
   };
 
-  class tgba_prod_Tgba : public omega::tgba
+  // What both automata share: the generator, the state pool, the model's
+  // acceptance and the answers that do not depend on the property.
+  class tgba_timed_base : public omega::tgba
+  {
+  public:
+    ~tgba_timed_base() override;
+
+    omega::state* get_init_state() const override;
+    omega::bdd_dict* get_dict() const override;
+    std::string
+    transition_annotation(const omega::tgba_succ_iterator* it) const override;
+    omega::state* project_state(const omega::state* s,
+                                const omega::tgba* t) const override;
+
+    bdd current_condition(const omega::state* s) const;
+    // False when the model has no Büchi location; otherwise the
+    // generator's answer, which ends the run on an error state.
+    bdd accept_condition(const omega::state* s) const;
+    void print(std::ostream& os) const;
+
+  protected:
+    explicit tgba_timed_base(rovozo::tgba_Gen& generator);
+    bdd compute_support_conditions(const omega::state* s) const override;
+    bdd compute_support_variables(const omega::state* s) const override;
+
+    bdd modelAcc_;
+    bdd negModelAcc_;
+    rovozo::tgba_Gen& gen_;
+    uint32_t stateSize_;
+    uint32_t clocks_;
+    mutable omega::fixed_size_pool pool_;
+  };
+
+  class tgba_prod_Tgba : public tgba_timed_base
   {
   public:
     explicit tgba_prod_Tgba(rovozo::tgba_Gen& generator);
     ~tgba_prod_Tgba() override;
 
-    omega::state* get_init_state() const override;
     omega::tgba_succ_iterator*
     succ_iter(const omega::state* local_state,
               const omega::state* global_state = nullptr,
               const omega::tgba* global_automaton = nullptr) const override;
-    omega::bdd_dict* get_dict() const override;
     std::string format_state(const omega::state* s) const override;
-    std::string
-    transition_annotation(const omega::tgba_succ_iterator* it) const override;
-    omega::state* project_state(const omega::state* s,
-                                const omega::tgba* t) const override;
     bdd all_acceptance_conditions() const override;
     bdd neg_acceptance_conditions() const override;
 
-    bdd current_condition(const omega::state* s) const;
-    bdd accept_condition(const omega::state* s) const;
     rovozo::tgba_callback_context_product* build_cc(char* buffer) const;
-    void print(std::ostream& os) const;
-
-  protected:
-    bdd compute_support_conditions(const omega::state* s) const override;
-    bdd compute_support_variables(const omega::state* s) const override;
 
   private:
     bdd propAcc_;
     bdd negPropAcc_;
-    bdd modelAcc_;
-    bdd negModelAcc_;
     bddPair* clonePair_;
     bool cloned_;
-    rovozo::tgba_Gen& gen_;
-    uint32_t stateSize_;
-    uint32_t clocks_;
-    mutable omega::fixed_size_pool pool_;
   };
 
   class tgba_nta_SuccIter : public omega::tgba_succ_iterator
@@ -112,41 +126,18 @@ namespace XYZ
     size_t pos_;
   };
 
-  class tgba_nta : public omega::tgba
+  class tgba_nta : public tgba_timed_base
   {
   public:
     explicit tgba_nta(rovozo::tgba_Gen& generator);
-    ~tgba_nta() override;
 
-    omega::state* get_init_state() const override;
     omega::tgba_succ_iterator*
     succ_iter(const omega::state* local_state,
               const omega::state* global_state = nullptr,
               const omega::tgba* global_automaton = nullptr) const override;
-    omega::bdd_dict* get_dict() const override;
     std::string format_state(const omega::state* s) const override;
-    std::string
-    transition_annotation(const omega::tgba_succ_iterator* it) const override;
-    omega::state* project_state(const omega::state* s,
-                                const omega::tgba* t) const override;
     bdd all_acceptance_conditions() const override;
     bdd neg_acceptance_conditions() const override;
-
-    bdd current_condition(const omega::state* s) const;
-    bdd accept_condition(const omega::state* s) const;
-    void print(std::ostream& os) const;
-
-  protected:
-    bdd compute_support_conditions(const omega::state* s) const override;
-    bdd compute_support_variables(const omega::state* s) const override;
-
-  private:
-    bdd modelAcc_;
-    bdd negModelAcc_;
-    rovozo::tgba_Gen& gen_;
-    uint32_t stateSize_;
-    uint32_t clocks_;
-    mutable omega::fixed_size_pool pool_;
   };
 }
 

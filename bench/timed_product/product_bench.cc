@@ -7,6 +7,21 @@
 
 namespace
 {
+  template <class Automaton>
+  void run(benchmark::State& st, timed_test::product_setup& s)
+  {
+    size_t states = 0;
+    for (auto _ : st)
+      {
+        Automaton a(s.gen());
+        states = timed_test::explore(a).states;
+        benchmark::DoNotOptimize(states);
+      }
+    st.counters["states"] = double(states);
+    st.counters["states/s"] = benchmark::Counter(
+      double(states) * double(st.iterations()), benchmark::Counter::kIsRate);
+  }
+
   void explore_product(benchmark::State& st)
   {
     timed_test::product_setup s(timed_test::fischer(int(st.range(0))));
@@ -16,32 +31,14 @@ namespace
     s.edge("s0", "s0", p);
     s.edge("s0", "s0", !p);
     s.bind();
-    size_t states = 0;
-    for (auto _ : st)
-      {
-        XYZ::tgba_prod_Tgba product(s.gen());
-        states = timed_test::explore(product).states;
-        benchmark::DoNotOptimize(states);
-      }
-    st.counters["states"] = double(states);
-    st.counters["states/s"] = benchmark::Counter(
-      double(states) * double(st.iterations()), benchmark::Counter::kIsRate);
+    run<XYZ::tgba_prod_Tgba>(st, s);
   }
 
   void explore_model(benchmark::State& st)
   {
     timed_test::product_setup s(timed_test::fischer(int(st.range(0))));
     s.bind();
-    size_t states = 0;
-    for (auto _ : st)
-      {
-        XYZ::tgba_nta model(s.gen());
-        states = timed_test::explore(model).states;
-        benchmark::DoNotOptimize(states);
-      }
-    st.counters["states"] = double(states);
-    st.counters["states/s"] = benchmark::Counter(
-      double(states) * double(st.iterations()), benchmark::Counter::kIsRate);
+    run<XYZ::tgba_nta>(st, s);
   }
 }
 

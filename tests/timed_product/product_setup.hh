@@ -134,7 +134,9 @@ namespace timed_test
     void edge(const std::string& from, const std::string& to, bdd condition,
               bdd acc = bddfalse)
     {
-      auto* t = aut_->create_transition(state(from), state(to));
+      // The source first: the first state made is the initial one.
+      omega::state_explicit_formula* src = state(from);
+      auto* t = aut_->create_transition(src, state(to));
       t->condition = condition;
       t->acceptance_conditions |= acc;
     }
@@ -190,6 +192,13 @@ namespace timed_test
     std::unique_ptr<XYZ::tgba_prod_Tgba> prod_;
     std::unique_ptr<XYZ::tgba_nta> nta_;
   };
+
+  // The buffer of a product state.
+  inline char* buffer(const omega::state* s)
+  {
+    return const_cast<char*>(
+      dynamic_cast<const XYZ::tgba_State*>(s)->buffer());
+  }
 
   struct counts
   {

@@ -12,11 +12,7 @@ namespace
   using timed_test::explore;
   using timed_test::product_setup;
 
-  char* buffer(const omega::state* s)
-  {
-    return const_cast<char*>(
-      dynamic_cast<const XYZ::tgba_State*>(s)->buffer());
-  }
+  using timed_test::buffer;
 
   const raw_t* zone(rovozo::tgba_Gen& g, const omega::state* s)
   {
