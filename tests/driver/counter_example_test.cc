@@ -91,6 +91,11 @@ namespace
       {"shortest prefix into the component",
        {{{1}, {3}}, {{2}}, {{3}}, {{4}}, {{3, bddtrue, m}}}, 1, {0},
        {3, 4}},
+      // The search closes the cycle at 1, the prefix enters it at 2: the
+      // cycle is turned to start there.
+      {"cycle turned to start where the prefix enters",
+       {{{4}, {2}}, {{2}}, {{3}}, {{1, bddtrue, m}}, {{1}}}, 1, {0},
+       {2, 3, 1}},
       // A first stretch that brings every condition at once still goes
       // on back to the seed.
       {"all conditions on one edge",
