@@ -1,10 +1,12 @@
 // Check specifications: any text gives a check or an error position inside
 // the text.  The bytes after the first NUL describe an automaton (per
 // byte: source, destination, acceptance bits) on which the check runs; a
-// result must yield a run that starts at the initial state.
+// result must yield a run that starts at the initial state.  A check that
+// does not handle the automaton's two acceptance conditions refuses it.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "omega/misc/bddalloc.hh"
@@ -47,7 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     test::graph_automaton a(g);
     a.all_ = all;
     a.neg_ = neg;
-    std::unique_ptr<omega::emptiness_check> ec(inst->instantiate(&a));
+    std::unique_ptr<omega::emptiness_check> ec;
+    try
+      {
+        ec.reset(inst->instantiate(&a));
+      }
+    catch (const std::invalid_argument&)
+      {
+        return 0;
+      }
     std::unique_ptr<omega::emptiness_check_result> res(ec->check());
     if (res)
       {

@@ -89,8 +89,7 @@ namespace
       { "(shy)", 0, nullptr },
       { "", 0, nullptr },
       { "Couvreur", 0, nullptr },
-      // Checks this build does not provide are refused by name.
-      { "CVWY90", 0, nullptr },
+      { "CVWY", 0, nullptr },
       { "Tau03_opt(weights)", 0, nullptr },
     };
     for (const auto& c: cases)

@@ -1,0 +1,339 @@
+#include "omega/tgbaalgos/magic.hh"
+
+#include <unordered_map>
+
+#include "omega/tgbaalgos/ndfs_result.hh"
+
+namespace omega
+{
+  namespace
+  {
+    enum color { WHITE = 0, BLUE = 1, RED = 2 };
+
+    // The colour of every visited state, in a table that owns them.
+    class explicit_magic_search_heap
+    {
+    public:
+      static const int has_size = 1;
+      static const bool owns_states = true;
+
+      class color_ref
+      {
+      public:
+        explicit color_ref(color* p)
+          : p_(p)
+        {
+        }
+        color get_color() const
+        {
+          return p_ ? *p_ : WHITE;
+        }
+        void set_color(color c)
+        {
+          *p_ = c;
+        }
+        bool is_white() const
+        {
+          return !p_;
+        }
+
+      private:
+        color* p_;
+      };
+
+      explicit explicit_magic_search_heap(size_t)
+      {
+      }
+
+      ~explicit_magic_search_heap()
+      {
+        for (const auto& p: h)
+          p.first->destroy();
+      }
+
+      explicit_magic_search_heap(const explicit_magic_search_heap&) = delete;
+      explicit_magic_search_heap&
+      operator=(const explicit_magic_search_heap&) = delete;
+
+      // A stored state equal to `s` replaces it.
+      color_ref get_color_ref(const state*& s)
+      {
+        auto i = h.find(s);
+        if (i == h.end())
+          return color_ref(nullptr);
+        if (i->first != s)
+          {
+            s->destroy();
+            s = i->first;
+          }
+        return color_ref(&i->second);
+      }
+
+      void add_new_state(const state* s, color c)
+      {
+        bool fresh = h.emplace(s, c).second;
+        OMEGA_ASSERT(fresh);
+      }
+
+      bool has_been_visited(const state* s) const
+      {
+        return h.find(s) != h.end();
+      }
+
+      unsigned size() const
+      {
+        return static_cast<unsigned>(h.size());
+      }
+
+    private:
+      std::unordered_map<const state*, color,
+                         state_ptr_hash, state_ptr_equal> h;
+    };
+
+    // Colours in the slots of a bit-state table; no state is kept.
+    class bsh_magic_search_heap
+    {
+    public:
+      static const int has_size = 0;
+      static const bool owns_states = false;
+
+      class color_ref
+      {
+      public:
+        explicit color_ref(bit_state_slots::slot sl)
+          : sl_(sl)
+        {
+        }
+        color get_color() const
+        {
+          return static_cast<color>(sl_.get());
+        }
+        void set_color(color c)
+        {
+          sl_.set(c);
+        }
+        bool is_white() const
+        {
+          return sl_.get() == WHITE;
+        }
+
+      private:
+        bit_state_slots::slot sl_;
+      };
+
+      explicit bsh_magic_search_heap(size_t size)
+        : slots_(size)
+      {
+      }
+
+      color_ref get_color_ref(const state*& s)
+      {
+        return color_ref(slots_.slot_of(s));
+      }
+
+      void add_new_state(const state* s, color c)
+      {
+        color_ref cr = get_color_ref(s);
+        OMEGA_ASSERT(cr.is_white());
+        cr.set_color(c);
+      }
+
+      bool has_been_visited(const state* s) const
+      {
+        return slots_.slot_of(s).get() != WHITE;
+      }
+
+    private:
+      bit_state_slots slots_;
+    };
+
+    // The blue search colours each state it enters BLUE.  An accepting
+    // transition into a state that no red search has entered starts a red
+    // search there, at once when the state is known, otherwise when the
+    // blue search leaves it; the red search enters BLUE states only,
+    // colours them RED, and succeeds on reaching the source of that
+    // transition.  With a heap that keeps no states, each stack entry
+    // owns its state.
+    template <class Heap>
+    class magic_search_ : public ndfs_search
+    {
+    public:
+      magic_search_(const tgba* a, size_t size, option_map o)
+        : ndfs_search(a, o), h(size), target_state(nullptr),
+          exhausted_(false)
+      {
+      }
+
+      ~magic_search_() override
+      {
+        clear_stacks(!Heap::owns_states);
+      }
+
+      bool safe() const override
+      {
+        return Heap::owns_states;
+      }
+
+      // Resumes after a cycle, to look for the next one.
+      emptiness_check_result* check() override
+      {
+        if (!st_red.empty())
+          {
+            if (!Heap::owns_states)
+              st_red.front().s->destroy();
+            pop(st_red);
+            if ((!st_red.empty() && dfs_red()) || dfs_blue())
+              return new_result();
+            return nullptr;
+          }
+        // Every reachable state has been coloured: nothing is left.
+        if (exhausted_)
+          return nullptr;
+        OMEGA_ASSERT(st_blue.empty());
+        const state* s0 = a_->get_init_state();
+        inc_states();
+        h.add_new_state(s0, BLUE);
+        push(st_blue, s0, bddfalse, bddfalse);
+        if (dfs_blue())
+          return new_result();
+        return nullptr;
+      }
+
+      std::ostream& print_stats(std::ostream& os) const override
+      {
+        return print_stats_with_stacks(os);
+      }
+
+      const Heap& get_heap() const
+      {
+        return h;
+      }
+
+    private:
+      emptiness_check_result* new_result()
+      {
+        return new ndfs_switch_result<magic_search_, Heap>(*this, o_);
+      }
+
+      // Starts a red search from `s`, entered from `target` by `label`
+      // and `acc`.
+      bool start_red(const state* target, typename Heap::color_ref c,
+                     const state* s, const bdd& label, const bdd& acc)
+      {
+        target_state = target;
+        c.set_color(RED);
+        push(st_red, s, label, acc);
+        return dfs_red();
+      }
+
+      bool dfs_blue()
+      {
+        while (!st_blue.empty())
+          {
+            stack_item& f = st_blue.front();
+            if (!f.it->done())
+              {
+                const state* s = f.it->current_state();
+                bdd label = f.it->current_condition();
+                bdd acc = f.it->current_acceptance_conditions();
+                f.it->next();
+                inc_transitions();
+                typename Heap::color_ref c = h.get_color_ref(s);
+                if (c.is_white())
+                  {
+                    inc_states();
+                    h.add_new_state(s, BLUE);
+                    push(st_blue, s, label, acc);
+                  }
+                else if (acc == all_conditions && c.get_color() != RED)
+                  {
+                    if (start_red(f.s, c, s, label, acc))
+                      return true;
+                  }
+                else if (!Heap::owns_states)
+                  s->destroy();
+              }
+            else
+              {
+                const state* s = f.s;
+                bdd label = f.label;
+                bdd acc = f.acc;
+                pop(st_blue);
+                typename Heap::color_ref c = h.get_color_ref(s);
+                OMEGA_ASSERT(!c.is_white());
+                if (!st_blue.empty() && acc == all_conditions
+                    && c.get_color() != RED)
+                  {
+                    if (start_red(st_blue.front().s, c, s, label, acc))
+                      return true;
+                  }
+                else if (!Heap::owns_states)
+                  s->destroy();
+              }
+          }
+        exhausted_ = true;
+        return false;
+      }
+
+      bool dfs_red()
+      {
+        OMEGA_ASSERT(!st_red.empty());
+        if (target_state->compare(st_red.front().s) == 0)
+          return true;
+        while (!st_red.empty())
+          {
+            stack_item& f = st_red.front();
+            if (!f.it->done())
+              {
+                const state* s = f.it->current_state();
+                bdd label = f.it->current_condition();
+                bdd acc = f.it->current_acceptance_conditions();
+                f.it->next();
+                inc_transitions();
+                typename Heap::color_ref c = h.get_color_ref(s);
+                if (c.get_color() == BLUE)
+                  {
+                    c.set_color(RED);
+                    push(st_red, s, label, acc);
+                    if (target_state->compare(s) == 0)
+                      return true;
+                  }
+                else if (c.is_white() || !Heap::owns_states)
+                  s->destroy();
+              }
+            else
+              {
+                if (!Heap::owns_states)
+                  f.s->destroy();
+                pop(st_red);
+              }
+          }
+        return false;
+      }
+
+      Heap h;
+      const state* target_state;
+      bool exhausted_;
+    };
+  }
+
+  emptiness_check* explicit_magic_search(const tgba* a, option_map o)
+  {
+    require_acceptance_conditions(a, "CVWY90", 0, 1);
+    return new magic_search_<explicit_magic_search_heap>(a, 0, o);
+  }
+
+  emptiness_check* bit_state_hashing_magic_search(const tgba* a, size_t size,
+                                                  option_map o)
+  {
+    require_acceptance_conditions(a, "CVWY90", 0, 1);
+    return new magic_search_<bsh_magic_search_heap>(a, size, o);
+  }
+
+  emptiness_check* magic_search(const tgba* a, option_map o)
+  {
+    if (int bsh = o.get("bsh", 0))
+      return bit_state_hashing_magic_search(a, bit_state_size(bsh), o);
+    return explicit_magic_search(a, o);
+  }
+}

@@ -1,0 +1,398 @@
+#include "omega/tgbaalgos/se05.hh"
+
+#include <unordered_map>
+
+#include "omega/tgbaalgos/ndfs_result.hh"
+
+namespace omega
+{
+  namespace
+  {
+    // CYAN: on the blue stack; BLUE: left by the blue search; RED:
+    // entered by a red search.
+    enum color { WHITE = 0, CYAN = 1, BLUE = 2, RED = 3 };
+
+    // The colours of every visited state, in tables that own them: the
+    // cyan states apart, the others with their colour.
+    class explicit_se05_search_heap
+    {
+      typedef std::unordered_map<const state*, color,
+                                 state_ptr_hash, state_ptr_equal> hash_type;
+
+    public:
+      static const int has_size = 1;
+      static const bool owns_states = true;
+
+      class color_ref
+      {
+      public:
+        color_ref(hash_type* h, state_set* hc, const state* s, color* p,
+                  bool cyan)
+          : h_(h), hc_(hc), s_(s), p_(p), is_cyan_(cyan)
+        {
+        }
+        bool is_white() const
+        {
+          return !is_cyan_ && !p_;
+        }
+        color get_color() const
+        {
+          if (is_cyan_)
+            return CYAN;
+          return p_ ? *p_ : WHITE;
+        }
+        void set_color(color c)
+        {
+          if (is_cyan_)
+            {
+              OMEGA_ASSERT(c != CYAN);
+              size_t i = hc_->erase(s_);
+              OMEGA_ASSERT(i == 1);
+              p_ = &h_->emplace(s_, c).first->second;
+              is_cyan_ = false;
+            }
+          else
+            {
+              OMEGA_ASSERT(!is_white());
+              *p_ = c;
+            }
+        }
+
+      private:
+        hash_type* h_;
+        state_set* hc_;
+        const state* s_;
+        color* p_;
+        bool is_cyan_;
+      };
+
+      explicit explicit_se05_search_heap(size_t)
+      {
+      }
+
+      ~explicit_se05_search_heap()
+      {
+        for (const state* s: hc)
+          s->destroy();
+        for (const auto& p: h)
+          p.first->destroy();
+      }
+
+      explicit_se05_search_heap(const explicit_se05_search_heap&) = delete;
+      explicit_se05_search_heap&
+      operator=(const explicit_se05_search_heap&) = delete;
+
+      // A stored state equal to `s` replaces it.
+      color_ref get_color_ref(const state*& s)
+      {
+        auto ic = hc.find(s);
+        if (ic != hc.end())
+          {
+            use_stored(s, *ic);
+            return color_ref(&h, &hc, s, nullptr, true);
+          }
+        auto ih = h.find(s);
+        if (ih != h.end())
+          {
+            use_stored(s, ih->first);
+            return color_ref(&h, &hc, s, &ih->second, false);
+          }
+        return color_ref(&h, &hc, s, nullptr, false);
+      }
+
+      void add_new_state(const state* s, color c)
+      {
+        OMEGA_ASSERT(c == CYAN);
+        OMEGA_ASSERT(h.find(s) == h.end());
+        bool fresh = hc.insert(s).second;
+        OMEGA_ASSERT(fresh);
+      }
+
+      bool has_been_visited(const state* s) const
+      {
+        return hc.find(s) != hc.end() || h.find(s) != h.end();
+      }
+
+      unsigned size() const
+      {
+        return static_cast<unsigned>(h.size() + hc.size());
+      }
+
+    private:
+      static void use_stored(const state*& s, const state* stored)
+      {
+        if (stored != s)
+          {
+            s->destroy();
+            s = stored;
+          }
+      }
+
+      hash_type h;
+      state_set hc;
+    };
+
+    // The cyan states in a set of the stack entries' own states, the
+    // other colours in the slots of a bit-state table.
+    class bsh_se05_search_heap
+    {
+    public:
+      static const int has_size = 0;
+      static const bool owns_states = false;
+
+      class color_ref
+      {
+      public:
+        color_ref(state_set* hc, const state* stored,
+                  bit_state_slots::slot sl)
+          : hc_(hc), stored_(stored), sl_(sl)
+        {
+        }
+        bool is_white() const
+        {
+          return !stored_ && sl_.get() == WHITE;
+        }
+        color get_color() const
+        {
+          return stored_ ? CYAN : static_cast<color>(sl_.get());
+        }
+        void set_color(color c)
+        {
+          if (stored_ && c != CYAN)
+            {
+              size_t i = hc_->erase(stored_);
+              OMEGA_ASSERT(i == 1);
+              stored_ = nullptr;
+            }
+          sl_.set(c);
+        }
+
+      private:
+        state_set* hc_;
+        const state* stored_;   // null unless cyan
+        bit_state_slots::slot sl_;
+      };
+
+      explicit bsh_se05_search_heap(size_t size)
+        : slots_(size)
+      {
+      }
+
+      color_ref get_color_ref(const state*& s)
+      {
+        auto ic = hc.find(s);
+        return color_ref(&hc, ic != hc.end() ? *ic : nullptr,
+                         slots_.slot_of(s));
+      }
+
+      void add_new_state(const state* s, color c)
+      {
+        OMEGA_ASSERT(c == CYAN);
+        OMEGA_ASSERT(get_color_ref(s).is_white());
+        hc.insert(s);
+      }
+
+      bool has_been_visited(const state* s) const
+      {
+        return hc.find(s) != hc.end() || slots_.slot_of(s).get() != WHITE;
+      }
+
+    private:
+      bit_state_slots slots_;
+      state_set hc;
+    };
+
+    // The blue search keeps the states of its stack cyan.  A transition
+    // into a cyan state closes an accepting cycle when it is accepting or
+    // follows an accepting transition into the state it leaves.  An
+    // accepting transition into a BLUE state, or the blue search leaving
+    // a state it entered by an accepting transition, starts a red search,
+    // which enters BLUE states, colours them RED, and succeeds on reaching
+    // a cyan state.  With a heap that keeps no states, each stack entry
+    // owns its state.
+    template <class Heap>
+    class se05_search : public ndfs_search
+    {
+    public:
+      se05_search(const tgba* a, size_t size, option_map o)
+        : ndfs_search(a, o), h(size), exhausted_(false)
+      {
+      }
+
+      ~se05_search() override
+      {
+        clear_stacks(!Heap::owns_states);
+      }
+
+      bool safe() const override
+      {
+        return Heap::owns_states;
+      }
+
+      // Resumes after a cycle, to look for the next one.
+      emptiness_check_result* check() override
+      {
+        if (st_red.empty())
+          {
+            // Every reachable state has been coloured: nothing is left.
+            if (exhausted_)
+              return nullptr;
+            OMEGA_ASSERT(st_blue.empty());
+            const state* s0 = a_->get_init_state();
+            inc_states();
+            h.add_new_state(s0, CYAN);
+            push(st_blue, s0, bddfalse, bddfalse);
+            if (dfs_blue())
+              return new_result();
+            return nullptr;
+          }
+        if (!Heap::owns_states)
+          st_red.front().s->destroy();
+        pop(st_red);
+        if ((!st_red.empty() && dfs_red()) || dfs_blue())
+          return new_result();
+        return nullptr;
+      }
+
+      std::ostream& print_stats(std::ostream& os) const override
+      {
+        return print_stats_with_stacks(os);
+      }
+
+      const Heap& get_heap() const
+      {
+        return h;
+      }
+
+    private:
+      emptiness_check_result* new_result()
+      {
+        return new ndfs_switch_result<se05_search, Heap>(*this, o_);
+      }
+
+      bool dfs_blue()
+      {
+        while (!st_blue.empty())
+          {
+            stack_item& f = st_blue.front();
+            if (!f.it->done())
+              {
+                const state* s = f.it->current_state();
+                bdd label = f.it->current_condition();
+                bdd acc = f.it->current_acceptance_conditions();
+                f.it->next();
+                inc_transitions();
+                typename Heap::color_ref c = h.get_color_ref(s);
+                if (c.is_white())
+                  {
+                    inc_states();
+                    h.add_new_state(s, CYAN);
+                    push(st_blue, s, label, acc);
+                  }
+                else if (c.get_color() == CYAN
+                         && (acc == all_conditions
+                             || (s->compare(f.s) != 0
+                                 && f.acc == all_conditions)))
+                  {
+                    c.set_color(RED);
+                    push(st_red, s, label, acc);
+                    return true;
+                  }
+                else if (acc == all_conditions && c.get_color() != RED)
+                  {
+                    c.set_color(RED);
+                    push(st_red, s, label, acc);
+                    if (dfs_red())
+                      return true;
+                  }
+                else if (!Heap::owns_states)
+                  s->destroy();
+              }
+            else
+              {
+                const state* s = f.s;
+                bdd label = f.label;
+                bdd acc = f.acc;
+                pop(st_blue);
+                typename Heap::color_ref c = h.get_color_ref(s);
+                OMEGA_ASSERT(!c.is_white());
+                if (!st_blue.empty() && acc == all_conditions
+                    && c.get_color() != RED)
+                  {
+                    c.set_color(RED);
+                    push(st_red, s, label, acc);
+                    if (dfs_red())
+                      return true;
+                  }
+                else
+                  {
+                    c.set_color(BLUE);
+                    if (!Heap::owns_states)
+                      s->destroy();
+                  }
+              }
+          }
+        exhausted_ = true;
+        return false;
+      }
+
+      bool dfs_red()
+      {
+        OMEGA_ASSERT(!st_red.empty());
+        while (!st_red.empty())
+          {
+            stack_item& f = st_red.front();
+            if (!f.it->done())
+              {
+                const state* s = f.it->current_state();
+                bdd label = f.it->current_condition();
+                bdd acc = f.it->current_acceptance_conditions();
+                f.it->next();
+                inc_transitions();
+                typename Heap::color_ref c = h.get_color_ref(s);
+                color col = c.get_color();
+                if (col == CYAN || col == BLUE)
+                  {
+                    c.set_color(RED);
+                    push(st_red, s, label, acc);
+                    if (col == CYAN)
+                      return true;
+                  }
+                else if (col == WHITE || !Heap::owns_states)
+                  s->destroy();
+              }
+            else
+              {
+                if (!Heap::owns_states)
+                  f.s->destroy();
+                pop(st_red);
+              }
+          }
+        return false;
+      }
+
+      Heap h;
+      bool exhausted_;
+    };
+  }
+
+  emptiness_check* explicit_se05_search(const tgba* a, option_map o)
+  {
+    require_acceptance_conditions(a, "SE05", 0, 1);
+    return new se05_search<explicit_se05_search_heap>(a, 0, o);
+  }
+
+  emptiness_check* bit_state_hashing_se05_search(const tgba* a, size_t size,
+                                                 option_map o)
+  {
+    require_acceptance_conditions(a, "SE05", 0, 1);
+    return new se05_search<bsh_se05_search_heap>(a, size, o);
+  }
+
+  emptiness_check* se05(const tgba* a, option_map o)
+  {
+    if (int bsh = o.get("bsh", 0))
+      return bit_state_hashing_se05_search(a, bit_state_size(bsh), o);
+    return explicit_se05_search(a, o);
+  }
+}
