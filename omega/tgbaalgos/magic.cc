@@ -16,6 +16,7 @@ namespace omega
     public:
       static const int has_size = 1;
       static const bool owns_states = true;
+      static const color initial_color = BLUE;
 
       class color_ref
       {
@@ -96,6 +97,7 @@ namespace omega
     public:
       static const int has_size = 0;
       static const bool owns_states = false;
+      static const color initial_color = BLUE;
 
       class color_ref
       {
@@ -155,65 +157,20 @@ namespace omega
     // transition.  With a heap that keeps no states, each stack entry
     // owns its state.
     template <class Heap>
-    class magic_search_ : public ndfs_search
+    class magic_search_ : public resumable_search<Heap>
     {
     public:
       magic_search_(const tgba* a, size_t size, option_map o)
-        : ndfs_search(a, o), h(size), target_state(nullptr),
-          exhausted_(false)
+        : resumable_search<Heap>(a, size, o)
       {
-      }
-
-      ~magic_search_() override
-      {
-        clear_stacks(!Heap::owns_states);
-      }
-
-      bool safe() const override
-      {
-        return Heap::owns_states;
-      }
-
-      // Resumes after a cycle, to look for the next one.
-      emptiness_check_result* check() override
-      {
-        if (!st_red.empty())
-          {
-            if (!Heap::owns_states)
-              st_red.front().s->destroy();
-            pop(st_red);
-            if ((!st_red.empty() && dfs_red()) || dfs_blue())
-              return new_result();
-            return nullptr;
-          }
-        // Every reachable state has been coloured: nothing is left.
-        if (exhausted_)
-          return nullptr;
-        OMEGA_ASSERT(st_blue.empty());
-        const state* s0 = a_->get_init_state();
-        inc_states();
-        h.add_new_state(s0, BLUE);
-        push(st_blue, s0, bddfalse, bddfalse);
-        if (dfs_blue())
-          return new_result();
-        return nullptr;
-      }
-
-      std::ostream& print_stats(std::ostream& os) const override
-      {
-        return print_stats_with_stacks(os);
-      }
-
-      const Heap& get_heap() const
-      {
-        return h;
       }
 
     private:
-      emptiness_check_result* new_result()
-      {
-        return new ndfs_switch_result<magic_search_, Heap>(*this, o_);
-      }
+      using resumable_search<Heap>::h;
+      using resumable_search<Heap>::exhausted_;
+      using resumable_search<Heap>::all_conditions;
+      using resumable_search<Heap>::st_blue;
+      using resumable_search<Heap>::st_red;
 
       // Starts a red search from `s`, entered from `target` by `label`
       // and `acc`.
@@ -222,28 +179,25 @@ namespace omega
       {
         target_state = target;
         c.set_color(RED);
-        push(st_red, s, label, acc);
+        this->push(st_red, s, label, acc);
         return dfs_red();
       }
 
-      bool dfs_blue()
+      bool dfs_blue() override
       {
         while (!st_blue.empty())
           {
             stack_item& f = st_blue.front();
             if (!f.it->done())
               {
-                const state* s = f.it->current_state();
-                bdd label = f.it->current_condition();
-                bdd acc = f.it->current_acceptance_conditions();
-                f.it->next();
-                inc_transitions();
+                bdd label, acc;
+                const state* s = this->take_successor(f, label, acc);
                 typename Heap::color_ref c = h.get_color_ref(s);
                 if (c.is_white())
                   {
-                    inc_states();
+                    this->inc_states();
                     h.add_new_state(s, BLUE);
-                    push(st_blue, s, label, acc);
+                    this->push(st_blue, s, label, acc);
                   }
                 else if (acc == all_conditions && c.get_color() != RED)
                   {
@@ -258,7 +212,7 @@ namespace omega
                 const state* s = f.s;
                 bdd label = f.label;
                 bdd acc = f.acc;
-                pop(st_blue);
+                this->pop(st_blue);
                 typename Heap::color_ref c = h.get_color_ref(s);
                 OMEGA_ASSERT(!c.is_white());
                 if (!st_blue.empty() && acc == all_conditions
@@ -275,7 +229,7 @@ namespace omega
         return false;
       }
 
-      bool dfs_red()
+      bool dfs_red() override
       {
         OMEGA_ASSERT(!st_red.empty());
         if (target_state->compare(st_red.front().s) == 0)
@@ -285,16 +239,13 @@ namespace omega
             stack_item& f = st_red.front();
             if (!f.it->done())
               {
-                const state* s = f.it->current_state();
-                bdd label = f.it->current_condition();
-                bdd acc = f.it->current_acceptance_conditions();
-                f.it->next();
-                inc_transitions();
+                bdd label, acc;
+                const state* s = this->take_successor(f, label, acc);
                 typename Heap::color_ref c = h.get_color_ref(s);
                 if (c.get_color() == BLUE)
                   {
                     c.set_color(RED);
-                    push(st_red, s, label, acc);
+                    this->push(st_red, s, label, acc);
                     if (target_state->compare(s) == 0)
                       return true;
                   }
@@ -305,15 +256,13 @@ namespace omega
               {
                 if (!Heap::owns_states)
                   f.s->destroy();
-                pop(st_red);
+                this->pop(st_red);
               }
           }
         return false;
       }
 
-      Heap h;
-      const state* target_state;
-      bool exhausted_;
+      const state* target_state = nullptr;
     };
   }
 
@@ -332,8 +281,7 @@ namespace omega
 
   emptiness_check* magic_search(const tgba* a, option_map o)
   {
-    if (int bsh = o.get("bsh", 0))
-      return bit_state_hashing_magic_search(a, bit_state_size(bsh), o);
-    return explicit_magic_search(a, o);
+    return exact_or_bit_state(a, o, explicit_magic_search,
+                              bit_state_hashing_magic_search);
   }
 }

@@ -24,13 +24,19 @@ namespace omega
         + "; the automaton has " + std::to_string(n));
   }
 
-  size_t bit_state_size(int bsh)
+  emptiness_check* exact_or_bit_state(
+    const tgba* a, option_map o,
+    emptiness_check* (*exact)(const tgba*, option_map),
+    emptiness_check* (*bsh)(const tgba*, size_t, option_map))
   {
-    if (bsh <= 0)
+    int size = o.get("bsh", 0);
+    if (size == 0)
+      return exact(a, o);
+    if (size < 0)
       throw std::invalid_argument("the size of the bit-state table (bsh="
-                                  + std::to_string(bsh)
+                                  + std::to_string(size)
                                   + ") must be positive");
-    return static_cast<size_t>(bsh);
+    return bsh(a, static_cast<size_t>(size), o);
   }
 
   bit_state_slots::bit_state_slots(size_t size)

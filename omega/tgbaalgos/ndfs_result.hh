@@ -55,6 +55,19 @@ namespace omega
     }
 
   protected:
+    // The successor that `f`'s iterator is on (owned by the caller), with
+    // the label and acceptance conditions of its transition; moves the
+    // iterator on and counts the transition.
+    const state* take_successor(stack_item& f, bdd& label, bdd& acc)
+    {
+      const state* s = f.it->current_state();
+      label = f.it->current_condition();
+      acc = f.it->current_acceptance_conditions();
+      f.it->next();
+      inc_transitions();
+      return s;
+    }
+
     // Pushes `s` with a new iterator positioned on its first successor.
     void push(stack_type& st, const state* s, const bdd& label,
               const bdd& acc);
@@ -81,9 +94,13 @@ namespace omega
   void require_acceptance_conditions(const tgba* a, const char* name,
                                      unsigned min, unsigned max);
 
-  // The byte count of a bit-state table given by the option "bsh";
-  // std::invalid_argument for a negative value.
-  size_t bit_state_size(int bsh);
+  // The check built by `exact`, or with the option "bsh" set, the one
+  // built by `bsh` with a bit-state table of that many bytes;
+  // std::invalid_argument for a negative size.
+  emptiness_check* exact_or_bit_state(
+    const tgba* a, option_map o,
+    emptiness_check* (*exact)(const tgba*, option_map),
+    emptiness_check* (*bsh)(const tgba*, size_t, option_map));
 
   // Two bits of colour per slot, four slots per byte; a state's slot is
   // chosen by its hash, so states that share a slot share a colour.
@@ -123,6 +140,84 @@ namespace omega
   private:
     size_t size_;
     unsigned char* bytes_;
+  };
+
+  template <class Search, class Heap> class ndfs_switch_result;
+
+  // A nested search whose colours are kept in a heap of type `Heap` and
+  // that can be resumed after a cycle to look for the next one.  The
+  // heap gives the colour of the initial state (`initial_color`) and says
+  // whether it owns the states (otherwise each stack entry owns its
+  // state, and the heap is a bit-state table that may confuse states).
+  template <class Heap>
+  class resumable_search : public ndfs_search
+  {
+  public:
+    resumable_search(const tgba* a, size_t size, option_map o)
+      : ndfs_search(a, o), h(size), exhausted_(false)
+    {
+    }
+
+    ~resumable_search() override
+    {
+      clear_stacks(!Heap::owns_states);
+    }
+
+    bool safe() const override
+    {
+      return Heap::owns_states;
+    }
+
+    // After a result, drops the state that closed the cycle and goes on.
+    emptiness_check_result* check() override
+    {
+      if (!st_red.empty())
+        {
+          if (!Heap::owns_states)
+            st_red.front().s->destroy();
+          pop(st_red);
+          if ((!st_red.empty() && dfs_red()) || dfs_blue())
+            return new_result();
+          return nullptr;
+        }
+      // Every reachable state has been coloured: nothing is left.
+      if (exhausted_)
+        return nullptr;
+      OMEGA_ASSERT(st_blue.empty());
+      const state* s0 = a_->get_init_state();
+      inc_states();
+      h.add_new_state(s0, Heap::initial_color);
+      push(st_blue, s0, bddfalse, bddfalse);
+      if (dfs_blue())
+        return new_result();
+      return nullptr;
+    }
+
+    std::ostream& print_stats(std::ostream& os) const override
+    {
+      return print_stats_with_stacks(os);
+    }
+
+    const Heap& get_heap() const
+    {
+      return h;
+    }
+
+  protected:
+    // True when a cycle is found; false, with `exhausted_` set, when the
+    // blue stack runs empty.
+    virtual bool dfs_blue() = 0;
+    // True when a cycle is found; false when the red stack runs empty.
+    virtual bool dfs_red() = 0;
+
+    Heap h;
+    bool exhausted_;
+
+  private:
+    emptiness_check_result* new_result()
+    {
+      return new ndfs_switch_result<resumable_search, Heap>(*this, o_);
+    }
   };
 
   // Acceptance sets are BDDs over the acceptance variables.  `x` holds a

@@ -22,6 +22,7 @@ namespace omega
     public:
       static const int has_size = 1;
       static const bool owns_states = true;
+      static const color initial_color = CYAN;
 
       class color_ref
       {
@@ -139,6 +140,7 @@ namespace omega
     public:
       static const int has_size = 0;
       static const bool owns_states = false;
+      static const color initial_color = CYAN;
 
       class color_ref
       {
@@ -211,83 +213,36 @@ namespace omega
     // a cyan state.  With a heap that keeps no states, each stack entry
     // owns its state.
     template <class Heap>
-    class se05_search : public ndfs_search
+    class se05_search : public resumable_search<Heap>
     {
     public:
       se05_search(const tgba* a, size_t size, option_map o)
-        : ndfs_search(a, o), h(size), exhausted_(false)
+        : resumable_search<Heap>(a, size, o)
       {
-      }
-
-      ~se05_search() override
-      {
-        clear_stacks(!Heap::owns_states);
-      }
-
-      bool safe() const override
-      {
-        return Heap::owns_states;
-      }
-
-      // Resumes after a cycle, to look for the next one.
-      emptiness_check_result* check() override
-      {
-        if (st_red.empty())
-          {
-            // Every reachable state has been coloured: nothing is left.
-            if (exhausted_)
-              return nullptr;
-            OMEGA_ASSERT(st_blue.empty());
-            const state* s0 = a_->get_init_state();
-            inc_states();
-            h.add_new_state(s0, CYAN);
-            push(st_blue, s0, bddfalse, bddfalse);
-            if (dfs_blue())
-              return new_result();
-            return nullptr;
-          }
-        if (!Heap::owns_states)
-          st_red.front().s->destroy();
-        pop(st_red);
-        if ((!st_red.empty() && dfs_red()) || dfs_blue())
-          return new_result();
-        return nullptr;
-      }
-
-      std::ostream& print_stats(std::ostream& os) const override
-      {
-        return print_stats_with_stacks(os);
-      }
-
-      const Heap& get_heap() const
-      {
-        return h;
       }
 
     private:
-      emptiness_check_result* new_result()
-      {
-        return new ndfs_switch_result<se05_search, Heap>(*this, o_);
-      }
+      using resumable_search<Heap>::h;
+      using resumable_search<Heap>::exhausted_;
+      using resumable_search<Heap>::all_conditions;
+      using resumable_search<Heap>::st_blue;
+      using resumable_search<Heap>::st_red;
 
-      bool dfs_blue()
+      bool dfs_blue() override
       {
         while (!st_blue.empty())
           {
             stack_item& f = st_blue.front();
             if (!f.it->done())
               {
-                const state* s = f.it->current_state();
-                bdd label = f.it->current_condition();
-                bdd acc = f.it->current_acceptance_conditions();
-                f.it->next();
-                inc_transitions();
+                bdd label, acc;
+                const state* s = this->take_successor(f, label, acc);
                 typename Heap::color_ref c = h.get_color_ref(s);
                 if (c.is_white())
                   {
-                    inc_states();
+                    this->inc_states();
                     h.add_new_state(s, CYAN);
-                    push(st_blue, s, label, acc);
+                    this->push(st_blue, s, label, acc);
                   }
                 else if (c.get_color() == CYAN
                          && (acc == all_conditions
@@ -295,13 +250,13 @@ namespace omega
                                  && f.acc == all_conditions)))
                   {
                     c.set_color(RED);
-                    push(st_red, s, label, acc);
+                    this->push(st_red, s, label, acc);
                     return true;
                   }
                 else if (acc == all_conditions && c.get_color() != RED)
                   {
                     c.set_color(RED);
-                    push(st_red, s, label, acc);
+                    this->push(st_red, s, label, acc);
                     if (dfs_red())
                       return true;
                   }
@@ -313,14 +268,14 @@ namespace omega
                 const state* s = f.s;
                 bdd label = f.label;
                 bdd acc = f.acc;
-                pop(st_blue);
+                this->pop(st_blue);
                 typename Heap::color_ref c = h.get_color_ref(s);
                 OMEGA_ASSERT(!c.is_white());
                 if (!st_blue.empty() && acc == all_conditions
                     && c.get_color() != RED)
                   {
                     c.set_color(RED);
-                    push(st_red, s, label, acc);
+                    this->push(st_red, s, label, acc);
                     if (dfs_red())
                       return true;
                   }
@@ -336,7 +291,7 @@ namespace omega
         return false;
       }
 
-      bool dfs_red()
+      bool dfs_red() override
       {
         OMEGA_ASSERT(!st_red.empty());
         while (!st_red.empty())
@@ -344,17 +299,14 @@ namespace omega
             stack_item& f = st_red.front();
             if (!f.it->done())
               {
-                const state* s = f.it->current_state();
-                bdd label = f.it->current_condition();
-                bdd acc = f.it->current_acceptance_conditions();
-                f.it->next();
-                inc_transitions();
+                bdd label, acc;
+                const state* s = this->take_successor(f, label, acc);
                 typename Heap::color_ref c = h.get_color_ref(s);
                 color col = c.get_color();
                 if (col == CYAN || col == BLUE)
                   {
                     c.set_color(RED);
-                    push(st_red, s, label, acc);
+                    this->push(st_red, s, label, acc);
                     if (col == CYAN)
                       return true;
                   }
@@ -365,14 +317,12 @@ namespace omega
               {
                 if (!Heap::owns_states)
                   f.s->destroy();
-                pop(st_red);
+                this->pop(st_red);
               }
           }
         return false;
       }
 
-      Heap h;
-      bool exhausted_;
     };
   }
 
@@ -391,8 +341,7 @@ namespace omega
 
   emptiness_check* se05(const tgba* a, option_map o)
   {
-    if (int bsh = o.get("bsh", 0))
-      return bit_state_hashing_se05_search(a, bit_state_size(bsh), o);
-    return explicit_se05_search(a, o);
+    return exact_or_bit_state(a, o, explicit_se05_search,
+                              bit_state_hashing_se05_search);
   }
 }
