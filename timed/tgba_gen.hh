@@ -199,7 +199,8 @@ namespace rovozo
     bool isUrgent(char* state);
     bool evalInv();
     // The valuation of the plain propositions in the state (null: the
-    // state last bound), evaluated on a copy of it.
+    // state last bound), evaluated on a copy of it; an evaluation error
+    // ends the run with its code.
     bdd current_condition(char* state);
     // The model's acceptance conditions in the state; ends the process
     // with the code of an error state.

@@ -339,15 +339,12 @@ namespace rovozo
         const bool holds = a.code != Evaluator::no_code
           ? ev->run(a.code).get() != 0
           : ev->eval(-1, atomExprs[a.var]).get() != 0;
-        if (small)
-          {
-            if (holds)
-              key |= uint64_t(1) << i;
-            if (condOnZone)
-              std::memcpy(condBuf.data(), state, stateSize);
-          }
-        else
+        if (condOnZone)
+          std::memcpy(condBuf.data(), state, stateSize);
+        if (!small)
           result &= holds ? bdd_ithvar(a.var) : bdd_nithvar(a.var);
+        else if (holds)
+          key |= uint64_t(1) << i;
       }
     if (saved != nullptr)
       bind(saved);
@@ -369,7 +366,16 @@ namespace rovozo
       state = curState;
     if (state == nullptr)
       return bddtrue;
-    return valuation(state);
+    try
+      {
+        return valuation(state);
+      }
+    catch (const EvalError& e)
+      {
+        // The state cannot be labelled: it is being expanded, so the run
+        // ends as for an error met while computing its successors.
+        endRun(e.getCode());
+      }
   }
 
   bdd tgba_Gen::accept_condition(char* state)

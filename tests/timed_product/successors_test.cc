@@ -217,3 +217,56 @@ namespace
       }
   }
 }
+
+namespace
+{
+  TEST(Successors, DiagonalConstraintsSplitSuccessorsConstraintFirst)
+  {
+    timed_test::exact_zones exact;
+    product_setup s(
+      "clock x, y;\nprocess P() { state A { x <= 3 }, B, C; init A;\n"
+      "  trans A -> B { assign y = 0; }, B -> C { guard x - y <= 1; }; }\n"
+      "system P;\n");
+    const omega::tgba& a = s.model_only();
+    const omega::state* init = a.get_init_state();
+    omega::tgba_succ_iterator* it = a.succ_iter(init);
+    std::vector<raw_t> diff;
+    for (it->first(); !it->done(); it->next())
+      {
+        omega::state* d = it->current_state();
+        // x - y, entry (1, 2) of the 3 x 3 zone.
+        diff.push_back(zone(s.gen(), d)[1 * 3 + 2]);
+        d->destroy();
+      }
+    delete it;
+    init->destroy();
+    std::vector<raw_t> expected = {dbm_bound2raw(1, false),
+                                   dbm_bound2raw(3, false)};
+    EXPECT_EQ(expected, diff);
+  }
+
+  TEST(SuccessorsDeathTest, PropositionsThatCannotBeEvaluatedEndTheRun)
+  {
+    product_setup s("int a[2]; int v = 3;\nprocess P() { state A; init A; }\n"
+                    "system P;\n");
+    s.prop("a[v] == 0");
+    s.bind();
+    EXPECT_EXIT(explore(s.product()), ::testing::ExitedWithCode(201), "");
+  }
+}
+
+namespace
+{
+  TEST(Successors, AnErrorInACutOfTheInitialStateMakesAnErrorState)
+  {
+    product_setup s(
+      "clock x, y;\nint a[2]; int i = 5;\n"
+      "process P() { state A, B; init A;\n"
+      "  trans A -> B { guard x - y <= a[i]; }; }\nsystem P;\n");
+    const omega::tgba& a = s.model_only();
+    ASSERT_FALSE(s.gen().evaluator().cuts.empty());
+    const omega::state* init = a.get_init_state();
+    EXPECT_EQ(201, s.gen().getError(buffer(init)));
+    init->destroy();
+  }
+}
