@@ -100,18 +100,20 @@ namespace omega
 
   fast_explicit_iterator::fast_explicit_iterator(
     const fast_explicit_state* s, bool swarm, int seed)
-    : start_(s), swarm_(swarm), order_(s->successors_.size()), cursor_(0)
+    : start_(s), swarm_(swarm), cursor_(0)
   {
+    std::mt19937& gen = shuffler(seed);
+    if (!swarm_)
+      return;
+    order_.resize(s->successors_.size());
     for (size_t i = 0; i < order_.size(); ++i)
       order_[i] = static_cast<int>(i);
-    std::mt19937& gen = shuffler(seed);
-    if (swarm_)
-      // Inside-out Fisher-Yates: every permutation equally likely.
-      for (size_t i = 1; i < order_.size(); ++i)
-        {
-          uint32_t j = draw_below(gen, static_cast<uint32_t>(i + 1));
-          std::swap(order_[i], order_[j]);
-        }
+    // Inside-out Fisher-Yates: every permutation equally likely.
+    for (size_t i = 1; i < order_.size(); ++i)
+      {
+        uint32_t j = draw_below(gen, static_cast<uint32_t>(i + 1));
+        std::swap(order_[i], order_[j]);
+      }
   }
 
   void fast_explicit_iterator::first()
@@ -126,7 +128,7 @@ namespace omega
 
   bool fast_explicit_iterator::done() const
   {
-    return cursor_ >= order_.size();
+    return cursor_ >= start_->successors_.size();
   }
 
   fasttgba_state* fast_explicit_iterator::current_state() const

@@ -106,11 +106,13 @@ namespace omega
   private:
     const transition* current() const
     {
-      return start_->successors_[order_[cursor_]];
+      return start_->successors_[swarm_ ? order_[cursor_] : cursor_];
     }
 
     const fast_explicit_state* start_;
     bool swarm_;
+    // The visiting order of a shuffled iterator; the plain order needs
+    // none.
     std::vector<int> order_;
     size_t cursor_;
   };
