@@ -264,6 +264,11 @@ namespace rovozo
           throw std::runtime_error("The parameter " + param.getName()
                                    + " of " + instance.uid.getName()
                                    + " has an empty range.");
+        const uint64_t values = uint64_t(int64_t(range.second) - range.first + 1);
+        if (values * b + out.size() - b > 0xFFFF)
+          throw std::runtime_error("The parameters of " + instance.uid.getName()
+                                   + " give more processes than fit the "
+                                   "state layout (65535).");
         std::vector<NTA::instance_t> last(out.end() - long(b), out.end());
         out.erase(out.end() - long(b), out.end());
         for (int64_t v = range.first; v <= range.second; ++v)
@@ -273,7 +278,7 @@ namespace rovozo
               out.back().mapping[param] =
                 expression_t::createConstant(int32_t(v));
             }
-        b *= size_t(int64_t(range.second) - range.first + 1);
+        b *= size_t(values);
       }
   }
 

@@ -319,6 +319,9 @@ namespace rovozo
             }
         }
     urgent = urgent || committedCount > 0;
+    // Appending may have moved the blocks: leave the evaluator on the
+    // state itself.
+    bind(state);
   }
 
   // Valuation of the plain propositions and model acceptance.

@@ -116,6 +116,10 @@ namespace
                       "system P;\n");
     EXPECT_THROW(big.bind(), std::runtime_error);
 
+    product_setup processes("process P(int[0,100000] i) { state A; init A; }\n"
+                            "system P;\n");
+    EXPECT_THROW(processes.bind(), std::runtime_error);
+
     product_setup many("process P() { state A; init A; }\nsystem P;\n");
     for (int i = 0; i < 65536; ++i)
       many.edge("s" + std::to_string(i), "s" + std::to_string(i + 1), bddtrue);
