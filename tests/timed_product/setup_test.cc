@@ -187,3 +187,28 @@ namespace
       }
   }
 }
+
+namespace
+{
+  TEST(GeneratorSetup, XmlModelsAreReadAndStatesPrinted)
+  {
+    timed_test::model_file xml(
+      "<?xml version=\"1.0\"?><nta><declaration>int v = 2;</declaration>"
+      "<template><name>P</name><location id=\"a\"><name>A</name></location>"
+      "<init ref=\"a\"/></template><system>system P;</system></nta>", ".xml");
+    omega::bdd_dict dict;
+    omega::tgba_explicit_formula aut(&dict);
+    aut.create_transition(timed_test::ap("s0"), timed_test::ap("t0"));
+    omega::ltl::tbinop::clock_max_count = 0;
+    rovozo::tgba_Gen g(&aut);
+    g.read(xml.path());
+    std::vector<char> buf(g.getStateSize());
+    g.initial(buf.data());
+    EXPECT_EQ(0u, g.printState(buf.data()).find("\n[A,0]; v=2; "));
+    EXPECT_EQ(0u, g.showNode(buf.data()).find("P = A; v=2; "));
+    EXPECT_EQ("  Loc: [A,0]  ", g.printLoction(buf.data()));
+    g.makeErrState(buf.data(), 200);
+    EXPECT_EQ("Error:Divide by zero", g.printState(buf.data()));
+    EXPECT_EQ("Error:Divide by zero", g.showNode(buf.data()));
+  }
+}
