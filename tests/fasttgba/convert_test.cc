@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgba/formula2bdd.hh"
 #include "omega/tgba/tgbaexplicit.hh"
+#include "omega/tgbaalgos/reachiter.hh"
 #include "omega/tgbaalgos/scc.hh"
 
 namespace
@@ -41,6 +44,31 @@ namespace
       *os << ' ' << m;
     *os << " ]";
   }
+
+
+  // Source transitions in the conversion's numbering: breadth-first from
+  // 1, each state's transitions in iterator order.
+  struct source_edge
+  {
+    int src, dst;
+    bdd cond, acc;
+  };
+
+  class collect_edges : public omega::tgba_reachable_iterator_breadth_first
+  {
+  public:
+    using tgba_reachable_iterator_breadth_first::
+      tgba_reachable_iterator_breadth_first;
+
+    void process_link(const omega::state*, int in, const omega::state*,
+                      int out, const omega::tgba_succ_iterator* it) override
+    {
+      edges.push_back({in, out, it->current_condition(),
+                       it->current_acceptance_conditions()});
+    }
+
+    std::vector<source_edge> edges;
+  };
 
   class Conversion : public ::testing::Test
   {
@@ -107,6 +135,59 @@ namespace
     {
       return std::unique_ptr<omega::fasttgbaexplicit>(
         omega::tgba_2_fasttgba(&a, aps, accs));
+    }
+
+    // Checks that f has, for each transition of a in order, consecutive
+    // disjoint cubes covering its condition exactly, each carrying the
+    // marks named after a's acceptance conditions in the transition.
+    void expect_faithful(const omega::tgba& a,
+                         const omega::fasttgbaexplicit& f)
+    {
+      collect_edges c(&a);
+      c.run();
+      std::map<int, size_t> next;   // per state, the next fast transition
+      for (const source_edge& e: c.edges)
+        {
+          std::set<std::string> want;
+          for (const auto& v: dict.acc_map)
+            if (dict.is_registered_acceptance_variable(v.first, &a)
+                && (e.acc & bdd_ithvar(v.second)) != bddfalse)
+              want.insert(v.first->dump());
+          const auto& succ = f.get_state(e.src)->successors_;
+          bdd covered = bddfalse;
+          while (covered != e.cond)
+            {
+              size_t& k = next[e.src];
+              ASSERT_LT(k, succ.size()) << e.src;
+              const omega::transition* t = succ[k++];
+              EXPECT_EQ(t->dst->label(), e.dst);
+              bdd cb = cube_bdd(t->condition);
+              EXPECT_EQ(cb & covered, bddfalse);
+              EXPECT_EQ(bdd_imp(cb, e.cond), bddtrue);
+              covered |= cb;
+              std::set<std::string> got;
+              for (size_t m = 0; m < accs.size(); ++m)
+                if (t->acceptance_marks.is_set(m))
+                  got.insert(accs.get(m));
+              EXPECT_EQ(got, want);
+            }
+        }
+      for (size_t n = 1; n <= f.getNum_of_states(); ++n)
+        EXPECT_EQ(next[n], f.get_state(n)->successors_.size()) << n;
+    }
+
+    bdd cube_bdd(const omega::cube& c)
+    {
+      bdd res = bddtrue;
+      for (size_t i = 0; i < c.size(); ++i)
+        {
+          auto v = dict.var_map.find(aps.get(i));
+          if (c.get_true_var(i))
+            res &= bdd_ithvar(v->second);
+          else if (c.get_false_var(i))
+            res &= bdd_nithvar(v->second);
+        }
+      return res;
     }
 
     omega::bdd_dict dict;
@@ -248,6 +329,7 @@ namespace
     EXPECT_EQ(e[3], (fast_edge{2, {}, {}}));
     EXPECT_TRUE(f->get_state(1)->accepting_);
 
+    expect_faithful(a, *f);
     // The set of all marks covers the model's mark only.
     EXPECT_EQ(f->all_acceptance_marks().to_ulong(), 1ul);
     EXPECT_EQ(f->number_of_acceptance_marks(), 3u);
@@ -276,5 +358,50 @@ namespace
     EXPECT_EQ(edges(*f, 1), (std::vector<fast_edge>{{1, {}, {}}}));
     // States of other automata have no formula.
     EXPECT_EQ(f->format_state(f->get_state(1)), "1");
+  }
+
+  TEST_F(Conversion, RandomAutomataKeepTheirTransitions)
+  {
+    std::mt19937 gen(7);
+    for (int round = 0; round < 20; ++round)
+      {
+        aut_t a(&dict);
+        std::vector<bdd> vars;
+        for (const char* n: {"p", "q", "r"})
+          vars.push_back(prop(n, &a));
+        std::vector<bdd> conds;
+        // All declared before any minterm is made.
+        for (const char* n: {"A1", "A2"})
+          a.declare_acceptance_condition(test::ap(n));
+        for (const char* n: {"A1", "A2"})
+          conds.push_back(a.get_acceptance_condition(test::ap(n)));
+        const int states = 1 + gen() % 5;
+        const char* names[] = {"s0", "s1", "s2", "s3", "s4"};
+        st(a, names[0]);
+        for (int e = 0, n = gen() % 12; e < n; ++e)
+          {
+            // A random condition: any Boolean function of the three.
+            bdd cond = bddfalse;
+            unsigned table = gen() % 256;
+            for (int m = 0; m < 8; ++m)
+              if (table & (1u << m))
+                {
+                  bdd mt = bddtrue;
+                  for (int v = 0; v < 3; ++v)
+                    mt &= (m >> v) & 1 ? vars[v] : !vars[v];
+                  cond |= mt;
+                }
+            bdd acc = bddfalse;
+            for (bdd c: conds)
+              if (gen() % 2)
+                acc |= c;
+            link(a, names[gen() % states], names[gen() % states], cond,
+                 acc);
+          }
+        auto f = convert(a);
+        expect_faithful(a, *f);
+        if (HasFailure())
+          return;
+      }
   }
 }
