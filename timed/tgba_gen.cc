@@ -117,7 +117,7 @@ namespace rovozo
       propClockCount(0), property(property), dict(nullptr),
       allModelAcc(bddfalse), negModelAcc(bddfalse), layout(),
       declared(false), anyUrgentChannel(false), condOnZone(false),
-      propClockSet(bddtrue)
+      propClockSet(bddtrue), lastSource(nullptr)
   {
     if (property != nullptr)
       {
@@ -502,6 +502,7 @@ namespace rovozo
     cutCodes.clear();
     cubeCache.clear();
     condCache.clear();
+    lastSource = nullptr;
     for (auto& infos : stateInfos)
       for (StateInfo& si : infos)
         {

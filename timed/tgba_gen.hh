@@ -297,6 +297,10 @@ namespace rovozo
     bdd propClockSet;         // var_set & cc_var_set
     std::unordered_map<CubeKey, CubeList, CubeKeyHash> cubeCache;
     std::unordered_map<uint64_t, bdd> condCache;
+    // The valuation of the state whose product successors were computed
+    // last, kept for the one current_condition that follows.
+    const char* lastSource;
+    bdd lastCondition;
     std::vector<Evaluator::code_t> cutCodes;   // inequality, negation
     // Scratch of the requests, kept between them.
     BlockList blocks;

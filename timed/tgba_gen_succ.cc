@@ -369,6 +369,12 @@ namespace rovozo
       state = curState;
     if (state == nullptr)
       return bddtrue;
+    if (state == lastSource)
+      {
+        // Asked right after the successors of this very state.
+        lastSource = nullptr;
+        return lastCondition;
+      }
     try
       {
         return valuation(state);
@@ -730,6 +736,7 @@ namespace rovozo
   void tgba_Gen::get_successors_product(char* state,
                                         tgba_callback_context_product* ctx)
   {
+    lastSource = nullptr;
     const uint16_t code = getError(state);
     if (code != 0)
       {
@@ -753,6 +760,8 @@ namespace rovozo
           {
             endRun(e.getCode());
           }
+        lastSource = state;
+        lastCondition = m;
       }
     priorityPasses(state, [&](size_t j, char* piece) -> bool {
       if (condOnZone)
