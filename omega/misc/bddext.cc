@@ -3,16 +3,16 @@
 #include <utility>
 #include <vector>
 
+bdd bdd_support_set(const bdd& f)
+{
+  // The package gives false for a constant, which as a set would mean
+  // something else.
+  bdd s = bdd_support(f);
+  return s == bddfalse ? bddtrue : s;
+}
+
 namespace
 {
-  // The variables of `f` as a variable set; the package gives false for
-  // a constant, which as a set would mean something else.
-  bdd support_set(const bdd& f)
-  {
-    bdd s = bdd_support(f);
-    return s == bddfalse ? bddtrue : s;
-  }
-
   // The variables of `support` (a conjunction of positive literals) that
   // are not in `vars`.
   bdd support_minus(const bdd& support, const bdd& vars)
@@ -23,7 +23,7 @@ namespace
 
 bdd bdd_existcomp(const bdd& f, const bdd& vars)
 {
-  return bdd_exist(f, support_minus(support_set(f), vars));
+  return bdd_exist(f, support_minus(bdd_support_set(f), vars));
 }
 
 bdd bdd_appexcomp(const bdd& l, const bdd& r, int op, const bdd& vars)
@@ -31,7 +31,7 @@ bdd bdd_appexcomp(const bdd& l, const bdd& r, int op, const bdd& vars)
   // The support of the combination lies within the union of the operands'
   // supports; quantifying a variable it does not depend on changes nothing.
   return bdd_appex(l, r, op,
-                   support_minus(support_set(l) & support_set(r), vars));
+                   support_minus(bdd_support_set(l) & bdd_support_set(r), vars));
 }
 
 bdd bdd_satprefix(bdd& f)

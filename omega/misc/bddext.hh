@@ -6,6 +6,10 @@
 
 #include <bdd.h>
 
+// The variables of `f` as a variable set (a conjunction of positive
+// literals); true, the empty set, for a constant.
+bdd bdd_support_set(const bdd& f);
+
 // `f` with every variable that is not in `vars` quantified existentially;
 // `vars` is a variable set (a conjunction of positive literals).
 bdd bdd_existcomp(const bdd& f, const bdd& vars);
