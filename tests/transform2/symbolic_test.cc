@@ -230,7 +230,8 @@ namespace
     // Copies are independent values.
     tgba_bdd_core_data c(d);
     c.relation = bddfalse;
-    c = c;
+    const tgba_bdd_core_data& alias = c;
+    c = alias;
     EXPECT_EQ(c.relation, bddfalse);
     EXPECT_EQ(d.relation, bddtrue);
     EXPECT_EQ(c.notvar_set, d.notvar_set);
