@@ -5,6 +5,7 @@
 #include <string>
 
 #include "omega/tgbaalgos/gtec/gtec.hh"
+#include "omega/tgbaalgos/gv04.hh"
 #include "omega/tgbaalgos/magic.hh"
 #include "omega/tgbaalgos/se05.hh"
 
@@ -135,7 +136,7 @@ namespace omega
     const ec_algo emptiness_check_table[] = {
       { "Cou99", couvreur99_table_entry, 0, -1U },
       { "CVWY90", magic_search, 0, 1 },
-      { "GV04", nullptr, 0, 1 },
+      { "GV04", explicit_gv04_check, 0, 1 },
       { "SE05", se05, 0, 1 },
       { "Tau03", nullptr, 1, -1U },
       { "Tau03_opt", nullptr, 0, -1U },

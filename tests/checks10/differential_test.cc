@@ -38,6 +38,7 @@ namespace
     { "SE05(ar:from_stack)", 1, 0, true, true },
     { "SE05(bsh=1)", 1, 0, false, true },
     { "SE05(bsh=4096)", 1, 0, true, true },
+    { "GV04", 1, 0, true, false },
   };
 
   // Runs the check of `c` on `a` and compares with `expected`; returns
