@@ -8,6 +8,8 @@
 #include "omega/tgbaalgos/gv04.hh"
 #include "omega/tgbaalgos/magic.hh"
 #include "omega/tgbaalgos/se05.hh"
+#include "omega/tgbaalgos/tau03.hh"
+#include "omega/tgbaalgos/tau03opt.hh"
 
 namespace omega
 {
@@ -138,8 +140,8 @@ namespace omega
       { "CVWY90", magic_search, 0, 1 },
       { "GV04", explicit_gv04_check, 0, 1 },
       { "SE05", se05, 0, 1 },
-      { "Tau03", nullptr, 1, -1U },
-      { "Tau03_opt", nullptr, 0, -1U },
+      { "Tau03", explicit_tau03_search, 1, -1U },
+      { "Tau03_opt", explicit_tau03_opt_search, 0, -1U },
     };
 
     bool blank(char c)

@@ -39,6 +39,13 @@ namespace
     { "SE05(bsh=1)", 1, 0, false, true },
     { "SE05(bsh=4096)", 1, 0, true, true },
     { "GV04", 1, 0, true, false },
+    { "Tau03", 3, 1, true, false },
+    { "Tau03_opt", 3, 0, true, false },
+    { "Tau03_opt(!weights)", 3, 0, true, false },
+    { "Tau03_opt(!redweights)", 3, 0, true, false },
+    { "Tau03_opt(condstack)", 3, 0, true, false },
+    { "Tau03_opt(condstack, ordering)", 3, 0, true, false },
+    { "Tau03_opt(condstack, ordering, !weights)", 3, 0, true, false },
   };
 
   // Runs the check of `c` on `a` and compares with `expected`; returns
