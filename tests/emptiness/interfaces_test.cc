@@ -90,7 +90,7 @@ namespace
       { "", 0, nullptr },
       { "Couvreur", 0, nullptr },
       { "CVWY", 0, nullptr },
-      { "Tau03_opt(weights)", 0, nullptr },
+      { "Tau03_op(weights)", 0, nullptr },
     };
     for (const auto& c: cases)
       {
