@@ -59,14 +59,9 @@ namespace omega
       // A stored state equal to `s` replaces it.
       color_ref get_color_ref(const state*& s)
       {
-        auto i = h.find(s);
+        auto i = find_stored(h, s);
         if (i == h.end())
           return color_ref(nullptr);
-        if (i->first != s)
-          {
-            s->destroy();
-            s = i->first;
-          }
         return color_ref(&i->second);
       }
 

@@ -143,6 +143,7 @@ namespace omega
   };
 
   template <class Search, class Heap> class ndfs_switch_result;
+  template <class Search, class Heap> class ndfs_result;
 
   // A nested search whose colours are kept in a heap of type `Heap` and
   // that can be resumed after a cycle to look for the next one.  The
@@ -219,6 +220,86 @@ namespace omega
       return new ndfs_switch_result<resumable_search, Heap>(*this, o_);
     }
   };
+
+  // A nested search over a heap of type `Heap` that owns the states, run
+  // once: after a result or after exhausting the automaton, check()
+  // returns null.  Its result is computed by `ndfs_result`.
+  template <class Heap>
+  class one_shot_search : public ndfs_search
+  {
+  public:
+    one_shot_search(const tgba* a, option_map o)
+      : ndfs_search(a, o)
+    {
+    }
+
+    ~one_shot_search() override
+    {
+      clear_stacks(false);
+    }
+
+    emptiness_check_result* check() override
+    {
+      if (!st_blue.empty() || h.size() > 0)
+        return nullptr;
+      OMEGA_ASSERT(st_red.empty());
+      const state* s0 = a_->get_init_state();
+      inc_states();
+      add_initial(s0);
+      push(st_blue, s0, bddfalse, bddfalse);
+      if (dfs_blue())
+        return new ndfs_result<one_shot_search, Heap>(*this);
+      return nullptr;
+    }
+
+    std::ostream& print_stats(std::ostream& os) const override
+    {
+      return print_counters(os);
+    }
+
+    const Heap& get_heap() const
+    {
+      return h;
+    }
+
+  protected:
+    // Stores the initial state in the heap.
+    virtual void add_initial(const state* s0) = 0;
+    // True when a cycle is found, leaving the stacks to the result.
+    virtual bool dfs_blue() = 0;
+
+    Heap h;
+  };
+
+  // Looks `s` up in a table keyed by states (a set or a map); when the
+  // table holds an equal state as another object, releases `s` and makes
+  // it the stored one, so that one object stands for each state.
+  inline const state* key_of(const state* k)
+  {
+    return k;
+  }
+
+  template <class V>
+  const state* key_of(const std::pair<const state* const, V>& p)
+  {
+    return p.first;
+  }
+
+  template <class Table>
+  auto find_stored(Table& t, const state*& s) -> decltype(t.find(s))
+  {
+    auto i = t.find(s);
+    if (i != t.end())
+      {
+        const state* k = key_of(*i);
+        if (k != s)
+          {
+            s->destroy();
+            s = k;
+          }
+      }
+    return i;
+  }
 
   // Acceptance sets are BDDs over the acceptance variables.  `x` holds a
   // condition that `covered` lacks.

@@ -86,16 +86,14 @@ namespace omega
       // A stored state equal to `s` replaces it.
       color_ref get_color_ref(const state*& s)
       {
-        auto ic = hc.find(s);
+        auto ic = find_stored(hc, s);
         if (ic != hc.end())
           {
-            use_stored(s, *ic);
             return color_ref(&h, &hc, s, nullptr, true);
           }
-        auto ih = h.find(s);
+        auto ih = find_stored(h, s);
         if (ih != h.end())
           {
-            use_stored(s, ih->first);
             return color_ref(&h, &hc, s, &ih->second, false);
           }
         return color_ref(&h, &hc, s, nullptr, false);
@@ -120,15 +118,6 @@ namespace omega
       }
 
     private:
-      static void use_stored(const state*& s, const state* stored)
-      {
-        if (stored != s)
-          {
-            s->destroy();
-            s = stored;
-          }
-      }
-
       hash_type h;
       state_set hc;
     };

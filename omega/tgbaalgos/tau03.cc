@@ -59,14 +59,9 @@ namespace omega
       // A stored state equal to `s` replaces it.
       color_ref get_color_ref(const state*& s)
       {
-        auto i = h.find(s);
+        auto i = find_stored(h, s);
         if (i == h.end())
           return color_ref(nullptr);
-        if (i->first != s)
-          {
-            s->destroy();
-            s = i->first;
-          }
         return color_ref(&i->second);
       }
 
@@ -90,52 +85,23 @@ namespace omega
       hash_type h;
     };
 
-    class tau03_search : public ndfs_search
+    class tau03_search : public one_shot_search<explicit_tau03_search_heap>
     {
     public:
       tau03_search(const tgba* a, option_map o)
-        : ndfs_search(a, o)
+        : one_shot_search(a, o)
       {
-      }
-
-      ~tau03_search() override
-      {
-        clear_stacks(false);
-      }
-
-      emptiness_check_result* check() override
-      {
-        // A cycle was reported: the search does not go on.
-        if (!st_blue.empty())
-          return nullptr;
-        OMEGA_ASSERT(st_red.empty());
-        // Every reachable state is known already.
-        if (h.size() > 0)
-          return nullptr;
-        const state* s0 = a_->get_init_state();
-        inc_states();
-        h.add_new_state(s0, BLUE);
-        push(st_blue, s0, bddfalse, bddfalse);
-        if (dfs_blue())
-          return new ndfs_result<tau03_search,
-                                 explicit_tau03_search_heap>(*this);
-        return nullptr;
-      }
-
-      std::ostream& print_stats(std::ostream& os) const override
-      {
-        return print_counters(os);
-      }
-
-      const explicit_tau03_search_heap& get_heap() const
-      {
-        return h;
       }
 
     private:
       typedef explicit_tau03_search_heap::color_ref color_ref;
 
-      bool dfs_blue()
+      void add_initial(const state* s0) override
+      {
+        h.add_new_state(s0, BLUE);
+      }
+
+      bool dfs_blue() override
       {
         while (!st_blue.empty())
           {
@@ -207,7 +173,6 @@ namespace omega
           }
       }
 
-      explicit_tau03_search_heap h;
     };
   }
 

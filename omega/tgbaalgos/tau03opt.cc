@@ -112,16 +112,14 @@ namespace omega
       // A stored state equal to `s` replaces it.
       color_ref get_color_ref(const state*& s)
       {
-        auto ic = hc.find(s);
+        auto ic = find_stored(hc, s);
         if (ic != hc.end())
           {
-            use_stored(s, ic->first);
             return color_ref(&h, &hc, s, &*ic);
           }
-        auto ih = h.find(s);
+        auto ih = find_stored(h, s);
         if (ih != h.end())
           {
-            use_stored(s, ih->first);
             return color_ref(&*ih);
           }
         return color_ref(nullptr);
@@ -146,24 +144,15 @@ namespace omega
       }
 
     private:
-      static void use_stored(const state*& s, const state* stored)
-      {
-        if (stored != s)
-          {
-            s->destroy();
-            s = stored;
-          }
-      }
-
       hash_type h;
       hcyan_type hc;
     };
 
-    class tau03_opt_search : public ndfs_search
+    class tau03_opt_search : public one_shot_search<explicit_tau03_opt_search_heap>
     {
     public:
       tau03_opt_search(const tgba* a, option_map o)
-        : ndfs_search(a, o),
+        : one_shot_search(a, o),
           top_weight(a->neg_acceptance_conditions()),
           condstack_on(o_.get("condstack") != 0),
           ordering_on(condstack_on && o_.get("ordering") != 0),
@@ -177,40 +166,6 @@ namespace omega
               condition_order.push_back(k);
               rest &= !k;
             }
-      }
-
-      ~tau03_opt_search() override
-      {
-        clear_stacks(false);
-      }
-
-      emptiness_check_result* check() override
-      {
-        // A cycle was reported: the search does not go on.
-        if (!st_blue.empty())
-          return nullptr;
-        OMEGA_ASSERT(st_red.empty());
-        // Every reachable state is known already.
-        if (h.size() > 0)
-          return nullptr;
-        const state* s0 = a_->get_init_state();
-        inc_states();
-        h.add_new_state(s0, top_weight);
-        push(st_blue, s0, bddfalse, bddfalse);
-        if (dfs_blue())
-          return new ndfs_result<tau03_opt_search,
-                                 explicit_tau03_opt_search_heap>(*this);
-        return nullptr;
-      }
-
-      std::ostream& print_stats(std::ostream& os) const override
-      {
-        return print_counters(os);
-      }
-
-      const explicit_tau03_opt_search_heap& get_heap() const
-      {
-        return h;
       }
 
     private:
@@ -243,7 +198,12 @@ namespace omega
         return dfs_red(acu);
       }
 
-      bool dfs_blue()
+      void add_initial(const state* s0) override
+      {
+        h.add_new_state(s0, top_weight);
+      }
+
+      bool dfs_blue() override
       {
         while (!st_blue.empty())
           {
@@ -362,7 +322,6 @@ namespace omega
       }
 
       weight top_weight;
-      explicit_tau03_opt_search_heap h;
       bool condstack_on;
       bool ordering_on;
       bool weights_on;
