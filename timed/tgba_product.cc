@@ -1,6 +1,7 @@
 #include "timed/tgba_product.hh"
 
 #include <ostream>
+#include <utility>
 
 #include "omega/misc/invariant.hh"
 #include "omega/tgba/bdddict.hh"
@@ -33,6 +34,48 @@ namespace XYZ
       s->clone();
       return s;
     }
+
+    tgba_State* state_of(tgba_State* s) { return s; }
+    tgba_State* state_of(const std::pair<tgba_State*, const edge_tgba*>& p)
+    {
+      return p.first;
+    }
+
+    // A successor list being filled: released to its iterator, or freed
+    // with its states when the generator throws.
+    template <class Context>
+    class context_owner
+    {
+    public:
+      context_owner(uint32_t clocks, uint32_t size,
+                    omega::fixed_size_pool* pool)
+        : ctx_(new Context())
+      {
+        ctx_->clocks = clocks;
+        ctx_->stateSize = size;
+        ctx_->pool = pool;
+      }
+      ~context_owner()
+      {
+        if (ctx_ == nullptr)
+          return;
+        for (auto& entry : ctx_->states)
+          state_of(entry)->destroy();
+        delete ctx_;
+      }
+      context_owner(const context_owner&) = delete;
+      context_owner& operator=(const context_owner&) = delete;
+      Context* get() const { return ctx_; }
+      Context* release()
+      {
+        Context* c = ctx_;
+        ctx_ = nullptr;
+        return c;
+      }
+
+    private:
+      Context* ctx_;
+    };
   }
 
   // Product iterator.
@@ -170,12 +213,10 @@ namespace XYZ
   rovozo::tgba_callback_context_product*
   tgba_prod_Tgba::build_cc(char* buffer) const
   {
-    auto* ctx = new rovozo::tgba_callback_context_product();
-    ctx->clocks = clocks_;
-    ctx->stateSize = stateSize_;
-    ctx->pool = &pool_;
-    gen_.get_successors_product(buffer, ctx);
-    return ctx;
+    context_owner<rovozo::tgba_callback_context_product> ctx(clocks_, stateSize_,
+                                                             &pool_);
+    gen_.get_successors_product(buffer, ctx.get());
+    return ctx.release();
   }
 
   omega::tgba_succ_iterator*
@@ -239,14 +280,12 @@ namespace XYZ
                       const omega::tgba*) const
   {
     char* buf = buffer_of(local_state);
-    auto* ctx = new rovozo::tgba_callback_context();
-    ctx->clocks = clocks_;
-    ctx->stateSize = stateSize_;
-    ctx->pool = &pool_;
-    gen_.get_successors(buf, ctx);
+    context_owner<rovozo::tgba_callback_context> ctx(clocks_, stateSize_,
+                                                     &pool_);
+    gen_.get_successors(buf, ctx.get());
     bdd condition = gen_.current_condition(buf);
     bdd sourceAcc = accept_condition(local_state);
-    return new tgba_nta_SuccIter(ctx, condition, sourceAcc);
+    return new tgba_nta_SuccIter(ctx.release(), condition, sourceAcc);
   }
 
   std::string tgba_nta::format_state(const omega::state* s) const

@@ -223,3 +223,23 @@ namespace
       }
   }
 }
+
+namespace
+{
+  // A fault of the model met while successors are computed leaves the
+  // request as an exception; nothing of the partial list is kept.
+  TEST(Product, ModelFaultsDuringSuccessorsPassOut)
+  {
+    product_setup s("clock x;\nint[0,2000000000] v = 2000000000;\n"
+                    "process P() { state A, B, C; init A;\n"
+                    "  trans A -> B {}, A -> C { assign x = v; }; }\n"
+                    "system P;\n");
+    for (const omega::tgba* a : {static_cast<const omega::tgba*>(&s.product()),
+                                 static_cast<const omega::tgba*>(&s.model_only())})
+      {
+        const omega::state* init = a->get_init_state();
+        EXPECT_THROW(delete a->succ_iter(init), std::runtime_error);
+        init->destroy();
+      }
+  }
+}
