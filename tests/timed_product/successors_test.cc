@@ -270,3 +270,22 @@ namespace
     init->destroy();
   }
 }
+
+namespace
+{
+  TEST(Successors, ProcessPrioritiesOrderInternalMoves)
+  {
+    const struct { const char* system; std::vector<std::string> locs; } cases[] = {
+      {"system P < Q;", {"  Loc: [A,D,0]  "}},
+      {"system P, Q < R;", {"  Loc: [B,C,E,0]  ", "  Loc: [A,D,E,0]  "}},
+    };
+    for (const auto& c : cases)
+      {
+        product_setup s(std::string(
+          "process P() { state A, B; init A; trans A -> B {}; }\n"
+          "process Q() { state C, D; init C; trans C -> D {}; }\n"
+          "process R() { state E; init E; }\n") + c.system + "\n");
+        EXPECT_EQ(c.locs, successors(s)) << c.system;
+      }
+  }
+}
