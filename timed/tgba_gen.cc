@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "nta/modelreader.hh"
 #include "omega/ltlast/formula.hh"
@@ -380,16 +381,26 @@ namespace rovozo
     const size_t S = propEdges.size();
     ev->propClockLimits.assign(S, ev->noBounds());
     const bdd clockAtoms = dict->cc_var_set & dict->atom_cc_set;
+    std::unordered_set<int> clockVars;
+    for (bdd b = clockAtoms; b != bddtrue && b != bddfalse; b = bdd_high(b))
+      clockVars.insert(bdd_var(b));
     std::vector<std::pair<int, bool>> lits;
+    // The clock literals of every cube of the condition's own cover.  A
+    // cover of the condition projected on the clock atoms would lose the
+    // literals that a disjunction joins to other propositions (the
+    // projection of "not c or p" is true), and with them the bounds that
+    // extrapolation must keep.
     for (size_t s = 0; s < S; ++s)
       for (const XYZ::edge_tgba& k : propEdges[s])
         {
-          omega::minato_isop isop(bdd_existcomp(k.condition, clockAtoms));
+          omega::minato_isop isop(k.condition);
           for (bdd cube = isop.next(); cube != bddfalse; cube = isop.next())
             {
               cubeLiterals(cube, lits);
               for (const auto& lit : lits)
                 {
+                  if (clockVars.count(lit.first) == 0)
+                    continue;
                   const auto& table = lit.second ? atomExprs : negAtomExprs;
                   auto it = table.find(lit.first);
                   if (it != table.end())

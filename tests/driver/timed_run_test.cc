@@ -93,4 +93,33 @@ namespace
                        "\nThe number of  transtions  is    2\n")))
       << text;
   }
+  // A clock constraint joined by a disjunction to a proposition still
+  // bounds its clock in the property state: with the bound lost, local
+  // extrapolation forgets how far the clock may have run, and a release
+  // bounded by 10 time units is broken by a run that never waits that long.
+  TEST(TimedRun, ClockLiteralsBesidePropositionsBoundTheirClock)
+  {
+    timed_test::product_setup s(cycle, 1);
+    bdd le10 = s.clock_constraint(0, "<=", 10);
+    bdd idle = s.prop("P.idle");
+    s.edge("s0", "s1", (!le10) | idle);
+    s.edge("s1", "s1", le10 & idle);
+    s.bind();
+    const auto& limits = s.gen().evaluator().propClockLimits;
+    ASSERT_EQ(limits.size(), 2u);
+    // Whether a row bounds some clock by 10 from above and from below.
+    auto bounds_of = [](const std::vector<std::pair<int32_t, int32_t>>& row) {
+      bool upper = false, lower = false;
+      for (const auto& b: row)
+        {
+          upper = upper || b.first == 10;
+          lower = lower || b.second == 10;
+        }
+      return std::make_pair(upper, lower);
+    };
+    // s0: the lower bound of "not x0 <= 10", and the upper bound that s1
+    // passes back (no reset on the way); s1: its own upper bound.
+    EXPECT_EQ(bounds_of(limits[0]), std::make_pair(true, true));
+    EXPECT_EQ(bounds_of(limits[1]), std::make_pair(true, false));
+  }
 }
