@@ -150,35 +150,42 @@ namespace omega
       const void* owner_;
       bdd result_;
     };
+  }
 
-    // One cube as the conjunction of its literals.
-    formula* conj_to_formula(bdd b, const bdd_dict* d)
-    {
-      if (b == bddfalse)
-        return constant::false_instance();
-      multop::vec* v = new multop::vec;
-      while (b != bddtrue)
-        {
-          int var = bdd_var(b);
-          auto i = d->var_formula_map.find(var);
-          OMEGA_ASSERT(i != d->var_formula_map.end());
-          formula* res = i->second->clone();
-          bdd high = bdd_high(b);
-          if (high == bddfalse)
-            {
-              res = unop::instance(unop::Not, res);
-              b = bdd_low(b);
-            }
-          else
-            {
-              OMEGA_ASSERT(bdd_low(b) == bddfalse);
-              b = high;
-            }
-          OMEGA_ASSERT(b != bddfalse);
-          v->push_back(res);
-        }
-      return multop::instance(multop::And, v);
-    }
+  ltl::formula* conj_bdd_to_formula(bdd b, const var_formula_fn& var_formula)
+  {
+    if (b == bddfalse)
+      return constant::false_instance();
+    multop::vec* v = new multop::vec;
+    while (b != bddtrue)
+      {
+        formula* res = var_formula(bdd_var(b));
+        bdd high = bdd_high(b);
+        if (high == bddfalse)
+          {
+            res = unop::instance(unop::Not, res);
+            b = bdd_low(b);
+          }
+        else
+          {
+            OMEGA_ASSERT(bdd_low(b) == bddfalse);
+            b = high;
+          }
+        OMEGA_ASSERT(b != bddfalse);
+        v->push_back(res);
+      }
+    return multop::instance(multop::And, v);
+  }
+
+  ltl::formula* bdd_to_formula(bdd f, const var_formula_fn& var_formula)
+  {
+    if (f == bddfalse)
+      return ltl::constant::false_instance();
+    ltl::multop::vec* v = new ltl::multop::vec;
+    minato_isop isop(f);
+    for (bdd cube = isop.next(); cube != bddfalse; cube = isop.next())
+      v->push_back(conj_bdd_to_formula(cube, var_formula));
+    return ltl::multop::instance(ltl::multop::Or, v);
   }
 
   bdd formula_to_bdd(const ltl::formula* f, bdd_dict* d, const void* for_me)
@@ -190,12 +197,10 @@ namespace omega
 
   ltl::formula* bdd_to_formula(bdd f, const bdd_dict* d)
   {
-    if (f == bddfalse)
-      return ltl::constant::false_instance();
-    ltl::multop::vec* v = new ltl::multop::vec;
-    minato_isop isop(f);
-    for (bdd cube = isop.next(); cube != bddfalse; cube = isop.next())
-      v->push_back(conj_to_formula(cube, d));
-    return ltl::multop::instance(ltl::multop::Or, v);
+    return bdd_to_formula(f, [d](int var) {
+      auto i = d->var_formula_map.find(var);
+      OMEGA_ASSERT(i != d->var_formula_map.end());
+      return i->second->clone();
+    });
   }
 }

@@ -4,6 +4,7 @@
 #define OMEGA_TGBA_FORMULA2BDD_HH
 
 #include <bdd.h>
+#include <functional>
 
 #include "omega/ltlast/formula.hh"
 
@@ -22,6 +23,19 @@ namespace omega
   // conjunctions of literals (one per cube of an irredundant cover), with
   // one reference for the caller.
   ltl::formula* bdd_to_formula(bdd f, const bdd_dict* d);
+
+  // The formula of a variable, with one reference for the caller.
+  typedef std::function<ltl::formula*(int var)> var_formula_fn;
+
+  // Cube `b` as the conjunction of its literals (true for bddtrue, false
+  // for bddfalse), each variable read as `var_formula` says, with one
+  // reference for the caller.
+  ltl::formula* conj_bdd_to_formula(bdd b, const var_formula_fn& var_formula);
+
+  // `f` as the disjunction of the cubes of an irredundant cover, each
+  // variable read as `var_formula` says, with one reference for the
+  // caller.
+  ltl::formula* bdd_to_formula(bdd f, const var_formula_fn& var_formula);
 }
 
 #endif

@@ -1,0 +1,610 @@
+#include "omega/tgbaalgos/mtl2tgba_trad.hh"
+
+#include <vector>
+
+#include "omega/ltlast/allnodes.hh"
+#include "omega/misc/invariant.hh"
+#include "omega/tgba/formula2bdd.hh"
+
+namespace omega
+{
+  using namespace ltl;
+
+  // ---------------------------------------------------------------------
+  // translate_dict
+
+  translate_dict::translate_dict(bdd_dict* d)
+    : dict(d), a_set(bddtrue), var_set(bddtrue), cc_set(bddtrue),
+      rule_reset_set(bddtrue), entry_reset_set(bddtrue), next_set(bddtrue)
+  {
+  }
+
+  translate_dict::~translate_dict()
+  {
+    for (fv_map::value_type& i: next_map)
+      i.first->destroy();
+    next_map.clear();
+    next_formula_map.clear();
+    dict->unregister_all_my_variables(this);
+  }
+
+  int translate_dict::register_proposition(const formula* f)
+  {
+    int v = dict->register_proposition(f, this);
+    var_set &= bdd_ithvar(v);
+    return v;
+  }
+
+  int translate_dict::register_clock_constraint(const formula* f)
+  {
+    int v = dict->register_clock_constraint(f, this);
+    cc_set &= bdd_ithvar(v);
+    return v;
+  }
+
+  int translate_dict::register_clock_reset(const formula* f, int kind)
+  {
+    int v = dict->register_clock_reset(f, this);
+    if (static_cast<unsigned>(kind) - 1 < 2)
+      rule_reset_set &= bdd_ithvar(v);
+    else
+      entry_reset_set &= bdd_ithvar(v);
+    return v;
+  }
+
+  int translate_dict::register_a_variable(const formula* f)
+  {
+    int v = dict->register_acceptance_variable(f, this);
+    a_set &= bdd_ithvar(v);
+    return v;
+  }
+
+  int translate_dict::register_next_variable(const formula* f)
+  {
+    int v;
+    fv_map::const_iterator i = next_map.find(f);
+    if (i != next_map.end())
+      {
+        v = i->second;
+      }
+    else
+      {
+        f = f->clone();
+        v = dict->register_anonymous_variables(1, this);
+        next_map[f] = v;
+        next_formula_map[v] = f;
+      }
+    next_set &= bdd_ithvar(v);
+    return v;
+  }
+
+  formula* translate_dict::var_to_formula(int var) const
+  {
+    vf_map::const_iterator i = next_formula_map.find(var);
+    if (i != next_formula_map.end())
+      return i->second->clone();
+    i = dict->acc_formula_map.find(var);
+    if (i != dict->acc_formula_map.end())
+      return i->second->clone();
+    i = dict->var_formula_map.find(var);
+    if (i != dict->var_formula_map.end())
+      return i->second->clone();
+    OMEGA_ASSERT(0);
+  }
+
+  formula* translate_dict::conj_bdd_to_formula(bdd b) const
+  {
+    return omega::conj_bdd_to_formula(b, [this](int var) {
+      return var_to_formula(var);
+    });
+  }
+
+  formula* translate_dict::bdd_to_formula(bdd b) const
+  {
+    return omega::bdd_to_formula(b, [this](int var) {
+      return var_to_formula(var);
+    });
+  }
+
+  void
+  translate_dict::conj_bdd_to_acc(tgba_explicit_formula* a, bdd b,
+                                  tgba_explicit_formula::transition* t) const
+  {
+    OMEGA_ASSERT(b != bddfalse);
+    while (b != bddtrue)
+      {
+        int var = bdd_var(b);
+        bdd high = bdd_high(b);
+        if (high == bddfalse)
+          {
+            // A postponement that is not made: nothing to record.
+            b = bdd_low(b);
+          }
+        else
+          {
+            formula* f = var_to_formula(var);
+            if (!a->has_acceptance_condition(f))
+              a->declare_acceptance_condition(f->clone());
+            t->acceptance_conditions |= a->get_acceptance_condition(f);
+            b = high;
+          }
+        OMEGA_ASSERT(b != bddfalse);
+      }
+  }
+
+  // ---------------------------------------------------------------------
+  // ltl_trad_visitor
+
+  bdd mtl_expansion(const formula* f, translate_dict& dict)
+  {
+    ltl_trad_visitor v(dict);
+    f->accept(v);
+    return v.result();
+  }
+
+  ltl_trad_visitor::ltl_trad_visitor(translate_dict& dict)
+    : dict_(dict), res_(bddfalse)
+  {
+  }
+
+  ltl_trad_visitor::~ltl_trad_visitor()
+  {
+  }
+
+  bdd ltl_trad_visitor::recurse(const formula* f)
+  {
+    return mtl_expansion(f, dict_);
+  }
+
+  bdd ltl_trad_visitor::next_var(const formula* f)
+  {
+    return bdd_ithvar(dict_.register_next_variable(f));
+  }
+
+  bdd ltl_trad_visitor::next_var_taken(const formula* f)
+  {
+    bdd res = next_var(f);
+    f->destroy();
+    return res;
+  }
+
+  bdd ltl_trad_visitor::a_var(const formula* f)
+  {
+    return bdd_ithvar(dict_.register_a_variable(f));
+  }
+
+  void ltl_trad_visitor::visit(const atomic_prop* node)
+  {
+    res_ = bdd_ithvar(dict_.register_proposition(node));
+  }
+
+  void ltl_trad_visitor::visit(const constant* node)
+  {
+    switch (node->val())
+      {
+      case constant::True:
+        res_ = bddtrue;
+        return;
+      case constant::False:
+        res_ = bddfalse;
+        return;
+      }
+    OMEGA_ASSERT(0);
+  }
+
+  void ltl_trad_visitor::visit(const atomic_clock_constraint* node)
+  {
+    res_ = bdd_ithvar(dict_.register_clock_constraint(node));
+  }
+
+  void ltl_trad_visitor::visit(const clock_reset* node)
+  {
+    int kind = tbinop::clocks[node->num()];
+    res_ = bdd_ithvar(dict_.register_clock_reset(node, kind));
+  }
+
+  void ltl_trad_visitor::visit(const unop* node)
+  {
+    switch (node->op())
+      {
+      case unop::Not:
+        res_ = bdd_not(recurse(node->child()));
+        return;
+      case unop::X:
+        res_ = next_var(node->child());
+        return;
+      case unop::F:
+        {
+          bdd child = recurse(node->child());
+          bdd a = a_var(node->child());
+          bdd x = next_var(node);
+          res_ = child | (a & x);
+          return;
+        }
+      case unop::G:
+        {
+          bdd x = next_var(node);
+          bdd child = recurse(node->child());
+          res_ = child & x;
+          return;
+        }
+      case unop::Finish:
+        OMEGA_ASSERT(!"unsupported operator");
+      }
+    OMEGA_ASSERT(0);
+  }
+
+  void ltl_trad_visitor::visit(const binop* node)
+  {
+    bdd f1 = recurse(node->first());
+    bdd f2 = recurse(node->second());
+    switch (node->op())
+      {
+      case binop::Xor:
+        res_ = bdd_apply(f1, f2, bddop_xor);
+        return;
+      case binop::Implies:
+        res_ = bdd_apply(f1, f2, bddop_imp);
+        return;
+      case binop::Equiv:
+        res_ = bdd_apply(f1, f2, bddop_biimp);
+        return;
+      case binop::U:
+        {
+          bdd a = a_var(node->second());
+          bdd x = next_var(node);
+          res_ = f2 | (a & f1 & x);
+          return;
+        }
+      case binop::R:
+        {
+          bdd x = next_var(node);
+          res_ = (f1 & f2) | (f2 & x);
+          return;
+        }
+      case binop::W:
+        {
+          bdd x = next_var(node);
+          res_ = f2 | (f1 & x);
+          return;
+        }
+      case binop::M:
+        {
+          bdd a = a_var(node->first());
+          bdd x = next_var(node);
+          res_ = (f1 & f2) | (a & f2 & x);
+          return;
+        }
+      }
+    OMEGA_ASSERT(0);
+  }
+
+  void ltl_trad_visitor::visit(const multop* node)
+  {
+    int op = -1;
+    switch (node->op())
+      {
+      case multop::And:
+        op = bddop_and;
+        res_ = bddtrue;
+        break;
+      case multop::Or:
+        op = bddop_or;
+        res_ = bddfalse;
+        break;
+      }
+    OMEGA_ASSERT(op != -1);
+    unsigned n = node->size();
+    for (unsigned i = 0; i < n; ++i)
+      res_ = bdd_apply(res_, recurse(node->nth(i)), op);
+  }
+
+  void ltl_trad_visitor::visit(const automatop*)
+  {
+    OMEGA_ASSERT(!"unsupported operator");
+  }
+
+  namespace
+  {
+    // The type of a timed operator, split into its family and whether its
+    // bound is an upper one (<=, <) or a lower one (>=, >).
+    enum family { fam_until = 0, fam_release = 1, fam_strict_until = 2,
+                  fam_strict_release = 3 };
+
+    family family_of(tbinop::type t)
+    {
+      OMEGA_ASSERT(t >= tbinop::TU_LEQ && t <= tbinop::TSR_GT);
+      return static_cast<family>(t / 4);
+    }
+
+    bool upper_bounded(tbinop::type t)
+    {
+      int cmp = t % 4;
+      return cmp == 0 || cmp == 2;
+    }
+
+    // The variables both rules of a timed operator need.
+    struct timed_vars
+    {
+      bdd el, er;     // expansions of the operands
+      bdd rst;        // the operator's clock reset
+      bdd t, b, n;    // next: timed_next, constraint, negated constraint
+      bdd u, a;       // next untimed until, promise of the right operand
+      bdd r;          // next untimed release
+      bdd xl, xr;     // next operands
+    };
+  }
+
+  // The registrations that depend on the type, the same for both rules.
+  static void
+  timed_type_vars(const tbinop* phi, translate_dict& dict, timed_vars& v)
+  {
+    tbinop::type t = phi->op();
+    family fam = family_of(t);
+    bool upper = upper_bounded(t);
+    const formula* l = phi->first();
+    const formula* r = phi->second();
+    auto next = [&](formula* f) {
+      bdd res = bdd_ithvar(dict.register_next_variable(f));
+      f->destroy();
+      return res;
+    };
+    auto until = [&]() {
+      v.u = next(binop::instance(binop::U, l->clone(), r->clone()));
+      v.a = bdd_ithvar(dict.register_a_variable(r));
+    };
+    auto release = [&]() {
+      v.r = next(binop::instance(binop::R, l->clone(), r->clone()));
+    };
+    switch (fam)
+      {
+      case fam_until:
+        if (!upper)
+          until();
+        return;
+      case fam_release:
+        if (!upper)
+          release();
+        return;
+      case fam_strict_until:
+        if (upper)
+          {
+            v.xr = bdd_ithvar(dict.register_next_variable(r));
+            return;
+          }
+        until();
+        v.xl = bdd_ithvar(dict.register_next_variable(l));
+        return;
+      case fam_strict_release:
+        if (upper)
+          {
+            v.xr = bdd_ithvar(dict.register_next_variable(r));
+            return;
+          }
+        release();
+        v.xl = bdd_ithvar(dict.register_next_variable(l));
+        return;
+      }
+    OMEGA_ASSERT(0);
+  }
+
+  // The clock of `phi` and the reset of it, registered with its kind.
+  static bdd
+  timed_reset(const tbinop* phi, translate_dict& dict)
+  {
+    int k = phi->generateClock();
+    int kind = tbinop::clocks[k];
+    formula* rst = phi->reset();
+    bdd res = bdd_ithvar(dict.register_clock_reset(rst, kind));
+    rst->destroy();
+    return res;
+  }
+
+  void ltl_trad_visitor::visit(const tbinop* node)
+  {
+    // The operator starts in this step.
+    timed_vars v;
+    v.el = recurse(node->first());
+    v.er = recurse(node->second());
+    v.rst = timed_reset(node, dict_);
+    v.t = next_var_taken(timed_next::instance(node->clone()));
+    formula* cc = node->cc();
+    v.b = next_var(cc);
+    v.n = next_var_taken(unop::instance(unop::Not, cc));
+    timed_type_vars(node, dict_, v);
+
+    tbinop::type t = node->op();
+    bool upper = upper_bounded(t);
+    switch (family_of(t))
+      {
+      case fam_until:
+        if (upper)
+          res_ = v.er | (v.el & v.b & v.t);
+        else
+          res_ = v.el & v.rst & (v.t | (v.b & v.u)) & (v.er | v.a);
+        return;
+      case fam_release:
+        if (upper)
+          res_ = v.er & (v.el | (v.rst & (v.t | v.n)));
+        else
+          res_ = v.el | (v.n & v.t) | v.r;
+        return;
+      case fam_strict_until:
+        if (upper)
+          res_ = v.b & (v.xr | v.t);
+        else
+          res_ = v.rst & (v.er | v.a)
+            & ((v.n & v.xl & v.t) | (v.b & v.u));
+        return;
+      case fam_strict_release:
+        if (upper)
+          res_ = v.rst & ((v.b & v.xr & v.t) | v.n);
+        else
+          res_ = (v.n & (v.xl | v.t)) | (v.b & v.r);
+        return;
+      }
+    OMEGA_ASSERT(0);
+  }
+
+  void ltl_trad_visitor::visit(const timed_next* node)
+  {
+    // The operator started in an earlier step and is still under way.
+    const tbinop* phi = dynamic_cast<const tbinop*>(node->child());
+    OMEGA_ASSERT(phi);
+    timed_vars v;
+    v.rst = timed_reset(phi, dict_);
+    v.el = recurse(phi->first());
+    v.er = recurse(phi->second());
+    formula* cc = phi->cc();
+    v.b = next_var_taken(cc);
+    v.t = next_var(node);
+    v.n = next_var_taken(unop::instance(unop::Not, phi->cc()));
+    timed_type_vars(phi, dict_, v);
+
+    tbinop::type t = phi->op();
+    bool upper = upper_bounded(t);
+    switch (family_of(t))
+      {
+      case fam_until:
+        if (upper)
+          res_ = v.er | (v.el & v.rst & v.b & v.t);
+        else
+          res_ = v.el & (v.t | (v.b & v.u)) & (v.er | v.a);
+        return;
+      case fam_release:
+        if (upper)
+          res_ = v.er & (v.el | v.t | v.n);
+        else
+          res_ = v.el | (v.rst & ((v.n & v.t) | v.r));
+        return;
+      case fam_strict_until:
+        if (upper)
+          res_ = v.el & v.rst & v.b & (v.xr | v.t);
+        else
+          res_ = ((v.n & v.xl & v.t) | (v.b & v.u)) & (v.er | v.a);
+        return;
+      case fam_strict_release:
+        if (upper)
+          res_ = v.el | (v.b & v.xr & v.t) | v.n;
+        else
+          res_ = v.rst & ((v.n & (v.xl | v.t)) | (v.b & v.r));
+        return;
+      }
+    OMEGA_ASSERT(0);
+  }
+
+  // ---------------------------------------------------------------------
+  // ltl_promise_visitor
+
+  ltl_promise_visitor::ltl_promise_visitor(translate_dict& dict)
+    : dict_(dict), res_(bddtrue)
+  {
+  }
+
+  ltl_promise_visitor::~ltl_promise_visitor()
+  {
+  }
+
+  void ltl_promise_visitor::doit(tbinop* node)
+  {
+    switch (node->op())
+      {
+      case tbinop::TU_GEQ:
+      case tbinop::TU_GT:
+      case tbinop::TSU_GEQ:
+      case tbinop::TSU_GT:
+        res_ &= bdd_ithvar(dict_.register_a_variable(node->second()));
+        return;
+      default:
+        return;
+      }
+  }
+
+  void ltl_promise_visitor::doit(unop* node)
+  {
+    if (node->op() == unop::F)
+      res_ &= bdd_ithvar(dict_.register_a_variable(node->child()));
+  }
+
+  void ltl_promise_visitor::doit(binop* node)
+  {
+    if (node->op() == binop::U)
+      res_ &= bdd_ithvar(dict_.register_a_variable(node->second()));
+  }
+
+  // ---------------------------------------------------------------------
+  // ltl_possible_fair_loop_visitor
+
+  ltl_possible_fair_loop_visitor::ltl_possible_fair_loop_visitor()
+    : res_(false)
+  {
+  }
+
+  ltl_possible_fair_loop_visitor::~ltl_possible_fair_loop_visitor()
+  {
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const atomic_prop*)
+  {
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const constant*)
+  {
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const atomic_clock_constraint*)
+  {
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const clock_reset*)
+  {
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const timed_next*)
+  {
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const tbinop*)
+  {
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const binop* node)
+  {
+    switch (node->op())
+      {
+      case binop::Xor:
+      case binop::Implies:
+      case binop::Equiv:
+        node->first()->accept(*this);
+        if (!res_)
+          node->second()->accept(*this);
+        return;
+      case binop::U:
+      case binop::M:
+        return;
+      case binop::R:
+      case binop::W:
+        res_ = true;
+        return;
+      }
+    OMEGA_ASSERT(0);
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const unop* node)
+  {
+    if (node->op() == unop::G)
+      res_ = true;
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const multop* node)
+  {
+    unsigned n = node->size();
+    for (unsigned i = 0; i < n && !res_; ++i)
+      node->nth(i)->accept(*this);
+  }
+
+  void ltl_possible_fair_loop_visitor::visit(const automatop*)
+  {
+    OMEGA_ASSERT(!"unsupported operator");
+  }
+}
