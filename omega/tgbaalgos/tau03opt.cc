@@ -148,7 +148,8 @@ namespace omega
       hcyan_type hc;
     };
 
-    class tau03_opt_search : public one_shot_search<explicit_tau03_opt_search_heap>
+    class tau03_opt_search
+      : public one_shot_search<explicit_tau03_opt_search_heap>
     {
     public:
       tau03_opt_search(const tgba* a, option_map o)
