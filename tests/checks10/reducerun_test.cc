@@ -71,9 +71,11 @@ namespace
         for (const auto* l: {&run->prefix, &run->cycle})
           for (const auto& st: *l)
             distinct.insert(ex->format_state(st.s));
-        names n(ra.get());
-        n.run();
-        EXPECT_EQ(n.texts.size(), distinct.size());
+        {
+          names n(ra.get());
+          n.run();
+          EXPECT_EQ(n.texts.size(), distinct.size());
+        }
         ra.reset();
         run.reset();
         red.reset();
