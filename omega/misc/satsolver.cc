@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "omega/misc/invariant.hh"
+
 namespace omega
 {
   namespace
@@ -218,6 +220,7 @@ namespace omega
 
   int satsolver(printable* input, printable* output)
   {
+    OMEGA_ASSERT(input && output);
     return the_command()->run(input, output);
   }
 

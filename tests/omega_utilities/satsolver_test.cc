@@ -133,6 +133,12 @@ namespace
     });
   }
 
+  TEST(SatSolverCall, NeedsBothPrintables)
+  {
+    name_printer out("o");
+    EXPECT_DEATH(omega::satsolver(nullptr, &out), "input && output");
+  }
+
   TEST_F(SatSolver, FailuresAreReported)
   {
     fresh([this]() {
