@@ -1,0 +1,124 @@
+// Small automata for the tests of the transformations, and a check of
+// whether an automaton accepts an ultimately periodic word.
+#ifndef TESTS_TRANSFORM_HELPERS_HH
+#define TESTS_TRANSFORM_HELPERS_HH
+
+#include <bdd.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "omega/tgba/bdddict.hh"
+#include "omega/tgba/tgbaexplicit.hh"
+
+namespace test
+{
+  struct state_destroyer
+  {
+    void operator()(const omega::state* s) const
+    {
+      s->destroy();
+    }
+  };
+  // A state released by destroy() when the handle goes.
+  typedef std::unique_ptr<omega::state, state_destroyer> state_handle;
+  inline state_handle own(omega::state* s)
+  {
+    return state_handle(s);
+  }
+
+  // Whether `owner` owns the variable of proposition `name`.
+  bool registered(const omega::bdd_dict& dict, const char* name,
+                  const void* owner);
+
+  // An explicit automaton with string labels, its propositions and
+  // acceptance conditions registered in the dictionary.
+  class builder
+  {
+  public:
+    explicit builder(omega::bdd_dict& dict)
+      : aut(new omega::tgba_explicit_string(&dict))
+    {
+    }
+
+    // The variable of proposition `name`, registered for the automaton.
+    bdd p(const char* name);
+    // Declares acceptance conditions named `names`, in that order; call
+    // before adding transitions.
+    void acc_conds(const std::vector<std::string>& names);
+    // The acceptance condition `name`, declared earlier.
+    bdd acc(const std::string& name);
+    // Appends a transition; the states are created when absent, the first
+    // one becoming initial.
+    omega::tgba_explicit_string::transition*
+    edge(const std::string& src, const std::string& dst,
+         bdd cond = bddtrue, bdd acc = bddfalse);
+    // A state with no transition.
+    void state(const std::string& name);
+
+    std::unique_ptr<omega::tgba_explicit_string> aut;
+  };
+
+  // One transition of a random automaton: destination, condition as two
+  // bits (for propositions a, b: 0 = !a&!b ... 3 = a&b, 4 = true,
+  // 5 = a, 6 = !b) and acceptance marks as bits.
+  struct rnd_edge
+  {
+    int dst;
+    int cond;
+    unsigned marks;
+  };
+
+  struct rnd_graph
+  {
+    int conds;
+    std::vector<std::vector<rnd_edge>> edges;
+  };
+
+  rnd_graph random_graph_desc(std::mt19937& gen, int max_states = 6);
+
+  // The automaton of `g` over propositions a and b, states named "q0",
+  // "q1", ..., conditions named "c0", "c1", "c2".
+  std::unique_ptr<omega::tgba_explicit_string>
+  build_random(omega::bdd_dict& dict, const rnd_graph& g);
+
+  // An ultimately periodic word over a and b: each letter a valuation
+  // (bit 0 = a, bit 1 = b).
+  struct lasso_word
+  {
+    std::vector<int> prefix;
+    std::vector<int> cycle;
+  };
+
+  lasso_word random_word(std::mt19937& gen);
+
+  // Whether `aut` has an accepting run on `w` (Couvreur's check on the
+  // product with the word's automaton).
+  bool accepts(const omega::tgba* aut, const lasso_word& w);
+
+  // Whether `aut` has an accepting run at all.
+  bool nonempty(const omega::tgba* aut);
+
+  // The transitions of the state `s` of `aut`, each as the destination's
+  // text, the condition and the acceptance conditions.
+  struct seen_edge
+  {
+    std::string dst;
+    bdd cond;
+    bdd acc;
+    bool operator==(const seen_edge& o) const
+    {
+      return dst == o.dst && cond == o.cond && acc == o.acc;
+    }
+  };
+  std::vector<seen_edge> edges_of(const omega::tgba* aut,
+                                  const omega::state* s);
+  std::vector<seen_edge> init_edges(const omega::tgba* aut);
+
+  // Counts reachable states and transitions.
+  std::pair<unsigned, unsigned> count(const omega::tgba* aut);
+}
+
+#endif
