@@ -480,8 +480,10 @@ namespace omega
     bdd compute_support_variables(const state* s) const override
     {
       bdd res = bddtrue;
+      // The package answers false as the support of a constant.
       for (const transition& t: down(s)->successors)
-        res &= bdd_support(t.condition);
+        if (t.condition != bddtrue && t.condition != bddfalse)
+          res &= bdd_support(t.condition);
       return res;
     }
 

@@ -6,6 +6,7 @@
 #include "omega/kripke/kripke.hh"
 #include "omega/misc/invariant.hh"
 #include "omega/tgba/bdddict.hh"
+#include "omega/tgba/intmix.hh"
 
 namespace omega
 {
@@ -37,25 +38,10 @@ namespace omega
     return right_->compare(o->right());
   }
 
-  namespace
-  {
-    // An integer mix applied to 64-bit words.
-    inline uint64_t wang_mix(uint64_t k)
-    {
-      k += ~(k << 15);
-      k ^= (k >> 10);
-      k += (k << 3);
-      k ^= (k >> 6);
-      k += ~(k << 11);
-      k ^= (k >> 16);
-      return k;
-    }
-  }
-
   size_t state_product::hash() const
   {
-    return static_cast<size_t>(wang_mix(left_->hash())
-                               ^ wang_mix(right_->hash()));
+    return static_cast<size_t>(integer_mix(left_->hash())
+                               ^ integer_mix(right_->hash()));
   }
 
   state_product* state_product::clone() const

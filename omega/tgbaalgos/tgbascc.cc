@@ -7,7 +7,7 @@
 namespace omega
 {
   tgba_scc::tgba_scc(const tgba* aut, bool show)
-    : aut_(aut), scc_map_(aut), show_(show)
+    : tgba_proxy(aut), scc_map_(aut), show_(show)
   {
     scc_map_.build_map();
   }
@@ -21,60 +21,12 @@ namespace omega
     return scc_map_.scc_of_state(s);
   }
 
-  state* tgba_scc::get_init_state() const
-  {
-    return aut_->get_init_state();
-  }
-
-  tgba_succ_iterator*
-  tgba_scc::succ_iter(const state* local_state, const state* global_state,
-                      const tgba* global_automaton) const
-  {
-    return aut_->succ_iter(local_state, global_state, global_automaton);
-  }
-
-  bdd_dict* tgba_scc::get_dict() const
-  {
-    return aut_->get_dict();
-  }
-
   std::string tgba_scc::format_state(const state* s) const
   {
     if (!show_)
-      return aut_->format_state(s);
-    return aut_->format_state(s) + "\\nSCC #"
+      return original_->format_state(s);
+    return original_->format_state(s) + "\\nSCC #"
       + std::to_string(scc_of_state(s));
-  }
-
-  std::string
-  tgba_scc::transition_annotation(const tgba_succ_iterator* it) const
-  {
-    return aut_->transition_annotation(it);
-  }
-
-  state* tgba_scc::project_state(const state* s, const tgba* t) const
-  {
-    return aut_->project_state(s, t);
-  }
-
-  bdd tgba_scc::all_acceptance_conditions() const
-  {
-    return aut_->all_acceptance_conditions();
-  }
-
-  bdd tgba_scc::neg_acceptance_conditions() const
-  {
-    return aut_->neg_acceptance_conditions();
-  }
-
-  bdd tgba_scc::compute_support_conditions(const state* s) const
-  {
-    return aut_->support_conditions(s);
-  }
-
-  bdd tgba_scc::compute_support_variables(const state* s) const
-  {
-    return aut_->support_variables(s);
   }
 
   future_conditions_collector::future_conditions_collector(const tgba* aut,
@@ -113,7 +65,7 @@ namespace omega
   std::string future_conditions_collector::format_state(const state* s) const
   {
     if (!show_)
-      return aut_->format_state(s);
+      return original_->format_state(s);
     std::ostringstream os;
     os << tgba_scc::format_state(s) << "\\n[";
     const char* sep = "";

@@ -7,11 +7,12 @@
 #include <set>
 #include <vector>
 
+#include "omega/tgba/tgbaproxy.hh"
 #include "omega/tgbaalgos/scc.hh"
 
 namespace omega
 {
-  class tgba_scc : public tgba
+  class tgba_scc : public tgba_proxy
   {
   public:
     // `aut` is not owned; it must outlive the wrapper, unchanged.  With
@@ -22,23 +23,9 @@ namespace omega
 
     unsigned scc_of_state(const state* s) const;
 
-    state* get_init_state() const override;
-    tgba_succ_iterator*
-    succ_iter(const state* local_state, const state* global_state = nullptr,
-              const tgba* global_automaton = nullptr) const override;
-    bdd_dict* get_dict() const override;
     std::string format_state(const state* s) const override;
-    std::string
-    transition_annotation(const tgba_succ_iterator* it) const override;
-    state* project_state(const state* s, const tgba* t) const override;
-    bdd all_acceptance_conditions() const override;
-    bdd neg_acceptance_conditions() const override;
 
   protected:
-    bdd compute_support_conditions(const state* s) const override;
-    bdd compute_support_variables(const state* s) const override;
-
-    const tgba* aut_;
     scc_map scc_map_;
     bool show_;
   };

@@ -74,14 +74,15 @@ namespace test
   }
 
   std::unique_ptr<omega::tgba_explicit_string>
-  build_random(omega::bdd_dict& dict, const rnd_graph& g)
+  build_random(omega::bdd_dict& dict, const rnd_graph& g,
+               const std::string& prefix)
   {
     builder b(dict);
     bdd a = b.p("a");
     bdd bb = b.p("b");
     std::vector<std::string> names;
     for (int i = 0; i < g.conds; ++i)
-      names.push_back("c" + std::to_string(i));
+      names.push_back(prefix + std::to_string(i));
     b.acc_conds(names);
     std::vector<bdd> marks;
     for (const std::string& n: names)

@@ -80,9 +80,10 @@ namespace test
   rnd_graph random_graph_desc(std::mt19937& gen, int max_states = 6);
 
   // The automaton of `g` over propositions a and b, states named "q0",
-  // "q1", ..., conditions named "c0", "c1", "c2".
+  // "q1", ..., conditions named `prefix` followed by 0, 1, 2.
   std::unique_ptr<omega::tgba_explicit_string>
-  build_random(omega::bdd_dict& dict, const rnd_graph& g);
+  build_random(omega::bdd_dict& dict, const rnd_graph& g,
+               const std::string& prefix = "c");
 
   // An ultimately periodic word over a and b: each letter a valuation
   // (bit 0 = a, bit 1 = b).
