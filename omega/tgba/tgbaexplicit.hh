@@ -310,6 +310,34 @@ namespace omega
       f->destroy();
     }
 
+    // Narrows the condition of `t` by `f`, whose propositions become
+    // this automaton's.
+    void add_conditions(transition* t, bdd f)
+    {
+      dict_->register_propositions(f, this);
+      t->condition &= f;
+    }
+
+    // Adds the acceptance conditions `f` to `t`; their variables become
+    // acceptance variables of this automaton.
+    void add_acceptance_conditions(transition* t, bdd f)
+    {
+      if (f != bddtrue && f != bddfalse)
+        {
+          bdd sup = bdd_support(f);
+          dict_->register_acceptance_variables(sup, this);
+          bdd neg = neg_acceptance_conditions_;
+          for (; sup != bddtrue; sup = bdd_high(sup))
+            neg &= bdd_nithvar(bdd_var(sup));
+          if (neg != neg_acceptance_conditions_)
+            {
+              neg_acceptance_conditions_ = neg;
+              all_acceptance_conditions_computed_ = false;
+            }
+        }
+      t->acceptance_conditions |= f;
+    }
+
     const label_t& get_label(const State* s) const
     {
       typename sl_map::const_iterator i = sl_.find(s);
