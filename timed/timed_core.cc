@@ -1,0 +1,945 @@
+// The shared part of the timed generators: priorities, blocks and edge
+// records, loading the model, expanding processes and edges, the layout,
+// the enabled transitions, urgency, invariants, the initial state, the
+// evaluation of property atoms and the printers.
+#include "timed/timed_core.hh"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "nta/modelreader.hh"
+#include "timed/model_file.hh"
+#include "timed/pooled_state.hh"
+#include "timed/timed_core_impl.hh"
+
+namespace rovozo
+{
+  using NTA::expression_t;
+  using NTA::symbol_t;
+  using NTA::type_t;
+  namespace C = NTA::Constants;
+
+  void endRun(int32_t code)
+  {
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(code);
+  }
+
+  // Priorities, blocks and edge records.
+
+  PrioVal::PrioVal(bool declared)
+  {
+    if (declared)
+      push_back(std::numeric_limits<int32_t>::min());
+  }
+
+  void PrioVal::finalize()
+  {
+    if (size() > 2)
+      std::sort(begin() + 1, end(), std::greater<int32_t>());
+  }
+
+  void PrioVal::updateMax(PrioVal& max) const
+  {
+    const size_t n = std::min(size(), max.size());
+    for (size_t i = 0; i < n; ++i)
+      {
+        if ((*this)[i] < max[i])
+          return;
+        if ((*this)[i] > max[i])
+          {
+            max = *this;
+            return;
+          }
+      }
+    max.resize(n);
+  }
+
+  void BlockList::reset(uint32_t blockSize)
+  {
+    size_ = blockSize;
+    bytes_.assign(blockSize, 0);
+  }
+
+  void BlockList::append()
+  {
+    const size_t old = bytes_.size();
+    bytes_.resize(old + size_);
+    std::memcpy(bytes_.data() + old, bytes_.data() + old - size_, size_);
+  }
+
+  void BlockList::drop()
+  {
+    if (bytes_.size() > size_)
+      bytes_.resize(bytes_.size() - size_);
+  }
+
+  timed_core::EdgeInfo::EdgeInfo()
+    : sync(-1), dst(0), procId(0), guardCode(Evaluator::no_code),
+      assignCode(Evaluator::no_code), syncCode(Evaluator::no_code)
+  {
+  }
+
+  timed_core::EdgeInfo
+  timed_core::EdgeInfo::assignSubst(const EdgeInfo& from, const symbol_t& symbol,
+                                  const expression_t& value)
+  {
+    EdgeInfo e;
+    if (!from.guard.empty())
+      e.guard = from.guard.subst(symbol, value);
+    if (!from.assign.empty())
+      e.assign = from.assign.subst(symbol, value);
+    if (!from.syncExpr.empty())
+      e.syncExpr = from.syncExpr.subst(symbol, value);
+    e.sync = from.sync;
+    e.dst = from.dst;
+    e.procId = from.procId;
+    return e;
+  }
+
+  timed_core::StateInfo::StateInfo()
+    : urgent(false), committed(false), buchi(false),
+      invCode(Evaluator::no_code), sends(false)
+  {
+  }
+
+  namespace
+  {
+    int32_t locationNumber(const NTA::state_t& s)
+    {
+      if (s.locNr < 0 || s.locNr > 0xFFFF)
+        throw std::runtime_error("The location " + s.uid.getName()
+                                 + " has a number that does not fit the "
+                                 "state layout");
+      return s.locNr;
+    }
+  }
+
+  // Construction and loading.
+
+  timed_core::timed_core(const char* name, bool propertySlot)
+    : ev(new Evaluator()), sys(new NTA::TimedAutomataSystem()),
+      offVar(0), stateSize(0), procCount(0), curState(nullptr),
+      propClockCount(0), layout(), declared(false), anyUrgentChannel(false),
+      className_(name), propertySlot_(propertySlot)
+  {
+  }
+
+  timed_core::~timed_core()
+  {
+    // The evaluator holds copies of the model's instances.
+    ev.reset();
+    sys.reset();
+  }
+
+  void timed_core::loadModel(const std::string& file, int32_t propClocks)
+  {
+    stateInfos.clear();
+    procInfo.clear();
+    cutCodes.clear();
+    auxReset = expression_t();
+    curState = nullptr;
+    ev.reset();
+    sys.reset(new NTA::TimedAutomataSystem());
+    ev.reset(new Evaluator());
+
+    if (!read_model_file(file, *sys))
+      throw std::runtime_error("Error opening " + file + ": "
+                               + std::strerror(errno));
+    if (sys->hasErrors())
+      {
+        std::cerr << "Errors in the input file:" << std::endl;
+        throw std::runtime_error("Error reading input model.");
+      }
+
+    std::vector<NTA::instance_t> processes;
+    try
+      {
+        ev->processDeclGlobals(*sys);
+        for (int32_t i = 0; i < propClocks; ++i)
+          {
+            symbol_t s = sys->getGlobals().frame.addSymbol(
+              "_x" + std::to_string(i), type_t::createPrimitive(C::CLOCK));
+            ev->processSingleDecl(s, expression_t(), -1, false);
+          }
+        for (NTA::instance_t& inst : sys->getProcesses())
+          processInstance(inst, processes);
+        ev->processDecl(processes);
+      }
+    catch (const EvalError& e)
+      {
+        throw std::runtime_error(
+          std::string("Error when processing declarations: ") + e.what());
+      }
+
+    for (size_t p = 0; p < processes.size(); ++p)
+      {
+        NTA::template_t* t = processes[p].templ;
+        const NTA::state_t* init =
+          static_cast<const NTA::state_t*>(t->init.getData());
+        procInfo.emplace_back(
+          sys->getProcPriority(processes[p].uid.getName().c_str()),
+          init != nullptr ? locationNumber(*init) : 0);
+        int32_t maxLoc = -1;
+        for (const NTA::state_t& s : t->states)
+          maxLoc = std::max(maxLoc, locationNumber(s));
+        stateInfos.emplace_back(size_t(maxLoc + 1));
+        std::vector<StateInfo>& infos = stateInfos.back();
+        for (const NTA::state_t& s : t->states)
+          {
+            StateInfo& si = infos[size_t(s.locNr)];
+            type_t type = s.uid.getType();
+            si.urgent = type.is(C::URGENT);
+            si.committed = type.is(C::COMMITTED);
+            si.buchi = s.isBuchi || type.is(C::BUCHI);
+            si.inv = s.invariant;
+            si.name = s.uid.getName();
+          }
+        for (const NTA::edge_t& e : t->edges)
+          processEdge(int32_t(p), e, infos[size_t(e.src->locNr)].edges);
+      }
+    procCount = uint32_t(processes.size());
+  }
+
+  void timed_core::finishLayout(size_t propertyStates)
+  {
+    if (propertyStates > 0xFFFF)
+      throw std::runtime_error(
+        "The property automaton has " + std::to_string(propertyStates)
+        + " states; at most 65535 fit the state layout.");
+    try
+      {
+        layout = layout_t::make(procCount, uint32_t(ev->slotCount()),
+                                ev->clocks.dim);
+      }
+    catch (const ModelError& e)
+      {
+        throw std::runtime_error(e.what());
+      }
+    if (layout.stateSize > XYZ::max_state_size)
+      throw std::runtime_error(
+        "The state of the model takes " + std::to_string(layout.stateSize)
+        + " bytes; at most 65535 fit a stored state.");
+    offVar = layout.offVar;
+    stateSize = layout.stateSize;
+  }
+
+  void timed_core::processInstance(const NTA::instance_t& instance,
+                                 std::vector<NTA::instance_t>& out)
+  {
+    out.push_back(instance);
+    size_t b = 1;
+    for (size_t k = 0; k < instance.unbound; ++k)
+      {
+        symbol_t param = instance.parameters[uint32_t(k)];
+        std::pair<int32_t, int32_t> range =
+          ev->evalRange(-1, param.getType());
+        if (range.second < range.first)
+          throw std::runtime_error("The parameter " + param.getName()
+                                   + " of " + instance.uid.getName()
+                                   + " has an empty range.");
+        const uint64_t values = uint64_t(int64_t(range.second) - range.first + 1);
+        if (values * b + out.size() - b > 0xFFFF)
+          throw std::runtime_error("The parameters of " + instance.uid.getName()
+                                   + " give more processes than fit the "
+                                   "state layout (65535).");
+        std::vector<NTA::instance_t> last(out.end() - long(b), out.end());
+        out.erase(out.end() - long(b), out.end());
+        for (int64_t v = range.first; v <= range.second; ++v)
+          for (const NTA::instance_t& copy : last)
+            {
+              out.push_back(copy);
+              out.back().mapping[param] =
+                expression_t::createConstant(int32_t(v));
+            }
+        b *= size_t(values);
+      }
+  }
+
+  void timed_core::processEdge(int32_t process, const NTA::edge_t& edge,
+                             std::vector<EdgeInfo>& out)
+  {
+    EdgeInfo info;
+    info.guard = edge.guard;
+    info.assign = edge.assign;
+    if (!edge.sync.empty())
+      {
+        info.sync = edge.sync.getSync() == C::SYNC_SEND ? 1 : 0;
+        info.syncExpr = edge.sync[0];
+      }
+    info.dst = locationNumber(*edge.dst);
+    info.procId = process;
+    const size_t start = out.size();
+    out.push_back(info);
+    size_t b = 1;
+    for (uint32_t k = 0; k < edge.select.getSize(); ++k)
+      {
+        symbol_t sym = edge.select[k];
+        std::pair<int32_t, int32_t> range =
+          ev->evalRange(process, sym.getType());
+        std::vector<EdgeInfo> last(out.end() - long(b), out.end());
+        out.resize(out.size() - b);
+        for (int64_t v = range.first; v <= range.second; ++v)
+          {
+            expression_t value = expression_t::createConstant(int32_t(v));
+            for (const EdgeInfo& copy : last)
+              out.push_back(EdgeInfo::assignSubst(copy, sym, value));
+          }
+        b *= size_t(std::max<int64_t>(0, int64_t(range.second) - range.first + 1));
+      }
+    (void)start;
+  }
+
+  Evaluator::code_t timed_core::tryCompile(int32_t process, const expression_t& e)
+  {
+    if (e.empty())
+      return Evaluator::no_code;
+    try
+      {
+        return ev->compile(process, e);
+      }
+    catch (const EvalError&)
+      {
+        // Raised again where the expression is evaluated.
+        return Evaluator::no_code;
+      }
+  }
+
+  void timed_core::compilePrepared()
+  {
+    cutCodes.clear();
+    for (auto& infos : stateInfos)
+      for (StateInfo& si : infos)
+        {
+          si.sends = false;
+          for (EdgeInfo& e : si.edges)
+            {
+              e.guardCode = tryCompile(e.procId, e.guard);
+              e.assignCode = tryCompile(e.procId, e.assign);
+              e.syncCode = tryCompile(e.procId, e.syncExpr);
+              si.sends = si.sends || e.sync == 1;
+            }
+        }
+    for (size_t p = 0; p < stateInfos.size(); ++p)
+      for (StateInfo& si : stateInfos[p])
+        si.invCode = tryCompile(int32_t(p), si.inv);
+
+    declared = sys->hasPriorityDeclaration();
+    anyUrgentChannel = false;
+    for (size_t c = 0; c < ev->channels.size(); ++c)
+      anyUrgentChannel = anyUrgentChannel || ev->isChanUrgent(int32_t(c));
+
+    for (const Evaluator::Cut& c : ev->cuts)
+      {
+        cutCodes.push_back(tryCompile(c.process, c.inequality));
+        cutCodes.push_back(tryCompile(c.process, c.negation));
+      }
+
+    blocks.reset(stateSize);
+    urgencyBlocks.reset(stateSize);
+    work.assign(stateSize, 0);
+    condBuf.assign(stateSize, 0);
+    cutStack.assign(size_t(stateSize) * (ev->cuts.size() + 1), 0);
+    cutChoice.assign(ev->cuts.size(), 0);
+    receivers.assign(ev->channels.size(), std::vector<const EdgeInfo*>());
+    touchedChannels.clear();
+    committed.assign(procCount, 0);
+  }
+
+  // Property atoms.
+
+  expression_t timed_core::parseAtomText(const std::string& text)
+  {
+    const size_t errors = sys->getErrors().size();
+    const size_t warnings = sys->getWarnings().size();
+    expression_t e = parseExpression(text.c_str(), sys.get(), true);
+    if (sys->getErrors().size() != errors
+        || sys->getWarnings().size() != warnings || e.empty())
+      {
+        std::cout << text << std::endl;
+        std::cerr << "\nThe property has syntax errors!\n";
+        endRun(1);
+      }
+    return e;
+  }
+
+  timed_core::Atom timed_core::makeAtom(int32_t id, const expression_t& e)
+  {
+    return Atom{id, tryCompile(-1, e), e};
+  }
+
+  bool timed_core::readsClock(const std::vector<Atom>& atoms)
+  {
+    for (const Atom& a : atoms)
+      {
+        NTA::expression_t e = a.expr;
+        std::set<symbol_t> reads;
+        e.collectPossibleReads(reads);
+        for (const symbol_t& s : reads)
+          if (s.getType().is(C::CLOCK))
+            return true;
+      }
+    return false;
+  }
+
+  void timed_core::evalAtoms(char* state, const std::vector<Atom>& atoms,
+                             bool onZone, std::vector<uint64_t>& bits)
+  {
+    bits.assign((atoms.size() + 63) / 64, 0);
+    std::memcpy(condBuf.data(), state, stateSize);
+    char* const saved = curState;
+    ev->bind(condBuf.data(), layout);
+    for (size_t i = 0; i < atoms.size(); ++i)
+      {
+        const Atom& a = atoms[i];
+        const bool holds = a.code != Evaluator::no_code
+          ? ev->run(a.code).get() != 0
+          : ev->eval(-1, a.expr).get() != 0;
+        if (onZone)
+          std::memcpy(condBuf.data(), state, stateSize);
+        if (holds)
+          bits[i / 64] |= uint64_t(1) << (i % 64);
+      }
+    if (saved != nullptr)
+      bind(saved);
+  }
+
+  void timed_core::propagatePropBounds(
+    const std::vector<std::vector<BoundEdge>>& edges)
+  {
+    std::vector<Evaluator::Bounds>& limits = ev->propClockLimits;
+    const size_t S = std::min(edges.size(), limits.size());
+    bool changed = true;
+    while (changed)
+      {
+        changed = false;
+        for (size_t s = 0; s < S; ++s)
+          for (const BoundEdge& k : edges[s])
+            {
+              if (k.dst < 0 || size_t(k.dst) >= S)
+                continue;
+              Evaluator::Bounds& src = limits[s];
+              const Evaluator::Bounds& dst = limits[size_t(k.dst)];
+              const size_t C = std::min(src.size(), dst.size());
+              for (size_t c = 0; c < C; ++c)
+                {
+                  if (c < k.resets.size() && k.resets[c])
+                    continue;
+                  if (dst[c].first > src[c].first)
+                    {
+                      src[c].first = dst[c].first;
+                      changed = true;
+                    }
+                  if (dst[c].second > src[c].second)
+                    {
+                      src[c].second = dst[c].second;
+                      changed = true;
+                    }
+                }
+            }
+      }
+  }
+
+  // Printers.
+
+  std::string timed_core::errorText(const char* state) const
+  {
+    return std::string("Error:") + EvalError::text(getError(state));
+  }
+
+  std::string timed_core::locationList(const char* state) const
+  {
+    const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
+    std::string out;
+    for (uint32_t i = 0; i < procCount; ++i)
+      {
+        if (i > 0)
+          out += ",";
+        const auto& infos = stateInfos[i];
+        if (locs[i] < infos.size())
+          out += infos[locs[i]].name;
+      }
+    if (propertySlot_)
+      out += "," + std::to_string(locs[procCount]);
+    return out;
+  }
+
+  std::string timed_core::showNode(char* state)
+  {
+    if (isErrState(state))
+      return errorText(state);
+    std::ostringstream out;
+    const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
+    for (uint32_t i = 0; i < procCount; ++i)
+      {
+        out << ev->instances[i].name << " = ";
+        if (locs[i] < stateInfos[i].size())
+          out << stateInfos[i][locs[i]].name;
+        out << "; ";
+      }
+    bind(state);
+    out << *ev;
+    return out.str();
+  }
+
+  std::string timed_core::printLoction(char* state)
+  {
+    if (isErrState(state))
+      return errorText(state);
+    return "  Loc: [" + locationList(state) + "]  ";
+  }
+
+  std::string timed_core::printVars()
+  {
+    if (curState == nullptr)
+      return std::string();
+    return "\nLoc: [" + locationList(curState) + "]\n" + ev->printVars();
+  }
+
+  std::string timed_core::showEdge(const EdgeInfo* e)
+  {
+    std::ostringstream out;
+    out << "\n*****" << className_ << "::showEdge: "
+        << "\n  guard:  " << e->guard.toString(false) << " "
+        << "\n  sync:  " << e->syncExpr.toString(false) << " "
+        << "\n  assign: " << e->assign.toString(false) << " "
+        << "\n*****End of showEdge\n";
+    return out.str();
+  }
+
+  std::string timed_core::showEdge1(const EdgeInfo* e)
+  {
+    std::ostringstream out;
+    const auto& infos = stateInfos[size_t(e->procId)];
+    out << "\n edge: (";
+    if (curState != nullptr)
+      {
+        uint16_t loc = reinterpret_cast<const uint16_t*>(curState)[e->procId];
+        if (loc < infos.size())
+          out << infos[loc].name;
+      }
+    out << ", " << e->guard.toString(false) << ", "
+        << e->syncExpr.toString(false) << ", " << e->assign.toString(false)
+        << ", ";
+    if (size_t(e->dst) < infos.size())
+      out << infos[size_t(e->dst)].name;
+    out << ")";
+    return out.str();
+  }
+
+  // Operations kept for experiments with an auxiliary clock.
+
+  void timed_core::addAuxClock()
+  {
+    symbol_t s = sys->getGlobals().frame.addSymbol(
+      "_aux", type_t::createPrimitive(C::CLOCK));
+    ev->processSingleDecl(s, expression_t(), -1, false);
+    const size_t C = ev->clockSymbols.size();
+    ev->clocks.resize(uint32_t(C));
+    ev->clockLimits.resize(C, ev->noBounds().front());
+    for (Evaluator::Bounds& b : ev->propClockLimits)
+      b.resize(C, ev->noBounds().front());
+    layout = layout_t::make(procCount, uint32_t(ev->slotCount()),
+                            ev->clocks.dim);
+    stateSize = layout.stateSize;
+    auxReset = expression_t::createBinary(
+      C::ASSIGN, expression_t::createIdentifier(s), expression_t::createConstant(0),
+      NTA::position_t(), type_t::createPrimitive(C::CLOCK));
+    compilePrepared();
+  }
+
+  void timed_core::resetAuxClock()
+  {
+    if (!auxReset.empty())
+      ev->evalCmd(-1, auxReset);
+  }
+
+  expression_t timed_core::parseExpr(const char* text, bool newSyntax)
+  {
+    return parseExpression(text, sys.get(), newSyntax);
+  }
+
+  int32_t timed_core::runExpr(int32_t process, const expression_t& e, char* state)
+  {
+    bind(state);
+    return ev->eval(process, e).get();
+  }
+
+  // Small helpers.
+
+  void timed_core::bind(char* state)
+  {
+    curState = state;
+    ev->bind(state, layout);
+  }
+
+  bool timed_core::runBool(int32_t process, Evaluator::code_t code,
+                         const NTA::expression_t& e)
+  {
+    if (code != Evaluator::no_code)
+      return ev->run(code).get() != 0;
+    if (e.empty())
+      return true;
+    return ev->eval(process, e).get() != 0;
+  }
+
+  void timed_core::runUpdate(int32_t process, Evaluator::code_t code,
+                           const NTA::expression_t& e)
+  {
+    if (code != Evaluator::no_code)
+      ev->runCmd(code);
+    else if (!e.empty())
+      ev->evalCmd(process, e);
+  }
+
+  int32_t timed_core::channelOf(const EdgeInfo& e)
+  {
+    int32_t c = e.syncCode != Evaluator::no_code
+      ? ev->run(e.syncCode).index
+      : ev->resolveId(e.procId, e.syncExpr);
+    if (c < 0 || size_t(c) >= receivers.size())
+      emitError(err_index_out_of_bounds);
+    return c;
+  }
+
+  uint16_t timed_core::getError(const char* state) const
+  {
+    uint16_t code;
+    std::memcpy(&code, state + 2 * (procCount + 1), sizeof code);
+    return code;
+  }
+
+  uint16_t timed_core::getPropState(const char* state) const
+  {
+    uint16_t s;
+    std::memcpy(&s, state + 2 * procCount, sizeof s);
+    return s;
+  }
+
+  bool timed_core::isErrState(const char* state) const
+  {
+    uint16_t code = getError(state);
+    return code != 0 && code != err_time_deadlock;
+  }
+
+  void timed_core::makeErrState(char* buf, int32_t code)
+  {
+    if (code != err_time_deadlock)
+      std::memset(buf, 0, stateSize);
+    uint16_t c = static_cast<uint16_t>(code);
+    std::memcpy(buf + 2 * (procCount + 1), &c, sizeof c);
+    curState = buf;
+  }
+
+  bool timed_core::evalInv()
+  {
+    Locations locs = ev->locations;
+    for (uint32_t i = 0; i < procCount; ++i)
+      {
+        const StateInfo& si = stateInfos[i][locs[i]];
+        if (si.inv.empty())
+          continue;
+        if (!runBool(int32_t(i), si.invCode, si.inv) || ev->clocks.isEmpty())
+          return false;
+      }
+    return true;
+  }
+
+  bool timed_core::isUrgent(char* state)
+  {
+    bind(state);
+    const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
+    bool sends = false;
+    for (uint32_t i = 0; i < procCount; ++i)
+      {
+        const StateInfo& si = stateInfos[i][locs[i]];
+        if (si.urgent || si.committed)
+          return true;
+        sends = sends || si.sends;
+      }
+    if (!anyUrgentChannel || !sends)
+      return false;
+    bool candidate = false;
+    for (uint32_t i = 0; i < procCount && !candidate; ++i)
+      for (const EdgeInfo& e : stateInfos[i][locs[i]].edges)
+        {
+          if (e.sync != 1)
+            continue;
+          try
+            {
+              if (ev->isChanUrgent(channelOf(e)))
+                {
+                  candidate = true;
+                  break;
+                }
+            }
+          catch (const EvalError&)
+            {
+            }
+        }
+    if (!candidate)
+      return false;
+    bool urgent = false;
+    urgencyBlocks.reset(stateSize);
+    urgencyEnabled.clear();
+    try
+      {
+        listEnabled(state, urgencyBlocks, urgencyEnabled, urgent);
+      }
+    catch (const EvalError&)
+      {
+      }
+    bind(state);
+    return urgent;
+  }
+
+  // Enabled transitions.
+
+  void timed_core::listEnabled(char* state, BlockList& blocks,
+                             std::vector<Enabled>& enabled, bool& urgent)
+  {
+    bind(state);
+    urgent = false;
+    for (int32_t c : touchedChannels)
+      receivers[size_t(c)].clear();
+    touchedChannels.clear();
+    uint32_t committedCount = 0;
+    std::fill(committed.begin(), committed.end(), 0);
+    const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
+
+    // Starting edges are read straight from the location tables; the
+    // receivers are filed under their channels.
+    for (uint32_t i = 0; i < procCount; ++i)
+      {
+        const StateInfo& si = stateInfos[i][locs[i]];
+        urgent = urgent || si.urgent;
+        if (si.committed)
+          {
+            committed[i] = 1;
+            ++committedCount;
+          }
+        for (const EdgeInfo& e : si.edges)
+          {
+            if (e.sync != 0)
+              continue;
+            try
+              {
+                const int32_t c = channelOf(e);
+                if (receivers[size_t(c)].empty())
+                  touchedChannels.push_back(c);
+                receivers[size_t(c)].push_back(&e);
+              }
+            catch (const EvalError&)
+              {
+              }
+          }
+      }
+    const int32_t tau = sys->getTauPriority();
+
+    for (uint32_t i = 0; i < procCount; ++i)
+      for (const EdgeInfo& e : stateInfos[i][locs[i]].edges)
+        {
+          if (e.sync == 0)
+            continue;
+          const int32_t procPrio = procInfo[size_t(e.procId)].first;
+          try
+            {
+              char* scratch = blocks.scratch();
+              std::memcpy(scratch, state, stateSize);
+              bind(scratch);
+              if (!runBool(e.procId, e.guardCode, e.guard))
+                continue;
+              if (e.sync == 1)
+                {
+                  const int32_t c = channelOf(e);
+                  const int32_t chanPrio = ev->channelPriority[size_t(c)];
+                  const std::vector<const EdgeInfo*>& recv = receivers[size_t(c)];
+                  if (ev->isChanBcast(c))
+                    {
+                      bool may = committedCount == 0 || committed[size_t(e.procId)];
+                      // Enabled receivers grouped by process.
+                      std::vector<std::vector<const EdgeInfo*>> groups;
+                      for (const EdgeInfo* r : recv)
+                        {
+                          if (r->procId == e.procId)
+                            continue;
+                          if (!runBool(r->procId, r->guardCode, r->guard))
+                            continue;
+                          if (groups.empty()
+                              || groups.back().front()->procId != r->procId)
+                            {
+                              groups.emplace_back();
+                              if (committedCount > 0 && committed[size_t(r->procId)])
+                                may = true;
+                            }
+                          groups.back().push_back(r);
+                        }
+                      if (!may)
+                        continue;
+                      std::vector<size_t> pick(groups.size(), 0);
+                      for (;;)
+                        {
+                          enabled.emplace_back(&e, chanPrio, procPrio);
+                          Enabled& en = enabled.back();
+                          for (size_t g = 0; g < groups.size(); ++g)
+                            {
+                              const EdgeInfo* r = groups[g][pick[g]];
+                              en.edges.push_back(r);
+                              en.prio.push_back(procInfo[size_t(r->procId)].first);
+                            }
+                          if (!urgent)
+                            urgent = ev->isChanUrgent(c);
+                          blocks.append();
+                          size_t g = 0;
+                          while (g < groups.size() && ++pick[g] == groups[g].size())
+                            pick[g++] = 0;
+                          if (g == groups.size())
+                            break;
+                        }
+                      bind(blocks.scratch());
+                    }
+                  else
+                    {
+                      for (const EdgeInfo* r : recv)
+                        {
+                          if (r->procId == e.procId)
+                            continue;
+                          scratch = blocks.scratch();
+                          std::memcpy(scratch, state, stateSize);
+                          bind(scratch);
+                          runBool(e.procId, e.guardCode, e.guard);
+                          if (!runBool(r->procId, r->guardCode, r->guard))
+                            continue;
+                          if (committedCount > 0 && !committed[size_t(e.procId)]
+                              && !committed[size_t(r->procId)])
+                            continue;
+                          if (!urgent)
+                            urgent = ev->isChanUrgent(c);
+                          enabled.emplace_back(&e, chanPrio, procPrio);
+                          enabled.back().edges.push_back(r);
+                          enabled.back().prio.push_back(
+                            procInfo[size_t(r->procId)].first);
+                          blocks.append();
+                        }
+                    }
+                }
+              else
+                {
+                  if (committedCount > 0 && !committed[size_t(e.procId)])
+                    continue;
+                  enabled.emplace_back(&e, tau, procPrio);
+                  blocks.append();
+                }
+            }
+          catch (const EvalError& err)
+            {
+              enabled.emplace_back(&e, tau, procPrio);
+              makeErrState(blocks.scratch(), err.getCode());
+              blocks.append();
+            }
+        }
+    urgent = urgent || committedCount > 0;
+    // Appending may have moved the blocks: leave the evaluator on the
+    // state itself.
+    bind(state);
+  }
+
+  // Initial state.
+
+  void timed_core::initial(char* buf)
+  {
+    std::memset(buf, 0, stateSize);
+    bind(buf);
+    uint16_t* locs = reinterpret_cast<uint16_t*>(buf);
+    for (uint32_t i = 0; i < procCount; ++i)
+      locs[i] = static_cast<uint16_t>(procInfo[i].second);
+    locs[procCount] = 0;
+    if (!ev->initialValues.empty())
+      std::memcpy(buf + offVar, ev->initialValues.data(),
+                  4 * ev->initialValues.size());
+    ev->clocks.initial();
+    bool error = false;
+    try
+      {
+        const bool urgent = isUrgent(buf);
+        bind(buf);
+        if (!evalInv())
+          {
+            makeErrState(buf, err_invariant);
+            return;
+          }
+        if (!urgent)
+          {
+            ev->clocks.up();
+            evalInv();
+          }
+      }
+    catch (const EvalError& e)
+      {
+        makeErrState(buf, e.getCode());
+        error = true;
+      }
+    if (error)
+      return;
+    try
+      {
+        bind(buf);
+        if (ev->cuts.empty())
+          {
+            ev->extrapolate();
+            return;
+          }
+        bool any = false;
+        std::vector<char> result(stateSize);
+        enumerateCuts(buf, [&](char* leafBuf) {
+          std::memcpy(result.data(), leafBuf, stateSize);
+          any = true;
+        });
+        if (any)
+          std::memcpy(buf, result.data(), stateSize);
+        else
+          makeErrState(buf, err_invariant);
+      }
+    catch (const EvalError& e)
+      {
+        makeErrState(buf, e.getCode());
+      }
+    bind(buf);
+  }
+
+  void timed_core::listAll(char* state, bool product)
+  {
+    blocks.reset(stateSize);
+    enabled.clear();
+    bool urgent = false;
+    try
+      {
+        listEnabled(state, blocks, enabled, urgent);
+      }
+    catch (const EvalError& e)
+      {
+        if (product)
+          endRun(e.getCode());
+        makeErrState(blocks.scratch(), e.getCode());
+      }
+  }
+
+  void timed_core::applyTransition(char* buf, const Enabled& entry)
+  {
+    uint16_t* locs = reinterpret_cast<uint16_t*>(buf);
+    for (const EdgeInfo* e : entry.edges)
+      {
+        locs[e->procId] = static_cast<uint16_t>(e->dst);
+        runUpdate(e->procId, e->assignCode, e->assign);
+      }
+  }
+}

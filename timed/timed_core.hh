@@ -1,0 +1,306 @@
+// What every timed generator shares: one parsed network of timed automata,
+// the evaluator prepared for it, the expanded location and edge tables, the
+// state layout, and the successor computation of the network's zone graph
+// (enabled transitions, priorities, zone pieces, invariants, delay, cuts,
+// extrapolation, error states).  The generators of the two product kinds
+// and the model-only generator add their property side on top of it.
+//
+// All requests work on one state at a time: the evaluator is bound to the
+// buffer being worked on, so calls must not interleave.
+#ifndef TIMED_TIMED_CORE_HH
+#define TIMED_TIMED_CORE_HH
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nta/system.hh"
+#include "timed/evaluator.hh"
+
+namespace rovozo
+{
+  // A priority vector: [channel or internal priority, priorities of the
+  // participating processes from highest to lowest].
+  class PrioVal : public std::vector<int32_t>
+  {
+  public:
+    // One element, the smallest integer, when `declared`; empty otherwise.
+    explicit PrioVal(bool declared);
+    // Sorts the elements after the first in descending order.
+    void finalize();
+    // Raises `max` to this vector: compared over their common length, a
+    // greater vector replaces max, an equal prefix cuts max to it.
+    void updateMax(PrioVal& max) const;
+  };
+
+  // One enabled transition of the network: the starting edge (internal or
+  // sending) first, then the receiving edges.
+  template <class Edge>
+  struct EnabledInfo
+  {
+    PrioVal prio;
+    std::vector<Edge> edges;
+    bool valid;
+
+    EnabledInfo(Edge first, int32_t a, int32_t b)
+      : prio(false), edges(1, first), valid(true)
+    {
+      prio.push_back(a);
+      prio.push_back(b);
+    }
+  };
+
+  // State-sized blocks in one contiguous array; the last block is the
+  // scratch block.  Blocks are addressed by index, since appending may
+  // move the array.
+  class BlockList
+  {
+  public:
+    explicit BlockList(uint32_t blockSize = 0) { reset(blockSize); }
+    // One zeroed block.
+    void reset(uint32_t blockSize);
+    uint32_t blockSize() const { return size_; }
+    size_t count() const { return bytes_.size() / (size_ ? size_ : 1); }
+    char* block(size_t j) { return bytes_.data() + j * size_; }
+    char* scratch() { return bytes_.data() + bytes_.size() - size_; }
+    // Keeps the scratch block; the new scratch block is a copy of it.
+    void append();
+    // Drops the last kept block (the scratch block moves down).
+    void drop();
+
+  private:
+    uint32_t size_;
+    std::vector<char> bytes_;
+  };
+
+  // Expanding an error state, or meeting an evaluation error while a state
+  // is expanded, ends the run with the error's code.
+  [[noreturn]] void endRun(int32_t code);
+
+  class timed_core
+  {
+  public:
+    // One edge of one process with all select variables fixed.
+    struct EdgeInfo
+    {
+      NTA::expression_t guard;
+      NTA::expression_t assign;
+      NTA::expression_t syncExpr;
+      int32_t sync;     // -1 none, 0 receive, 1 send
+      int32_t dst;      // target location number
+      int32_t procId;
+      // Compiled forms (Evaluator::no_code: evaluate the expression).
+      Evaluator::code_t guardCode;
+      Evaluator::code_t assignCode;
+      Evaluator::code_t syncCode;
+
+      EdgeInfo();
+      // A copy of `from` with the symbol replaced in the three expressions.
+      static EdgeInfo assignSubst(const EdgeInfo& from,
+                                  const NTA::symbol_t& symbol,
+                                  const NTA::expression_t& value);
+    };
+
+    // One location of one process.
+    struct StateInfo
+    {
+      bool urgent;
+      bool committed;
+      bool buchi;
+      NTA::expression_t inv;
+      std::vector<EdgeInfo> edges;
+      std::string name;
+      Evaluator::code_t invCode;
+      bool sends;   // some edge leaving it sends
+
+      StateInfo();
+    };
+
+    typedef EnabledInfo<const EdgeInfo*> Enabled;
+
+    timed_core(const timed_core&) = delete;
+    timed_core& operator=(const timed_core&) = delete;
+
+    // The evaluator (replaced by every read); the driver sets its
+    // local_bounds after read.
+    Evaluator& evaluator() { return *ev; }
+    NTA::TimedAutomataSystem& model() { return *sys; }
+
+    // Layout.
+    uint32_t getStateSize() const { return stateSize; }
+    uint32_t getOffVar() const { return offVar; }
+    uint32_t getProcCount() const { return procCount; }
+    uint32_t clockCount() const { return ev->clocks.dim - 1; }
+    const std::vector<std::vector<StateInfo>>& getStateInfos() const
+    {
+      return stateInfos;
+    }
+
+    // Successor generation.
+    void initial(char* buf);
+    void listEnabled(char* state, BlockList& blocks,
+                     std::vector<Enabled>& enabled, bool& urgent);
+    bool isUrgent(char* state);
+    bool evalInv();
+    void makeErrState(char* buf, int32_t code);
+    uint16_t getError(const char* state) const;
+    bool isErrState(const char* state) const;
+    uint16_t getPropState(const char* state) const;
+
+    // Printers.
+    std::string showNode(char* state);
+    std::string printLoction(char* state);
+    std::string printVars();
+    std::string showEdge(const EdgeInfo* e);
+    std::string showEdge1(const EdgeInfo* e);
+
+    // Expansion steps of read.
+    void processInstance(const NTA::instance_t& instance,
+                         std::vector<NTA::instance_t>& out);
+    void processEdge(int32_t process, const NTA::edge_t& edge,
+                     std::vector<EdgeInfo>& out);
+
+    // Auxiliary clock and single expressions.
+    void addAuxClock();
+    void resetAuxClock();
+    NTA::expression_t parseExpr(const char* text, bool newSyntax);
+    int32_t runExpr(int32_t process, const NTA::expression_t& e, char* state);
+
+  protected:
+    // `name` is the class name that showEdge prints; `propertySlot` tells
+    // whether the location lists show the property state.
+    timed_core(const char* name, bool propertySlot);
+    virtual ~timed_core();
+
+    // An atom of the property read on states: its number, its compiled
+    // form and its expression.
+    struct Atom
+    {
+      int32_t id;
+      Evaluator::code_t code;
+      NTA::expression_t expr;
+    };
+
+    // The destination and the reset clocks of one property transition, for
+    // the propagation of the property clock bounds.
+    struct BoundEdge
+    {
+      int32_t dst;
+      std::vector<bool> resets;
+    };
+
+    // Loading: a fresh model and evaluator, the model file read (errors:
+    // std::runtime_error), the global declarations, `propClocks` clocks
+    // "_x"N, the expanded processes and their location and edge tables.
+    void loadModel(const std::string& file, int32_t propClocks);
+    // The layout numbers; rejects more than 65535 property states and
+    // state buffers of 65536 bytes or more.
+    void finishLayout(size_t propertyStates);
+    // Compiles the model's expressions and sizes the scratch buffers.
+    // Generators with a property compile their part after it.
+    virtual void compilePrepared();
+    // The text of a proposition parsed as a model expression; a text that
+    // records an error or a warning ends the run with status 1.
+    NTA::expression_t parseAtomText(const std::string& text);
+    // The atom's expression compiled as process -1 when it can be.
+    Atom makeAtom(int32_t id, const NTA::expression_t& e);
+    // Evaluates the atoms on a scratch copy of the state, never on the
+    // state itself; bit i of `bits` tells whether atom i holds.  With
+    // `onZone` the copy is refreshed after each atom, since an atom over a
+    // clock constrains the zone it is read on.  The binding is restored.
+    // An EvalError passes out.
+    void evalAtoms(char* state, const std::vector<Atom>& atoms, bool onZone,
+                   std::vector<uint64_t>& bits);
+    // Whether some atom reads a clock.
+    static bool readsClock(const std::vector<Atom>& atoms);
+    // Raises the property clock bounds of each property state to those of
+    // its successors, over the clocks a transition does not reset, until
+    // nothing changes.
+    void propagatePropBounds(const std::vector<std::vector<BoundEdge>>& edges);
+
+    void bind(char* state);
+    bool runBool(int32_t process, Evaluator::code_t code,
+                 const NTA::expression_t& e);
+    void runUpdate(int32_t process, Evaluator::code_t code,
+                   const NTA::expression_t& e);
+    int32_t channelOf(const EdgeInfo& e);
+    Evaluator::code_t tryCompile(int32_t process, const NTA::expression_t& e);
+
+    // Cut enumeration of `buf`; each leaf is handed to `leaf`.
+    template <class Leaf> void enumerateCuts(char* buf, Leaf leaf);
+    template <class Leaf> void cutLevel(size_t depth, Leaf& leaf);
+    // Applies urgency, invariants, delay and cuts or extrapolation to the
+    // bound buffer after its transition; false when the invariants fail.
+    template <class Leaf> bool finishSuccessor(char* buf, Leaf leaf);
+    // Priority passes: piece(j, buf) is called with each zone piece of
+    // entry j's enabled zone (buf holds block j with that zone) and
+    // answers false to finish the entry; visit(j) sees every valid entry a
+    // pass reaches.  In a product an error block ends the run.
+    template <class Piece, class Visit>
+    void priorityPasses(char* state, Piece piece, bool product, Visit visit);
+    template <class Piece>
+    void priorityPasses(char* state, Piece piece, bool product);
+    // The enabled transitions of a successor request into blocks and
+    // enabled; an escaping evaluation error ends the run (product) or
+    // becomes the scratch block's error (model only).
+    void listAll(char* state, bool product);
+    // Moves the processes of the entry to their targets and runs their
+    // updates on the bound buffer.
+    void applyTransition(char* buf, const Enabled& entry);
+    // Every successor of the network alone, handed to leaf(buffer).
+    template <class Leaf, class Visit>
+    void modelSuccessors(char* state, Leaf leaf, Visit visit);
+    // One product step from a zone piece of entry j: the clock checks,
+    // then the resets, then the model transition, the property slot set to
+    // `propDst`, and the finishing steps; each successor buffer goes to
+    // leaf.  Answers false when an evaluation error made the work buffer
+    // an error state (handed to leaf): the entry is finished.
+    template <class Leaf>
+    bool productStep(const char* piece, size_t j,
+                     const std::vector<Evaluator::code_t>& checks,
+                     const std::vector<Evaluator::code_t>& resets,
+                     uint16_t propDst, Leaf leaf);
+
+    std::string errorText(const char* state) const;
+    std::string locationList(const char* state) const;
+
+    std::unique_ptr<Evaluator> ev;
+    std::unique_ptr<NTA::TimedAutomataSystem> sys;
+
+  public:
+    uint32_t offVar;
+    uint32_t stateSize;
+    uint32_t procCount;
+    std::vector<std::vector<StateInfo>> stateInfos;
+    std::vector<std::pair<int32_t, int32_t>> procInfo;
+    char* curState;
+    NTA::expression_t auxReset;
+    int32_t propClockCount;
+
+  protected:
+    layout_t layout;
+    bool declared;            // the model declares priorities
+    bool anyUrgentChannel;
+    std::vector<Evaluator::code_t> cutCodes;   // inequality, negation
+    // Scratch of the requests, kept between them.
+    BlockList blocks;
+    BlockList urgencyBlocks;
+    std::vector<Enabled> enabled;
+    std::vector<Enabled> urgencyEnabled;
+    std::vector<char> work;
+    std::vector<char> condBuf;
+    std::vector<char> cutStack;
+    std::vector<uint8_t> cutChoice;
+    std::vector<std::vector<const EdgeInfo*>> receivers;
+    std::vector<int32_t> touchedChannels;
+    std::vector<char> committed;
+
+  private:
+    const char* className_;
+    bool propertySlot_;
+  };
+}
+
+#endif

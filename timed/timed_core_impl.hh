@@ -1,0 +1,239 @@
+// The successor machinery of the timed generators that their successor
+// loops instantiate: cut enumeration, the finishing steps of a successor,
+// the priority passes, the model-only loop and one product step.
+#ifndef TIMED_TIMED_CORE_IMPL_HH
+#define TIMED_TIMED_CORE_IMPL_HH
+
+#include <cstring>
+
+#include "dbm/fed.hh"
+#include "timed/timed_core.hh"
+
+namespace rovozo
+{
+  // Cuts.
+
+  template <class Leaf>
+  void timed_core::cutLevel(size_t depth, Leaf& leaf)
+  {
+    char* buf = cutStack.data() + depth * stateSize;
+    const size_t n = ev->cuts.size();
+    if (depth == n)
+      {
+        bind(buf);
+        ev->extrapolate();
+        for (size_t i = 0; i < n; ++i)
+          runBool(ev->cuts[i].process, cutCodes[2 * i + cutChoice[i]],
+                  cutChoice[i] ? ev->cuts[i].negation : ev->cuts[i].inequality);
+        leaf(buf);
+        return;
+      }
+    char* next = buf + stateSize;
+    for (uint8_t alt = 0; alt < 2; ++alt)
+      {
+        std::memcpy(next, buf, stateSize);
+        bind(next);
+        const Evaluator::Cut& cut = ev->cuts[depth];
+        if (runBool(cut.process, cutCodes[2 * depth + alt],
+                    alt ? cut.negation : cut.inequality)
+            && !ev->clocks.isEmpty())
+          {
+            cutChoice[depth] = alt;
+            cutLevel(depth + 1, leaf);
+          }
+      }
+  }
+
+  template <class Leaf>
+  void timed_core::enumerateCuts(char* buf, Leaf leaf)
+  {
+    std::memcpy(cutStack.data(), buf, stateSize);
+    cutLevel(0, leaf);
+  }
+
+  template <class Leaf>
+  bool timed_core::finishSuccessor(char* buf, Leaf leaf)
+  {
+    const bool urgentTarget = isUrgent(buf);
+    bind(buf);
+    if (!evalInv())
+      return false;
+    if (!urgentTarget)
+      {
+        ev->clocks.up();
+        evalInv();
+      }
+    if (ev->cuts.empty())
+      {
+        ev->extrapolate();
+        leaf(buf);
+      }
+    else
+      enumerateCuts(buf, leaf);
+    return true;
+  }
+
+  // Priority passes shared by both loops: piece(j, buf) is called with
+  // each zone piece of entry j's enabled zone (buf holds block j with that
+  // zone) and answers false to finish the entry; errorBlock(j) is called
+  // for an entry whose block is an error state.
+
+  template <class Piece>
+  void timed_core::priorityPasses(char* state, Piece piece, bool product)
+  {
+    priorityPasses(state, piece, product, [](size_t) {});
+  }
+
+  template <class Piece, class Visit>
+  void timed_core::priorityPasses(char* state, Piece piece, bool product,
+                                  Visit visit)
+  {
+    const cindex_t dim = ev->clocks.dim;
+    const size_t zoneOffset = stateSize - 4 * size_t(dim) * dim;
+    if (!declared)
+      {
+        // No priorities: every entry fires on the whole of its block's
+        // zone, which the guards already cut out of the source zone.
+        for (size_t j = 0; j < enabled.size(); ++j)
+          {
+            visit(j);
+            char* block = blocks.block(j);
+            if (isErrState(block))
+              {
+                if (product)
+                  endRun(getError(block));
+                piece(j, block);
+                continue;
+              }
+            piece(j, block);
+          }
+        return;
+      }
+
+    PrioVal maxPrio(true);
+    PrioVal prevMax(false);
+    for (Enabled& en : enabled)
+      {
+        en.prio.finalize();
+        en.prio.updateMax(maxPrio);
+      }
+    const raw_t* source = reinterpret_cast<const raw_t*>(state + zoneOffset);
+    dbm::fed_t remaining(source, dim);
+    dbm::fed_t passZone = remaining;
+    for (;;)
+      {
+        prevMax = maxPrio;
+        maxPrio = PrioVal(true);
+        size_t skipped = 0;
+        for (size_t j = 0; j < enabled.size(); ++j)
+          {
+            Enabled& en = enabled[j];
+            if (!en.valid)
+              continue;
+            visit(j);
+            char* block = blocks.block(j);
+            if (isErrState(block))
+              {
+                if (product)
+                  endRun(getError(block));
+                en.valid = false;
+                piece(j, block);
+                continue;
+              }
+            bool lower = false;
+            for (size_t i = 0; i < prevMax.size() && i < en.prio.size(); ++i)
+              if (en.prio[i] < prevMax[i])
+                {
+                  lower = true;
+                  break;
+                }
+            if (lower)
+              {
+                ++skipped;
+                en.prio.updateMax(maxPrio);
+                continue;
+              }
+            dbm::fed_t en_zone = passZone;
+            en_zone &= reinterpret_cast<const raw_t*>(block + zoneOffset);
+            if (en_zone.isEmpty())
+              continue;
+            remaining -= en_zone;
+            en.valid = false;
+            for (auto it = en_zone.begin(); it != en_zone.end(); ++it)
+              {
+                char* scratch = blocks.scratch();
+                std::memcpy(scratch, block, zoneOffset);
+                std::memcpy(scratch + zoneOffset, (*it)(),
+                            4 * size_t(dim) * dim);
+                if (!piece(j, scratch))
+                  break;
+              }
+          }
+        if (skipped == 0 || remaining.isEmpty())
+          break;
+        passZone = remaining;
+      }
+  }
+  template <class Leaf, class Visit>
+  void timed_core::modelSuccessors(char* state, Leaf leaf, Visit visit)
+  {
+    if (getError(state) != 0)
+      return;
+    listAll(state, false);
+    char* const buf = work.data();
+    priorityPasses(state, [&](size_t j, char* piece) -> bool {
+      std::memcpy(buf, piece, stateSize);
+      if (isErrState(buf))
+        {
+          leaf(buf, j);
+          return false;
+        }
+      try
+        {
+          bind(buf);
+          applyTransition(buf, enabled[j]);
+          finishSuccessor(buf, [&](char* b) { leaf(b, j); });
+        }
+      catch (const EvalError& e)
+        {
+          makeErrState(buf, e.getCode());
+          leaf(buf, j);
+          return false;
+        }
+      return true;
+    }, false, visit);
+  }
+
+  template <class Leaf>
+  bool timed_core::productStep(const char* piece, size_t j,
+                               const std::vector<Evaluator::code_t>& checks,
+                               const std::vector<Evaluator::code_t>& resets,
+                               uint16_t propDst, Leaf leaf)
+  {
+    char* const buf = work.data();
+    std::memcpy(buf, piece, stateSize);
+    try
+      {
+        bind(buf);
+        for (Evaluator::code_t c : checks)
+          if (ev->run(c).get() == 0 || ev->clocks.isEmpty())
+            return true;
+        for (Evaluator::code_t c : resets)
+          ev->runCmd(c);
+        if (ev->clocks.isEmpty())
+          return true;
+        applyTransition(buf, enabled[j]);
+        reinterpret_cast<uint16_t*>(buf)[procCount] = propDst;
+        finishSuccessor(buf, leaf);
+      }
+    catch (const EvalError& e)
+      {
+        makeErrState(buf, e.getCode());
+        leaf(buf);
+        return false;
+      }
+    return true;
+  }
+}
+
+#endif
