@@ -5,6 +5,7 @@
 
 #include "omega/misc/invariant.hh"
 #include "omega/tgba/bdddict.hh"
+#include "timed/context_owner.hh"
 
 namespace XYZ
 {
@@ -21,61 +22,6 @@ namespace XYZ
     {
       return const_cast<char*>(as_state(s)->buffer());
     }
-
-    // A new initial state written by the generator straight into a pool
-    // element; it carries one reference that is never released.
-    tgba_State* make_initial(rovozo::tgba_Gen& gen,
-                             omega::fixed_size_pool& pool, uint32_t clocks,
-                             uint32_t size)
-    {
-      tgba_State* s = tgba_State::make_blank(pool, clocks, size);
-      gen.initial(s->buffer());
-      s->compute_hash();
-      s->clone();
-      return s;
-    }
-
-    tgba_State* state_of(tgba_State* s) { return s; }
-    tgba_State* state_of(const std::pair<tgba_State*, const edge_tgba*>& p)
-    {
-      return p.first;
-    }
-
-    // A successor list being filled: released to its iterator, or freed
-    // with its states when the generator throws.
-    template <class Context>
-    class context_owner
-    {
-    public:
-      context_owner(uint32_t clocks, uint32_t size,
-                    omega::fixed_size_pool* pool)
-        : ctx_(new Context())
-      {
-        ctx_->clocks = clocks;
-        ctx_->stateSize = size;
-        ctx_->pool = pool;
-      }
-      ~context_owner()
-      {
-        if (ctx_ == nullptr)
-          return;
-        for (auto& entry : ctx_->states)
-          state_of(entry)->destroy();
-        delete ctx_;
-      }
-      context_owner(const context_owner&) = delete;
-      context_owner& operator=(const context_owner&) = delete;
-      Context* get() const { return ctx_; }
-      Context* release()
-      {
-        Context* c = ctx_;
-        ctx_ = nullptr;
-        return c;
-      }
-
-    private:
-      Context* ctx_;
-    };
   }
 
   // Product iterator.
@@ -131,7 +77,7 @@ namespace XYZ
 
   omega::state* tgba_timed_base::get_init_state() const
   {
-    return make_initial(gen_, pool_, clocks_, stateSize_);
+    return make_initial<tgba_State>(gen_, pool_, clocks_, stateSize_);
   }
 
   omega::bdd_dict* tgba_timed_base::get_dict() const

@@ -1,0 +1,156 @@
+// The fast timed automata over the generator of the fast route: the
+// synchronous product of the model's zone graph with the fast property
+// automaton (fastta_Product), and the model alone (ftgba_nta).  Neither
+// stores its state space: each successor request has the generator compute
+// all successors of one state into a list of pooled states that an
+// iterator then walks, in the generator's order or shuffled.
+//
+// Shuffled orders come from one Mersenne Twister per iterator class for
+// the whole process, seeded once with the seed of the first iterator of
+// that class; draws are serialised, so threads may shuffle at the same
+// time.  Each automaton, with its generator and pool, serves one thread.
+#ifndef TIMED_FASTTA_PRODUCT_HH
+#define TIMED_FASTTA_PRODUCT_HH
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "omega/fasttgba/fasttgba.hh"
+#include "omega/misc/fixpool.hh"
+#include "timed/ftgba_gen.hh"
+#include "timed/ftgba_state.hh"
+
+namespace XYZ
+{
+  // What both iterators share: the successor list, the source's condition
+  // and model marks, the position and the shuffling.
+  template <class Context>
+  class fast_timed_iterator : public omega::fasttgba_succ_iterator
+  {
+  public:
+    ~fast_timed_iterator() override;
+    fast_timed_iterator(const fast_timed_iterator&) = delete;
+    fast_timed_iterator& operator=(const fast_timed_iterator&) = delete;
+
+    void first() override { pos_ = 0; }
+    void next() override { ++pos_; }
+    bool done() const override { return pos_ >= ctx_->states.size(); }
+    omega::fasttgba_state* current_state() const override;
+    omega::cube current_condition() const override { return condition_; }
+    std::string format_transition() const { return "from "; }
+
+  protected:
+    fast_timed_iterator(Context* ctx, const omega::cube& condition,
+                        const omega::markset& modelMarks, bool swarm,
+                        int seed);
+
+    omega::cube condition_;
+    Context* ctx_;
+    size_t pos_;
+    bool swarm_;
+    int seed_;
+    omega::markset modelMarks_;
+  };
+
+  class fastta_prod_SuccIter
+    : public fast_timed_iterator<rovozo::callback_context_product>
+  {
+  public:
+    fastta_prod_SuccIter(rovozo::callback_context_product* ctx,
+                         const omega::cube& condition,
+                         const omega::markset& modelMarks, bool swarm,
+                         int seed);
+    // The source's model marks and the marks of the property transition.
+    omega::markset current_acceptance_marks() const override;
+  };
+
+  class ftgba_nta_SuccIter
+    : public fast_timed_iterator<rovozo::callback_context>
+  {
+  public:
+    ftgba_nta_SuccIter(rovozo::callback_context* ctx,
+                       const omega::cube& condition,
+                       const omega::markset& modelMarks, bool swarm,
+                       int seed);
+    // The source's model marks.
+    omega::markset current_acceptance_marks() const override;
+  };
+
+  // What both automata share: the generator, the state pool, the set of
+  // all marks and the answers that do not depend on the property.
+  class fast_timed_base : public omega::fasttgba
+  {
+  public:
+    ~fast_timed_base() override;
+
+    // A new initial state; an extra reference of it is never released.
+    omega::fasttgba_state* get_init_state() const override;
+    omega::ap_dict* get_dict() const override;
+    omega::acc_dict* get_acc() const override;
+    std::string
+    transition_annotation(const omega::fasttgba_succ_iterator* it) const override;
+    omega::fasttgba_state*
+    project_state(const omega::fasttgba_state* s,
+                  const omega::fasttgba* t) const override;
+    omega::markset all_acceptance_marks() const override;
+    unsigned number_of_acceptance_marks() const override;
+
+    omega::cube current_condition(const omega::fasttgba_state* s) const;
+    // Ends the run on an error state.
+    omega::markset acceptance_marks4model(const omega::fasttgba_state* s) const;
+    void print(std::ostream& os) const;
+
+  protected:
+    explicit fast_timed_base(rovozo::ftgba_Gen& generator);
+    static char* buffer_of(const omega::fasttgba_state* s);
+
+    rovozo::ftgba_Gen& gen_;
+    uint32_t stateSize_;
+    uint32_t clocks_;
+    mutable omega::fixed_size_pool pool_;
+    omega::markset allMarks_;
+  };
+
+  class fastta_Product : public fast_timed_base
+  {
+  public:
+    // The generator must have read the model, and the mark dictionary be
+    // complete.
+    explicit fastta_Product(rovozo::ftgba_Gen& generator);
+    fastta_Product(const fastta_Product&) = delete;
+    fastta_Product& operator=(const fastta_Product&) = delete;
+
+    omega::fasttgba_succ_iterator*
+    succ_iter(const omega::fasttgba_state* s) const override;
+    omega::fasttgba_succ_iterator*
+    swarm_succ_iter(const omega::fasttgba_state* s, int seed) const override;
+    std::string format_state(const omega::fasttgba_state* s) const override;
+
+    rovozo::callback_context_product* build_cc(char* buffer) const;
+
+  private:
+    omega::fasttgba_succ_iterator*
+    make_iter(const omega::fasttgba_state* s, bool swarm, int seed) const;
+  };
+
+  class ftgba_nta : public fast_timed_base
+  {
+  public:
+    explicit ftgba_nta(rovozo::ftgba_Gen& generator);
+    ftgba_nta(const ftgba_nta&) = delete;
+    ftgba_nta& operator=(const ftgba_nta&) = delete;
+
+    omega::fasttgba_succ_iterator*
+    succ_iter(const omega::fasttgba_state* s) const override;
+    omega::fasttgba_succ_iterator*
+    swarm_succ_iter(const omega::fasttgba_state* s, int seed) const override;
+    std::string format_state(const omega::fasttgba_state* s) const override;
+
+  private:
+    omega::fasttgba_succ_iterator*
+    make_iter(const omega::fasttgba_state* s, bool swarm, int seed) const;
+  };
+}
+
+#endif
