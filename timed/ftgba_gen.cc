@@ -311,14 +311,8 @@ namespace rovozo
                                          callback_context_product* ctx)
   {
     lastSource = nullptr;
-    const uint16_t code = getError(state);
-    if (code != 0)
-      {
-        if (code != err_time_deadlock)
-          endRun(code);
-        return;
-      }
-    listAll(state, true);
+    if (!startProductRequest(state))
+      return;
     const size_t slot = getPropState(state);
     if (slot >= steps.size() || steps[slot].empty())
       return;

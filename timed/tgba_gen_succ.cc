@@ -162,14 +162,8 @@ namespace rovozo
                                         tgba_callback_context_product* ctx)
   {
     lastSource = nullptr;
-    const uint16_t code = getError(state);
-    if (code != 0)
-      {
-        if (code != err_time_deadlock)
-          endRun(code);
-        return;
-      }
-    listAll(state, true);
+    if (!startProductRequest(state))
+      return;
     const std::vector<XYZ::edge_tgba>& edges = propEdges[getPropState(state)];
     if (edges.empty())
       return;

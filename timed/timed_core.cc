@@ -933,6 +933,19 @@ namespace rovozo
       }
   }
 
+  bool timed_core::startProductRequest(char* state)
+  {
+    const uint16_t code = getError(state);
+    if (code != 0)
+      {
+        if (code != err_time_deadlock)
+          endRun(code);
+        return false;
+      }
+    listAll(state, true);
+    return true;
+  }
+
   void timed_core::applyTransition(char* buf, const Enabled& entry)
   {
     uint16_t* locs = reinterpret_cast<uint16_t*>(buf);

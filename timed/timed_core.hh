@@ -246,6 +246,10 @@ namespace rovozo
     // enabled; an escaping evaluation error ends the run (product) or
     // becomes the scratch block's error (model only).
     void listAll(char* state, bool product);
+    // The start of a product request: an error state ends the run with
+    // its code; otherwise the enabled transitions are listed.  False when
+    // the state has no successors.
+    bool startProductRequest(char* state);
     // Moves the processes of the entry to their targets and runs their
     // updates on the bound buffer.
     void applyTransition(char* buf, const Enabled& entry);
