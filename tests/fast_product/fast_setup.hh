@@ -7,12 +7,10 @@
 #ifndef TESTS_FAST_PRODUCT_FAST_SETUP_HH
 #define TESTS_FAST_PRODUCT_FAST_SETUP_HH
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,50 +158,20 @@ namespace fast_test
     return const_cast<char*>(dynamic_cast<const XYZ::ftgba_State*>(s)->buffer());
   }
 
-  struct counts
-  {
-    size_t states = 0;
-    size_t transitions = 0;
-  };
+  using timed_test::counts;
 
-  // Breadth-first exploration of the reachable part, states kept in a
-  // hashed set; `visit` sees every state once.  With `swarm` the
+  // Breadth-first exploration of the reachable part; with `swarm` the
   // iterators are shuffled with that seed.
   inline counts explore(const omega::fasttgba& a, int swarm = -1,
                         const std::function<void(const omega::fasttgba_state*)>&
                           visit = {})
   {
-    std::unordered_set<const omega::fasttgba_state*,
-                       omega::fasttgba_state_ptr_hash,
-                       omega::fasttgba_state_ptr_equal> seen;
-    std::deque<const omega::fasttgba_state*> todo;
-    counts c;
-    const omega::fasttgba_state* init = a.get_init_state();
-    seen.insert(init);
-    todo.push_back(init);
-    while (!todo.empty())
-      {
-        const omega::fasttgba_state* s = todo.front();
-        todo.pop_front();
-        if (visit)
-          visit(s);
-        omega::fasttgba_succ_iterator* it =
-          swarm < 0 ? a.succ_iter(s) : a.swarm_succ_iter(s, swarm);
-        for (it->first(); !it->done(); it->next())
-          {
-            ++c.transitions;
-            const omega::fasttgba_state* d = it->current_state();
-            if (seen.insert(d).second)
-              todo.push_back(d);
-            else
-              d->destroy();
-          }
-        delete it;
-      }
-    c.states = seen.size();
-    for (const omega::fasttgba_state* s : seen)
-      s->destroy();
-    return c;
+    return timed_test::explore_graph<omega::fasttgba_state,
+                                     omega::fasttgba_state_ptr_hash,
+                                     omega::fasttgba_state_ptr_equal>(
+      a, [&a, swarm](const omega::fasttgba_state* s) {
+        return swarm < 0 ? a.succ_iter(s) : a.swarm_succ_iter(s, swarm);
+      }, visit);
   }
 
   // The successors of a state: (location text, condition text, marks

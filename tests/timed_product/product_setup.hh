@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 #include "omega/ltlast/atomic_clock_constraint.hh"
 #include "omega/ltlast/atomic_prop.hh"
@@ -206,29 +207,30 @@ namespace timed_test
     size_t transitions = 0;
   };
 
-  // Breadth-first exploration of the reachable part, states kept in a
-  // hashed set; `visit` sees every state once.
-  inline counts explore(const omega::tgba& a,
-                        const std::function<void(const omega::state*)>& visit = {})
+  // Breadth-first exploration of the reachable part of an automaton of
+  // either interface, states kept in a hashed set; `iter` makes the
+  // successor iterator of a state and `visit` sees every state once.
+  template <class State, class Hash, class Equal, class Automaton, class Iter,
+            class Visit>
+  counts explore_graph(const Automaton& a, Iter iter, const Visit& visit)
   {
-    std::unordered_set<const omega::state*, omega::state_ptr_hash,
-                       omega::state_ptr_equal> seen;
-    std::deque<const omega::state*> todo;
+    std::unordered_set<const State*, Hash, Equal> seen;
+    std::deque<const State*> todo;
     counts c;
-    const omega::state* init = a.get_init_state();
+    const State* init = a.get_init_state();
     seen.insert(init);
     todo.push_back(init);
     while (!todo.empty())
       {
-        const omega::state* s = todo.front();
+        const State* s = todo.front();
         todo.pop_front();
         if (visit)
           visit(s);
-        omega::tgba_succ_iterator* it = a.succ_iter(s);
+        auto* it = iter(s);
         for (it->first(); !it->done(); it->next())
           {
             ++c.transitions;
-            const omega::state* d = it->current_state();
+            const State* d = it->current_state();
             if (seen.insert(d).second)
               todo.push_back(d);
             else
@@ -237,9 +239,44 @@ namespace timed_test
         delete it;
       }
     c.states = seen.size();
-    for (const omega::state* s : seen)
+    for (const State* s : seen)
       s->destroy();
     return c;
+  }
+
+  inline counts explore(const omega::tgba& a,
+                        const std::function<void(const omega::state*)>& visit = {})
+  {
+    return explore_graph<omega::state, omega::state_ptr_hash,
+                         omega::state_ptr_equal>(
+      a, [&a](const omega::state* s) { return a.succ_iter(s); }, visit);
+  }
+
+  // Models whose expansion meets an evaluation error, with the code that
+  // ends the run, with or without Büchi locations.
+  struct error_model
+  {
+    const char* model;
+    int code;
+  };
+  inline std::vector<error_model> error_models()
+  {
+    return {
+      {"int v;\nprocess P() { state A, B; init A;\n"
+       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n", 200},
+      {"int v;\nprocess P() { state A, B; buchi B; init A;\n"
+       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n", 200},
+      {"int[0,2] v;\nprocess P() { state A, B; init A;\n"
+       "  trans A -> B { assign v = 5; }; }\nsystem P;\n", 202},
+      {"int a[2]; int v = 3;\nprocess P() { state A, B; init A;\n"
+       "  trans A -> B { guard a[v] == 0; }; }\nsystem P;\n", 201},
+      {"chan c[2]; int v = 3;\nprocess P() { state A, B; init A;\n"
+       "  trans A -> B { sync c[v]!; }; }\n"
+       "process Q() { state A; init A; trans A -> A { sync c[0]?; }; }\n"
+       "system P, Q;\n", 201},
+      {"int z = 1;\nprocess P() { state A { z == 0 }; init A; }\n"
+       "system P;\n", 205},
+    };
   }
 
   // Fischer's mutual exclusion protocol for n processes.

@@ -198,23 +198,7 @@ namespace
   // whether or not the model has Büchi locations.
   TEST(ProductDeathTest, ErrorsEndTheRunWithTheirCode)
   {
-    const struct { const char* model; int code; } cases[] = {
-      {"int v;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n", 200},
-      {"int v;\nprocess P() { state A, B; buchi B; init A;\n"
-       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n", 200},
-      {"int[0,2] v;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { assign v = 5; }; }\nsystem P;\n", 202},
-      {"int a[2]; int v = 3;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { guard a[v] == 0; }; }\nsystem P;\n", 201},
-      {"chan c[2]; int v = 3;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { sync c[v]!; }; }\n"
-       "process Q() { state A; init A; trans A -> A { sync c[0]?; }; }\n"
-       "system P, Q;\n", 201},
-      {"int z = 1;\nprocess P() { state A { z == 0 }; init A; }\n"
-       "system P;\n", 205},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : timed_test::error_models())
       {
         product_setup s(c.model);
         s.bind();
