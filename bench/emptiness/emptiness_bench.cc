@@ -1,5 +1,5 @@
-// Couvreur's check over a whole state space: states per second of the
-// plain and the shy search on an automaton of n states with one
+// Emptiness checks over a whole state space: states per second of
+// Couvreur's plain and shy searches and of the further checks on an automaton of n states with one
 // acceptance condition that no transition carries (so the search visits
 // everything).
 #include <benchmark/benchmark.h>
@@ -68,3 +68,9 @@ namespace
 BENCHMARK(BM_cou99)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_cou99_shy)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_cou99_nopoprem)->Arg(1000)->Arg(100000);
+BENCHMARK_CAPTURE(run_check, magic, "CVWY90")->Arg(100000);
+BENCHMARK_CAPTURE(run_check, magic_bsh, "CVWY90(bsh=1M)")->Arg(100000);
+BENCHMARK_CAPTURE(run_check, se05, "SE05")->Arg(100000);
+BENCHMARK_CAPTURE(run_check, gv04, "GV04")->Arg(100000);
+BENCHMARK_CAPTURE(run_check, tau03, "Tau03")->Arg(100000);
+BENCHMARK_CAPTURE(run_check, tau03_opt, "Tau03_opt")->Arg(100000);
