@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 
 #include "omega/misc/invariant.hh"
 #include "timed/context_owner.hh"
@@ -118,11 +119,23 @@ namespace XYZ
 
   // Shared part.
 
+  namespace
+  {
+    // The mark dictionary of a generator that has read its model.
+    omega::acc_dict& loaded_acc(const rovozo::ftgba_Gen& generator)
+    {
+      if (generator.getAcc() == nullptr || generator.getStateSize() == 0)
+        throw std::logic_error("A fast timed automaton needs a generator "
+                               "that has read its model.");
+      return *generator.getAcc();
+    }
+  }
+
   fast_timed_base::fast_timed_base(rovozo::ftgba_Gen& generator)
     : gen_(generator), stateSize_(generator.getStateSize()),
       clocks_(generator.clockCount()),
       pool_(ftgba_State::element_size(generator.getStateSize())),
-      allMarks_(*generator.getAcc())
+      allMarks_(loaded_acc(generator))
   {
     const size_t n = generator.getAcc()->size();
     for (size_t m = 0; m < n; ++m)

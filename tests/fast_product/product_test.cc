@@ -55,6 +55,16 @@ namespace
     b->destroy();
   }
 
+  TEST(FastProduct, GeneratorsThatHaveNotReadAModelAreRefused)
+  {
+    rovozo::ftgba_Gen none(nullptr);
+    EXPECT_THROW(XYZ::fastta_Product p(none), std::logic_error);
+    fast_setup s(fan);
+    s.edge(1, 1);
+    rovozo::ftgba_Gen unread(s.automaton());
+    EXPECT_THROW(XYZ::ftgba_nta n(unread), std::logic_error);
+  }
+
   TEST(FastProduct, ShuffledIteratorsPermuteTheSameSuccessors)
   {
     fast_setup s(fan);
