@@ -111,13 +111,7 @@ namespace
         std::unique_ptr<omega::tgba_explicit_number> c(
           omega::tgba_complete(aut.get()));
         EXPECT_TRUE(is_complete(*c));
-        for (int w = 0; w < 4; ++w)
-          {
-            test::lasso_word word = test::random_word(gen);
-            EXPECT_EQ(test::accepts(c.get(), word),
-                      test::accepts(aut.get(), word))
-              << i;
-          }
+        test::expect_same_words(gen, aut.get(), {c.get()}, i);
       }
   }
 
@@ -242,13 +236,7 @@ namespace
           omega::tgba_dupexp_dfs(aut.get()));
         EXPECT_EQ(bfs->number_of_acceptance_conditions(),
                   aut->number_of_acceptance_conditions());
-        for (int w = 0; w < 4; ++w)
-          {
-            test::lasso_word word = test::random_word(gen);
-            bool acc = test::accepts(aut.get(), word);
-            EXPECT_EQ(test::accepts(bfs.get(), word), acc) << i;
-            EXPECT_EQ(test::accepts(dfs.get(), word), acc) << i;
-          }
+        test::expect_same_words(gen, aut.get(), {bfs.get(), dfs.get()}, i);
       }
   }
 }

@@ -287,21 +287,11 @@ namespace
     for (int i = 0; i < 80; ++i)
       {
         omega::bdd_dict dict;
-        test::rnd_graph g = test::random_graph_desc(gen);
-        g.conds = 0;
-        for (auto& v: g.edges)
-          for (auto& e: v)
-            e.marks = 0;
-        auto aut = test::build_random(dict, g);
+        auto aut =
+          test::build_random(dict, test::random_graph_desc(gen, 6, false));
         std::unique_ptr<omega::tgba_explicit_number> p(
           omega::tgba_powerset(aut.get()));
-        for (int w = 0; w < 4; ++w)
-          {
-            test::lasso_word word = test::random_word(gen);
-            EXPECT_EQ(test::accepts(p.get(), word),
-                      test::accepts(aut.get(), word))
-              << i;
-          }
+        test::expect_same_words(gen, aut.get(), {p.get()}, i);
       }
   }
 }

@@ -190,13 +190,7 @@ namespace
         bool ne = test::nonempty(aut.get());
         EXPECT_EQ(test::nonempty(&tba), ne);
         EXPECT_EQ(test::nonempty(&sba), ne);
-        for (int w = 0; w < 4; ++w)
-          {
-            test::lasso_word word = test::random_word(gen);
-            bool acc = test::accepts(aut.get(), word);
-            EXPECT_EQ(test::accepts(&tba, word), acc) << i;
-            EXPECT_EQ(test::accepts(&sba, word), acc) << i;
-          }
+        test::expect_same_words(gen, aut.get(), {&tba, &sba}, i);
       }
   }
 
@@ -329,12 +323,7 @@ namespace
         omega::bdd_dict dict;
         auto aut = test::build_random(dict, test::random_graph_desc(gen));
         omega::tgba_sgba_proxy v(aut.get());
-        for (int w = 0; w < 4; ++w)
-          {
-            test::lasso_word word = test::random_word(gen);
-            EXPECT_EQ(test::accepts(&v, word),
-                      test::accepts(aut.get(), word));
-          }
+        test::expect_same_words(gen, aut.get(), {&v}, i);
       }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include <gtest/gtest.h>
+
 #include "omega/ltlast/constant.hh"
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/gtec/gtec.hh"
@@ -52,14 +54,15 @@ namespace test
     aut->add_state(name);
   }
 
-  rnd_graph random_graph_desc(std::mt19937& gen, int max_states)
+  rnd_graph random_graph_desc(std::mt19937& gen, int max_states,
+                              bool acceptance)
   {
     auto pick = [&gen](int lo, int hi) {
       return std::uniform_int_distribution<int>(lo, hi)(gen);
     };
     rnd_graph g;
     int n = pick(1, max_states);
-    g.conds = pick(0, 3);
+    g.conds = acceptance ? pick(0, 3) : 0;
     g.edges.resize(n);
     unsigned full = (1u << g.conds) - 1;
     for (int s = 0; s < n; ++s)
@@ -136,6 +139,19 @@ namespace test
       }
     omega::tgba_product prod(&word, aut);
     return nonempty(&prod);
+  }
+
+  void expect_same_words(std::mt19937& gen, const omega::tgba* ref,
+                         std::initializer_list<const omega::tgba*> others,
+                         int round, int words)
+  {
+    for (int w = 0; w < words; ++w)
+      {
+        lasso_word word = random_word(gen);
+        bool expected = accepts(ref, word);
+        for (const omega::tgba* o: others)
+          EXPECT_EQ(accepts(o, word), expected) << "case " << round;
+      }
   }
 
   bool nonempty(const omega::tgba* aut)

@@ -4,6 +4,7 @@
 #define TESTS_TRANSFORM_HELPERS_HH
 
 #include <bdd.h>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -77,7 +78,9 @@ namespace test
     std::vector<std::vector<rnd_edge>> edges;
   };
 
-  rnd_graph random_graph_desc(std::mt19937& gen, int max_states = 6);
+  // Without `acceptance`, the automaton has no acceptance condition.
+  rnd_graph random_graph_desc(std::mt19937& gen, int max_states = 6,
+                              bool acceptance = true);
 
   // The automaton of `g` over propositions a and b, states named "q0",
   // "q1", ..., conditions named `prefix` followed by 0, 1, 2.
@@ -98,6 +101,12 @@ namespace test
   // Whether `aut` has an accepting run on `w` (Couvreur's check on the
   // product with the word's automaton).
   bool accepts(const omega::tgba* aut, const lasso_word& w);
+
+  // Expects every automaton of `others` to accept exactly the words that
+  // `ref` accepts, on `words` random words; `round` names the case.
+  void expect_same_words(std::mt19937& gen, const omega::tgba* ref,
+                         std::initializer_list<const omega::tgba*> others,
+                         int round, int words = 4);
 
   // Whether `aut` has an accepting run at all.
   bool nonempty(const omega::tgba* aut);

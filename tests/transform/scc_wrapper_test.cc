@@ -237,20 +237,11 @@ namespace
     for (int i = 0; i < 40; ++i)
       {
         omega::bdd_dict dict;
-        test::rnd_graph g = test::random_graph_desc(gen);
-        g.conds = 0;
-        for (auto& v: g.edges)
-          for (auto& e: v)
-            e.marks = 0;
-        auto aut = test::build_random(dict, g);
+        auto aut =
+          test::build_random(dict, test::random_graph_desc(gen, 6, false));
         std::unique_ptr<omega::sba_explicit_number> s(
           omega::strip_acceptance(aut.get()));
-        for (int w = 0; w < 5; ++w)
-          {
-            test::lasso_word word = test::random_word(gen);
-            EXPECT_EQ(test::accepts(s.get(), word),
-                      test::accepts(aut.get(), word));
-          }
+        test::expect_same_words(gen, aut.get(), {s.get()}, i, 5);
       }
   }
 }

@@ -240,14 +240,8 @@ namespace
         aut_ptr fs(omega::scc_filter_states(aut.get()));
         EXPECT_LE(f->number_of_acceptance_conditions(),
                   aut->number_of_acceptance_conditions());
-        for (int w = 0; w < 4; ++w)
-          {
-            test::lasso_word word = test::random_word(gen);
-            bool acc = test::accepts(aut.get(), word);
-            EXPECT_EQ(test::accepts(f.get(), word), acc) << i;
-            EXPECT_EQ(test::accepts(fr.get(), word), acc) << i;
-            EXPECT_EQ(test::accepts(fs.get(), word), acc) << i;
-          }
+        test::expect_same_words(gen, aut.get(), {f.get(), fr.get(), fs.get()},
+                                i);
       }
   }
 }
