@@ -88,6 +88,40 @@ namespace omega
       bdd cond;
     };
 
+    // Transitions in order of first occurrence, one per destination (view
+    // states are unique objects).  Short lists are searched in place; a
+    // long one gets an index.
+    struct merged_list
+    {
+      void add(const state_tba_proxy* dest, bool accepting, const bdd& cond)
+      {
+        if (index.empty() && list.size() < 16)
+          {
+            for (transition& t: list)
+              if (t.dest == dest)
+                {
+                  t.cond |= cond;
+                  return;
+                }
+            list.push_back({dest, accepting, cond});
+            return;
+          }
+        if (index.empty())
+          for (size_t i = 0; i < list.size(); ++i)
+            index.emplace(list[i].dest, i);
+        std::pair<std::unordered_map<const state_tba_proxy*,
+                                     size_t>::iterator, bool> r =
+          index.emplace(dest, list.size());
+        if (r.second)
+          list.push_back({dest, accepting, cond});
+        else
+          list[r.first->second].cond |= cond;
+      }
+
+      std::vector<transition> list;
+      std::unordered_map<const state_tba_proxy*, size_t> index;
+    };
+
     bdd the_acceptance_cond_;
     std::vector<transition> trans_;
     size_t pos_ = 0;
@@ -115,10 +149,8 @@ namespace omega
     // Accepting transitions, in order of first occurrence, and the
     // others; parallel transitions to one view state with one flag are
     // merged.
-    std::vector<transition> acc_trans;
-    std::vector<transition> other_trans;
-    std::unordered_map<const state_tba_proxy*, size_t> acc_index;
-    std::unordered_map<const state_tba_proxy*, size_t> other_index;
+    merged_list acc_trans;
+    merged_list other_trans;
 
     for (it->first(); !it->done(); it->next())
       {
@@ -162,21 +194,14 @@ namespace omega
               }
           }
         const state_tba_proxy* ds = view->create_state(d, dest);
-        std::vector<transition>& list = accepting ? acc_trans : other_trans;
-        std::unordered_map<const state_tba_proxy*, size_t>& index =
-          accepting ? acc_index : other_index;
-        std::pair<std::unordered_map<const state_tba_proxy*,
-                                     size_t>::iterator, bool> r =
-          index.emplace(ds, list.size());
-        if (r.second)
-          list.push_back({ds, accepting, cond});
-        else
-          list[r.first->second].cond |= cond;
+        (accepting ? acc_trans : other_trans).add(ds, accepting, cond);
       }
     delete it;
-    trans_.reserve(acc_trans.size() + other_trans.size());
-    trans_.insert(trans_.end(), acc_trans.rbegin(), acc_trans.rend());
-    trans_.insert(trans_.end(), other_trans.begin(), other_trans.end());
+    trans_.reserve(acc_trans.list.size() + other_trans.list.size());
+    trans_.insert(trans_.end(), acc_trans.list.rbegin(),
+                  acc_trans.list.rend());
+    trans_.insert(trans_.end(), other_trans.list.begin(),
+                  other_trans.list.end());
   }
 
   tgba_tba_proxy::tgba_tba_proxy(const tgba* a)

@@ -116,6 +116,25 @@ namespace
                                   {"e {Acc[x]}", p & r, false}}));
   }
 
+  TEST(Degeneralisation, ManyParallelTransitionsAreMerged)
+  {
+    omega::bdd_dict dict;
+    test::builder b(dict);
+    bdd a = b.p("a");
+    const int n = 40;
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < n; ++i)
+        b.edge("s", "t" + std::to_string(i), round ? !a : a);
+    omega::tgba_tba_proxy v(b.aut.get());
+    std::vector<vedge> e = vedges(&v, v.get_init_state());
+    ASSERT_EQ(e.size(), static_cast<size_t>(n));
+    // Accepting transitions come in the reverse order of their first
+    // occurrence.
+    EXPECT_EQ(e.front().dst, "t" + std::to_string(n - 1));
+    for (const vedge& t: e)
+      EXPECT_EQ(t.cond, bddtrue);
+  }
+
   TEST(Degeneralisation, StateBasedOneCondition)
   {
     omega::bdd_dict dict;
