@@ -1,0 +1,182 @@
+#include "omega/fasttgbaalgos/ec/dijkstracheck.hh"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+namespace omega
+{
+  dijkstracheck::dijkstracheck(instanciator* i, std::string option)
+    : counterexample_found_(false), aut_(nullptr), roots_(nullptr),
+      deadstore_(nullptr), inst_(nullptr), max_live_size_(0),
+      max_dfs_size_(0), update_cpt_(0), update_loop_cpt_(0),
+      roots_poped_cpt_(0), states_count_(0), transitions_count_(0),
+      memory_cost_(0), trival_scc_(0)
+  {
+    std::unique_ptr<instance_automaton> inst(i->new_instance());
+    aut_ = inst->get_automaton();
+    acc_dict& acc = *aut_->get_acc();
+    bool plain = option == "-cs-ds" || option == "-cs+ds";
+    bool no_store = option == "-cs-ds" || option == "+cs-ds";
+    std::unique_ptr<stack_of_roots> roots;
+    if (plain)
+      roots.reset(new stack_of_roots(acc));
+    else
+      roots.reset(new compressed_stack_of_roots(acc));
+    if (!no_store)
+      deadstore_ = new deadstore();
+    roots_ = roots.release();
+    inst_ = inst.release();
+  }
+
+  dijkstracheck::~dijkstracheck()
+  {
+    delete roots_;
+    delete deadstore_;
+    for (auto& e: dfs_)
+      delete e.succ;
+    for (auto& p: live_map_)
+      p.first->destroy();
+    delete inst_;
+  }
+
+  bool dijkstracheck::check()
+  {
+    dfs_push(aut_->get_init_state());
+    main();
+    return counterexample_found_;
+  }
+
+  void dijkstracheck::dfs_push(fasttgba_state* s)
+  {
+    ++states_count_;
+    live_.push_back(s);
+    int n = static_cast<int>(live_.size() - 1);
+    live_map_[s] = n;
+    max_live_size_ = std::max(max_live_size_,
+                              static_cast<unsigned>(live_map_.size()));
+    dfs_.push_back({s, nullptr, static_cast<uint64_t>(n)});
+    max_dfs_size_ = std::max(max_dfs_size_,
+                             static_cast<unsigned>(dfs_.size()));
+    roots_->push_trivial(static_cast<unsigned>(dfs_.size() - 1));
+    int cost = static_cast<int>(live_.size()
+                                + 2 * (roots_->size() + live_map_.size())
+                                + (deadstore_ ? deadstore_->size() : 0));
+    memory_cost_ = std::max(memory_cost_, cost);
+  }
+
+  void dijkstracheck::dfs_pop()
+  {
+    delete dfs_.back().succ;
+    unsigned r = roots_->root_of_the_top();
+    uint64_t q = dfs_[r].position;
+    dfs_.pop_back();
+    if (r != dfs_.size())
+      return;
+    ++roots_poped_cpt_;
+    roots_->pop();
+    int k = 0;
+    while (live_.size() > q)
+      {
+        ++k;
+        const fasttgba_state* t = live_.back();
+        live_.pop_back();
+        if (deadstore_)
+          {
+            live_map_.erase(t);
+            deadstore_->add(t);
+          }
+        else
+          live_map_.find(t)->second = -1;
+      }
+    if (k == 1)
+      ++trival_scc_;
+  }
+
+  int dijkstracheck::get_color(const fasttgba_state* s)
+  {
+    auto it = live_map_.find(s);
+    if (it != live_map_.end())
+      return (!deadstore_ && it->second == -1) ? dead : live;
+    if (deadstore_ && deadstore_->contains(s))
+      return dead;
+    return unvisited;
+  }
+
+  bool dijkstracheck::merge(fasttgba_state* s)
+  {
+    ++update_cpt_;
+    uint64_t p = static_cast<uint64_t>(live_map_.find(s)->second);
+    unsigned r = roots_->root_of_the_top();
+    markset acc = *roots_->top_acceptance();
+    acc |= dfs_.back().succ->current_acceptance_marks();
+    roots_->pop();
+    while (dfs_[r].position > p)
+      {
+        ++update_loop_cpt_;
+        acc |= dfs_[r - 1].succ->current_acceptance_marks();
+        r = roots_->root_of_the_top();
+        acc |= *roots_->top_acceptance();
+        roots_->pop();
+      }
+    bool all = acc.all();
+    roots_->push_non_trivial(r, std::move(acc),
+                             static_cast<unsigned>(dfs_.size() - 1));
+    return all;
+  }
+
+  void dijkstracheck::main()
+  {
+    while (!dfs_.empty())
+      {
+        pair_state_iter& e = dfs_.back();
+        if (!e.succ)
+          {
+            e.succ = aut_->succ_iter(e.state);
+            e.succ->first();
+          }
+        else
+          e.succ->next();
+
+        if (e.succ->done())
+          {
+            dfs_pop();
+            continue;
+          }
+
+        ++transitions_count_;
+        fasttgba_state* d = e.succ->current_state();
+        switch (get_color(d))
+          {
+          case unvisited:
+            dfs_push(d);
+            break;
+          case live:
+            if (merge(d))
+              {
+                counterexample_found_ = true;
+                d->destroy();
+                return;
+              }
+            d->destroy();
+            break;
+          default:
+            d->destroy();
+            break;
+          }
+      }
+  }
+
+  std::string dijkstracheck::extra_info_csv()
+  {
+    std::ostringstream os;
+    os << max_dfs_size_ << ',' << roots_->max_size() << ','
+       << max_live_size_ << ','
+       << (deadstore_ ? static_cast<int>(deadstore_->size()) : 0) << ','
+       << update_cpt_ << ',' << update_loop_cpt_ << ','
+       << roots_poped_cpt_ << ',' << transitions_count_ << ','
+       << states_count_ << ',' << memory_cost_ << ',' << trival_scc_
+       << '\n';
+    return os.str();
+  }
+}

@@ -1,0 +1,312 @@
+#include "omega/fasttgbaalgos/ec/unioncheck.hh"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+namespace omega
+{
+  namespace
+  {
+    // The automaton, the union-find and the stack shared by both checks'
+    // constructors; nothing leaks when one of them throws.
+    void build_parts(instanciator* i, const std::string& option,
+                     instance_automaton*& inst, const fasttgba*& aut,
+                     union_find*& uf, generic_stack*& stack)
+    {
+      std::unique_ptr<instance_automaton> in(i->new_instance());
+      aut = in->get_automaton();
+      acc_dict& acc = *aut->get_acc();
+      std::unique_ptr<union_find> u(
+        new setOfDisjointSetsIPC_LRPC_MS_Dead(acc));
+      if (option == "-cs")
+        stack = new generic_stack(acc);
+      else
+        stack = new compressed_generic_stack(acc);
+      uf = u.release();
+      inst = in.release();
+    }
+
+    template<class E>
+    void walk(const fasttgba* aut, E& e)
+    {
+      if (!e.succ)
+        {
+          e.succ = aut->succ_iter(e.state);
+          e.succ->first();
+        }
+      else
+        e.succ->next();
+    }
+
+    void print_fields(std::ostream& os, unsigned max_dfs, unsigned stack_max,
+                      union_find* uf, int update, int update_loop,
+                      int roots, int transitions, int states, int memory,
+                      int trivial)
+    {
+      os << max_dfs << ',' << stack_max << ','
+         << static_cast<int>(uf->max_alive()) << ','
+         << static_cast<int>(uf->max_dead()) << ',' << update << ','
+         << update_loop << ',' << roots << ',' << transitions << ','
+         << states << ',' << memory << ',' << trivial;
+    }
+  }
+
+  // -------------------------------------------------------------------
+  // unioncheck
+
+  unioncheck::unioncheck(instanciator* i, std::string option)
+    : counterexample_found_(false), aut_(nullptr), stack_(nullptr),
+      union_find_(nullptr), inst_(nullptr), max_dfs_size_(0),
+      update_cpt_(0), update_loop_cpt_(0), roots_poped_cpt_(0),
+      states_count_(0), transitions_count_(0), memory_cost_(0),
+      trival_scc_(0), uf_weight_(4)
+  {
+    build_parts(i, option, inst_, aut_, union_find_, stack_);
+  }
+
+  unioncheck::~unioncheck()
+  {
+    delete stack_;
+    delete union_find_;
+    for (auto& e: dfs_)
+      delete e.succ;
+    delete inst_;
+  }
+
+  bool unioncheck::check()
+  {
+    init();
+    main();
+    return counterexample_found_;
+  }
+
+  void unioncheck::init()
+  {
+    dfs_push(aut_->get_init_state());
+  }
+
+  void unioncheck::dfs_push(fasttgba_state* s)
+  {
+    ++states_count_;
+    int index = 0;
+    union_find_->add(s, &index);
+    stack_->push_transient(static_cast<unsigned>(dfs_.size()));
+    dfs_.push_back({s, nullptr});
+    max_dfs_size_ = std::max(max_dfs_size_,
+                             static_cast<unsigned>(dfs_.size()));
+    int cost = static_cast<int>(uf_weight_ * union_find_->size()
+                                + 2 * stack_->size()
+                                + union_find_->dead_size());
+    memory_cost_ = std::max(memory_cost_, cost);
+  }
+
+  void unioncheck::dfs_pop()
+  {
+    pair_state_iter e = dfs_.back();
+    dfs_.pop_back();
+    delete e.succ;
+    int n = static_cast<int>(dfs_.size());
+    if (stack_->top(n).first == static_cast<unsigned>(n))
+      {
+        ++roots_poped_cpt_;
+        union_find_->make_dead(e.state);
+        stack_->pop(n);
+      }
+  }
+
+  bool unioncheck::merge(fasttgba_state* d)
+  {
+    ++update_cpt_;
+    auto r = stack_->pop(static_cast<int>(dfs_.size()) - 1);
+    r.second |= dfs_.back().succ->current_acceptance_marks();
+    unsigned p = r.first;
+    while (!union_find_->same_partition(d, dfs_[p].state))
+      {
+        ++update_loop_cpt_;
+        union_find_->unite(d, dfs_[p].state);
+        auto r2 = stack_->pop(static_cast<int>(p) - 1);
+        r.second |= r2.second;
+        r.second |= dfs_[p - 1].succ->current_acceptance_marks();
+        p = r2.first;
+      }
+    stack_->push_non_transient(p, r.second);
+    return r.second.all();
+  }
+
+  void unioncheck::main()
+  {
+    while (!dfs_.empty())
+      {
+        pair_state_iter& e = dfs_.back();
+        walk(aut_, e);
+        if (e.succ->done())
+          {
+            dfs_pop();
+            continue;
+          }
+        ++transitions_count_;
+        fasttgba_state* d = e.succ->current_state();
+        switch (union_find_->get_color(d))
+          {
+          case unvisited:
+            dfs_push(d);
+            break;
+          case live:
+            if (merge(d))
+              {
+                counterexample_found_ = true;
+                d->destroy();
+                return;
+              }
+            d->destroy();
+            break;
+          default:
+            d->destroy();
+            break;
+          }
+      }
+  }
+
+  std::string unioncheck::extra_info_csv()
+  {
+    std::ostringstream os;
+    print_fields(os, max_dfs_size_, stack_->max_size(), union_find_,
+                 update_cpt_, update_loop_cpt_, roots_poped_cpt_,
+                 transitions_count_, states_count_, memory_cost_,
+                 trival_scc_);
+    return os.str();
+  }
+
+  // -------------------------------------------------------------------
+  // tarjanunioncheck
+
+  tarjanunioncheck::tarjanunioncheck(instanciator* i, std::string option)
+    : counterexample_found_(false), aut_(nullptr), stack_(nullptr),
+      union_find_(nullptr), inst_(nullptr), max_dfs_size_(0),
+      update_cpt_(0), update_loop_cpt_(0), roots_poped_cpt_(0),
+      states_count_(0), transitions_count_(0), memory_cost_(0),
+      trival_scc_(0), uf_weight_(4)
+  {
+    build_parts(i, option, inst_, aut_, union_find_, stack_);
+  }
+
+  tarjanunioncheck::~tarjanunioncheck()
+  {
+    delete stack_;
+    delete union_find_;
+    for (auto& e: dfs_)
+      delete e.succ;
+    delete inst_;
+  }
+
+  bool tarjanunioncheck::check()
+  {
+    init();
+    main();
+    return counterexample_found_;
+  }
+
+  void tarjanunioncheck::init()
+  {
+    dfs_push(aut_->get_init_state());
+  }
+
+  void tarjanunioncheck::dfs_push(fasttgba_state* s)
+  {
+    ++states_count_;
+    int n = 0;
+    union_find_->add(s, &n);
+    dfs_.push_back({s, nullptr, n});
+    max_dfs_size_ = std::max(max_dfs_size_,
+                             static_cast<unsigned>(dfs_.size()));
+    stack_->push_transient(static_cast<unsigned>(n));
+    int cost = static_cast<int>(uf_weight_ * union_find_->size()
+                                + 2 * stack_->size()
+                                + union_find_->dead_size());
+    memory_cost_ = std::max(memory_cost_, cost);
+  }
+
+  void tarjanunioncheck::dfs_pop()
+  {
+    dfs_element e = dfs_.back();
+    dfs_.pop_back();
+    delete e.succ;
+    auto t = stack_->pop(e.position);
+    if (t.first == static_cast<unsigned>(e.position))
+      {
+        ++roots_poped_cpt_;
+        union_find_->make_dead(e.state);
+        return;
+      }
+    dfs_element& f = dfs_.back();
+    union_find_->unite(e.state, f.state);
+    auto u = stack_->pop(f.position);
+    u.second |= t.second;
+    u.second |= f.succ->current_acceptance_marks();
+    stack_->push_non_transient(std::min(t.first, u.first), u.second);
+    if (u.second.all())
+      counterexample_found_ = true;
+  }
+
+  bool tarjanunioncheck::dfs_update(fasttgba_state* d)
+  {
+    ++update_cpt_;
+    dfs_element& top = dfs_.back();
+    union_find_->unite(d, top.state);
+    auto t = stack_->pop(top.position);
+    t.second |= top.succ->current_acceptance_marks();
+    int b = union_find_->live_get(d);
+    stack_->push_non_transient(
+      static_cast<unsigned>(std::min(static_cast<int>(t.first), b)),
+      t.second);
+    return t.second.all();
+  }
+
+  void tarjanunioncheck::main()
+  {
+    while (!dfs_.empty())
+      {
+        dfs_element& e = dfs_.back();
+        walk(aut_, e);
+        if (e.succ->done())
+          {
+            dfs_pop();
+            if (counterexample_found_)
+              return;
+            continue;
+          }
+        ++transitions_count_;
+        fasttgba_state* d = e.succ->current_state();
+        switch (union_find_->get_color(d))
+          {
+          case unvisited:
+            dfs_push(d);
+            break;
+          case live:
+            if (dfs_update(d))
+              {
+                counterexample_found_ = true;
+                d->destroy();
+                return;
+              }
+            d->destroy();
+            break;
+          default:
+            d->destroy();
+            break;
+          }
+      }
+  }
+
+  std::string tarjanunioncheck::extra_info_csv()
+  {
+    std::ostringstream os;
+    print_fields(os, max_dfs_size_, stack_->max_size(), union_find_,
+                 update_cpt_, update_loop_cpt_, roots_poped_cpt_,
+                 transitions_count_, states_count_, memory_cost_,
+                 trival_scc_);
+    os << '\n';
+    return os.str();
+  }
+}
