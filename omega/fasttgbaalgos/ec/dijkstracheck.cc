@@ -127,44 +127,14 @@ namespace omega
 
   void dijkstracheck::main()
   {
-    while (!dfs_.empty())
-      {
-        pair_state_iter& e = dfs_.back();
-        if (!e.succ)
-          {
-            e.succ = aut_->succ_iter(e.state);
-            e.succ->first();
-          }
-        else
-          e.succ->next();
-
-        if (e.succ->done())
-          {
-            dfs_pop();
-            continue;
-          }
-
-        ++transitions_count_;
-        fasttgba_state* d = e.succ->current_state();
-        switch (get_color(d))
-          {
-          case unvisited:
-            dfs_push(d);
-            break;
-          case live:
-            if (merge(d))
-              {
-                counterexample_found_ = true;
-                d->destroy();
-                return;
-              }
-            d->destroy();
-            break;
-          default:
-            d->destroy();
-            break;
-          }
-      }
+    if (dfs_loop(dfs_, transitions_count_,
+                 [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
+                 [this] { dfs_pop(); return false; },
+                 [this](const fasttgba_state* d) { return get_color(d); },
+                 [this](fasttgba_state* d) { dfs_push(d); },
+                 [this](fasttgba_state* d) { return merge(d); },
+                 [] {}))
+      counterexample_found_ = true;
   }
 
   std::string dijkstracheck::extra_info_csv()

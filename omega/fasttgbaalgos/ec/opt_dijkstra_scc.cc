@@ -80,78 +80,53 @@ namespace omega
       }
     ++roots_poped_cpt_;
     stack_->pop(n);
-    live_map_.erase(e.state);
-    deadstore_->add(e.state);
-    if (live_map_.size() <= e.position)
-      {
-        ++trival_scc_;
-        return;
-      }
-    while (e.position < live_map_.size())
-      {
-        const fasttgba_state* l = live_.back();
-        live_.pop_back();
-        live_map_.erase(l);
-        deadstore_->add(l);
-      }
+    if (kill_live_component(e.state, e.position, live_map_, live_,
+                            *deadstore_))
+      ++trival_scc_;
   }
 
-  bool opt_dijkstra_scc::merge(fasttgba_state* s)
+  bool opt_dijkstra_scc::merge_roots(const fasttgba_state* d, bool collect)
   {
     ++update_cpt_;
-    uint64_t p = static_cast<uint64_t>(live_map_.find(s)->second);
+    uint64_t p = static_cast<uint64_t>(live_map_.find(d)->second);
     auto r = stack_->pop(static_cast<int>(dfs_.size()) - 1);
+    if (collect)
+      r.second |= dfs_.back().succ->current_acceptance_marks();
     unsigned k = r.first;
     while (dfs_[k].position > p)
       {
         ++update_loop_cpt_;
-        k = stack_->pop(static_cast<int>(k) - 1).first;
+        auto r2 = stack_->pop(static_cast<int>(k) - 1);
+        if (collect)
+          {
+            r.second |= r2.second;
+            r.second |= dfs_[k - 1].succ->current_acceptance_marks();
+          }
+        k = r2.first;
       }
     stack_->push_non_transient(k, r.second);
-    return false;
+    return collect && r.second.all();
+  }
+
+  bool opt_dijkstra_scc::merge(fasttgba_state* s)
+  {
+    return merge_roots(s, false);
   }
 
   void opt_dijkstra_scc::main()
   {
-    while (!dfs_.empty())
-      {
-        pair_state_iter& e = dfs_.back();
-        if (!e.succ)
-          {
-            e.succ = swarm_ ? aut_->swarm_succ_iter(e.state, tid_)
-                            : aut_->succ_iter(e.state);
-            e.succ->first();
-          }
-        else
-          e.succ->next();
-
-        if (e.succ->done())
-          {
-            dfs_pop();
-            continue;
-          }
-
-        ++transitions_count_;
-        fasttgba_state* d = e.succ->current_state();
-        switch (get_color(d))
-          {
-          case unvisited:
-            dfs_push(d);
-            break;
-          case live:
-            if (merge(d))
-              {
-                counterexample_found_ = true;
-                d->destroy();
-                return;
-              }
-            d->destroy();
-            break;
-          default:
-            d->destroy();
-            break;
-          }
-      }
+    if (dfs_loop(dfs_, transitions_count_,
+                 [this](const fasttgba_state* s)
+                 {
+                   return swarm_ ? aut_->swarm_succ_iter(s, tid_)
+                                 : aut_->succ_iter(s);
+                 },
+                 [this] { dfs_pop(); return false; },
+                 [this](const fasttgba_state* d) { return get_color(d); },
+                 [this](fasttgba_state* d) { dfs_push(d); },
+                 [this](fasttgba_state* d) { return merge(d); },
+                 [] {}))
+      counterexample_found_ = true;
   }
 
   int opt_dijkstra_scc::get_color(const fasttgba_state* s)
@@ -193,20 +168,6 @@ namespace omega
 
   bool opt_dijkstra_ec::merge(fasttgba_state* s)
   {
-    ++update_cpt_;
-    uint64_t p = static_cast<uint64_t>(live_map_.find(s)->second);
-    auto r = stack_->pop(static_cast<int>(dfs_.size()) - 1);
-    r.second |= dfs_.back().succ->current_acceptance_marks();
-    unsigned k = r.first;
-    while (dfs_[k].position > p)
-      {
-        ++update_loop_cpt_;
-        auto r2 = stack_->pop(static_cast<int>(k) - 1);
-        r.second |= r2.second;
-        r.second |= dfs_[k - 1].succ->current_acceptance_marks();
-        k = r2.first;
-      }
-    stack_->push_non_transient(k, r.second);
-    return r.second.all();
+    return merge_roots(s, true);
   }
 }

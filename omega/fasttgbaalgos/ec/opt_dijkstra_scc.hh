@@ -42,6 +42,12 @@ namespace omega
       uint64_t position;
     };
 
+    // Merges every open component above live state d into one; with
+    // `collect` the merged component gathers the marks of the closing
+    // transition, of the merged components and of the tree transitions
+    // entering their roots.  Answers whether those marks are complete.
+    bool merge_roots(const fasttgba_state* d, bool collect);
+
     bool counterexample_found_;
     const fasttgba* aut_;
     std::vector<pair_state_iter> dfs_;

@@ -1,5 +1,7 @@
 #include "omega/fasttgbaalgos/ec/opt_ndfs.hh"
 
+#include "omega/fasttgbaalgos/ec/dfs_loop.hh"
+
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -160,48 +162,18 @@ namespace omega
 
   void opt_ndfs::main()
   {
-    while (!dfs_.empty())
-      {
-        trace("Main ");
-        pair_state_iter& e = dfs_.back();
-        if (!e.succ)
-          {
-            e.succ = swarm_ ? aut_->swarm_succ_iter(e.state, tid_)
-                            : aut_->succ_iter(e.state);
-            e.succ->first();
-          }
-        else
-          e.succ->next();
-
-        if (e.succ->done())
-          {
-            dfs_pop();
-            if (counterexample_found_)
-              return;
-            continue;
-          }
-
-        ++transitions_count_;
-        fasttgba_state* d = e.succ->current_state();
-        switch (get_color(d))
-          {
-          case unvisited:
-            dfs_push(d);
-            break;
-          case live:
-            if (dfs_update(d))
-              {
-                counterexample_found_ = true;
-                d->destroy();
-                return;
-              }
-            d->destroy();
-            break;
-          default:
-            d->destroy();
-            break;
-          }
-      }
+    if (dfs_loop(dfs_, transitions_count_,
+                 [this](const fasttgba_state* s)
+                 {
+                   return swarm_ ? aut_->swarm_succ_iter(s, tid_)
+                                 : aut_->succ_iter(s);
+                 },
+                 [this] { dfs_pop(); return counterexample_found_; },
+                 [this](const fasttgba_state* d) { return get_color(d); },
+                 [this](fasttgba_state* d) { dfs_push(d); },
+                 [this](fasttgba_state* d) { return dfs_update(d); },
+                 [] { trace("Main "); }))
+      counterexample_found_ = true;
   }
 
   int opt_ndfs::get_color(const fasttgba_state* s)

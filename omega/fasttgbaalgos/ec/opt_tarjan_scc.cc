@@ -72,34 +72,23 @@ namespace omega
     memory_cost_ = std::max(memory_cost_, cost);
   }
 
-  bool opt_tarjan_scc::dfs_update(fasttgba_state* s)
+  bool opt_tarjan_scc::update_top(const fasttgba_state* d, bool collect)
   {
     ++update_cpt_;
     auto t = stack_->pop(static_cast<int>(dfs_.back().position));
-    int ll = std::min(static_cast<int>(t.first), live_map_[s]);
+    if (collect)
+      t.second |= dfs_.back().succ->current_acceptance_marks();
+    int ll = std::min(static_cast<int>(t.first), live_map_.find(d)->second);
     stack_->push_non_transient(ll, t.second);
-    return false;
+    return collect && t.second.all();
   }
 
-  void opt_tarjan_scc::kill_component(const fasttgba_state* s,
-                                      uint64_t position)
+  bool opt_tarjan_scc::dfs_update(fasttgba_state* s)
   {
-    ++roots_poped_cpt_;
-    live_map_.erase(s);
-    deadstore_->add(s);
-    if (position < live_map_.size())
-      while (position < live_map_.size())
-        {
-          const fasttgba_state* l = live_.back();
-          live_.pop_back();
-          live_map_.erase(l);
-          deadstore_->add(l);
-        }
-    else
-      ++trival_scc_;
+    return update_top(s, false);
   }
 
-  void opt_tarjan_scc::dfs_pop()
+  bool opt_tarjan_scc::pop_entry(bool collect)
   {
     --dfs_size_;
     auto t = stack_->pop(static_cast<int>(dfs_.back().position));
@@ -108,57 +97,42 @@ namespace omega
     delete e.succ;
     if (e.position == t.first)
       {
-        kill_component(e.state, e.position);
-        return;
+        ++roots_poped_cpt_;
+        if (kill_live_component(e.state, e.position, live_map_, live_,
+                                *deadstore_))
+          ++trival_scc_;
+        return false;
       }
     auto u = stack_->pop(static_cast<int>(dfs_.back().position));
+    if (collect)
+      {
+        u.second |= t.second;
+        u.second |= dfs_.back().succ->current_acceptance_marks();
+      }
     stack_->push_non_transient(std::min(u.first, t.first), u.second);
     live_.push_back(e.state);
+    return collect && u.second.all();
+  }
+
+  void opt_tarjan_scc::dfs_pop()
+  {
+    pop_entry(false);
   }
 
   void opt_tarjan_scc::main()
   {
-    while (!dfs_.empty())
-      {
-        pair_state_iter& e = dfs_.back();
-        if (!e.succ)
-          {
-            e.succ = swarm_ ? aut_->swarm_succ_iter(e.state, tid_)
-                            : aut_->succ_iter(e.state);
-            e.succ->first();
-          }
-        else
-          e.succ->next();
-
-        if (e.succ->done())
-          {
-            dfs_pop();
-            if (counterexample_found_)
-              return;
-            continue;
-          }
-
-        ++transitions_count_;
-        fasttgba_state* d = e.succ->current_state();
-        switch (get_color(d))
-          {
-          case unvisited:
-            dfs_push(d);
-            break;
-          case live:
-            if (dfs_update(d))
-              {
-                counterexample_found_ = true;
-                d->destroy();
-                return;
-              }
-            d->destroy();
-            break;
-          default:
-            d->destroy();
-            break;
-          }
-      }
+    if (dfs_loop(dfs_, transitions_count_,
+                 [this](const fasttgba_state* s)
+                 {
+                   return swarm_ ? aut_->swarm_succ_iter(s, tid_)
+                                 : aut_->succ_iter(s);
+                 },
+                 [this] { dfs_pop(); return counterexample_found_; },
+                 [this](const fasttgba_state* d) { return get_color(d); },
+                 [this](fasttgba_state* d) { dfs_push(d); },
+                 [this](fasttgba_state* d) { return dfs_update(d); },
+                 [] {}))
+      counterexample_found_ = true;
   }
 
   int opt_tarjan_scc::get_color(const fasttgba_state* s)
@@ -200,32 +174,12 @@ namespace omega
 
   bool opt_tarjan_ec::dfs_update(fasttgba_state* s)
   {
-    ++update_cpt_;
-    auto t = stack_->pop(static_cast<int>(dfs_.back().position));
-    t.second |= dfs_.back().succ->current_acceptance_marks();
-    int ll = std::min(static_cast<int>(t.first), live_map_[s]);
-    stack_->push_non_transient(ll, t.second);
-    return t.second.all();
+    return update_top(s, true);
   }
 
   void opt_tarjan_ec::dfs_pop()
   {
-    --dfs_size_;
-    auto t = stack_->pop(static_cast<int>(dfs_.back().position));
-    pair_state_iter e = dfs_.back();
-    dfs_.pop_back();
-    delete e.succ;
-    if (e.position == t.first)
-      {
-        kill_component(e.state, e.position);
-        return;
-      }
-    auto u = stack_->pop(static_cast<int>(dfs_.back().position));
-    u.second |= t.second;
-    u.second |= dfs_.back().succ->current_acceptance_marks();
-    stack_->push_non_transient(std::min(u.first, t.first), u.second);
-    live_.push_back(e.state);
-    if (u.second.all())
+    if (pop_entry(true))
       counterexample_found_ = true;
   }
 }

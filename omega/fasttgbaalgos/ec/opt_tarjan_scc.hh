@@ -9,20 +9,13 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "omega/fasttgbaalgos/ec/deadstore.hh"
-#include "omega/fasttgbaalgos/ec/ec.hh"
+#include "omega/fasttgbaalgos/ec/dfs_loop.hh"
 #include "omega/fasttgbaalgos/ec/stack.hh"
 
 namespace omega
 {
-  // Live state -> live number; owns its keys.
-  typedef std::unordered_map<const fasttgba_state*, int,
-                             fasttgba_state_ptr_hash,
-                             fasttgba_state_ptr_equal> fast_live_map;
-
   class opt_tarjan_scc : public ec
   {
   public:
@@ -55,9 +48,15 @@ namespace omega
       uint64_t position;
     };
 
-    // Moves s, then the states of `live_` numbered from `position` up, to
-    // the dead store.
-    void kill_component(const fasttgba_state* s, uint64_t position);
+    // Pops the top entry; a root kills its component, any other entry
+    // lowers its parent's lowlink.  With `collect` the parent also takes
+    // the entry's marks and those of the tree transition; answers whether
+    // the parent's marks are then complete.
+    bool pop_entry(bool collect);
+    // Lowers the top entry's lowlink to d's number; with `collect` it
+    // takes the marks of the current transition.  Answers whether its
+    // marks are complete.
+    bool update_top(const fasttgba_state* d, bool collect);
 
     std::vector<pair_state_iter> dfs_;
     generic_stack* stack_;

@@ -1,5 +1,7 @@
 #include "omega/fasttgbaalgos/ec/unioncheck.hh"
 
+#include "omega/fasttgbaalgos/ec/dfs_loop.hh"
+
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -25,18 +27,6 @@ namespace omega
         stack = new compressed_generic_stack(acc);
       uf = u.release();
       inst = in.release();
-    }
-
-    template<class E>
-    void walk(const fasttgba* aut, E& e)
-    {
-      if (!e.succ)
-        {
-          e.succ = aut->succ_iter(e.state);
-          e.succ->first();
-        }
-      else
-        e.succ->next();
     }
 
     void print_fields(std::ostream& os, unsigned max_dfs, unsigned stack_max,
@@ -136,36 +126,15 @@ namespace omega
 
   void unioncheck::main()
   {
-    while (!dfs_.empty())
-      {
-        pair_state_iter& e = dfs_.back();
-        walk(aut_, e);
-        if (e.succ->done())
-          {
-            dfs_pop();
-            continue;
-          }
-        ++transitions_count_;
-        fasttgba_state* d = e.succ->current_state();
-        switch (union_find_->get_color(d))
-          {
-          case unvisited:
-            dfs_push(d);
-            break;
-          case live:
-            if (merge(d))
-              {
-                counterexample_found_ = true;
-                d->destroy();
-                return;
-              }
-            d->destroy();
-            break;
-          default:
-            d->destroy();
-            break;
-          }
-      }
+    if (dfs_loop(dfs_, transitions_count_,
+                 [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
+                 [this] { dfs_pop(); return false; },
+                 [this](const fasttgba_state* d)
+                 { return union_find_->get_color(d); },
+                 [this](fasttgba_state* d) { dfs_push(d); },
+                 [this](fasttgba_state* d) { return merge(d); },
+                 [] {}))
+      counterexample_found_ = true;
   }
 
   std::string unioncheck::extra_info_csv()
@@ -265,38 +234,15 @@ namespace omega
 
   void tarjanunioncheck::main()
   {
-    while (!dfs_.empty())
-      {
-        dfs_element& e = dfs_.back();
-        walk(aut_, e);
-        if (e.succ->done())
-          {
-            dfs_pop();
-            if (counterexample_found_)
-              return;
-            continue;
-          }
-        ++transitions_count_;
-        fasttgba_state* d = e.succ->current_state();
-        switch (union_find_->get_color(d))
-          {
-          case unvisited:
-            dfs_push(d);
-            break;
-          case live:
-            if (dfs_update(d))
-              {
-                counterexample_found_ = true;
-                d->destroy();
-                return;
-              }
-            d->destroy();
-            break;
-          default:
-            d->destroy();
-            break;
-          }
-      }
+    if (dfs_loop(dfs_, transitions_count_,
+                 [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
+                 [this] { dfs_pop(); return counterexample_found_; },
+                 [this](const fasttgba_state* d)
+                 { return union_find_->get_color(d); },
+                 [this](fasttgba_state* d) { dfs_push(d); },
+                 [this](fasttgba_state* d) { return dfs_update(d); },
+                 [] {}))
+      counterexample_found_ = true;
   }
 
   std::string tarjanunioncheck::extra_info_csv()
