@@ -203,7 +203,7 @@ TEST(ConcurHashTable, FullProbePathStartsACopyAndKeysStayReadable)
   hashtable_t* ht = ht_alloc(&one_path_keys, 12);
   size_t before = ht_size(ht);
   // 256 distinct keys on one path: the path holds far fewer, so the table
-  // must copy itself, more than once, and end up growing.
+  // must copy itself more than once, every key staying readable.
   for (uint64_t k = 1; k <= 256; ++k)
     {
       ASSERT_EQ(ht_cas(ht, k, 0, k + 1000, nullptr, nullptr), 0u) << k;
