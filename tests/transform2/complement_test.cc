@@ -56,7 +56,7 @@ namespace
 
   TEST(DeterministicComplement, SmallInputs)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     bdd a = test2::letters_bdd(dict, 2 | 8);
     bdd T = bddtrue;
     struct row
@@ -100,7 +100,7 @@ namespace
 
   TEST(DeterministicComplement, CopyLabelsAndCompleteInput)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     // Three states in a ring, complete, N = 2; 2 -> 0 carries nothing.
     std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
       dict, {3, 2, {{0, 1, all4, 3}, {1, 2, all4, 1}, {2, 0, all4, 0}}});
@@ -124,7 +124,7 @@ namespace
     for (int round = 0; round < 80; ++round)
       {
         SCOPED_TRACE(round);
-        omega::bdd_dict dict;
+        test2::dict dict;
         desc d = test2::random_desc(gen, 4, round % 3, true);
         std::unique_ptr<omega::tgba_explicit_number> in =
           test2::build(dict, d);
@@ -143,7 +143,7 @@ namespace
 
   TEST(WeakDeterministicComplement, ViewOfSmallInputs)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     bdd a = test2::letters_bdd(dict, 2 | 8);
     // 1 -a-> 2 (accepting), 2 -true-> 2 (accepting).
     std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
@@ -222,7 +222,7 @@ namespace
 {
   TEST(WeakDeterministicComplement, InputWithoutAcceptance)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
       dict, {1, 0, {{0, 0, 2 | 8, 0}}});
     {
@@ -234,6 +234,7 @@ namespace
     }
     // The view gave its acceptance variable back.
     in.reset();
+    dict.unregister_all_my_variables(&dict);
     dict.assert_emptiness();
   }
 
@@ -243,7 +244,7 @@ namespace
     for (int round = 0; round < 80; ++round)
       {
         SCOPED_TRACE(round);
-        omega::bdd_dict dict;
+        test2::dict dict;
         desc d = test2::random_desc(gen, 4, 1, true, true);
         std::unique_ptr<omega::tgba_explicit_number> in =
           test2::build(dict, d);

@@ -30,9 +30,10 @@ namespace test2
 
   bdd letters_bdd(omega::bdd_dict& dict, unsigned letters)
   {
+    // Owned by the dictionary itself, so that the variables keep their
+    // numbers while automata come and go; it releases them when it dies.
     bdd a = prop(dict, "a", &dict);
     bdd b = prop(dict, "b", &dict);
-    dict.unregister_all_my_variables(&dict);
     bdd res = bddfalse;
     for (int l = 0; l < 4; ++l)
       if (letters & (1u << l))

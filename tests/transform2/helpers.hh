@@ -14,6 +14,17 @@
 
 namespace test2
 {
+  // The dictionary of the tests: it keeps the variables of a and b for
+  // itself (see letters_bdd) and gives them back before it dies.
+  class dict : public omega::bdd_dict
+  {
+  public:
+    ~dict() override
+    {
+      unregister_all_my_variables(this);
+    }
+  };
+
   // A letter: bit 0 is a, bit 1 is b.
   typedef int letter;
 
@@ -39,7 +50,8 @@ namespace test2
   std::unique_ptr<omega::tgba_explicit_number>
   build(omega::bdd_dict& dict, const desc& d);
 
-  // The condition of a letter set over a and b, registered for nobody.
+  // The condition of a letter set over a and b, whose variables the
+  // dictionary keeps for itself.
   bdd letters_bdd(omega::bdd_dict& dict, unsigned letters);
 
   // A random automaton: each state reads each letter towards at most one

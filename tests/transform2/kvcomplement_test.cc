@@ -19,7 +19,7 @@ namespace
 
   TEST(RankComplement, InitialStateText)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
       dict, {2, 1, {{0, 1, 2, 1}, {1, 1, all4, 0}}});
     omega::tgba_kv_complement c(in.get());
@@ -34,7 +34,7 @@ namespace
 
   TEST(RankComplement, InputWithoutTransitionsAcceptsEverything)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     std::unique_ptr<omega::tgba_explicit_number> in =
       test2::build(dict, {1, 0, {}});
     omega::tgba_kv_complement c(in.get());
@@ -74,7 +74,7 @@ namespace
 
   TEST(RankComplement, LettersAreMinterms)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     bdd a = test2::letters_bdd(dict, 2 | 8);
     bdd b = test2::letters_bdd(dict, 4 | 8);
     // The initial state reads a&b only: both propositions are collected.
@@ -115,7 +115,7 @@ namespace
     for (int round = 0; round < 40; ++round)
       {
         SCOPED_TRACE(round);
-        omega::bdd_dict dict;
+        test2::dict dict;
         // The complement grows fast: two states, or one state with two
         // conditions.
         desc d = round % 5 == 4 ? test2::random_desc(gen, 1, 2, false)

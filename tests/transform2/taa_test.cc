@@ -54,7 +54,7 @@ namespace
 
   TEST(AlternatingAutomaton, EmptySetsAndDeadMembers)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     taa_tgba_string a(&dict);
     // The empty set: one loop on true, with every acceptance condition.
     a.set_init_state(std::vector<std::string>());
@@ -81,7 +81,7 @@ namespace
 
   TEST(AlternatingAutomaton, AcceptanceCachedAtFirstCall)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     taa_tgba_string a(&dict);
     a.set_init_state("x");
     EXPECT_EQ(a.all_acceptance_conditions(), bddfalse);
@@ -98,7 +98,7 @@ namespace
 
   TEST(AlternatingAutomaton, CombinationsAreMerged)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     {
       // Same destination and condition: the recorded conditions meet, so
       // the view shows the union of the view's conditions.
@@ -135,7 +135,7 @@ namespace
 
   TEST(AlternatingAutomaton, UnsatisfiablePrefixIsSkipped)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     bdd pa = test2::letters_bdd(dict, 2 | 8);
     bdd pb = test2::letters_bdd(dict, 4 | 8);
     taa_tgba_string a(&dict);
@@ -162,7 +162,7 @@ namespace
 
   TEST(AlternatingAutomaton, SetStates)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     taa_tgba_string a(&dict);
     a.create_transition("x", std::vector<std::string>{"x", "y"});
     a.create_transition("y", "y");
@@ -198,7 +198,7 @@ namespace
   // against the formulas' meaning.
   TEST(AlternatingAutomaton, LanguagesOfSmallFormulas)
   {
-    omega::bdd_dict dict;
+    test2::dict dict;
     omega::ltl::formula* fa = ap("a");
     omega::ltl::formula* fb = ap("b");
     omega::ltl::formula* u = omega::ltl::binop::instance(
