@@ -1,0 +1,161 @@
+// Deeply nested formulas: the passes refuse them with an exception before
+// building anything, and accept everything up to the limit without
+// exhausting the stack.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "omega/ltlast/allnodes.hh"
+#include "omega/ltlenv/defaultenv.hh"
+#include "omega/ltlvisit/basicreduce.hh"
+#include "omega/ltlvisit/depth.hh"
+#include "omega/ltlvisit/dotty.hh"
+#include "omega/ltlvisit/lunabbrev.hh"
+#include "omega/ltlvisit/nenoform.hh"
+#include "omega/ltlvisit/reduce.hh"
+#include "omega/ltlvisit/simpfg.hh"
+#include "omega/ltlvisit/syntimpl.hh"
+#include "omega/ltlvisit/tunabbrev.hh"
+#include "src/optimization.hh"
+#include "tests/ltlrewrite/fixtures.hh"
+
+namespace
+{
+  using namespace omega::ltl;
+  using fixtures::held;
+
+  // A chain of `depth` nodes: shape 0 nests X, shape 1 nests the right
+  // operand of Xor (which unabbreviation makes three times deeper), shape 2
+  // alternates And and U over fresh propositions.
+  formula* chain(int depth, int shape)
+  {
+    formula* f = default_environment::instance().require("p");
+    for (int i = 1; i < depth; ++i)
+      switch (shape)
+        {
+        case 0:
+          f = unop::instance(unop::X, f);
+          break;
+        case 1:
+          f = binop::instance(binop::Xor,
+                              default_environment::instance().require("q"),
+                              f);
+          break;
+        default:
+          {
+            formula* q = default_environment::instance().require(
+                "q" + std::to_string(i % 7));
+            f = i % 2 ? multop::instance(multop::And, q, f)
+                      : binop::instance(binop::U, q, f);
+          }
+        }
+    return f;
+  }
+
+  typedef std::function<void(const formula*)> pass;
+
+  const std::vector<std::pair<const char*, pass>>& passes()
+  {
+    static const std::vector<std::pair<const char*, pass>> p = {
+      {"unabbreviate_logic", [](const formula* f) {
+         unabbreviate_logic(f)->destroy();
+       }},
+      {"unabbreviate_ltl", [](const formula* f) {
+         unabbreviate_ltl(f)->destroy();
+       }},
+      {"negative_normal_form", [](const formula* f) {
+         negative_normal_form(f, true)->destroy();
+       }},
+      {"simplify_f_g", [](const formula* f) { simplify_f_g(f)->destroy(); }},
+      {"basic_reduce", [](const formula* f) { basic_reduce(f)->destroy(); }},
+      {"reduce", [](const formula* f) { reduce(f, 1)->destroy(); }},
+      {"syntactic_implication", [](const formula* f) {
+         held b("b");
+         syntactic_implication(f, b);
+         syntactic_implication(b, f);
+       }},
+      {"syntactic_implication_neg", [](const formula* f) {
+         held b("b");
+         syntactic_implication_neg(f, b, false);
+         syntactic_implication_neg(b, f, true);
+       }},
+      {"classification", [](const formula* f) { is_eventual(f); }},
+      {"dotty", [](const formula* f) {
+         std::ostringstream os;
+         dotty(os, f);
+       }},
+    };
+    return p;
+  }
+
+  TEST(Depth, Measured)
+  {
+    for (int shape : {0, 1, 2})
+      for (int d : {1, 2, 10, 3000})
+        {
+          held f(chain(d, shape));
+          EXPECT_EQ(formula_depth(f), d) << "shape " << shape;
+        }
+    held shared("(& (X (X a)) (U (X (X a)) b))");
+    EXPECT_EQ(formula_depth(shared), 5);
+  }
+
+  TEST(Depth, TooDeepIsRefused)
+  {
+    unsigned live = fixtures::live_nodes();
+    for (int shape : {0, 1, 2})
+      {
+        held f(chain(200000, shape));
+        unsigned nodes = fixtures::live_nodes();
+        unsigned refs = fixtures::refs(f);
+        for (const auto& p : passes())
+          {
+            SCOPED_TRACE(p.first);
+            try
+              {
+                p.second(f);
+                ADD_FAILURE() << "accepted";
+              }
+            catch (const formula_too_deep& e)
+              {
+                EXPECT_EQ(e.depth(), 200000);
+                EXPECT_NE(std::string(e.what()).find("nested too deeply"),
+                          std::string::npos);
+              }
+            EXPECT_EQ(fixtures::live_nodes(), nodes) << "nodes left behind";
+            EXPECT_EQ(fixtures::refs(f), refs);
+          }
+      }
+    EXPECT_EQ(fixtures::live_nodes(), live);
+  }
+
+  TEST(Depth, UpToTheLimitIsAccepted)
+  {
+    unsigned live = fixtures::live_nodes();
+    for (int shape : {0, 1, 2})
+      {
+        held f(chain(max_formula_depth, shape));
+        for (const auto& p : passes())
+          {
+            SCOPED_TRACE(p.first);
+            EXPECT_NO_THROW(p.second(f));
+          }
+        // Including the whole simplification of a run.
+        held g(XYZ::optimization(f.get()->clone()));
+      }
+    EXPECT_EQ(fixtures::live_nodes(), live);
+  }
+
+  TEST(Depth, OptimizationEndsTheRunOnTooDeep)
+  {
+    EXPECT_EXIT(
+        {
+          formula* f = chain(100000, 0);
+          XYZ::optimization(f);
+        },
+        ::testing::ExitedWithCode(1), "nested too deeply");
+  }
+}
