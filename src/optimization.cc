@@ -15,6 +15,9 @@ namespace XYZ
     using namespace omega::ltl;
     try
       {
+        // One check of the parsed formula for the whole chain: the passes
+        // below may deepen it (unabbreviation), but stay within the stack.
+        omega::ltl::detail::depth_guard guard(f);
         formula* f1 = unabbreviate_logic(f);
         formula* f2 = negative_normal_form(f1, false);
         f->destroy();
@@ -27,7 +30,7 @@ namespace XYZ
       }
     catch (const formula_too_deep& e)
       {
-        std::cerr << "\nThe property is too complex: " << e.what() << "\n";
+        std::cerr << "\nThe property is too complex: " << e.what() << std::endl;
         std::exit(1);
       }
   }

@@ -1,46 +1,26 @@
 #include "omega/ltlvisit/basicreduce.hh"
 
-#include "omega/misc/invariant.hh"
 #include <vector>
 
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlast/automatop.hh"
 #include "omega/ltlast/visitor.hh"
-#include "omega/ltlvisit/depth.hh"
 #include "omega/ltlvisit/memo.hh"
+#include "omega/ltlvisit/shapes.hh"
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
   namespace ltl
   {
+    using detail::as_binop;
+    using detail::as_unop;
+    using detail::is_constant;
+    using detail::is_false;
+    using detail::is_true;
+
     namespace
     {
-      const unop* as_unop(const formula* f, unop::type op)
-      {
-        const unop* u = dynamic_cast<const unop*>(f);
-        return u && u->op() == op ? u : nullptr;
-      }
-
-      const binop* as_binop(const formula* f)
-      {
-        return dynamic_cast<const binop*>(f);
-      }
-
-      bool is_constant(const formula* f)
-      {
-        return dynamic_cast<const constant*>(f) != nullptr;
-      }
-
-      bool is_true(const formula* f)
-      {
-        return f == constant::true_instance();
-      }
-
-      bool is_false(const formula* f)
-      {
-        return f == constant::false_instance();
-      }
-
       bool is_until_like(binop::type op)
       {
         return op == binop::U || op == binop::W;
@@ -65,43 +45,10 @@ namespace omega
         v.clear();
       }
 
-      class basic_reduce_visitor : public visitor
+      class basic_reduce_visitor : public detail::atom_keeping_visitor
       {
       public:
-        basic_reduce_visitor() : result_(nullptr)
-        {
-        }
-
-        formula* result() const
-        {
-          return result_;
-        }
-
-        void visit(atomic_prop* ap) override
-        {
-          result_ = ap->clone();
-        }
-
-        void visit(atomic_clock_constraint* cc) override
-        {
-          result_ = cc->clone();
-        }
-
-        void visit(clock_reset* cr) override
-        {
-          result_ = cr->clone();
-        }
-
-        void visit(constant* c) override
-        {
-          result_ = c;
-        }
-
-        void visit(timed_next* tn) override
-        {
-          // A pending timed obligation is kept as it is.
-          result_ = tn->clone();
-        }
+        using detail::atom_keeping_visitor::visit;
 
         void visit(automatop* ao) override
         {
@@ -403,8 +350,6 @@ namespace omega
         }
 
       private:
-        formula* result_;
-
         // Reduces a formula this pass built, and releases it.
         static formula* reduce_new(formula* f)
         {
@@ -566,12 +511,7 @@ namespace omega
 
     formula* basic_reduce(const formula* f)
     {
-      detail::depth_guard guard(f);
-      return detail::memoized(memo, f, nullptr, 0, [f] {
-        basic_reduce_visitor v;
-        const_cast<formula*>(f)->accept(v);
-        return v.result();
-      });
+      return detail::run_pass<basic_reduce_visitor>(memo, f, 0);
     }
 
     bool is_GF(const formula* f)

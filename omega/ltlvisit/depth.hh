@@ -12,8 +12,9 @@ namespace omega
   namespace ltl
   {
     /// The deepest operator nesting that the rewriting passes accept.  Far
-    /// beyond any property written by hand, and well within the stack.
-    const int max_formula_depth = 2000;
+    /// beyond any property written by hand or generated, and well within
+    /// the stack even when unabbreviation triples the depth.
+    const int max_formula_depth = 500;
 
     /// Thrown by a pass that is given a formula nested deeper than
     /// `max_formula_depth`; the pass has then built and kept nothing.

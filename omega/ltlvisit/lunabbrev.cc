@@ -1,7 +1,6 @@
 #include "omega/ltlvisit/lunabbrev.hh"
 
 #include "omega/ltlast/allnodes.hh"
-#include "omega/ltlvisit/depth.hh"
 #include "omega/ltlvisit/memo.hh"
 
 namespace omega
@@ -68,12 +67,7 @@ namespace omega
 
     formula* unabbreviate_logic(const formula* f)
     {
-      detail::depth_guard guard(f);
-      return detail::memoized(memo, f, nullptr, 0, [f] {
-        unabbreviate_logic_visitor v;
-        const_cast<formula*>(f)->accept(v);
-        return v.result();
-      });
+      return detail::run_pass<unabbreviate_logic_visitor>(memo, f, 0);
     }
   }
 }

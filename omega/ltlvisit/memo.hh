@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "omega/ltlast/formula.hh"
+#include "omega/ltlvisit/depth.hh"
 
 namespace omega
 {
@@ -134,6 +135,20 @@ namespace omega
         v = compute();
         m->add(a, b, variant, v);
         return v;
+      }
+
+      // The entry of a rewriting pass: checks the depth of `f`, then runs
+      // a `Visitor` made from `args` on it, once per shared subformula.
+      template <typename Visitor, typename... Args>
+      formula* run_pass(pass_memo<formula*>*& slot, const formula* f,
+                        int variant, Args... args)
+      {
+        depth_guard guard(f);
+        return memoized(slot, f, nullptr, variant, [&] {
+          Visitor v(args...);
+          const_cast<formula*>(f)->accept(v);
+          return v.result();
+        });
       }
     }
   }

@@ -1,12 +1,10 @@
 #include "omega/ltlvisit/nenoform.hh"
 
-#include "omega/misc/invariant.hh"
-
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlast/automatop.hh"
 #include "omega/ltlast/visitor.hh"
-#include "omega/ltlvisit/depth.hh"
 #include "omega/ltlvisit/memo.hh"
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
@@ -213,12 +211,7 @@ namespace omega
 
     formula* negative_normal_form(const formula* f, bool negated)
     {
-      detail::depth_guard guard(f);
-      return detail::memoized(memo, f, nullptr, negated, [f, negated] {
-        negative_normal_form_visitor v(negated);
-        const_cast<formula*>(f)->accept(v);
-        return v.result();
-      });
+      return detail::run_pass<negative_normal_form_visitor>(memo, f, negated, negated);
     }
   }
 }

@@ -48,25 +48,17 @@ namespace omega
         return unop::instance(Op, rl->generate(n - 1));
       }
 
-      template <binop::type Op>
-      formula* binop_builder(const random_ltl* rl, int n)
+      // Binary and n-ary operators alike (`multop`s are always built
+      // from two operands here).
+      template <typename Node, typename Node::type Op>
+      formula* binary_builder(const random_ltl* rl, int n)
       {
         OMEGA_ASSERT(n >= 3);
         int l = rrand(1, n - 2);
         // The right operand is drawn first.
         formula* right = rl->generate(n - l - 1);
         formula* left = rl->generate(l);
-        return binop::instance(Op, left, right);
-      }
-
-      template <multop::type Op>
-      formula* multop_builder(const random_ltl* rl, int n)
-      {
-        OMEGA_ASSERT(n >= 3);
-        int l = rrand(1, n - 2);
-        formula* right = rl->generate(n - l - 1);
-        formula* left = rl->generate(l);
-        return multop::instance(Op, left, right);
+        return Node::instance(Op, left, right);
       }
     }
 
@@ -90,15 +82,15 @@ namespace omega
       proba_[4].setup("F", 2, unop_builder<unop::F>);
       proba_[5].setup("G", 2, unop_builder<unop::G>);
       proba_[6].setup("X", 2, unop_builder<unop::X>);
-      proba_[7].setup("equiv", 3, binop_builder<binop::Equiv>);
-      proba_[8].setup("implies", 3, binop_builder<binop::Implies>);
-      proba_[9].setup("xor", 3, binop_builder<binop::Xor>);
-      proba_[10].setup("R", 3, binop_builder<binop::R>);
-      proba_[11].setup("U", 3, binop_builder<binop::U>);
-      proba_[12].setup("W", 3, binop_builder<binop::W>);
-      proba_[13].setup("M", 3, binop_builder<binop::M>);
-      proba_[14].setup("and", 3, multop_builder<multop::And>);
-      proba_[15].setup("or", 3, multop_builder<multop::Or>);
+      proba_[7].setup("equiv", 3, binary_builder<binop, binop::Equiv>);
+      proba_[8].setup("implies", 3, binary_builder<binop, binop::Implies>);
+      proba_[9].setup("xor", 3, binary_builder<binop, binop::Xor>);
+      proba_[10].setup("R", 3, binary_builder<binop, binop::R>);
+      proba_[11].setup("U", 3, binary_builder<binop, binop::U>);
+      proba_[12].setup("W", 3, binary_builder<binop, binop::W>);
+      proba_[13].setup("M", 3, binary_builder<binop, binop::M>);
+      proba_[14].setup("and", 3, binary_builder<multop, multop::And>);
+      proba_[15].setup("or", 3, binary_builder<multop, multop::Or>);
       bool ok = update_sums();
       OMEGA_ASSERT(ok);
       (void) ok;

@@ -10,6 +10,7 @@
 #include "omega/ltlvisit/lunabbrev.hh"
 #include "omega/ltlvisit/memo.hh"
 #include "omega/ltlvisit/nenoform.hh"
+#include "omega/ltlvisit/shapes.hh"
 #include "omega/ltlvisit/simpfg.hh"
 #include "omega/ltlvisit/syntimpl.hh"
 #include "omega/misc/invariant.hh"
@@ -24,14 +25,10 @@ namespace omega
     {
     }
 
+    using detail::as_binop;
+
     namespace
     {
-      const binop* as_binop(const formula* f, binop::type op)
-      {
-        const binop* b = dynamic_cast<const binop*>(f);
-        return b && b->op() == op ? b : nullptr;
-      }
-
       bool implies(const formula* f, const formula* g)
       {
         return syntactic_implication(f, g);
@@ -40,42 +37,13 @@ namespace omega
       // The rules that use syntactic implication (option 2) and the
       // eventual and universal classes (option 4).  Every operand goes
       // through the whole reduction loop before the rules of its parent.
-      class reduce_visitor : public visitor
+      class reduce_visitor : public detail::atom_keeping_visitor
       {
       public:
-        explicit reduce_visitor(int options)
-          : result_(nullptr), options_(options)
-        {
-        }
+        using detail::atom_keeping_visitor::visit;
 
-        formula* result() const
+        explicit reduce_visitor(int options) : options_(options)
         {
-          return result_;
-        }
-
-        void visit(atomic_prop* ap) override
-        {
-          result_ = ap->clone();
-        }
-
-        void visit(atomic_clock_constraint* cc) override
-        {
-          result_ = cc->clone();
-        }
-
-        void visit(clock_reset* cr) override
-        {
-          result_ = cr->clone();
-        }
-
-        void visit(timed_next* tn) override
-        {
-          result_ = tn->clone();
-        }
-
-        void visit(constant* c) override
-        {
-          result_ = c;
         }
 
         void visit(automatop* ao) override
@@ -175,7 +143,6 @@ namespace omega
         }
 
       private:
-        formula* result_;
         int options_;
 
         formula* recurse(const formula* f)

@@ -1,7 +1,6 @@
 #include "omega/ltlvisit/simpfg.hh"
 
 #include "omega/ltlast/allnodes.hh"
-#include "omega/ltlvisit/depth.hh"
 #include "omega/ltlvisit/memo.hh"
 
 namespace omega
@@ -70,12 +69,7 @@ namespace omega
 
     formula* simplify_f_g(const formula* f)
     {
-      detail::depth_guard guard(f);
-      return detail::memoized(memo, f, nullptr, 0, [f] {
-        simplify_f_g_visitor v;
-        const_cast<formula*>(f)->accept(v);
-        return v.result();
-      });
+      return detail::run_pass<simplify_f_g_visitor>(memo, f, 0);
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "omega/ltlvisit/syntimpl.hh"
 
-#include "omega/misc/invariant.hh"
-
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlast/automatop.hh"
 #include "omega/ltlast/visitor.hh"
@@ -9,36 +7,21 @@
 #include "omega/ltlvisit/lunabbrev.hh"
 #include "omega/ltlvisit/memo.hh"
 #include "omega/ltlvisit/nenoform.hh"
+#include "omega/ltlvisit/shapes.hh"
 #include "omega/ltlvisit/simpfg.hh"
+#include "omega/misc/invariant.hh"
 
 namespace omega
 {
   namespace ltl
   {
+    using detail::as_binop;
+    using detail::as_unop;
+    using detail::is_false;
+    using detail::is_true;
+
     namespace
     {
-      const unop* as_unop(const formula* f, unop::type op)
-      {
-        const unop* u = dynamic_cast<const unop*>(f);
-        return u && u->op() == op ? u : nullptr;
-      }
-
-      const binop* as_binop(const formula* f, binop::type op)
-      {
-        const binop* b = dynamic_cast<const binop*>(f);
-        return b && b->op() == op ? b : nullptr;
-      }
-
-      bool is_true(const formula* f)
-      {
-        return f == constant::true_instance();
-      }
-
-      bool is_false(const formula* f)
-      {
-        return f == constant::false_instance();
-      }
-
       bool implies(const formula* f, const formula* g)
       {
         return syntactic_implication(f, g);
@@ -325,39 +308,13 @@ namespace omega
                 result = implies(x, gx->child());
               return;
             case unop::F:
-              {
-                // F x = 1 U x
-                if (const binop* gu = as_binop(g_, binop::U))
-                  if (implies(constant::true_instance(), gu->first())
-                      && implies(x, gu->second()))
-                    {
-                      result = true;
-                      return;
-                    }
-                formula* tmp = binop::instance(binop::U,
-                                               constant::true_instance(),
-                                               x->clone());
-                result = implies(tmp, g_);
-                tmp->destroy();
-                return;
-              }
+              // F x = 1 U x
+              result = as_binop_implies(binop::U, constant::true_instance(), x);
+              return;
             case unop::G:
-              {
-                // G x = 0 R x
-                if (const binop* gr = as_binop(g_, binop::R))
-                  if (implies(constant::false_instance(), gr->first())
-                      && implies(x, gr->second()))
-                    {
-                      result = true;
-                      return;
-                    }
-                formula* tmp = binop::instance(binop::R,
-                                               constant::false_instance(),
-                                               x->clone());
-                result = implies(tmp, g_);
-                tmp->destroy();
-                return;
-              }
+              // G x = 0 R x
+              result = as_binop_implies(binop::R, constant::false_instance(), x);
+              return;
             case unop::Finish:
               return;
             }
@@ -457,6 +414,21 @@ namespace omega
 
       private:
         const formula* g_;
+
+        // Whether `c op x` (for F x or G x) implies g_: when g_ is an `op`
+        // node whose operands `c` and `x` imply, or by the shape of the
+        // `op` node itself.
+        bool as_binop_implies(binop::type op, formula* c,
+                              const formula* x) const
+        {
+          if (const binop* gb = as_binop(g_, op))
+            if (implies(c, gb->first()) && implies(x, gb->second()))
+              return true;
+          formula* tmp = binop::instance(op, c, x->clone());
+          bool res = implies(tmp, g_);
+          tmp->destroy();
+          return res;
+        }
       };
 
       // `f` through unabbreviate_logic, simplify_f_g and the negative

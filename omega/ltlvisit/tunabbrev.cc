@@ -1,7 +1,6 @@
 #include "omega/ltlvisit/tunabbrev.hh"
 
 #include "omega/ltlast/allnodes.hh"
-#include "omega/ltlvisit/depth.hh"
 #include "omega/ltlvisit/memo.hh"
 
 namespace omega
@@ -47,12 +46,7 @@ namespace omega
 
     formula* unabbreviate_ltl(const formula* f)
     {
-      detail::depth_guard guard(f);
-      return detail::memoized(memo, f, nullptr, 0, [f] {
-        unabbreviate_ltl_visitor v;
-        const_cast<formula*>(f)->accept(v);
-        return v.result();
-      });
+      return detail::run_pass<unabbreviate_ltl_visitor>(memo, f, 0);
     }
   }
 }

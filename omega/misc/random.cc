@@ -38,8 +38,11 @@ namespace omega
 
   int rrand(int min, int max)
   {
-    // In double, so that a range as wide as int's does not overflow.
-    return min + static_cast<int>((static_cast<double>(max) - min + 1) * unit());
+    // All in double, so that a range as wide as int's does not overflow;
+    // min is whole, so the floor of the sum is min plus the whole part of
+    // the draw.
+    double width = static_cast<double>(max) - min + 1;
+    return static_cast<int>(std::floor(min + width * unit()));
   }
 
   double nrand()

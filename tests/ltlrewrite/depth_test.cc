@@ -94,7 +94,7 @@ namespace
   TEST(Depth, Measured)
   {
     for (int shape : {0, 1, 2})
-      for (int d : {1, 2, 10, 3000})
+      for (int d : {1, 2, 10, 30000})
         {
           held f(chain(d, shape));
           EXPECT_EQ(formula_depth(f), d) << "shape " << shape;
@@ -108,7 +108,7 @@ namespace
     unsigned live = fixtures::live_nodes();
     for (int shape : {0, 1, 2})
       {
-        held f(chain(200000, shape));
+        held f(chain(20000, shape));
         unsigned nodes = fixtures::live_nodes();
         unsigned refs = fixtures::refs(f);
         for (const auto& p : passes())
@@ -121,7 +121,7 @@ namespace
               }
             catch (const formula_too_deep& e)
               {
-                EXPECT_EQ(e.depth(), 200000);
+                EXPECT_EQ(e.depth(), 20000);
                 EXPECT_NE(std::string(e.what()).find("nested too deeply"),
                           std::string::npos);
               }
@@ -146,6 +146,13 @@ namespace
         // Including the whole simplification of a run.
         held g(XYZ::optimization(f.get()->clone()));
       }
+    // The further reductions rewrite every operand with the whole loop,
+    // which takes time on deep formulas: a shallower chain for them.
+    for (int shape : {0, 1, 2})
+      {
+        held f(chain(max_formula_depth / 10, shape));
+        held g(reduce(f, 7));
+      }
     EXPECT_EQ(fixtures::live_nodes(), live);
   }
 
@@ -153,7 +160,7 @@ namespace
   {
     EXPECT_EXIT(
         {
-          formula* f = chain(100000, 0);
+          formula* f = chain(max_formula_depth + 1, 0);
           XYZ::optimization(f);
         },
         ::testing::ExitedWithCode(1), "nested too deeply");

@@ -15,8 +15,24 @@
 
 #include "omega/ltlast/formula.hh"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LTLREWRITE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LTLREWRITE_SANITIZED 1
+#endif
+#endif
+
 namespace fixtures
 {
+  // Long random checks run this many times fewer rounds under the
+  // sanitizers, which slow them down some fifty times.
+#ifdef LTLREWRITE_SANITIZED
+  const int sanitizer_divisor = 5;
+#else
+  const int sanitizer_divisor = 1;
+#endif
+
   // The formula that `text` denotes, with one reference for the caller.
   omega::ltl::formula* make(const std::string& text);
 

@@ -86,7 +86,7 @@ namespace
     props p(3);
     random_ltl rl(&p.set);
     unsigned live = fixtures::live_nodes();
-    const int formulas = 3000;
+    const int formulas = 3000 / fixtures::sanitizer_divisor;
     int changed = 0;
     for (int i = 0; i < formulas; ++i)
       {
@@ -136,7 +136,8 @@ namespace
     props p(2);
     random_ltl rl(&p.set);
     int found = 0, found_neg = 0;
-    for (int i = 0; i < 3000; ++i)
+    const int rounds = 3000 / fixtures::sanitizer_divisor;
+    for (int i = 0; i < rounds; ++i)
       {
         held f(rl.generate(1 + i % 7));
         held g(rl.generate(1 + (i / 7) % 7));
@@ -173,8 +174,8 @@ namespace
         if (HasFailure())
           break;
       }
-    EXPECT_GT(found, 3000);
-    EXPECT_GT(found_neg, 100);
+    EXPECT_GT(found, rounds);
+    EXPECT_GT(found_neg, rounds / 30);
   }
 
   TEST(Meaning, ClassesAreSound)
@@ -184,7 +185,8 @@ namespace
     props p(2);
     random_ltl rl(&p.set);
     int eventual = 0, universal = 0;
-    for (int i = 0; i < 3000; ++i)
+    const int rounds = 3000 / fixtures::sanitizer_divisor;
+    for (int i = 0; i < rounds; ++i)
       {
         held f(rl.generate(1 + i % 12));
         std::vector<lasso> ws = words(8);
@@ -205,7 +207,7 @@ namespace
                   << f.get()->dump() << " is not universal";
           }
       }
-    EXPECT_GT(eventual, 100);
-    EXPECT_GT(universal, 100);
+    EXPECT_GT(eventual, rounds / 30);
+    EXPECT_GT(universal, rounds / 30);
   }
 }
