@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/entry.hh"
+#include "src/optimization.hh"
 #include "src/options/options.hh"
 #include "src/property.hh"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 
   omega::ltl::formula* f = XYZ::parser(argv[2], opts.run.property_index,
                                        opts.run.is_universal);
+  f = XYZ::optimization(f);
   f->destroy();
 
   std::cerr << "tmc: checking is not built yet" << std::endl;

@@ -17,7 +17,7 @@ namespace omega
     formula_too_deep::formula_too_deep(int depth)
       : std::runtime_error("formula nested too deeply (" + std::to_string(depth)
                            + " levels, at most "
-                           + std::to_string(max_formula_depth)
+                           + std::to_string(max_rewrite_depth)
                            + " are accepted)"),
         depth_(depth)
     {
@@ -115,7 +115,7 @@ namespace omega
             int d = formula_depth(f);
             if (g)
               d = std::max(d, formula_depth(g));
-            if (d > max_formula_depth)
+            if (d > max_rewrite_depth)
               throw formula_too_deep(d);
           }
         ++active_guards;

@@ -14,10 +14,10 @@ namespace omega
     /// The deepest operator nesting that the rewriting passes accept.  Far
     /// beyond any property written by hand or generated, and well within
     /// the stack even when unabbreviation triples the depth.
-    const int max_formula_depth = 500;
+    const int max_rewrite_depth = 500;
 
     /// Thrown by a pass that is given a formula nested deeper than
-    /// `max_formula_depth`; the pass has then built and kept nothing.
+    /// `max_rewrite_depth`; the pass has then built and kept nothing.
     class formula_too_deep : public std::runtime_error
     {
     public:

@@ -137,7 +137,7 @@ namespace
     unsigned live = fixtures::live_nodes();
     for (int shape : {0, 1, 2})
       {
-        held f(chain(max_formula_depth, shape));
+        held f(chain(max_rewrite_depth, shape));
         for (const auto& p : passes())
           {
             SCOPED_TRACE(p.first);
@@ -150,7 +150,7 @@ namespace
     // which takes time on deep formulas: a shallower chain for them.
     for (int shape : {0, 1, 2})
       {
-        held f(chain(max_formula_depth / 10, shape));
+        held f(chain(max_rewrite_depth / 10, shape));
         held g(reduce(f, 7));
       }
     EXPECT_EQ(fixtures::live_nodes(), live);
@@ -160,7 +160,7 @@ namespace
   {
     EXPECT_EXIT(
         {
-          formula* f = chain(max_formula_depth + 1, 0);
+          formula* f = chain(max_rewrite_depth + 1, 0);
           XYZ::optimization(f);
         },
         ::testing::ExitedWithCode(1), "nested too deeply");
