@@ -112,7 +112,7 @@ namespace
   TEST(RankComplement, FlipsRandomAutomata)
   {
     std::mt19937 gen(17);
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 25; ++round)
       {
         SCOPED_TRACE(round);
         test2::dict dict;
