@@ -77,7 +77,8 @@ namespace
   class twins
   {
   public:
-    twins(omega::bdd_dict& dict, const table& t, const std::string& q = "Q")
+    twins(omega::bdd_dict& dict, const table& t, const std::string& q = "Q",
+          const std::string& acc_name = "A")
       : fact(&dict), expl(new omega::tgba_explicit_number(&dict))
     {
       for (int i = 0; i < t.states; ++i)
@@ -86,10 +87,10 @@ namespace
         props.push_back(bdd_ithvar(prop_var(fact, "p" + std::to_string(i))));
       std::vector<bdd> expl_acc;
       for (int i = 0; i < t.accs; ++i)
-        expl->declare_acceptance_condition(ap("A" + std::to_string(i)));
+        expl->declare_acceptance_condition(ap(acc_name + std::to_string(i)));
       for (int i = 0; i < t.accs; ++i)
         {
-          omega::ltl::formula* g = ap("A" + std::to_string(i));
+          omega::ltl::formula* g = ap(acc_name + std::to_string(i));
           expl_acc.push_back(expl->get_acceptance_condition(g));
         }
       bdd rel = bddfalse;
@@ -123,7 +124,7 @@ namespace
         }
       fact.constrain_relation(rel);
       for (int i = 0; i < t.accs; ++i)
-        accept(fact, acc_trans[i], "A" + std::to_string(i));
+        accept(fact, acc_trans[i], acc_name + std::to_string(i));
       fact.finish();
       sym.reset(new tgba_bdd_concrete(fact, one_hot(0, 0, t.states)));
     }
@@ -181,6 +182,30 @@ namespace
         d->destroy();
       }
     return res;
+  }
+
+  // A random table over two propositions: up to `max_states` states,
+  // `min_accs` to `min_accs + acc_range - 1` acceptance conditions, and
+  // `min_edges` to `min_edges + 2` transitions per state.
+  table random_table(unsigned& seed, unsigned max_states, unsigned min_accs,
+                     unsigned acc_range, unsigned min_edges)
+  {
+    auto rnd = [&seed](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    table t{static_cast<int>(1 + rnd(max_states)), 2,
+            static_cast<int>(min_accs + rnd(acc_range)), {}};
+    for (int s = 0; s < t.states; ++s)
+      for (unsigned k = min_edges + rnd(3); k > 0; --k)
+        {
+          unsigned lits = 0;
+          for (int i = 0; i < 2; ++i)
+            lits |= rnd(3) == 0 ? 0u : (1u << (2 * i + rnd(2)));
+          t.edges.push_back({s, static_cast<int>(rnd(t.states)), lits,
+                             rnd(1u << t.accs)});
+        }
+    return t;
   }
 
   TEST(SymbolicCoreData, VariableSets)
@@ -472,28 +497,11 @@ namespace
   TEST(SymbolicAutomaton, AgreesWithExplicitTwin)
   {
     unsigned seed = 12345;
-    auto rnd = [&seed](unsigned n) {
-      seed = seed * 1103515245u + 12345u;
-      return (seed >> 16) % n;
-    };
-    auto random_table = [&rnd]() {
-      table t{static_cast<int>(1 + rnd(5)), 2, static_cast<int>(rnd(3)), {}};
-      for (int s = 0; s < t.states; ++s)
-        for (unsigned k = rnd(3); k > 0; --k)
-          {
-            unsigned lits = 0;
-            for (int i = 0; i < 2; ++i)
-              lits |= rnd(3) == 0 ? 0u : (1u << (2 * i + rnd(2)));
-            t.edges.push_back({s, static_cast<int>(rnd(t.states)), lits,
-                               rnd(1u << t.accs)});
-          }
-      return t;
-    };
     for (int round = 0; round < 60; ++round)
       {
         SCOPED_TRACE(round);
         omega::bdd_dict dict;
-        table t = random_table();
+        table t = random_table(seed, 5, 0, 3, 0);
         twins tw(dict, t);
         // The explicit twin keeps dead ends that the symbolic one drops:
         // compare on the part with successors only through emptiness, and
@@ -514,7 +522,7 @@ namespace
         bool ne = nonempty(tw.expl.get());
         EXPECT_EQ(nonempty(tw.sym.get()), ne);
 
-        table u = random_table();
+        table u = random_table(seed, 5, 0, 3, 0);
         u.accs = 0;
         for (edge& e: u.edges)
           e.acc = 0;
@@ -564,5 +572,26 @@ namespace
     // The product stays valid after both factories are gone: it reads the
     // operands' variables, owned by the operands.
     EXPECT_EQ(p->get_dict(), &dict);
+  }
+}
+
+namespace
+{
+  // Both operands with acceptance conditions of their own: the symbolic
+  // product agrees with the explicit one on emptiness.
+  TEST(SymbolicProduct, BothSidesAccepting)
+  {
+    unsigned seed = 777;
+    for (int round = 0; round < 100; ++round)
+      {
+        SCOPED_TRACE(round);
+        omega::bdd_dict dict;
+        twins tw(dict, random_table(seed, 4, 1, 2, 1));
+        twins tw2(dict, random_table(seed, 4, 1, 2, 1), "R", "B");
+        std::unique_ptr<tgba_bdd_concrete> p(
+          omega::product(tw.sym.get(), tw2.sym.get()));
+        omega::tgba_product ep(tw.expl.get(), tw2.expl.get());
+        EXPECT_EQ(nonempty(p.get()), nonempty(&ep));
+      }
   }
 }
