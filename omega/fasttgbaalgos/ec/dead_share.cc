@@ -1,0 +1,278 @@
+#include "omega/fasttgbaalgos/ec/dead_share.hh"
+
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
+
+namespace omega
+{
+  const ht_key_type* fasttgba_state_key_type()
+  {
+    static const ht_key_type kt = {
+      fasttgba_state_callbacks.cmp, fasttgba_state_callbacks.hash,
+      fasttgba_state_callbacks.clone, fasttgba_state_callbacks.free
+    };
+    return &kt;
+  }
+
+  namespace
+  {
+    const char* const policy_names[] = {
+      "FULL_TARJAN", "FULL_DIJKSTRA", "MIXED", "FULL_TARJAN_EC",
+      "FULL_DIJKSTRA_EC", "MIXED_EC", "DECOMP_EC", "REACHABILITY_EC",
+      "DECOMP_EC_SEQ", "DECOMP_TACAS13_TARJAN", "DECOMP_TACAS13_DIJKSTRA",
+      "DECOMP_TACAS13_NDFS", "DECOMP_TACAS13_UC13", "DECOMP_TACAS13_TUC13"
+    };
+
+    void destroy_key(void* k)
+    {
+      static_cast<const fasttgba_state*>(k)->destroy();
+    }
+  }
+
+  dead_share::dead_share(instanciator* i, int thread_number,
+                         DeadSharePolicy policy, std::string option)
+    : uf_(nullptr), os_(nullptr), sht_(nullptr), itor_(i),
+      tn_(thread_number), policy_(policy), max_diff_(0), stop_(0),
+      stop_terminal_(0), stop_weak_(0), idle_(0), finished_(0),
+      option_(std::move(option))
+  {
+    const ht_key_type* kt = fasttgba_state_key_type();
+    int n = tn_ > 0 ? tn_ : 0;
+    uf_ = new uf(uf_alloc(kt, 12, n), n);
+    os_ = new openset(open_set_alloc(kt, 12, n), n);
+    sht_ = new sharedhashtable(ht_alloc(kt, 12), n);
+
+    if (tn_ <= 0)
+      return;
+    for (int k = 0; k < tn_; ++k)
+      {
+        bool swarm = k != 0;
+        switch (policy_)
+          {
+          case FULL_TARJAN:
+            chk_.push_back(new concur_opt_tarjan_scc(i, uf_, k, &stop_,
+                                                     &finished_, swarm,
+                                                     option_));
+            continue;
+          case FULL_DIJKSTRA:
+            chk_.push_back(new concur_opt_dijkstra_scc(i, uf_, k, &stop_,
+                                                       &finished_, swarm,
+                                                       option_));
+            continue;
+          case MIXED:
+            if (k % 2)
+              chk_.push_back(new concur_opt_tarjan_scc(i, uf_, k, &stop_,
+                                                       &finished_, swarm,
+                                                       option_));
+            else
+              chk_.push_back(new concur_opt_dijkstra_scc(i, uf_, k, &stop_,
+                                                         &finished_, swarm,
+                                                         option_));
+            continue;
+          case FULL_TARJAN_EC:
+            chk_.push_back(new concur_opt_tarjan_ec(i, uf_, k, &stop_,
+                                                    &finished_, swarm,
+                                                    option_));
+            continue;
+          case FULL_DIJKSTRA_EC:
+            chk_.push_back(new concur_opt_dijkstra_ec(i, uf_, k, &stop_,
+                                                      &finished_, swarm,
+                                                      option_));
+            continue;
+          case MIXED_EC:
+            if (k % 2)
+              chk_.push_back(new concur_opt_tarjan_ec(i, uf_, k, &stop_,
+                                                      &finished_, swarm,
+                                                      option_));
+            else
+              chk_.push_back(new concur_opt_dijkstra_ec(i, uf_, k, &stop_,
+                                                        &finished_, swarm,
+                                                        option_));
+            continue;
+          case REACHABILITY_EC:
+            chk_.push_back(new concur_reachability_ec(i, os_, k, tn_, &stop_,
+                                                      &stop_terminal_, idle_,
+                                                      ""));
+            continue;
+          default:
+            break;
+          }
+        break;
+      }
+    if (policy_ == DECOMP_EC)
+      build_decomp(false);
+    else if (policy_ == DECOMP_EC_SEQ)
+      build_decomp(true);
+    else if (policy_ > DECOMP_EC_SEQ || policy_ < FULL_TARJAN)
+      {
+        stop_ = 0;
+        if (i->have_terminal())
+          chk_.push_back(new reachability_ec(i, 0, &stop_));
+        else
+          chk_.push_back(new fake_ec(0));
+        if (i->have_weak())
+          chk_.push_back(new weak_ec(i, 1, &stop_));
+        else
+          chk_.push_back(new fake_ec(1));
+        if (!i->have_strong())
+          chk_.push_back(new fake_ec(2));
+        else
+          switch (policy_)
+            {
+            case DECOMP_TACAS13_TARJAN:
+              chk_.push_back(new single_opt_tarjan_ec(i, 2, &stop_,
+                                                      option_));
+              break;
+            case DECOMP_TACAS13_DIJKSTRA:
+              chk_.push_back(new single_opt_dijkstra_ec(i, 2, &stop_,
+                                                        option_));
+              break;
+            case DECOMP_TACAS13_NDFS:
+              chk_.push_back(new single_opt_ndfs_ec(i, 2, &stop_, option_));
+              break;
+            case DECOMP_TACAS13_UC13:
+              chk_.push_back(new single_opt_uc13_ec(i, 2, &stop_, option_));
+              break;
+            default:
+              chk_.push_back(new single_opt_tuc13_ec(i, 2, &stop_, option_));
+              break;
+            }
+      }
+  }
+
+  void dead_share::build_decomp(bool seq)
+  {
+    instanciator* i = itor_;
+    int strong = tn_, weak = 0, terminal = 0;
+    if (!seq)
+      {
+        int parts = 1 + (i->have_weak() ? 1 : 0)
+          + (i->have_terminal() ? 1 : 0);
+        strong = tn_ / parts + tn_ % parts;
+        weak = i->have_weak() ? tn_ / parts : 0;
+        terminal = i->have_terminal() ? tn_ / parts : 0;
+      }
+    for (int k = 0; k < strong; ++k)
+      if (k % 2)
+        chk_.push_back(new concur_opt_tarjan_ec(i, uf_, k, &stop_,
+                                                &finished_, false, option_));
+      else
+        chk_.push_back(new concur_opt_dijkstra_ec(i, uf_, k, &stop_,
+                                                  &finished_, false,
+                                                  option_));
+    if (!seq)
+      {
+        std::cout << "Number of threads : " << tn_ << ", strong: " << strong
+                  << ", weak: " << weak << ", terminal: " << terminal
+                  << std::endl;
+        int next = strong;
+        for (int k = 0; k < weak; ++k)
+          chk_.push_back(new concur_weak_ec(i, sht_, next++, &stop_,
+                                            &stop_weak_, option_));
+        for (int k = 0; k < terminal; ++k)
+          chk_.push_back(new concur_reachability_ec(i, os_, next++, terminal,
+                                                    &stop_, &stop_terminal_,
+                                                    idle_, option_));
+        return;
+      }
+    if (i->have_weak())
+      for (int k = 0; k < tn_; ++k)
+        chk_.push_back(new concur_weak_ec(i, sht_, k, &stop_, &stop_weak_,
+                                          option_));
+    if (i->have_terminal())
+      for (int k = 0; k < tn_; ++k)
+        chk_.push_back(new concur_reachability_ec(i, os_, k, tn_, &stop_,
+                                                  &stop_terminal_, idle_,
+                                                  option_));
+  }
+
+  dead_share::~dead_share()
+  {
+    for (concur_ec_stat* c: chk_)
+      delete c;
+    // The union-find holds one reference to each state it registered;
+    // the structures go quietly, their threads being over.
+    ht_iter_key(uf_->get_uf()->table, destroy_key);
+    uf_->release_quietly();
+    os_->release_quietly();
+    sht_->release_quietly();
+    delete uf_;
+    delete os_;
+    delete sht_;
+  }
+
+  void dead_share::run(size_t from, size_t to)
+  {
+    std::vector<std::thread> threads;
+    threads.reserve(to - from);
+    for (size_t k = from; k < to; ++k)
+      threads.emplace_back([this, k]
+                           {
+                             std::srand(static_cast<unsigned>(k));
+                             chk_[k]->check();
+                           });
+    for (std::thread& t: threads)
+      t.join();
+  }
+
+  bool dead_share::check()
+  {
+    if (policy_ == DECOMP_EC_SEQ && tn_ > 0)
+      {
+        // The group built last runs first, tn_ threads at a time.
+        size_t count = chk_.size();
+        size_t group = static_cast<size_t>(tn_);
+        while (count > 0)
+          {
+            size_t from = count > group ? count - group : 0;
+            run(from, count);
+            if (stop_.load())
+              break;
+            count = from;
+          }
+      }
+    else
+      run(0, chk_.size());
+    bool res = false;
+    for (concur_ec_stat* c: chk_)
+      res |= c->has_counterexample();
+    return res;
+  }
+
+  void dead_share::dump_threads()
+  {
+    std::cout << std::endl << "THREADS DUMP : " << std::endl;
+    if (chk_.empty())
+      {
+        std::cout << std::endl;
+        max_diff_ = 0;
+        return;
+      }
+    int64_t mn = chk_[0]->get_elapsed_time();
+    int64_t mx = mn;
+    for (size_t k = 0; k < chk_.size(); ++k)
+      {
+        int64_t t = chk_[k]->get_elapsed_time();
+        mn = std::min(mn, t);
+        mx = std::max(mx, t);
+        std::cout << "      @thread : " << k << "\n" << chk_[k]->csv()
+                  << "\n" << std::endl;
+      }
+    std::cout << std::endl;
+    max_diff_ = mx - mn;
+  }
+
+  std::string dead_share::csv()
+  {
+    std::string res;
+    if (policy_ >= FULL_TARJAN && policy_ <= DECOMP_TACAS13_TUC13)
+      res = std::string(policy_names[policy_]) + "\n";
+    else
+      std::cout << "Error undefined thread policy" << std::endl;
+    return res + "\nThread number: " + std::to_string(tn_)
+      + ",  \nMax_diff: " + std::to_string(max_diff_);
+  }
+}

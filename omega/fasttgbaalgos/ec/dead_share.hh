@@ -1,0 +1,87 @@
+// The multi-threaded emptiness check: one checker per thread, each on its
+// own copy of the automaton, sharing finished ("dead") parts of the state
+// space through lock-free structures.  The first thread that finds an
+// accepting cycle stops them all; the verdict is the disjunction of the
+// threads' verdicts.
+#ifndef OMEGA_FASTTGBAALGOS_EC_DEAD_SHARE_HH
+#define OMEGA_FASTTGBAALGOS_EC_DEAD_SHARE_HH
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "omega/fasttgbaalgos/ec/concur/openset.hh"
+#include "omega/fasttgbaalgos/ec/concur/unionfind.hh"
+#include "omega/fasttgbaalgos/ec/decomposed_ec.hh"
+#include "omega/fasttgbaalgos/ec/ec.hh"
+
+namespace omega
+{
+  // The key type through which the shared structures treat their keys as
+  // automaton states.
+  const ht_key_type* fasttgba_state_key_type();
+
+  class dead_share : public ec
+  {
+  public:
+    enum DeadSharePolicy
+    {
+      FULL_TARJAN = 0,
+      FULL_DIJKSTRA = 1,
+      MIXED = 2,
+      FULL_TARJAN_EC = 3,
+      FULL_DIJKSTRA_EC = 4,
+      MIXED_EC = 5,
+      DECOMP_EC = 6,
+      REACHABILITY_EC = 7,
+      DECOMP_EC_SEQ = 8,
+      DECOMP_TACAS13_TARJAN = 9,
+      DECOMP_TACAS13_DIJKSTRA = 10,
+      DECOMP_TACAS13_NDFS = 11,
+      DECOMP_TACAS13_UC13 = 12,
+      DECOMP_TACAS13_TUC13 = 13
+    };
+
+    // Builds the shared structures and one checker per thread.  Checker k
+    // works on automaton k of the instanciator, so `thread_number` must
+    // not exceed the automata it holds.  Policies outside the table build
+    // as DECOMP_TACAS13_TUC13.
+    dead_share(instanciator* i, int thread_number, DeadSharePolicy policy,
+               std::string option = "");
+    ~dead_share() override;
+    dead_share(const dead_share&) = delete;
+    dead_share& operator=(const dead_share&) = delete;
+
+    // Runs the checkers, one thread each.  One object is checked once.
+    bool check() override;
+    virtual std::string csv();
+    // Prints every checker's statistics.  Requires at least one checker.
+    void dump_threads();
+
+    // The checkers, index = thread index.
+    const std::vector<concur_ec_stat*>& checkers() const { return chk_; }
+    int64_t max_diff() const { return max_diff_; }
+
+  private:
+    void build_decomp(bool seq);
+    void run(size_t from, size_t to);
+
+    uf* uf_;
+    openset* os_;
+    sharedhashtable* sht_;
+    instanciator* itor_;
+    int tn_;
+    int policy_;
+    int64_t max_diff_;
+    std::vector<concur_ec_stat*> chk_;
+    std::atomic<int> stop_;
+    std::atomic<int> stop_terminal_;
+    std::atomic<int> stop_weak_;
+    std::atomic<int> idle_;
+    std::atomic<int> finished_;
+    std::string option_;
+  };
+}
+
+#endif

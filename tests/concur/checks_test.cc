@@ -1,0 +1,235 @@
+// The multi-threaded check and its checkers, against an SCC oracle on
+// random automata, for every policy, with 1, 2 and 4 threads; and the
+// checkers each policy builds and reports.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../emptiness/random_aut.hh"
+#include "omega/fasttgba/acc_dict.hh"
+#include "omega/fasttgba/ap_dict.hh"
+#include "omega/fasttgba/cube.hh"
+#include "omega/fasttgba/fasttgba_explicit.hh"
+#include "omega/fasttgba/markset.hh"
+#include "omega/fasttgbaalgos/ec/dead_share.hh"
+#include "omega/fasttgbaalgos/ec/opt_dijkstra_scc.hh"
+#include "omega/fasttgbaalgos/ec/opt_tarjan_scc.hh"
+
+namespace
+{
+  typedef omega::dead_share ds;
+
+  // Four copies of one random automaton as fast automata, as the driver
+  // hands the multi-threaded check one copy per thread.
+  struct fast_copies
+  {
+    explicit fast_copies(const test::random_aut& r)
+    {
+      for (int c = 0; c < r.conds; ++c)
+        accs.register_acc_for_aut("m" + std::to_string(c), nullptr);
+      for (int k = 0; k < 4; ++k)
+        {
+          auto* a = new omega::fasttgbaexplicit(&aps, &accs);
+          a->add_state(1);
+          for (size_t s = 0; s < r.edges.size(); ++s)
+            for (auto& e: r.edges[s])
+              {
+                omega::markset m(accs);
+                for (int c = 0; c < r.conds; ++c)
+                  if (e.second & (1u << c))
+                    m.set_mark(c);
+                a->add_transition(int(s) + 1, e.first + 1, omega::cube(aps),
+                                  m);
+              }
+          auts.emplace_back(a);
+          ptrs.push_back(a);
+        }
+      itor.reset(new omega::simple_instanciator(ptrs));
+    }
+
+    omega::ap_dict aps;
+    omega::acc_dict accs;
+    std::vector<std::unique_ptr<omega::fasttgbaexplicit>> auts;
+    std::vector<const omega::fasttgba*> ptrs;
+    std::unique_ptr<omega::simple_instanciator> itor;
+  };
+
+  // The value of "key:" in a statistics text.
+  int stat(const std::string& text, const std::string& key)
+  {
+    size_t p = text.find(key + ":");
+    EXPECT_NE(p, std::string::npos) << key << " in " << text;
+    return p == std::string::npos ? -1 : std::stoi(text.substr(p + key.size()
+                                                               + 1));
+  }
+
+  std::string label(omega::concur_ec_stat* c)
+  {
+    std::string s = c->csv();
+    return s.substr(0, s.find('\n'));
+  }
+}
+
+TEST(DeadShare, AgreesWithTheOracleForEveryPolicyAndThreadCount)
+{
+  // Policies whose checkers can find an accepting cycle on these automata;
+  // the others only explore (component searches, reachability of terminal
+  // components, which plain automata do not have) and answer false.
+  struct policy { ds::DeadSharePolicy p; bool decides; };
+  const policy policies[] = {
+    {ds::FULL_TARJAN, false}, {ds::FULL_DIJKSTRA, false}, {ds::MIXED, false},
+    {ds::FULL_TARJAN_EC, true}, {ds::FULL_DIJKSTRA_EC, true},
+    {ds::MIXED_EC, true}, {ds::DECOMP_EC, true},
+    {ds::REACHABILITY_EC, false}, {ds::DECOMP_EC_SEQ, true},
+    {ds::DECOMP_TACAS13_TARJAN, true}, {ds::DECOMP_TACAS13_DIJKSTRA, true},
+    {ds::DECOMP_TACAS13_UC13, true}, {ds::DECOMP_TACAS13_TUC13, true},
+  };
+  std::mt19937 gen(1234);
+  int nonempty = 0;
+  for (int round = 0; round < 40; ++round)
+    {
+      test::random_aut r = test::make_random(gen);
+      bool expected = test::oracle_nonempty(r);
+      nonempty += expected;
+      fast_copies f(r);
+      for (const policy& p: policies)
+        for (int n: {1, 2, 4})
+          {
+            testing::internal::CaptureStdout();
+            bool res;
+            {
+              ds d(f.itor.get(), n, p.p, "");
+              res = d.check();
+            }
+            testing::internal::GetCapturedStdout();
+            ASSERT_EQ(res, p.decides && expected)
+              << "round " << round << " policy " << p.p << " threads " << n;
+          }
+    }
+  // Both answers were exercised.
+  EXPECT_GT(nonempty, 5);
+  EXPECT_LT(nonempty, 35);
+}
+
+TEST(DeadShare, OneThreadSearchesLikeItsSequentialBase)
+{
+  // Finished states are found dead through the union-find, so one thread
+  // visits exactly what the sequential search visits.
+  std::mt19937 gen(99);
+  int compared = 0;
+  // First a finished cycle 1 <-> 2 entered again from 0 through 2, then
+  // random automata.
+  std::vector<test::random_aut> auts = {
+    {1, {{{1, 0}, {2, 0}}, {{2, 0}}, {{1, 0}}}},
+  };
+  for (int round = 0; round < 80; ++round)
+    auts.push_back(test::make_random(gen));
+  for (size_t round = 0; round < auts.size(); ++round)
+    {
+      const test::random_aut& r = auts[round];
+      if (test::oracle_nonempty(r))
+        continue;
+      fast_copies f(r);
+      omega::opt_tarjan_ec t(f.itor.get());
+      omega::opt_dijkstra_ec dj(f.itor.get());
+      ASSERT_FALSE(t.check());
+      ASSERT_FALSE(dj.check());
+      for (auto c: {std::make_pair(ds::FULL_TARJAN_EC, t.extra_info_csv()),
+                    std::make_pair(ds::FULL_DIJKSTRA_EC, dj.extra_info_csv())})
+        {
+          ds d(f.itor.get(), 1, c.first, "");
+          ASSERT_FALSE(d.check());
+          std::string text = d.checkers()[0]->csv();
+          for (const char* key: {"states_count", "transitions_count",
+                                 "roots_poped_cpt"})
+            EXPECT_EQ(stat(text, key), stat(c.second, key))
+              << key << " round " << round << "\n" << text;
+          EXPECT_EQ(stat(text, "deadstore_size"), 0);
+          EXPECT_EQ(d.checkers()[0]->nb_inserted(),
+                    unsigned(stat(text, "states_count")));
+        }
+      ++compared;
+    }
+  EXPECT_GT(compared, 10);
+}
+
+TEST(DeadShare, PoliciesBuildTheirCheckers)
+{
+  test::random_aut r{1, {{{1, 0}}, {{0, 1}}}};   // 0 -> 1 -> 0, accepting
+  fast_copies f(r);
+  struct row
+  {
+    ds::DeadSharePolicy p;
+    int threads;
+    std::vector<std::string> labels;
+    std::string printed;
+    bool verdict;
+  };
+  const row rows[] = {
+    {ds::MIXED_EC, 1, {"dijkstra_ec"}, "", true},
+    {ds::MIXED, 3, {"dijkstra", "tarjan", "dijkstra"}, "", false},
+    {ds::FULL_TARJAN_EC, 2, {"tarjan_ec", "tarjan_ec"}, "", true},
+    {ds::DECOMP_EC, 3, {"dijkstra_ec", "tarjan_ec", "dijkstra_ec"},
+     "Number of threads : 3, strong: 3, weak: 0, terminal: 0\n", true},
+    {ds::DECOMP_EC_SEQ, 2, {"dijkstra_ec", "tarjan_ec"}, "", true},
+    {ds::REACHABILITY_EC, 2, {"reachability", "reachability"}, "", false},
+    {ds::DECOMP_TACAS13_TARJAN, 4, {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
+                                    "no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
+                                    "tarjan"}, "", true},
+    {ds::DECOMP_TACAS13_UC13, 1, {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
+                                  "no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "uc13"},
+     "", true},
+    {ds::DeadSharePolicy(42), 2, {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
+                                  "no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "tuc13"},
+     "", true},
+  };
+  for (const row& w: rows)
+    {
+      testing::internal::CaptureStdout();
+      ds d(f.itor.get(), w.threads, w.p, "");
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), w.printed);
+      ASSERT_EQ(d.checkers().size(), w.labels.size()) << w.p;
+      for (size_t k = 0; k < w.labels.size(); ++k)
+        EXPECT_EQ(label(d.checkers()[k]), w.labels[k]) << w.p << ' ' << k;
+      EXPECT_EQ(d.check(), w.verdict) << w.p;
+      testing::internal::CaptureStdout();
+      d.dump_threads();
+      std::string dump = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(dump.rfind("\nTHREADS DUMP : \n", 0), 0u) << dump;
+      for (size_t k = 0; k < w.labels.size(); ++k)
+        EXPECT_NE(dump.find("      @thread : " + std::to_string(k) + "\n"
+                            + w.labels[k]), std::string::npos) << dump;
+      EXPECT_GE(d.max_diff(), 0);
+    }
+}
+
+TEST(DeadShare, CsvNamesThePolicy)
+{
+  test::random_aut r{0, {{}}};
+  fast_copies f(r);
+  {
+    ds d(f.itor.get(), 2, ds::MIXED_EC, "");
+    EXPECT_FALSE(d.check());
+    EXPECT_EQ(d.csv(), "MIXED_EC\n\nThread number: 2,  \nMax_diff: 0");
+  }
+  {
+    ds d(f.itor.get(), 1, ds::DeadSharePolicy(20), "");
+    testing::internal::CaptureStdout();
+    std::string text = d.csv();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error undefined thread policy\n");
+    EXPECT_EQ(text, "\nThread number: 1,  \nMax_diff: 0");
+  }
+  {
+    // No thread at all: nothing to run, nothing to find.
+    ds d(f.itor.get(), 0, ds::FULL_DIJKSTRA_EC, "");
+    EXPECT_FALSE(d.check());
+    EXPECT_TRUE(d.checkers().empty());
+    testing::internal::CaptureStdout();
+    d.dump_threads();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nTHREADS DUMP : \n\n");
+  }
+}
