@@ -57,6 +57,146 @@ namespace
     std::unique_ptr<omega::simple_instanciator> itor;
   };
 
+  // A fast automaton whose states are never changed once built: clone and
+  // destroy leave them alone, so any thread may expand any state, and its
+  // shuffled order is the plain one.  The explicit automata count
+  // references and shuffle without synchronisation, so they serve only
+  // where each thread keeps to its own copy in the plain order.
+  class frozen_aut : public omega::fasttgba
+  {
+    struct state : omega::fasttgba_state
+    {
+      int compare(const omega::fasttgba_state* o) const override
+      {
+        return n - static_cast<const state*>(o)->n;
+      }
+      size_t hash() const override { return size_t(n) * 2654435761u; }
+      omega::fasttgba_state* clone() const override
+      {
+        return const_cast<state*>(this);
+      }
+      void external_information() const override {}
+      void destroy() const override {}
+      int n;
+      std::vector<std::pair<const state*, unsigned>> succ;
+    };
+
+    struct iter : omega::fasttgba_succ_iterator
+    {
+      iter(const state* s, omega::ap_dict& aps, omega::acc_dict& accs)
+        : s(s), aps(aps), accs(accs) {}
+      void first() override { i = 0; }
+      void next() override { ++i; }
+      bool done() const override { return i >= s->succ.size(); }
+      omega::fasttgba_state* current_state() const override
+      {
+        return s->succ[i].first->clone();
+      }
+      omega::cube current_condition() const override
+      {
+        return omega::cube(aps);
+      }
+      omega::markset current_acceptance_marks() const override
+      {
+        omega::markset m(accs);
+        for (int c = 0; c < 32; ++c)
+          if (s->succ[i].second & (1u << c))
+            m.set_mark(c);
+        return m;
+      }
+      const state* s;
+      size_t i = 0;
+      omega::ap_dict& aps;
+      omega::acc_dict& accs;
+    };
+
+  public:
+    frozen_aut(const test::random_aut& r, omega::ap_dict& aps,
+               omega::acc_dict& accs)
+      : states_(r.edges.size()), aps_(aps), accs_(accs)
+    {
+      for (size_t s = 0; s < r.edges.size(); ++s)
+        {
+          states_[s].n = int(s);
+          for (auto& e: r.edges[s])
+            states_[s].succ.emplace_back(&states_[e.first], e.second);
+        }
+    }
+    omega::fasttgba_state* get_init_state() const override
+    {
+      return states_[0].clone();
+    }
+    omega::fasttgba_succ_iterator*
+    succ_iter(const omega::fasttgba_state* s) const override
+    {
+      return new iter(static_cast<const state*>(s), aps_, accs_);
+    }
+    omega::fasttgba_succ_iterator*
+    swarm_succ_iter(const omega::fasttgba_state* s, int) const override
+    {
+      return succ_iter(s);
+    }
+    omega::ap_dict* get_dict() const override { return &aps_; }
+    omega::acc_dict* get_acc() const override { return &accs_; }
+    std::string format_state(const omega::fasttgba_state*) const override
+    {
+      return "";
+    }
+    std::string
+    transition_annotation(const omega::fasttgba_succ_iterator*) const override
+    {
+      return "";
+    }
+    omega::fasttgba_state*
+    project_state(const omega::fasttgba_state*,
+                  const omega::fasttgba*) const override
+    {
+      return nullptr;
+    }
+    omega::markset all_acceptance_marks() const override
+    {
+      return ~omega::markset(accs_);
+    }
+    unsigned number_of_acceptance_marks() const override
+    {
+      return unsigned(accs_.size());
+    }
+
+  private:
+    std::vector<state> states_;
+    omega::ap_dict& aps_;
+    omega::acc_dict& accs_;
+  };
+
+  struct frozen_copies
+  {
+    explicit frozen_copies(const test::random_aut& r)
+    {
+      for (int c = 0; c < r.conds; ++c)
+        accs.register_acc_for_aut("m" + std::to_string(c), nullptr);
+      for (int k = 0; k < 4; ++k)
+        {
+          auts.emplace_back(new frozen_aut(r, aps, accs));
+          ptrs.push_back(auts.back().get());
+        }
+      itor.reset(new omega::simple_instanciator(ptrs));
+    }
+
+    omega::ap_dict aps;
+    omega::acc_dict accs;
+    std::vector<std::unique_ptr<frozen_aut>> auts;
+    std::vector<const omega::fasttgba*> ptrs;
+    std::unique_ptr<omega::simple_instanciator> itor;
+  };
+
+  // Whether the threads of a run may touch the same states or shuffle:
+  // several threads that swarm, or reachability checkers, which expand
+  // states that other threads put.
+  bool needs_frozen(ds::DeadSharePolicy p, int threads)
+  {
+    return threads > 1 && (p <= ds::MIXED_EC || p == ds::REACHABILITY_EC);
+  }
+
   // The value of "key:" in a statistics text.
   int stat(const std::string& text, const std::string& key)
   {
@@ -95,13 +235,16 @@ TEST(DeadShare, AgreesWithTheOracleForEveryPolicyAndThreadCount)
       bool expected = test::oracle_nonempty(r);
       nonempty += expected;
       fast_copies f(r);
+      frozen_copies frozen(r);
       for (const policy& p: policies)
         for (int n: {1, 2, 4})
           {
             testing::internal::CaptureStdout();
             bool res;
             {
-              ds d(f.itor.get(), n, p.p, "");
+              omega::instanciator* i = needs_frozen(p.p, n)
+                ? frozen.itor.get() : f.itor.get();
+              ds d(i, n, p.p, "");
               res = d.check();
             }
             testing::internal::GetCapturedStdout();
@@ -186,10 +329,12 @@ TEST(DeadShare, PoliciesBuildTheirCheckers)
                                   "no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "tuc13"},
      "", true},
   };
+  frozen_copies frozen(r);
   for (const row& w: rows)
     {
       testing::internal::CaptureStdout();
-      ds d(f.itor.get(), w.threads, w.p, "");
+      ds d(needs_frozen(w.p, w.threads) ? frozen.itor.get() : f.itor.get(),
+           w.threads, w.p, "");
       EXPECT_EQ(testing::internal::GetCapturedStdout(), w.printed);
       ASSERT_EQ(d.checkers().size(), w.labels.size()) << w.p;
       for (size_t k = 0; k < w.labels.size(); ++k)
@@ -210,8 +355,9 @@ TEST(DeadShare, CsvNamesThePolicy)
 {
   test::random_aut r{0, {{}}};
   fast_copies f(r);
+  frozen_copies frozen(r);
   {
-    ds d(f.itor.get(), 2, ds::MIXED_EC, "");
+    ds d(frozen.itor.get(), 2, ds::MIXED_EC, "");
     EXPECT_FALSE(d.check());
     EXPECT_EQ(d.csv(), "MIXED_EC\n\nThread number: 2,  \nMax_diff: 0");
   }

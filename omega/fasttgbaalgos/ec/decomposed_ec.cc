@@ -332,8 +332,10 @@ namespace omega
       inst_(nullptr), counterexample_found_(false), idle_(idle)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
+    // Without a terminal part each thread explores its own copy: the
+    // copies' states are not made to be shared between threads.
     aut_ = i->have_terminal() ? inst->get_terminal_automaton()
-                              : inst->get_automaton();
+                              : inst->get_automaton(tid);
     inst_ = inst.release();
   }
 
