@@ -25,7 +25,8 @@ namespace omega
   class dead_share : public ec
   {
   public:
-    enum DeadSharePolicy
+    // Any int is a value: numbers outside the table are accepted.
+    enum DeadSharePolicy : int
     {
       FULL_TARJAN = 0,
       FULL_DIJKSTRA = 1,
