@@ -67,7 +67,7 @@ namespace omega
       key = k;
       min_n = m;
       weight = 1.0;
-      build = b;
+      maker = b;
     }
 
     random_ltl::random_ltl(const atomic_proposition_set* ap) : ap_(ap)
@@ -162,7 +162,7 @@ namespace omega
         OMEGA_ASSERT(chosen->min_n == 2);
       else
         OMEGA_ASSERT(chosen->min_n >= 2);
-      return chosen->build(this, n);
+      return chosen->maker(this, n);
     }
 
     char* random_ltl::parse_options(char* options)

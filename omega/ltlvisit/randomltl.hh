@@ -25,9 +25,9 @@ namespace omega
         int min_n;
         double weight;
         typedef formula* (*builder)(const random_ltl* rl, int n);
-        builder build;
+        builder maker;
 
-        void setup(const char* key, int min_n, builder build);
+        void setup(const char* key, int min_n, builder maker);
       };
 
       /// `ap` is not copied: it must outlive the generator.

@@ -1,0 +1,69 @@
+// Feeds parsed properties to the formula passes: every rewriting pass, the
+// reduction loop (with the options that the first byte picks on short
+// inputs), syntactic implication, the classes and the graph writer; every
+// result is released.  Too deep formulas must be refused cleanly.
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "omega/ltlenv/defaultenv.hh"
+#include "omega/ltlparse/public.hh"
+#include "omega/ltlvisit/basicreduce.hh"
+#include "omega/ltlvisit/depth.hh"
+#include "omega/ltlvisit/dotty.hh"
+#include "omega/ltlvisit/lunabbrev.hh"
+#include "omega/ltlvisit/nenoform.hh"
+#include "omega/ltlvisit/reduce.hh"
+#include "omega/ltlvisit/simpfg.hh"
+#include "omega/ltlvisit/syntimpl.hh"
+#include "omega/ltlvisit/tunabbrev.hh"
+
+namespace
+{
+  using namespace omega::ltl;
+
+  void run_passes(const formula* f, int options)
+  {
+    formula* results[] = {
+      unabbreviate_logic(f), unabbreviate_ltl(f), simplify_f_g(f),
+      negative_normal_form(f, false), negative_normal_form(f, true),
+      basic_reduce(f), reduce(f, Reduce_Basics), reduce(f, options),
+    };
+    const formula* n = results[3];
+    syntactic_implication(f, n);
+    syntactic_implication(n, f);
+    syntactic_implication_neg(f, n, false);
+    syntactic_implication_neg(n, f, true);
+    is_eventual(f);
+    is_universal(n);
+    std::ostream sink(nullptr);
+    dotty(sink, f);
+    for (formula* r : results)
+      r->destroy();
+  }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size)
+{
+  if (size == 0)
+    return 0;
+  // The further reductions take cubic time: only on short texts.
+  int options = size <= 64 ? data[0] & 7 : Reduce_Basics;
+  std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  formula_syntax_errors errors;
+  formula* f = parse(text, errors, default_environment::instance());
+  if (!f)
+    return 0;
+  try
+    {
+      run_passes(f, options);
+    }
+  catch (const formula_too_deep&)
+    {
+      // Refused before anything was built.
+    }
+  f->destroy();
+  return 0;
+}
