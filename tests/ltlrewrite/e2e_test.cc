@@ -12,7 +12,7 @@ namespace
   tmc_test::program_result run(const std::string& name,
                                const std::string& property)
   {
-    std::string file = name + ".prop";
+    std::string file = ::testing::TempDir() + "ltlrewrite-" + name + ".prop";
     std::ofstream(file) << property << "\n";
     return tmc_test::run_program({tmc_test::tmc_path(),
                                   TMC_SOURCE_DIR "/examples/cycle.xta",
