@@ -121,6 +121,46 @@ namespace omega
   }
 
   // -------------------------------------------------------------------
+  // Common parts
+
+  template<class Base>
+  concur_checker<Base>::concur_checker(instanciator* i, uf* u, int tid,
+                                       std::atomic<int>* stop,
+                                       std::atomic<int>* finished,
+                                       bool swarm, std::string option)
+    : Base(i, std::move(option), swarm, tid),
+      shared_{u, stop, finished}, concur_tid_(tid), inserted_(0)
+  {
+  }
+
+  template<class Base>
+  bool concur_checker<Base>::check()
+  {
+    start_ = std::chrono::steady_clock::now();
+    this->init();
+    this->main();
+    concur_raise(shared_.finished);
+    end_ = std::chrono::steady_clock::now();
+    return this->counterexample_found_;
+  }
+
+  template<class Base>
+  void concur_checker<Base>::dfs_push(fasttgba_state* s)
+  {
+    Base::dfs_push(s);
+    register_shared(shared_.union_find, s, concur_tid_, inserted_);
+  }
+
+  template<class Base>
+  int concur_checker<Base>::get_color(const fasttgba_state* s)
+  {
+    return shared_color(this->live_map_, shared_.union_find, s);
+  }
+
+  template class concur_checker<opt_tarjan_scc>;
+  template class concur_checker<opt_dijkstra_scc>;
+
+  // -------------------------------------------------------------------
   // Tarjan
 
   concur_opt_tarjan_scc::concur_opt_tarjan_scc(instanciator* i, uf* u,
@@ -129,52 +169,13 @@ namespace omega
                                                std::atomic<int>* finished,
                                                bool swarm,
                                                std::string option)
-    : opt_tarjan_scc(i, std::move(option), swarm, tid),
-      shared_{u, stop, finished}, concur_tid_(tid), inserted_(0)
+    : concur_checker(i, u, tid, stop, finished, swarm, std::move(option))
   {
-  }
-
-  concur_opt_tarjan_scc::~concur_opt_tarjan_scc() = default;
-
-  bool concur_opt_tarjan_scc::check()
-  {
-    start_ = std::chrono::steady_clock::now();
-    init();
-    main();
-    concur_raise(shared_.finished);
-    end_ = std::chrono::steady_clock::now();
-    return counterexample_found_;
-  }
-
-  bool concur_opt_tarjan_scc::has_counterexample()
-  {
-    return counterexample_found_;
   }
 
   std::string concur_opt_tarjan_scc::csv()
   {
     return "tarjan\n" + extra_info_csv();
-  }
-
-  int concur_opt_tarjan_scc::get_elapsed_time()
-  {
-    return concur_elapsed_ms(start_, end_);
-  }
-
-  unsigned concur_opt_tarjan_scc::nb_inserted()
-  {
-    return inserted_;
-  }
-
-  void concur_opt_tarjan_scc::dfs_push(fasttgba_state* s)
-  {
-    opt_tarjan_scc::dfs_push(s);
-    register_shared(shared_.union_find, s, concur_tid_, inserted_);
-  }
-
-  int concur_opt_tarjan_scc::get_color(const fasttgba_state* s)
-  {
-    return shared_color(live_map_, shared_.union_find, s);
   }
 
   bool concur_opt_tarjan_scc::shared_update(const fasttgba_state* d,
@@ -294,52 +295,13 @@ namespace omega
                                                    std::atomic<int>* finished,
                                                    bool swarm,
                                                    std::string option)
-    : opt_dijkstra_scc(i, std::move(option), swarm, tid),
-      shared_{u, stop, finished}, concur_tid_(tid), inserted_(0)
+    : concur_checker(i, u, tid, stop, finished, swarm, std::move(option))
   {
-  }
-
-  concur_opt_dijkstra_scc::~concur_opt_dijkstra_scc() = default;
-
-  bool concur_opt_dijkstra_scc::check()
-  {
-    start_ = std::chrono::steady_clock::now();
-    init();
-    main();
-    concur_raise(shared_.finished);
-    end_ = std::chrono::steady_clock::now();
-    return counterexample_found_;
-  }
-
-  bool concur_opt_dijkstra_scc::has_counterexample()
-  {
-    return counterexample_found_;
   }
 
   std::string concur_opt_dijkstra_scc::csv()
   {
     return "dijkstra\n" + extra_info_csv();
-  }
-
-  int concur_opt_dijkstra_scc::get_elapsed_time()
-  {
-    return concur_elapsed_ms(start_, end_);
-  }
-
-  unsigned concur_opt_dijkstra_scc::nb_inserted()
-  {
-    return inserted_;
-  }
-
-  void concur_opt_dijkstra_scc::dfs_push(fasttgba_state* s)
-  {
-    opt_dijkstra_scc::dfs_push(s);
-    register_shared(shared_.union_find, s, concur_tid_, inserted_);
-  }
-
-  int concur_opt_dijkstra_scc::get_color(const fasttgba_state* s)
-  {
-    return shared_color(live_map_, shared_.union_find, s);
   }
 
   void concur_opt_dijkstra_scc::dfs_pop()

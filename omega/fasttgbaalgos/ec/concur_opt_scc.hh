@@ -28,26 +28,47 @@ namespace omega
 
   typedef std::chrono::steady_clock::time_point concur_time;
 
-  class concur_opt_tarjan_scc : public opt_tarjan_scc, public concur_ec_stat
+  // Whole milliseconds from `a` to `b`.
+  int concur_elapsed_ms(concur_time a, concur_time b);
+
+  // What the Tarjan and Dijkstra checkers add to their sequential base:
+  // the thread's statistics, the registration of pushed states in the
+  // union-find and the colour of states read from it.
+  template<class Base>
+  class concur_checker : public Base, public concur_ec_stat
+  {
+  public:
+    bool check() override;
+    bool has_counterexample() override { return this->counterexample_found_; }
+    int get_elapsed_time() override { return concur_elapsed_ms(start_, end_); }
+    unsigned nb_inserted() override { return inserted_; }
+
+  protected:
+    concur_checker(instanciator* i, uf* u, int tid, std::atomic<int>* stop,
+                   std::atomic<int>* finished, bool swarm,
+                   std::string option);
+    void dfs_push(fasttgba_state* s) override;
+    int get_color(const fasttgba_state* s) override;
+
+    concur_shared shared_;
+    int concur_tid_;
+    concur_time start_;
+    concur_time end_;
+    unsigned inserted_;
+  };
+
+  class concur_opt_tarjan_scc : public concur_checker<opt_tarjan_scc>
   {
   public:
     concur_opt_tarjan_scc(instanciator* i, uf* u, int tid,
                           std::atomic<int>* stop, std::atomic<int>* finished,
                           bool swarm, std::string option = "");
-    ~concur_opt_tarjan_scc() override;
-
-    bool check() override;
-    bool has_counterexample() override;
     std::string csv() override;
-    int get_elapsed_time() override;
-    unsigned nb_inserted() override;
 
   protected:
-    void dfs_push(fasttgba_state* s) override;
     void dfs_pop() override;
     bool dfs_update(fasttgba_state* s) override;
     void main() override;
-    int get_color(const fasttgba_state* s) override;
 
     // Pops the top entry; with `collect` the parent takes the entry's
     // marks, and the answer tells whether they are then complete.
@@ -55,12 +76,6 @@ namespace omega
     // Lowers the top entry's lowlink to d's number, with the marks of the
     // current transition when `collect`, and unites d with the top state.
     bool shared_update(const fasttgba_state* d, bool collect);
-
-    concur_shared shared_;
-    int concur_tid_;
-    concur_time start_;
-    concur_time end_;
-    unsigned inserted_;
   };
 
   class concur_opt_tarjan_ec : public concur_opt_tarjan_scc
@@ -80,36 +95,21 @@ namespace omega
     int fastbacktrack_cpt_;
   };
 
-  class concur_opt_dijkstra_scc : public opt_dijkstra_scc,
-                                  public concur_ec_stat
+  class concur_opt_dijkstra_scc : public concur_checker<opt_dijkstra_scc>
   {
   public:
     concur_opt_dijkstra_scc(instanciator* i, uf* u, int tid,
                             std::atomic<int>* stop,
                             std::atomic<int>* finished,
                             bool swarm, std::string option = "");
-    ~concur_opt_dijkstra_scc() override;
-
-    bool check() override;
-    bool has_counterexample() override;
     std::string csv() override;
-    int get_elapsed_time() override;
-    unsigned nb_inserted() override;
 
   protected:
-    void dfs_push(fasttgba_state* s) override;
     void dfs_pop() override;
     bool merge(fasttgba_state* s) override;
     void main() override;
-    int get_color(const fasttgba_state* s) override;
 
     bool shared_merge(const fasttgba_state* d, bool collect);
-
-    concur_shared shared_;
-    int concur_tid_;
-    concur_time start_;
-    concur_time end_;
-    unsigned inserted_;
   };
 
   class concur_opt_dijkstra_ec : public concur_opt_dijkstra_scc
@@ -129,8 +129,6 @@ namespace omega
     int fastbacktrack_cpt_;
   };
 
-  // Whole milliseconds from `a` to `b`.
-  int concur_elapsed_ms(concur_time a, concur_time b);
 }
 
 #endif

@@ -452,15 +452,9 @@ namespace omega
 
   void single_opt_tarjan_ec::main()
   {
-    if (concur_dfs_loop(dfs_, transitions_count_, stop_, nullptr,
-                        [this](const fasttgba_state* s)
-                        { return aut_->succ_iter(s); },
-                        [this] { dfs_pop(); return counterexample_found_; },
-                        [this](const fasttgba_state* d)
-                        { return get_color(d); },
-                        [this](fasttgba_state* d) { dfs_push(d); },
-                        [this](fasttgba_state* d) { return dfs_update(d); }))
-      counterexample_found_ = true;
+    single_main([this] { dfs_pop(); return counterexample_found_; },
+                [this](const fasttgba_state* d) { return get_color(d); },
+                [this](fasttgba_state* d) { return dfs_update(d); });
   }
 
   single_opt_dijkstra_ec::single_opt_dijkstra_ec(instanciator* i, int tid,
@@ -472,15 +466,9 @@ namespace omega
 
   void single_opt_dijkstra_ec::main()
   {
-    if (concur_dfs_loop(dfs_, transitions_count_, stop_, nullptr,
-                        [this](const fasttgba_state* s)
-                        { return aut_->succ_iter(s); },
-                        [this] { dfs_pop(); return false; },
-                        [this](const fasttgba_state* d)
-                        { return get_color(d); },
-                        [this](fasttgba_state* d) { dfs_push(d); },
-                        [this](fasttgba_state* d) { return merge(d); }))
-      counterexample_found_ = true;
+    single_main([this] { dfs_pop(); return false; },
+                [this](const fasttgba_state* d) { return get_color(d); },
+                [this](fasttgba_state* d) { return merge(d); });
   }
 
   single_opt_ndfs_ec::single_opt_ndfs_ec(instanciator* i, int tid,
@@ -492,15 +480,9 @@ namespace omega
 
   void single_opt_ndfs_ec::main()
   {
-    if (concur_dfs_loop(dfs_, transitions_count_, stop_, nullptr,
-                        [this](const fasttgba_state* s)
-                        { return aut_->succ_iter(s); },
-                        [this] { dfs_pop(); return counterexample_found_; },
-                        [this](const fasttgba_state* d)
-                        { return get_color(d); },
-                        [this](fasttgba_state* d) { dfs_push(d); },
-                        [this](fasttgba_state* d) { return dfs_update(d); }))
-      counterexample_found_ = true;
+    single_main([this] { dfs_pop(); return counterexample_found_; },
+                [this](const fasttgba_state* d) { return get_color(d); },
+                [this](fasttgba_state* d) { return dfs_update(d); });
   }
 
   single_opt_uc13_ec::single_opt_uc13_ec(instanciator* i, int tid,
@@ -512,15 +494,10 @@ namespace omega
 
   void single_opt_uc13_ec::main()
   {
-    if (concur_dfs_loop(dfs_, transitions_count_, stop_, nullptr,
-                        [this](const fasttgba_state* s)
-                        { return aut_->succ_iter(s); },
-                        [this] { dfs_pop(); return false; },
-                        [this](const fasttgba_state* d)
-                        { return union_find_->get_color(d); },
-                        [this](fasttgba_state* d) { dfs_push(d); },
-                        [this](fasttgba_state* d) { return merge(d); }))
-      counterexample_found_ = true;
+    single_main([this] { dfs_pop(); return false; },
+                [this](const fasttgba_state* d)
+                { return union_find_->get_color(d); },
+                [this](fasttgba_state* d) { return merge(d); });
   }
 
   single_opt_tuc13_ec::single_opt_tuc13_ec(instanciator* i, int tid,
@@ -532,21 +509,16 @@ namespace omega
 
   void single_opt_tuc13_ec::main()
   {
-    if (concur_dfs_loop(dfs_, transitions_count_, stop_, nullptr,
-                        [this](const fasttgba_state* s)
-                        { return aut_->succ_iter(s); },
-                        [this]
-                        {
-                          dfs_pop();
-                          if (counterexample_found_)
-                            concur_raise(stop_);
-                          return counterexample_found_;
-                        },
-                        [this](const fasttgba_state* d)
-                        { return union_find_->get_color(d); },
-                        [this](fasttgba_state* d) { dfs_push(d); },
-                        [this](fasttgba_state* d) { return dfs_update(d); }))
-      counterexample_found_ = true;
+    single_main([this]
+                {
+                  dfs_pop();
+                  if (counterexample_found_)
+                    concur_raise(stop_);
+                  return counterexample_found_;
+                },
+                [this](const fasttgba_state* d)
+                { return union_find_->get_color(d); },
+                [this](fasttgba_state* d) { return dfs_update(d); });
   }
 
   template class single_ec<opt_tarjan_ec>;

@@ -14,6 +14,7 @@
 
 #include "omega/fasttgbaalgos/ec/concur/hashtable.hh"
 #include "omega/fasttgbaalgos/ec/concur/openset.hh"
+#include "omega/fasttgbaalgos/ec/concur_loop.hh"
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
 #include "omega/fasttgbaalgos/ec/deadstore.hh"
 #include "omega/fasttgbaalgos/ec/opt_ndfs.hh"
@@ -197,6 +198,22 @@ namespace omega
       : Base(std::forward<Args>(base_args)...), label_(label),
         slot_(tid), stop_(stop)
     {
+    }
+
+    // The base's loop with the stop flag; `pop` answers whether the
+    // search ends, `on_live` whether a live successor closes an accepting
+    // cycle.  Successors come in the plain order.
+    template<class Pop, class Color, class Live>
+    void single_main(Pop pop, Color color, Live on_live)
+    {
+      if (concur_dfs_loop(this->dfs_, this->transitions_count_, stop_,
+                          nullptr,
+                          [this](const fasttgba_state* s)
+                          { return this->aut_->succ_iter(s); },
+                          pop, color,
+                          [this](fasttgba_state* d) { this->dfs_push(d); },
+                          on_live))
+        this->counterexample_found_ = true;
     }
 
     std::string label_;
