@@ -379,3 +379,111 @@ TEST(DeadShare, CsvNamesThePolicy)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nTHREADS DUMP : \n\n");
   }
 }
+
+namespace
+{
+  // Offers every automaton of the copies as each part, so that the
+  // decomposed policies build their weak and terminal checkers too.
+  struct parts_instance : omega::instance_automaton
+  {
+    explicit parts_instance(const std::vector<const omega::fasttgba*>& v)
+      : v(v) {}
+    const omega::fasttgba* get_automaton() const override { return v[0]; }
+    const omega::fasttgba* get_automaton(int i) const override
+    {
+      return v.at(size_t(i));
+    }
+    const omega::fasttgba* get_automaton1() const override { return v[1]; }
+    const omega::fasttgba* get_ba_automaton() const override { return v[0]; }
+    const omega::fasttgba* get_weak_automaton() const override
+    {
+      return v[0];
+    }
+    const omega::fasttgba* get_terminal_automaton() const override
+    {
+      return v[0];
+    }
+    std::vector<const omega::fasttgba*> v;
+  };
+
+  struct parts_instanciator : omega::instanciator
+  {
+    explicit parts_instanciator(const std::vector<const omega::fasttgba*>& v)
+      : v(v) {}
+    omega::instance_automaton* new_instance() override
+    {
+      return new parts_instance(v);
+    }
+    bool have_weak() override { return true; }
+    bool have_strong() override { return true; }
+    bool have_terminal() override { return true; }
+    std::vector<const omega::fasttgba*> v;
+  };
+}
+
+TEST(DeadShare, DecomposedPoliciesWithEveryPart)
+{
+  // The weak and terminal checkers recognise no component of these
+  // automata, so they explore their part and answer false; the strong
+  // checkers decide.  Every part is automaton 0, shared by the threads.
+  std::mt19937 gen(7);
+  for (int round = 0; round < 20; ++round)
+    {
+      test::random_aut r = test::make_random(gen);
+      bool expected = test::oracle_nonempty(r);
+      frozen_copies frozen(r);
+      parts_instanciator parts(frozen.ptrs);
+      struct row
+      {
+        ds::DeadSharePolicy p;
+        int threads;
+        std::vector<std::string> labels;
+        std::string printed;
+      };
+      const row rows[] = {
+        {ds::DECOMP_EC, 4, {"dijkstra_ec", "tarjan_ec", "weak_dfs",
+                            "reachability"},
+         "Number of threads : 4, strong: 2, weak: 1, terminal: 1\n"},
+        {ds::DECOMP_EC_SEQ, 2, {"dijkstra_ec", "tarjan_ec", "weak_dfs",
+                                "weak_dfs", "reachability", "reachability"},
+         ""},
+        {ds::DECOMP_TACAS13_DIJKSTRA, 2, {"reachability", "weak_dfs",
+                                          "dijkstra"}, ""},
+      };
+      for (const row& w: rows)
+        {
+          testing::internal::CaptureStdout();
+          ds d(&parts, w.threads, w.p, "");
+          EXPECT_EQ(testing::internal::GetCapturedStdout(), w.printed);
+          ASSERT_EQ(d.checkers().size(), w.labels.size());
+          for (size_t k = 0; k < w.labels.size(); ++k)
+            EXPECT_EQ(label(d.checkers()[k]).substr(0, w.labels[k].size()),
+                      w.labels[k]) << w.p << ' ' << k;
+          ASSERT_EQ(d.check(), expected) << "round " << round << ' ' << w.p;
+          for (size_t k = 0; k < w.labels.size(); ++k)
+            if (w.labels[k] == "weak_dfs" || w.labels[k] == "reachability")
+              {
+                EXPECT_FALSE(d.checkers()[k]->has_counterexample());
+              }
+        }
+    }
+}
+
+TEST(DeadShare, SingleThreadPartStatistics)
+{
+  // A terminal part of three states in a line, explored by the
+  // single-thread reachability checker: no terminal component, so it
+  // answers false with every state pushed and finished.
+  test::random_aut r{1, {{{1, 0}}, {{2, 0}}, {}}};
+  frozen_copies frozen(r);
+  parts_instanciator parts(frozen.ptrs);
+  std::atomic<int> stop{0};
+  omega::reachability_ec reach(&parts, 0, &stop);
+  EXPECT_FALSE(reach.check());
+  EXPECT_EQ(reach.csv(), "reachability,3,0,3,3,0,0,0,@2,3,3,0");
+  EXPECT_EQ(reach.nb_inserted(), 3u);
+  omega::weak_ec weak(&parts, 1, &stop);
+  EXPECT_FALSE(weak.check());
+  EXPECT_EQ(weak.csv(), "weak_dfs,3,0,3,3,0,0,0,2,3,3,0");
+  EXPECT_EQ(stop.load(), 0);
+}
