@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 
+#include "omega/fasttgba/transition_text.hh"
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/misc/invariant.hh"
 
@@ -245,11 +246,7 @@ namespace omega
   fasttgbaexplicit::transition_annotation(
     const fasttgba_succ_iterator* it) const
   {
-    std::string res = it->current_condition().dump();
-    markset m = it->current_acceptance_marks();
-    if (!m.empty())
-      res += " \\nAcc { " + m.dump() + "}";
-    return res;
+    return transition_text(it);
   }
 
   fasttgba_state*

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "omega/fasttgba/transition_text.hh"
 #include "omega/tgba/intmix.hh"
 
 namespace omega
@@ -176,11 +177,7 @@ namespace omega
   fasttgba_product::transition_annotation(
     const fasttgba_succ_iterator* it) const
   {
-    std::string res = it->current_condition().dump();
-    markset m = it->current_acceptance_marks();
-    if (!m.empty())
-      res += " \\nAcc { " + m.dump() + "}";
-    return res;
+    return transition_text(it);
   }
 
   fasttgba_state*
