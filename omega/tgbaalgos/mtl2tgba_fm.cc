@@ -1,0 +1,356 @@
+#include "omega/tgbaalgos/mtl2tgba_fm.hh"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "omega/ltlast/allnodes.hh"
+#include "omega/ltlvisit/clockcollect.hh"
+#include "omega/ltlvisit/lunabbrev.hh"
+#include "omega/ltlvisit/nenoform.hh"
+#include "omega/ltlvisit/reduce.hh"
+#include "omega/misc/bddext.hh"
+#include "omega/misc/bddhash.hh"
+#include "omega/misc/invariant.hh"
+#include "omega/misc/minato.hh"
+#include "omega/tgbaalgos/mtl2tgba_trad.hh"
+
+namespace omega
+{
+  using namespace ltl;
+
+  namespace
+  {
+    // Memoised expansions; merges formulas whose expansions are equal.
+    class formula_canonizer
+    {
+    public:
+      explicit formula_canonizer(translate_dict& dict)
+        : dict_(dict)
+      {
+        b2f_[bddtrue] = constant::true_instance();
+      }
+
+      ~formula_canonizer()
+      {
+        for (formula_bdd_map::value_type& i: f2b_)
+          i.first->destroy();
+      }
+
+      formula_canonizer(const formula_canonizer&) = delete;
+      formula_canonizer& operator=(const formula_canonizer&) = delete;
+
+      // The expansion of `f`.
+      const bdd& translate(const formula* f)
+      {
+        formula_bdd_map::const_iterator i = f2b_.find(f);
+        if (i != f2b_.end())
+          return i->second;
+        bdd res = mtl_expansion(f, dict_);
+        f2b_.emplace(f->clone(), res);
+        b2f_.emplace(res, f);
+        return f2b_.find(f)->second;
+      }
+
+      // The first formula met with the same expansion as `f`; takes over
+      // the reference to `f` and returns one.
+      const formula* canonize(const formula* f)
+      {
+        bdd b = translate(f);
+        bdd_formula_map::const_iterator i = b2f_.find(b);
+        OMEGA_ASSERT(i != b2f_.end());
+        if (i->second == f)
+          return f;
+        f->destroy();
+        return i->second->clone();
+      }
+
+    private:
+      typedef std::map<const formula*, bdd> formula_bdd_map;
+      typedef std::map<bdd, const formula*, bdd_less_than> bdd_formula_map;
+
+      translate_dict& dict_;
+      // One reference per key.
+      formula_bdd_map f2b_;
+      // No references: every value is a key of f2b_.
+      bdd_formula_map b2f_;
+    };
+
+    // The rewriting of destinations, remembered: many cubes lead to the
+    // same destination.
+    class destination_reducer
+    {
+    public:
+      explicit destination_reducer(int options)
+        : options_(options)
+      {
+      }
+
+      ~destination_reducer()
+      {
+        for (auto& i: memo_)
+          {
+            i.first->destroy();
+            i.second->destroy();
+          }
+      }
+
+      destination_reducer(const destination_reducer&) = delete;
+      destination_reducer& operator=(const destination_reducer&) = delete;
+
+      // The rewriting of `f`, whose reference is taken over; one reference
+      // for the caller.
+      const formula* operator()(const formula* f)
+      {
+        auto i = memo_.find(f);
+        if (i == memo_.end())
+          i = memo_.emplace(f->clone(), reduce(f, options_)).first;
+        f->destroy();
+        return i->second->clone();
+      }
+
+    private:
+      int options_;
+      std::map<const formula*, const formula*> memo_;
+    };
+
+    // Key (promises and resets) -> condition (propositions and clock
+    // constraints), per destination.
+    typedef std::map<bdd, bdd, bdd_less_than> prom_map;
+    // One reference per destination formula.
+    typedef std::unordered_map<const formula*, prom_map, formula_ptr_hash>
+      dest_map;
+
+    void refuse(bool set, const char* name)
+    {
+      if (set)
+        throw std::invalid_argument(std::string("mtl_to_tgba_fm: the option ")
+                                    + name + " is not available");
+    }
+
+    // Records that `label` leads to `dest` (whose reference is taken).
+    void record_successor(dest_map& dests, const translate_dict& d,
+                          const bdd& label, const formula* dest)
+    {
+      bdd key_vars = d.a_set & d.rule_reset_set & d.entry_reset_set;
+      bdd key = bdd_existcomp(label, key_vars);
+      bdd cond = bdd_exist(label, key_vars);
+      dest_map::iterator i = dests.find(dest);
+      if (i == dests.end())
+        {
+          dests[dest].emplace(key, cond);
+          return;
+        }
+      std::pair<prom_map::iterator, bool> r = i->second.emplace(key, cond);
+      if (!r.second)
+        r.first->second |= cond;
+      dest->destroy();
+    }
+
+    // The label of a transition into `dest`: the clocks of upper-bounded
+    // untils and lower-bounded releases that `dest` mentions are reset,
+    // unless the expansion marked them as running; the marks are dropped.
+    bdd entry_resets(translate_dict& d, const bdd& label, const formula* dest)
+    {
+      bdd resets = bddtrue;
+      std::unique_ptr<std::set<std::size_t>> clocks(clock_int_collect(dest));
+      for (std::size_t k: *clocks)
+        {
+          int kind = tbinop::clocks[k];
+          if (kind != 0 && kind != 3)
+            continue;
+          formula* r = clock_reset::instance(static_cast<int>(k));
+          resets &= bdd_ithvar(d.register_clock_reset(r, kind));
+          r->destroy();
+        }
+      bdd marks = bdd_existcomp(label, d.entry_reset_set);
+      return bdd_exist(label, d.entry_reset_set)
+        & bdd_exist(resets, marks);
+    }
+  }
+
+  tgba_explicit_formula*
+  mtl_to_tgba_fm(const formula* f, bdd_dict* dict,
+                 bool split_assignments, bool merge_equivalent_states,
+                 bool join_same_label, bool fair_loop_approx,
+                 const atomic_proposition_set* unobservable_props,
+                 int reduce_options,
+                 atomic_proposition_set* observable_props,
+                 bool split_conditions)
+  {
+    if (!f)
+      throw std::invalid_argument("mtl_to_tgba_fm: no formula");
+    if (!dict)
+      throw std::invalid_argument("mtl_to_tgba_fm: no dictionary");
+    refuse(split_assignments, "split_assignments");
+    refuse(fair_loop_approx, "fair_loop_approx");
+    refuse(unobservable_props, "unobservable_props");
+    refuse(observable_props, "observable_props");
+    refuse(split_conditions, "split_conditions");
+
+    // Normalisation.
+    formula* f1 = unabbreviate_logic(f);
+    formula* f2 = negative_normal_form(f1, false);
+    f1->destroy();
+    if (reduce_options)
+      {
+        formula* tmp;
+        try
+          {
+            tmp = reduce(f2, reduce_options);
+          }
+        catch (...)
+          {
+            f2->destroy();
+            throw;
+          }
+        f2->destroy();
+        f2 = tmp;
+      }
+
+    translate_dict d(dict);
+    formula_canonizer fc(d);
+    destination_reducer reduce_dest(reduce_options);
+
+    typedef tgba_explicit_formula::state_t state_t;
+    std::unique_ptr<tgba_explicit_formula> owner(
+      new tgba_explicit_formula(dict));
+    tgba_explicit_formula* a = owner.get();
+    std::set<const formula*, formula_ptr_less_than> work;
+    work.insert(f2);
+    a->add_state(f2);
+
+    const formula* const true_f = constant::true_instance();
+    std::vector<state_t*> expanded;
+
+    while (!work.empty())
+      {
+        const formula* s = *work.begin();
+        work.erase(work.begin());
+        state_t* from = a->add_state(s);
+        expanded.push_back(from);
+
+        bdd res = fc.translate(s);
+        dest_map dests;
+
+        // The assignments of the state's propositions and clock
+        // constraints are expanded together: a single pass.
+        bdd remaining = bdd_existcomp(res, d.var_set & d.cc_set);
+        if (remaining != bddfalse)
+          {
+            typedef std::map<bdd, const formula*, bdd_less_than> label_map;
+            label_map labels;
+            minato_isop isop(res);
+            bdd cube;
+            while ((cube = isop.next()) != bddfalse)
+              {
+                bdd label = bdd_exist(cube, d.next_set);
+                const formula* dest =
+                  d.conj_bdd_to_formula(bdd_existcomp(cube, d.next_set));
+                label = entry_resets(d, label, dest);
+
+                if (reduce_options)
+                  {
+                    dest = reduce_dest(dest);
+                    if (dest == constant::false_instance())
+                      continue;
+                  }
+                if (merge_equivalent_states)
+                  dest = fc.canonize(dest);
+
+                if (!join_same_label)
+                  {
+                    record_successor(dests, d, label, dest);
+                    continue;
+                  }
+                label_map::iterator i = labels.find(label);
+                if (i == labels.end())
+                  labels.emplace(label, dest);
+                else
+                  i->second = multop::instance(
+                    multop::Or, const_cast<formula*>(i->second),
+                    const_cast<formula*>(dest));
+              }
+            for (label_map::value_type& i: labels)
+              record_successor(dests, d, i.first, i.second);
+          }
+
+        // The arc to true comes first; whatever it allows needs no other
+        // transition.
+        bdd true_cond = bddfalse;
+        dest_map::iterator ti = dests.find(true_f);
+        if (ti != dests.end())
+          {
+            OMEGA_ASSERT(ti->second.size() == 1);
+            prom_map::const_iterator j = ti->second.begin();
+            OMEGA_ASSERT(fair_loop_approx || j->first == bddtrue);
+            true_cond = j->second;
+            if (!a->has_state(true_f))
+              work.insert(true_f);
+            if (true_cond != bddfalse)
+              {
+                tgba_explicit_formula::transition* t =
+                  a->create_transition(from, a->add_state(true_f));
+                a->add_condition(t, d.bdd_to_formula(true_cond));
+              }
+          }
+
+        for (dest_map::value_type& i: dests)
+          {
+            const formula* dest = i.first;
+            bool seen = a->has_state(dest);
+            bool reached = false;
+            if (dest == true_f)
+              {
+                reached = true;
+              }
+            else
+              {
+                for (prom_map::value_type& j: i.second)
+                  {
+                    bdd resets = bdd_exist(j.first, d.a_set);
+                    bdd promises = bdd_existcomp(j.first, d.a_set);
+                    bdd cond = j.second & resets & !true_cond;
+                    if (cond == bddfalse)
+                      continue;
+                    tgba_explicit_formula::transition* t =
+                      a->create_transition(from, a->add_state(dest));
+                    a->add_condition(t, d.bdd_to_formula(cond));
+                    d.conj_bdd_to_acc(a, promises, t);
+                    reached = true;
+                  }
+              }
+            if (reached && !seen)
+              work.insert(dest);
+            else
+              dest->destroy();
+          }
+      }
+
+    // A transition postponing a promise was marked with it: it belongs to
+    // every acceptance condition but that one.
+    bdd all = a->all_acceptance_conditions();
+    for (state_t* st: expanded)
+      for (tgba_explicit_formula::transition& t: st->successors)
+        t.acceptance_conditions = all & !t.acceptance_conditions;
+
+    dict->var_set &= d.var_set;
+    dict->cc_var_set &= d.cc_set;
+    for (bdd v = d.cc_set; v != bddtrue; v = bdd_high(v))
+      {
+        formula* cf = d.var_to_formula(bdd_var(v));
+        const atomic_clock_constraint* cc =
+          dynamic_cast<const atomic_clock_constraint*>(cf);
+        OMEGA_ASSERT(cc);
+        const std::string& text = cc->str_for_cc();
+        dict->set_of_clocks.insert(text.substr(0,
+                                               text.find_first_of("<>=")));
+        cf->destroy();
+      }
+    return owner.release();
+  }
+}

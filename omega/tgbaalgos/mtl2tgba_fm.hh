@@ -1,0 +1,48 @@
+// Translation of a (timed) temporal formula into the property automaton.
+#ifndef OMEGA_TGBAALGOS_MTL2TGBA_FM_HH
+#define OMEGA_TGBAALGOS_MTL2TGBA_FM_HH
+
+#include "omega/ltlast/formula.hh"
+#include "omega/ltlvisit/apcollect.hh"
+#include "omega/tgba/bdddict.hh"
+#include "omega/tgba/tgbaexplicit.hh"
+
+namespace omega
+{
+  // Builds, by a tableau construction, a transition-based generalised
+  // Büchi automaton for `f`: states are labelled by formulas, transition
+  // conditions are BDDs over atomic propositions, clock constraints and
+  // clock resets, and there is one acceptance condition per promised
+  // formula.  Every timed operator gets a property clock of its own in the
+  // process-wide clock registry.
+  //
+  // `f` is only read.  Every variable is registered in `dict`, whose
+  // `var_set`, `cc_var_set` and `set_of_clocks` are extended with the
+  // propositions, clock constraints and constrained clocks met.  The
+  // caller owns the result.
+  //
+  // merge_equivalent_states: a destination whose expansion equals that of
+  //   a formula met earlier is replaced by that formula.
+  // join_same_label: destinations reached under one label from one state
+  //   are joined into their disjunction.
+  // reduce_options: rewritings (omega::ltl::reduce) applied to the input
+  //   and to every destination; 0 for none.
+  //
+  // split_assignments, fair_loop_approx, unobservable_props,
+  // observable_props and split_conditions select optional modes that are
+  // not available yet: anything but false or null throws
+  // std::invalid_argument.
+  tgba_explicit_formula*
+  mtl_to_tgba_fm(const ltl::formula* f, bdd_dict* dict,
+                 bool split_assignments = false,
+                 bool merge_equivalent_states = true,
+                 bool join_same_label = true,
+                 bool fair_loop_approx = false,
+                 const ltl::atomic_proposition_set* unobservable_props
+                 = nullptr,
+                 int reduce_options = 1,
+                 ltl::atomic_proposition_set* observable_props = nullptr,
+                 bool split_conditions = false);
+}
+
+#endif

@@ -1,0 +1,146 @@
+// The switches of the translation, what it leaves in the dictionary, and
+// the arguments it refuses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "omega/ltlast/allnodes.hh"
+#include "omega/ltlenv/defaultenv.hh"
+#include "omega/ltlvisit/tostring.hh"
+#include "omega/tgbaalgos/mtl2tgba_fm.hh"
+#include "tests/translate/automaton_view.hh"
+
+using namespace omega;
+using namespace omega::ltl;
+using namespace translate_test;
+
+namespace
+{
+  std::size_t count_transitions(const automaton_view& v)
+  {
+    std::size_t n = 0;
+    for (auto& o: v.out)
+      n += o.second.size();
+    return n;
+  }
+}
+
+TEST(TranslateDriver, Switches)
+{
+  struct
+  {
+    const char* formula;
+    bool merge;
+    bool join;
+    int reduce;
+    std::size_t states;
+    std::size_t transitions;
+  } cases[] = {
+    // One label, two destinations: joined, or kept apart.
+    {"X a | X b", true, true, 0, 3, 3},
+    {"X a | X b", true, false, 0, 4, 5},
+    // G a expands like the state a & X G a met before it.
+    {"c & X(a & X G a)", true, true, 0, 2, 2},
+    {"c & X(a & X G a)", false, true, 0, 3, 3},
+    // The arc to true covers the other destination: no transition to it,
+    // and it is no state.
+    {"(a & X 1) | (a & X c)", true, false, 0, 2, 2},
+    // A destination that is false gives no transition.
+    {"a | X 0", true, true, 1, 2, 2},
+    {"X 0", true, true, 1, 1, 0},
+    {"0", true, true, 1, 1, 0},
+  };
+  for (auto& c: cases)
+    {
+      SCOPED_TRACE(c.formula);
+      formula* f = parse(c.formula);
+      bdd_dict d;
+      std::unique_ptr<tgba_explicit_formula> a(
+        mtl_to_tgba_fm(f, &d, false, c.merge, c.join, false, nullptr,
+                       c.reduce, nullptr, false));
+      automaton_view v = view(a.get());
+      EXPECT_EQ(c.states, v.states.size());
+      EXPECT_EQ(c.transitions, count_transitions(v));
+      // The input formula, normalised, is the initial state.
+      if (!c.reduce)
+        {
+          EXPECT_EQ(to_string(f), v.init);
+        }
+      a.reset();
+      f->destroy();
+    }
+}
+
+TEST(TranslateDriver, DictionaryFields)
+{
+  formula* f = parse("(a U[<=2] b) | F(c & d U[>1] e)");
+  bdd_dict d;
+  std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(f, &d));
+  bdd props = bddtrue;
+  for (const char* p: {"a", "b", "c", "d", "e"})
+    {
+      formula* g = ap(p);
+      props &= bdd_ithvar(d.var_map.at(g));
+      g->destroy();
+    }
+  EXPECT_EQ(props, d.var_set);
+  // The constraints and their clocks.
+  int constraints = 0;
+  for (bdd v = d.cc_var_set; v != bddtrue; v = bdd_high(v))
+    {
+      const formula* g = d.var_formula_map.at(bdd_var(v));
+      EXPECT_NE(nullptr, dynamic_cast<const atomic_clock_constraint*>(g));
+      ++constraints;
+    }
+  EXPECT_EQ(2, constraints);
+  EXPECT_EQ(2u, d.set_of_clocks.size());
+  for (const std::string& c: d.set_of_clocks)
+    EXPECT_EQ('x', c[0]) << c;
+  // Only the automaton's own variables are left.
+  for (auto& r: d.var_refs)
+    EXPECT_EQ(1u, r.second.count(a.get())) << r.first;
+  a.reset();
+  f->destroy();
+}
+
+TEST(TranslateDriver, RefusedArguments)
+{
+  formula* f = parse("a U b");
+  atomic_proposition_set props;
+  struct
+  {
+    const char* name;
+    bool split_assignments, fair_loop_approx;
+    const atomic_proposition_set* unobservable;
+    atomic_proposition_set* observable;
+    bool split_conditions;
+  } cases[] = {
+    {"split_assignments", true, false, nullptr, nullptr, false},
+    {"fair_loop_approx", false, true, nullptr, nullptr, false},
+    {"unobservable_props", false, false, &props, nullptr, false},
+    {"observable_props", false, false, nullptr, &props, false},
+    {"split_conditions", false, false, nullptr, nullptr, true},
+  };
+  for (auto& c: cases)
+    {
+      bdd_dict d;
+      try
+        {
+          delete mtl_to_tgba_fm(f, &d, c.split_assignments, true, true,
+                                c.fair_loop_approx, c.unobservable, 1,
+                                c.observable, c.split_conditions);
+          ADD_FAILURE() << c.name << " accepted";
+        }
+      catch (const std::invalid_argument& e)
+        {
+          EXPECT_NE(std::string::npos, std::string(e.what()).find(c.name))
+            << e.what();
+        }
+      EXPECT_TRUE(d.var_map.empty());
+    }
+  bdd_dict d;
+  EXPECT_THROW(mtl_to_tgba_fm(nullptr, &d), std::invalid_argument);
+  EXPECT_THROW(mtl_to_tgba_fm(f, nullptr), std::invalid_argument);
+  f->destroy();
+}
