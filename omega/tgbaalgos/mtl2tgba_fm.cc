@@ -1,5 +1,6 @@
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -192,25 +193,28 @@ namespace omega
     refuse(observable_props, "observable_props");
     refuse(split_conditions, "split_conditions");
 
-    // Normalisation.
-    formula* f1 = unabbreviate_logic(f);
-    formula* f2 = negative_normal_form(f1, false);
-    f1->destroy();
+    // Normalisation.  A pass may refuse the formula (too deep, or a
+    // rewriting that is not available): nothing is kept then.
+    formula* f2 = unabbreviate_logic(f);
+    auto then = [&f2](const std::function<formula*(const formula*)>& pass) {
+      formula* tmp;
+      try
+        {
+          tmp = pass(f2);
+        }
+      catch (...)
+        {
+          f2->destroy();
+          throw;
+        }
+      f2->destroy();
+      f2 = tmp;
+    };
+    then([](const formula* g) { return negative_normal_form(g, false); });
     if (reduce_options)
-      {
-        formula* tmp;
-        try
-          {
-            tmp = reduce(f2, reduce_options);
-          }
-        catch (...)
-          {
-            f2->destroy();
-            throw;
-          }
-        f2->destroy();
-        f2 = tmp;
-      }
+      then([reduce_options](const formula* g) {
+        return reduce(g, reduce_options);
+      });
 
     translate_dict d(dict);
     formula_canonizer fc(d);

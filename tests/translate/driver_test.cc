@@ -140,6 +140,15 @@ TEST(TranslateDriver, RefusedArguments)
       EXPECT_TRUE(d.var_map.empty());
     }
   bdd_dict d;
+  // Deeper than the formula passes go: refused, with nothing kept.
+  std::string deep;
+  for (int i = 0; i < 350; ++i)
+    deep += "X(a & ";
+  deep += "b" + std::string(350, ')');
+  formula* g = parse(deep);
+  EXPECT_THROW(mtl_to_tgba_fm(g, &d), std::runtime_error);
+  EXPECT_TRUE(d.var_map.empty());
+  g->destroy();
   EXPECT_THROW(mtl_to_tgba_fm(nullptr, &d), std::invalid_argument);
   EXPECT_THROW(mtl_to_tgba_fm(f, nullptr), std::invalid_argument);
   f->destroy();
