@@ -1,0 +1,144 @@
+#include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
+
+#include <sstream>
+
+namespace omega
+{
+  tarjan_scc::tarjan_scc(instanciator* i, std::string option)
+    : counterexample_found(false), dead_store(nullptr),
+      instance(i->new_instance()), dfs_size(0), max_live_size(0),
+      max_dfs_size(0), update_cpt(0), roots_poped_cpt(0), states_count(0),
+      transitions_count(0), memory_cost(0), trival_scc_(0)
+  {
+    automaton = instance->get_automaton();
+    if (option != "-ds")
+      dead_store = new deadstore();
+  }
+
+  tarjan_scc::~tarjan_scc()
+  {
+    for (pair_state_iter& e : dfs_stack)
+      delete e.succ;
+    for (auto& p : live_index)
+      p.first->destroy();
+    live_index.clear();
+    delete dead_store;
+    delete instance;
+  }
+
+  bool tarjan_scc::check()
+  {
+    // The search runs once; a later call answers the same.
+    if (states_count == 0)
+      {
+        init();
+        main();
+      }
+    return counterexample_found;
+  }
+
+  void tarjan_scc::init()
+  {
+    dfs_push(automaton->get_init_state());
+  }
+
+  void tarjan_scc::main()
+  {
+    bool cycle = dfs_loop(
+      dfs_stack, transitions_count,
+      [this](const fasttgba_state* s) { return automaton->succ_iter(s); },
+      [this]() { dfs_pop(); return counterexample_found; },
+      [this](const fasttgba_state* d) { return get_color(d); },
+      [this](fasttgba_state* d) { dfs_push(d); },
+      [this](fasttgba_state* d) { return dfs_update(d); },
+      []() {});
+    if (cycle)
+      counterexample_found = true;
+  }
+
+  int tarjan_scc::get_color(const fasttgba_state* s)
+  {
+    auto it = live_index.find(s);
+    if (it != live_index.end())
+      return !dead_store && it->second == -1 ? dead : live;
+    if (dead_store && dead_store->contains(s))
+      return dead;
+    return unvisited;
+  }
+
+  void tarjan_scc::dfs_push(fasttgba_state* s)
+  {
+    int p = static_cast<int>(live_stack.size());
+    live_stack.push_back(s);
+    live_index.emplace(s, p);
+    root_stack.push_back({p});
+    dfs_stack.push_back({s, nullptr, static_cast<unsigned>(p)});
+
+    ++states_count;
+    ++dfs_size;
+    if (static_cast<unsigned>(dfs_size) > max_dfs_size)
+      max_dfs_size = static_cast<unsigned>(dfs_size);
+    if (live_index.size() > max_live_size)
+      max_live_size = static_cast<unsigned>(live_index.size());
+
+    int mem = static_cast<int>(live_stack.size() + root_stack.size()
+                               + 2 * live_index.size())
+      + static_cast<int>(dead_store ? dead_store->size() : 0);
+    if (mem > memory_cost)
+      memory_cost = mem;
+  }
+
+  bool tarjan_scc::dfs_update(fasttgba_state* s)
+  {
+    ++update_cpt;
+    int p = live_index.find(s)->second;
+    if (p < root_stack.back().lowlink)
+      root_stack.back().lowlink = p;
+    return false;
+  }
+
+  void tarjan_scc::dfs_pop()
+  {
+    --dfs_size;
+    int ll = root_stack.back().lowlink;
+    root_stack.pop_back();
+    unsigned p = dfs_stack.back().position;
+    delete dfs_stack.back().succ;
+    dfs_stack.pop_back();
+
+    if (ll != static_cast<int>(p))
+      {
+        if (ll < root_stack.back().lowlink)
+          root_stack.back().lowlink = ll;
+        return;
+      }
+
+    ++roots_poped_cpt;
+    int removed = 0;
+    while (live_stack.size() > p)
+      {
+        const fasttgba_state* l = live_stack.back();
+        live_stack.pop_back();
+        ++removed;
+        if (dead_store)
+          {
+            live_index.erase(l);
+            dead_store->add(l);
+          }
+        else
+          live_index[l] = -1;
+      }
+    if (removed == 1)
+      ++trival_scc_;
+  }
+
+  std::string tarjan_scc::extra_info_csv()
+  {
+    std::ostringstream os;
+    os << max_dfs_size << ',' << 0 << ',' << max_live_size << ','
+       << (dead_store ? dead_store->size() : 0) << ',' << update_cpt << ','
+       << 0 << ',' << roots_poped_cpt << ',' << transitions_count << ','
+       << states_count << ',' << memory_cost << ',' << trival_scc_ << '\n';
+    return os.str();
+  }
+}

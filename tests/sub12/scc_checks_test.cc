@@ -1,0 +1,152 @@
+// The measured SCC decompositions of fast automata: their statistics
+// lines on small shapes, and agreement with an SCC oracle on random
+// automata.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fastec/fast_graph.hh"
+#include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
+
+namespace
+{
+  using test::edge_list;
+
+  struct outcome
+  {
+    bool found;
+    std::string csv;
+  };
+
+  // Runs one check on `g` and reads its line.
+  typedef std::function<outcome(const edge_list& g, int marks)> runner;
+
+  template <class Check>
+  runner run_check(const std::string& option)
+  {
+    return [option](const edge_list& g, int marks) {
+      omega::acc_dict acc;
+      test::fast_graph a(g, acc, marks);
+      test::graph_instanciator inst(&a);
+      outcome o;
+      {
+        Check c(&inst, option);
+        o.found = c.check();
+        o.csv = c.extra_info_csv();
+        // A second check repeats the answer without searching again.
+        EXPECT_EQ(c.check(), o.found);
+        EXPECT_EQ(c.extra_info_csv(), o.csv);
+      }
+      EXPECT_EQ(test::graph_state::alive, 0);
+      return o;
+    };
+  }
+
+  // Field i (from 1) of a statistics line.
+  int field(const std::string& csv, int i)
+  {
+    std::istringstream is(csv);
+    std::string f;
+    for (int k = 0; k < i; ++k)
+      std::getline(is, f, ',');
+    return std::stoi(f);
+  }
+
+  struct shape_case
+  {
+    const char* what;
+    runner run;
+    edge_list g;
+    const char* line;
+  };
+
+  const edge_list lone = {{}};
+  const edge_list self_loop = {{{0, 0}}};
+  const edge_list two_cycle = {{{1, 0}}, {{0, 0}}};
+  const edge_list three_cycle = {{{1, 0}}, {{2, 0}}, {{0, 0}}};
+
+  TEST(SccChecks, StatisticsLines)
+  {
+    const std::vector<shape_case> cases = {
+      {"tarjan lone", run_check<omega::tarjan_scc>(""), lone,
+       "1,0,1,1,0,0,1,0,1,4,1\n"},
+      {"tarjan lone -ds", run_check<omega::tarjan_scc>("-ds"), lone,
+       "1,0,1,0,0,0,1,0,1,4,1\n"},
+      {"tarjan, almost -ds", run_check<omega::tarjan_scc>("-ds "), lone,
+       "1,0,1,1,0,0,1,0,1,4,1\n"},
+      {"tarjan self loop", run_check<omega::tarjan_scc>(""), self_loop,
+       "1,0,1,1,1,0,1,1,1,4,1\n"},
+      {"tarjan two-cycle", run_check<omega::tarjan_scc>(""), two_cycle,
+       "2,0,2,2,1,0,1,2,2,8,0\n"},
+      {"tarjan three-cycle -ds", run_check<omega::tarjan_scc>("-ds"),
+       three_cycle, "3,0,3,0,1,0,1,3,3,12,0\n"},
+    };
+    for (const shape_case& c : cases)
+      {
+        SCOPED_TRACE(c.what);
+        outcome o = c.run(c.g, 1);
+        EXPECT_FALSE(o.found);
+        EXPECT_EQ(o.csv, c.line);
+      }
+  }
+
+  TEST(SccChecks, LineBeforeCheck)
+  {
+    omega::acc_dict acc;
+    test::fast_graph a(lone, acc, 0);
+    test::graph_instanciator inst(&a);
+    omega::tarjan_scc t(&inst);
+    EXPECT_EQ(t.extra_info_csv(), "0,0,0,0,0,0,0,0,0,0,0\n");
+  }
+
+  TEST(SccChecks, AgreeWithOracleOnRandomAutomata)
+  {
+    const std::pair<const char*, runner> checks[] = {
+      {"tarjan", run_check<omega::tarjan_scc>("")},
+      {"tarjan -ds", run_check<omega::tarjan_scc>("-ds")},
+    };
+    std::mt19937 gen(1212);
+    for (int round = 0; round < 400; ++round)
+      {
+        int marks = round % 3;
+        edge_list g = test::random_graph(gen, marks);
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::pair<int, int> counts = test::oracle_scc_counts(g);
+        int states = 0, transitions = 0;
+        {
+          // The reachable part, straight from the edge lists.
+          std::vector<bool> seen(g.size());
+          std::vector<int> todo{0};
+          seen[0] = true;
+          while (!todo.empty())
+            {
+              int s = todo.back();
+              todo.pop_back();
+              ++states;
+              for (auto& e : g[s])
+                {
+                  ++transitions;
+                  if (!seen[e.first])
+                    {
+                      seen[e.first] = true;
+                      todo.push_back(e.first);
+                    }
+                }
+            }
+        }
+        for (const auto& c : checks)
+          {
+            outcome o = c.second(g, marks);
+            EXPECT_FALSE(o.found) << c.first;
+            EXPECT_EQ(field(o.csv, 7), counts.first) << c.first;
+            EXPECT_EQ(field(o.csv, 11), counts.second) << c.first;
+            EXPECT_EQ(field(o.csv, 8), transitions) << c.first;
+            EXPECT_EQ(field(o.csv, 9), states) << c.first;
+          }
+      }
+  }
+}
