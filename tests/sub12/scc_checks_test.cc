@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/fastec/fast_graph.hh"
+#include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
 #include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
 
 namespace
@@ -84,6 +85,16 @@ namespace
        "2,0,2,2,1,0,1,2,2,8,0\n"},
       {"tarjan three-cycle -ds", run_check<omega::tarjan_scc>("-ds"),
        three_cycle, "3,0,3,0,1,0,1,3,3,12,0\n"},
+      {"dijkstra lone", run_check<omega::dijkstra_scc>(""), lone,
+       "1,1,1,1,0,0,1,0,1,4,1\n"},
+      {"dijkstra lone -cs-ds", run_check<omega::dijkstra_scc>("-cs-ds"),
+       lone, "1,1,1,0,0,0,1,0,1,4,1\n"},
+      {"dijkstra two-cycle -cs+ds",
+       run_check<omega::dijkstra_scc>("-cs+ds"), two_cycle,
+       "2,2,2,2,1,1,1,2,2,8,0\n"},
+      {"dijkstra three-cycle +cs-ds",
+       run_check<omega::dijkstra_scc>("+cs-ds"), three_cycle,
+       "3,1,3,0,1,2,1,3,3,10,0\n"},
     };
     for (const shape_case& c : cases)
       {
@@ -108,6 +119,10 @@ namespace
     const std::pair<const char*, runner> checks[] = {
       {"tarjan", run_check<omega::tarjan_scc>("")},
       {"tarjan -ds", run_check<omega::tarjan_scc>("-ds")},
+      {"dijkstra -cs-ds", run_check<omega::dijkstra_scc>("-cs-ds")},
+      {"dijkstra -cs+ds", run_check<omega::dijkstra_scc>("-cs+ds")},
+      {"dijkstra +cs-ds", run_check<omega::dijkstra_scc>("+cs-ds")},
+      {"dijkstra", run_check<omega::dijkstra_scc>("")},
     };
     std::mt19937 gen(1212);
     for (int round = 0; round < 400; ++round)

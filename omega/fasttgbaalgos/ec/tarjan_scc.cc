@@ -19,9 +19,7 @@ namespace omega
   {
     for (pair_state_iter& e : dfs_stack)
       delete e.succ;
-    for (auto& p : live_index)
-      p.first->destroy();
-    live_index.clear();
+    release_live_states(live_index);
     delete dead_store;
     delete instance;
   }
@@ -58,12 +56,7 @@ namespace omega
 
   int tarjan_scc::get_color(const fasttgba_state* s)
   {
-    auto it = live_index.find(s);
-    if (it != live_index.end())
-      return !dead_store && it->second == -1 ? dead : live;
-    if (dead_store && dead_store->contains(s))
-      return dead;
-    return unvisited;
+    return live_state_color(live_index, dead_store, s);
   }
 
   void tarjan_scc::dfs_push(fasttgba_state* s)
@@ -114,20 +107,8 @@ namespace omega
       }
 
     ++roots_poped_cpt;
-    int removed = 0;
-    while (live_stack.size() > p)
-      {
-        const fasttgba_state* l = live_stack.back();
-        live_stack.pop_back();
-        ++removed;
-        if (dead_store)
-          {
-            live_index.erase(l);
-            dead_store->add(l);
-          }
-        else
-          live_index[l] = -1;
-      }
+    int removed =
+      close_live_states(live_stack, live_index, dead_store, p);
     if (removed == 1)
       ++trival_scc_;
   }

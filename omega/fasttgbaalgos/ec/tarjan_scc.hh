@@ -11,6 +11,7 @@
 #include "omega/fasttgbaalgos/ec/deadstore.hh"
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"
 #include "omega/fasttgbaalgos/ec/ec.hh"
+#include "omega/fasttgbaalgos/ec/live_states.hh"
 
 namespace omega
 {
