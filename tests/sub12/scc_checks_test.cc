@@ -11,6 +11,7 @@
 
 #include "tests/fastec/fast_graph.hh"
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
+#include "omega/fasttgbaalgos/ec/lazycheck.hh"
 #include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
 
 namespace
@@ -95,6 +96,10 @@ namespace
       {"dijkstra three-cycle +cs-ds",
        run_check<omega::dijkstra_scc>("+cs-ds"), three_cycle,
        "3,1,3,0,1,2,1,3,3,10,0\n"},
+      {"lazy lone", run_check<omega::lazycheck>(""), lone,
+       "1,0,1,1,0,0,1,0,1,5,1\n"},
+      {"lazy two-cycle without mark", run_check<omega::lazycheck>("-ds"),
+       two_cycle, "2,0,2,0,1,0,1,2,2,10,0\n"},
     };
     for (const shape_case& c : cases)
       {
@@ -103,6 +108,62 @@ namespace
         EXPECT_FALSE(o.found);
         EXPECT_EQ(o.csv, c.line);
       }
+  }
+
+  struct lazy_case
+  {
+    const char* what;
+    edge_list g;
+    int marks;
+    bool found;
+    // Fields 7 (components closed) and 11 (single-state ones).
+    int closed, trivial;
+  };
+
+  TEST(LazyCheck, Verdicts)
+  {
+    const std::vector<lazy_case> cases = {
+      {"mark on the discovering transition", {{{1, 1}}, {{0, 0}}}, 1, true,
+       0, 0},
+      {"mark on the closing transition", {{{1, 0}}, {{0, 1}}}, 1, true, 0,
+       0},
+      {"no mark on the cycle", {{{1, 0}}, {{0, 0}}}, 1, false, 1, 0},
+      {"no mark at all: any cycle accepts", {{{1, 0}}, {{1, 0}}}, 0, true,
+       0, 0},
+      {"acyclic, no mark at all", {{{1, 0}}, {}}, 0, false, 2, 2},
+      {"marks split over two components",
+       {{{0, 1}, {1, 0}}, {{1, 2}}}, 2, false, 2, 2},
+      {"two marks gathered along a longer cycle",
+       {{{1, 1}}, {{2, 0}}, {{0, 2}}}, 2, true, 0, 0},
+    };
+    for (const lazy_case& c : cases)
+      for (const char* option : {"", "-ds"})
+        {
+          SCOPED_TRACE(std::string(c.what) + " " + option);
+          outcome o = run_check<omega::lazycheck>(option)(c.g, c.marks);
+          EXPECT_EQ(o.found, c.found);
+          EXPECT_EQ(field(o.csv, 7), c.closed);
+          EXPECT_EQ(field(o.csv, 11), c.trivial);
+        }
+  }
+
+  TEST(LazyCheck, AgreesWithOracleOnRandomAutomata)
+  {
+    std::mt19937 gen(4242);
+    int nonempty = 0;
+    for (int round = 0; round < 600; ++round)
+      {
+        int marks = round % 4;
+        edge_list g = test::random_graph(gen, marks);
+        SCOPED_TRACE("round " + std::to_string(round));
+        bool expected = test::oracle_nonempty(g, marks);
+        nonempty += expected;
+        for (const char* option : {"", "-ds"})
+          EXPECT_EQ(run_check<omega::lazycheck>(option)(g, marks).found,
+                    expected) << option;
+      }
+    EXPECT_GT(nonempty, 100);
+    EXPECT_LT(nonempty, 500);
   }
 
   TEST(SccChecks, LineBeforeCheck)

@@ -1,7 +1,5 @@
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
 
-#include <sstream>
-
 namespace omega
 {
   dijkstra_scc::dijkstra_scc(instanciator* i, std::string option)
@@ -115,12 +113,9 @@ namespace omega
 
   std::string dijkstra_scc::extra_info_csv()
   {
-    std::ostringstream os;
-    os << max_dfs_size << ',' << root_stack->max_size() << ','
-       << max_live_size << ',' << (dead_store ? dead_store->size() : 0)
-       << ',' << update_cpt << ',' << update_loop_cpt << ','
-       << roots_poped_cpt << ',' << transitions_count << ',' << states_count
-       << ',' << memory_cost << ',' << trival_scc_ << '\n';
-    return os.str();
+    return scc_csv({max_dfs_size, root_stack->max_size(), max_live_size,
+                    dead_store ? dead_store->size() : 0, update_cpt,
+                    update_loop_cpt, roots_poped_cpt, transitions_count,
+                    states_count, memory_cost, trival_scc_});
   }
 }

@@ -3,6 +3,9 @@
 #ifndef OMEGA_FASTTGBAALGOS_EC_LIVE_STATES_HH
 #define OMEGA_FASTTGBAALGOS_EC_LIVE_STATES_HH
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "omega/fasttgbaalgos/ec/deadstore.hh"
@@ -47,6 +50,20 @@ namespace omega
           index[l] = -1;
       }
     return removed;
+  }
+
+  // The statistics line of the decompositions: the values in decimal,
+  // joined by "," and ended by a line break.
+  inline std::string scc_csv(std::initializer_list<int64_t> values)
+  {
+    std::string res;
+    for (int64_t v : values)
+      {
+        if (!res.empty())
+          res += ',';
+        res += std::to_string(v);
+      }
+    return res + '\n';
   }
 
   // Releases the states of `index` (which owns its keys).

@@ -1,7 +1,5 @@
 #include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
 
-#include <sstream>
-
 namespace omega
 {
   tarjan_scc::tarjan_scc(instanciator* i, std::string option)
@@ -115,11 +113,9 @@ namespace omega
 
   std::string tarjan_scc::extra_info_csv()
   {
-    std::ostringstream os;
-    os << max_dfs_size << ',' << 0 << ',' << max_live_size << ','
-       << (dead_store ? dead_store->size() : 0) << ',' << update_cpt << ','
-       << 0 << ',' << roots_poped_cpt << ',' << transitions_count << ','
-       << states_count << ',' << memory_cost << ',' << trival_scc_ << '\n';
-    return os.str();
+    return scc_csv({max_dfs_size, 0, max_live_size,
+                    dead_store ? dead_store->size() : 0, update_cpt, 0,
+                    roots_poped_cpt, transitions_count, states_count,
+                    memory_cost, trival_scc_});
   }
 }
