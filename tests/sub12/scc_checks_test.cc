@@ -13,6 +13,7 @@
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
 #include "omega/fasttgbaalgos/ec/lazycheck.hh"
 #include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
+#include "omega/fasttgbaalgos/ec/union_scc.hh"
 
 namespace
 {
@@ -96,6 +97,10 @@ namespace
       {"dijkstra three-cycle +cs-ds",
        run_check<omega::dijkstra_scc>("+cs-ds"), three_cycle,
        "3,1,3,0,1,2,1,3,3,10,0\n"},
+      {"union self loop -cs-ds", run_check<omega::union_scc>("-cs-ds"),
+       self_loop, "1,1,1,0,1,0,1,1,1,7,0\n"},
+      {"union two-cycle", run_check<omega::union_scc>(""), two_cycle,
+       "2,1,2,0,1,1,1,2,2,13,0\n"},
       {"lazy lone", run_check<omega::lazycheck>(""), lone,
        "1,0,1,1,0,0,1,0,1,5,1\n"},
       {"lazy two-cycle without mark", run_check<omega::lazycheck>("-ds"),
@@ -184,6 +189,10 @@ namespace
       {"dijkstra -cs+ds", run_check<omega::dijkstra_scc>("-cs+ds")},
       {"dijkstra +cs-ds", run_check<omega::dijkstra_scc>("+cs-ds")},
       {"dijkstra", run_check<omega::dijkstra_scc>("")},
+      {"union -cs-ds", run_check<omega::union_scc>("-cs-ds")},
+      {"union -cs+ds", run_check<omega::union_scc>("-cs+ds")},
+      {"union +cs-ds", run_check<omega::union_scc>("+cs-ds")},
+      {"union", run_check<omega::union_scc>("")},
     };
     std::mt19937 gen(1212);
     for (int round = 0; round < 400; ++round)
@@ -219,7 +228,10 @@ namespace
             outcome o = c.second(g, marks);
             EXPECT_FALSE(o.found) << c.first;
             EXPECT_EQ(field(o.csv, 7), counts.first) << c.first;
-            EXPECT_EQ(field(o.csv, 11), counts.second) << c.first;
+            if (std::string(c.first).rfind("union", 0) == 0)
+              EXPECT_EQ(field(o.csv, 11), 0) << c.first;
+            else
+              EXPECT_EQ(field(o.csv, 11), counts.second) << c.first;
             EXPECT_EQ(field(o.csv, 8), transitions) << c.first;
             EXPECT_EQ(field(o.csv, 9), states) << c.first;
           }
