@@ -11,6 +11,7 @@
 
 #include "tests/fastec/fast_graph.hh"
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
+#include "omega/fasttgbaalgos/ec/ingoing.hh"
 #include "omega/fasttgbaalgos/ec/lazycheck.hh"
 #include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
 #include "omega/fasttgbaalgos/ec/union_scc.hh"
@@ -169,6 +170,35 @@ namespace
       }
     EXPECT_GT(nonempty, 100);
     EXPECT_LT(nonempty, 500);
+  }
+
+  struct ingoing_case
+  {
+    const char* what;
+    edge_list g;
+    const char* text;
+  };
+
+  TEST(Ingoing, CountsOfSingleEntries)
+  {
+    const std::vector<ingoing_case> cases = {
+      {"lone state", lone, "0/1 (0)"},
+      {"chain", {{{1, 0}}, {{2, 0}}, {}}, "2/3 (2)"},
+      {"two transitions from the discoverer", {{{1, 0}, {1, 1}}, {}},
+       "1/2 (1)"},
+      {"self loop", {{{1, 0}}, {{1, 0}}}, "0/2 (0)"},
+      {"cycle s0 s1 s2 s1", {{{1, 0}}, {{2, 0}}, {{1, 0}}}, "1/3 (0)"},
+      {"dead state entered again", {{{1, 0}, {2, 0}}, {}, {{1, 0}}},
+       "1/3 (1)"},
+    };
+    for (const ingoing_case& c : cases)
+      for (const char* option : {"", "-ds"})
+        {
+          SCOPED_TRACE(std::string(c.what) + " " + option);
+          outcome o = run_check<omega::ingoing>(option)(c.g, 1);
+          EXPECT_FALSE(o.found);
+          EXPECT_EQ(o.csv, c.text);
+        }
   }
 
   TEST(SccChecks, LineBeforeCheck)
