@@ -9,10 +9,13 @@
 
 #include "fixtures.hh"
 #include "omega/fasttgbaalgos/tgba2fasttgba.hh"
+#include "omega/ltlparse/public.hh"
+#include "omega/ltlvisit/atomtype.hh"
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgba/formula2bdd.hh"
 #include "omega/tgba/tgbaexplicit.hh"
+#include "omega/tgbaalgos/mtl2tgba_fm.hh"
 #include "omega/tgbaalgos/reachiter.hh"
 #include "omega/tgbaalgos/scc.hh"
 
@@ -76,7 +79,11 @@ namespace
     void TearDown() override
     {
       // Only the dictionary's references are left.
-      EXPECT_EQ(omega::ltl::atomic_prop::instance_count(), aps.size());
+      size_t held = 0;
+      for (size_t i = 0; i < aps.size(); ++i)
+        held += dynamic_cast<const omega::ltl::atomic_prop*>(aps.get(i))
+          != nullptr;
+      EXPECT_EQ(omega::ltl::atomic_prop::instance_count(), held);
     }
 
     // The state labelled by the proposition `name`.
@@ -403,5 +410,38 @@ namespace
         if (HasFailure())
           return;
       }
+  }
+
+  TEST_F(Conversion, TranslatedProperties)
+  {
+    const char* props[] = {
+      "G(a -> F b)", "!(G(p -> F q))", "F G a & G F b", "a U[x<=5] b",
+      "!(G(p -> <>[<=3] q))", "a R[y>2] (b | c)",
+    };
+    for (const char* text: props)
+      {
+        omega::ltl::formula_syntax_errors errors;
+        formula* f = omega::ltl::parse(text, errors);
+        ASSERT_TRUE(f && errors.empty()) << text;
+        std::unique_ptr<aut_t> a(omega::mtl_to_tgba_fm(f, &dict));
+        f->destroy();
+        auto fa = convert(*a);
+        expect_faithful(*a, *fa);
+        // The states keep the formulas of the source states.
+        omega::state* init = a->get_init_state();
+        EXPECT_EQ(fa->format_state(fa->get_state(1)),
+                  a->format_state(init));
+        init->destroy();
+        // Every atom has the kind of its formula.
+        for (size_t i = 0; i < aps.size(); ++i)
+          EXPECT_EQ(aps.get_type(i), omega::ltl::atom_type(aps.get(i)));
+        if (HasFailure())
+          return;
+      }
+    // Propositions, clock constraints and clock resets were all met.
+    std::set<int> kinds;
+    for (size_t i = 0; i < aps.size(); ++i)
+      kinds.insert(aps.get_type(i));
+    EXPECT_EQ(kinds, (std::set<int>{1, 4, 5}));
   }
 }
