@@ -12,7 +12,9 @@ using tmc_test::tmc_path;
 namespace
 {
   const std::string model = std::string(TMC_SOURCE_DIR) + "/examples/cycle.xta";
-  const std::string not_built = "tmc: checking is not built yet\n";
+  // Marks a run that reads its property and goes on to a verdict: only
+  // the echo that begins its output is compared.
+  const std::string verdict = "(verdict)";
 
   std::string property_file(const std::string& name, const std::string& text)
   {
@@ -37,9 +39,19 @@ namespace
         std::string options;
         for (const std::string& o : c.options)
           options += o + " ";
-        EXPECT_EQ(r.out, c.out) << options;
-        EXPECT_EQ(r.err, c.err) << options;
-        EXPECT_EQ(r.status, 1) << options;
+        if (c.err == verdict)
+          {
+            EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << options;
+            EXPECT_NE(r.out.find("*****"), std::string::npos) << options;
+            EXPECT_EQ(r.err, "") << options;
+            EXPECT_EQ(r.status, 0) << options;
+          }
+        else
+          {
+            EXPECT_EQ(r.out, c.out) << options;
+            EXPECT_EQ(r.err, c.err) << options;
+            EXPECT_EQ(r.status, 1) << options;
+          }
       }
   }
 
@@ -49,7 +61,7 @@ namespace
                         "// The process is busy infinitely often.\n"
                         "/* a block\n comment */ []<>\"P.busy\" // again\n"
                         "G \"P.idle\"\n"),
-          {{{}, "\nThe property  f = []<>\"P.busy\" \n", not_built}});
+          {{{}, "\nThe property  f = []<>\"P.busy\" \n", verdict}});
   }
 
   // Usable lines are counted from 0; digits and operators alone do not
@@ -58,17 +70,17 @@ namespace
   {
     check(property_file("select",
                         "// header\n"
-                        "G a\n"
+                        "G \"P.idle\"\n"
                         "1 < 2\n"
-                        "  -Forall F b\n"
-                        "-Exists X c\n"),
+                        "  -Forall F \"P.busy\"\n"
+                        "-Exists X \"P.busy\"\n"),
           {
-            {{}, "\nThe property  f = G a\n", not_built},
-            {{"-p0"}, "\nThe property  f = G a\n", not_built},
-            {{"-p1"}, "\nThe property  f =  F b\n", not_built},
-            {{"-p2"}, "\nThe property  f = -Exists  X c\n", not_built},
-            {{"-p3"}, "\nThe property  f = G a\n", not_built},
-            {{"-p2", "-p9"}, "\nThe property  f = G a\n", not_built},
+            {{}, "\nThe property  f = G \"P.idle\"\n", verdict},
+            {{"-p0"}, "\nThe property  f = G \"P.idle\"\n", verdict},
+            {{"-p1"}, "\nThe property  f =  F \"P.busy\"\n", verdict},
+            {{"-p2"}, "\nThe property  f = -Exists  X \"P.busy\"\n", verdict},
+            {{"-p3"}, "\nThe property  f = G \"P.idle\"\n", verdict},
+            {{"-p2", "-p9"}, "\nThe property  f = G \"P.idle\"\n", verdict},
           });
   }
 

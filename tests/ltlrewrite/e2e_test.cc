@@ -45,7 +45,10 @@ namespace
     chain += "q" + std::string(max_rewrite_depth - 10, ')');
     tmc_test::program_result ok = run("xor", chain);
     EXPECT_NE(ok.status, -1) << ok.err;
-    EXPECT_EQ(ok.err.find("nested too deeply"), std::string::npos) << ok.err;
+    // The simplification accepts it; what the later stages say of it is
+    // theirs.
+    EXPECT_EQ(ok.err.find("The property is too complex"), std::string::npos)
+        << ok.err;
     EXPECT_EQ(ok.err.find("Syntax errors"), std::string::npos) << ok.err;
   }
 }

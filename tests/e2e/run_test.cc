@@ -1,0 +1,376 @@
+// Whole runs of tmc on the example models and on small faulty models: the
+// verdicts, the shape of the report, the exit statuses and the output files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/common/run_program.hh"
+#include "tests/common/temp_dir.hh"
+
+using tmc_test::read_file;
+using tmc_test::run_program;
+using tmc_test::tmc_path;
+
+namespace
+{
+  const std::string examples = std::string(TMC_SOURCE_DIR) + "/examples/";
+  const std::string models = std::string(TMC_SOURCE_DIR) + "/tests/e2e/models/";
+
+  const std::string counter_example =
+    "A counter example is found, the property is not TRUE!";
+  const std::string no_counter_example =
+    "No counter example is found, the property is TRUE!";
+  const std::string accepting_path =
+    "An accepting path is found, the property is TRUE!";
+  const std::string no_accepting_path =
+    "No accepting path is found, the property is not TRUE!";
+
+  // What follows the property echo on a run that gives a verdict: the
+  // statistics of Couvreur's check, the verdict block, a line end and the
+  // processor time.  The verdict text is the first group.
+  const std::regex report(
+    "\n\n[0-9]+ unique states visited\n"
+    "[0-9]+ strongly connected components in search stack\n"
+    "[0-9]+ transitions explored\n"
+    "[0-9]+ items max in DFS search stack\n"
+    "\n\\*{43}\n(.*)\n\n\\*{43}\n\n\n"
+    "[0-9]+\\.[0-9]{2} s\n\n");
+
+  // The verdict of a run that gave one, "" otherwise.
+  std::string verdict_of(const tmc_test::program_result& r)
+  {
+    std::string::size_type echo_end = r.out.find('\n', 1);
+    if (r.status != 0 || echo_end == std::string::npos)
+      return "";
+    std::smatch m;
+    std::string rest = r.out.substr(echo_end + 1);
+    if (!std::regex_match(rest, m, report))
+      return "unexpected output: " + r.out;
+    return m[1];
+  }
+
+  tmc_test::program_result tmc(const std::string& model,
+                               const std::string& property,
+                               std::vector<std::string> options = {})
+  {
+    std::vector<std::string> argv = {tmc_path(), model, property};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return run_program(argv);
+  }
+
+  std::string property_file(const tmc_test::temp_dir& dir,
+                            const std::string& text)
+  {
+    std::string path = dir.path() + "property.prop";
+    std::ofstream(path, std::ios::binary) << text << '\n';
+    return path;
+  }
+
+  struct verdict_case
+  {
+    const char* model;     // example name without its extension
+    const char* line;      // "-pN": the property line of the example
+    const std::string* verdict;
+  };
+
+  // Each example in both forms; the properties' comments in the example
+  // files argue their verdicts.
+  TEST(Run, VerdictsOfTheExamples)
+  {
+    const verdict_case cases[] = {
+      {"cycle", "-p0", &no_counter_example},
+      {"fischer", "-p0", &no_counter_example},
+      {"fischer", "-p1", &counter_example},
+      {"fischer-broken", "-p0", &counter_example},
+      {"train-gate", "-p0", &no_counter_example},
+      {"train-gate", "-p1", &counter_example},
+      {"buchi", "-p0", &accepting_path},
+      // The model's accepting location rules out the busy/retry loop.
+      {"buchi", "-p1", &no_accepting_path},
+    };
+    for (const verdict_case& c: cases)
+      for (const char* ext: {".xta", ".xml"})
+        {
+          std::string model = examples + c.model + ext;
+          auto r = tmc(model, examples + c.model + ".prop", {c.line});
+          EXPECT_EQ(r.status, 0) << model << " " << c.line << r.err;
+          EXPECT_EQ(r.err, "") << model << " " << c.line;
+          EXPECT_EQ(verdict_of(r), *c.verdict) << model << " " << c.line;
+        }
+  }
+
+  // Bounded eventually, always and until; the argument for each verdict
+  // is the comment above the property in the example's file.
+  TEST(Run, TimedProperties)
+  {
+    const verdict_case cases[] = {
+      // Busy is observed 1 to 3 units after the step that leaves idle.
+      {"cycle", "-p1", &no_counter_example},   // <>[<=3]
+      {"cycle", "-p2", &counter_example},      // <>[<=2]
+      // The step after one that observes busy leaves idle, 2 to 5 units
+      // later: a strict bound of 2 is always met, a non-strict one is
+      // broken by the run that leaves idle exactly 2 units later.
+      {"cycle", "-p3", &no_counter_example},   // [][<2]
+      {"cycle", "-p4", &counter_example},      // [][<=2]
+      // Busy is observed 1 to 3 units after the first step.
+      {"cycle", "-p5", &accepting_path},       // U[>=2]
+      {"cycle", "-p6", &no_accepting_path},    // U[>=4]
+      // The train is observed on the crossing at most 10 units after
+      // the first step that observes it near.
+      {"train-gate", "-p2", &no_counter_example},  // U[<=10]
+      {"train-gate", "-p3", &counter_example},     // U[<=9]
+    };
+    for (const verdict_case& c: cases)
+      for (const char* ext: {".xta", ".xml"})
+        {
+          std::string model = examples + c.model + ext;
+          auto r = tmc(model, examples + c.model + ".prop", {c.line});
+          EXPECT_EQ(verdict_of(r), *c.verdict) << model << " " << c.line
+                                               << r.err;
+        }
+  }
+
+  // The extrapolation modes change the zones, never the verdict.  Without
+  // extrapolation (-e4) the zone graph of a model whose clocks may grow
+  // apart is infinite: only the model whose every clock is reset on every
+  // edge is checked that way.
+  TEST(Run, ExtrapolationModesAgree)
+  {
+    for (const char* mode: {"-e0", "-e1", "-e2"})
+      {
+        auto holds = tmc(examples + "fischer.xta", examples + "fischer.prop",
+                         {mode});
+        EXPECT_EQ(verdict_of(holds), no_counter_example) << mode;
+        for (const char* line: {"-p2", "-p3"})
+          {
+            auto timed = tmc(examples + "train-gate.xml",
+                             examples + "train-gate.prop", {mode, line});
+            EXPECT_EQ(verdict_of(timed), std::string(line) == "-p2"
+                                           ? no_counter_example
+                                           : counter_example)
+              << mode << " " << line;
+          }
+      }
+    auto exact = tmc(examples + "cycle.xta", examples + "cycle.prop",
+                     {"-e4"});
+    EXPECT_EQ(verdict_of(exact), no_counter_example);
+  }
+
+  TEST(Run, ReportOfARun)
+  {
+    auto r = tmc(examples + "cycle.xta", examples + "cycle.prop");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 32), "\nThe property  f = []<>\"P.busy\"\n");
+    EXPECT_EQ(verdict_of(r), no_counter_example) << r.out;
+  }
+}
+
+namespace
+{
+  // A copy of an example in a directory of its own, where the run writes
+  // its output files.
+  struct model_copy
+  {
+    explicit model_copy(const std::string& name)
+      : path(dir.path() + name)
+    {
+      std::filesystem::copy_file(examples + name, path);
+    }
+
+    std::string file(const std::string& name) const
+    {
+      return dir.path() + name;
+    }
+
+    bool exists(const std::string& name) const
+    {
+      return std::filesystem::exists(file(name));
+    }
+
+    // Makes the output file `name` impossible to write.
+    void block(const std::string& name) const
+    {
+      std::filesystem::create_directory(file(name));
+    }
+
+    tmc_test::temp_dir dir;
+    std::string path;
+  };
+
+  TEST(OutputFiles, PropertyAutomatonAndCounterExample)
+  {
+    model_copy m("cycle.xta");
+    // <>[<=2] is broken (see the example's comments).
+    auto r = tmc(m.path, examples + "cycle.prop", {"-b", "-c", "-p2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(verdict_of(r), counter_example);
+
+    std::string dot = read_file(m.file("dot_output.gv"));
+    EXPECT_EQ(dot.substr(0, 8), "digraph ") << dot;
+    EXPECT_EQ(dot.substr(dot.size() - 2), "}\n");
+
+    // The run replayed on the product: it starts at the initial state and
+    // every step is a transition of the product.
+    std::string ce = read_file(m.file("couter_example.txt"));
+    EXPECT_EQ(ce.substr(0, 13), "\n\nstate 1 in ") << ce;
+    EXPECT_NE(ce.find("in cycle"), std::string::npos) << ce;
+    EXPECT_EQ(ce.find("ERROR"), std::string::npos) << ce;
+    EXPECT_FALSE(m.exists("StateSpace.txt"));
+  }
+
+  TEST(OutputFiles, NoCounterExampleWithoutOneOrWithoutTheOption)
+  {
+    model_copy m("fischer.xml");
+    auto holds = tmc(m.path, examples + "fischer.prop", {"-c"});
+    EXPECT_EQ(verdict_of(holds), no_counter_example);
+    auto broken = tmc(m.path, examples + "fischer.prop", {"-p1"});
+    EXPECT_EQ(verdict_of(broken), counter_example);
+    EXPECT_FALSE(m.exists("couter_example.txt"));
+    EXPECT_FALSE(m.exists("dot_output.gv"));
+  }
+
+  // -c selects the default route whatever -a says.
+  TEST(OutputFiles, CounterExampleOnTheDefaultRouteWithA3)
+  {
+    model_copy m("fischer-broken.xta");
+    auto r = tmc(m.path, examples + "fischer-broken.prop", {"-a3", "-c"});
+    EXPECT_EQ(verdict_of(r), counter_example) << r.err;
+    std::string ce = read_file(m.file("couter_example.txt"));
+    EXPECT_NE(ce.find("in cycle"), std::string::npos);
+    EXPECT_EQ(ce.find("ERROR"), std::string::npos) << ce;
+  }
+
+  TEST(OutputFiles, StateSpaceEndsTheRun)
+  {
+    for (std::vector<std::string> options:
+           {std::vector<std::string>{"-s"}, {"-s", "-a2"}})
+      {
+        model_copy m("cycle.xml");
+        auto r = tmc(m.path, examples + "cycle.prop", options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        // The echo and the processor time, no verdict.
+        EXPECT_TRUE(std::regex_match(
+          r.out, std::regex("\nThe property  f = \\[\\]<>\"P.busy\"\n"
+                            "[0-9]+\\.[0-9]{2} s\n\n")))
+          << r.out;
+        std::string space = read_file(m.file("StateSpace.txt"));
+        EXPECT_EQ(space.substr(0, 11), "\n\nState 1: ") << space;
+        EXPECT_TRUE(std::regex_search(
+          space, std::regex("\nTrantion 1:  1 -> 2\n")));
+        EXPECT_TRUE(std::regex_search(
+          space, std::regex("\nThe number of  states is         [0-9]+"
+                            "\nThe number of  transtions  is    [0-9]+\n$")))
+          << space;
+      }
+  }
+
+  // A model named without a directory writes into the working directory.
+  TEST(OutputFiles, WorkingDirectoryWithoutADirectoryPrefix)
+  {
+    model_copy m("cycle.xta");
+    auto r = run_program({tmc_path(), "cycle.xta", examples + "cycle.prop",
+                          "-b"},
+                         m.dir.path());
+    EXPECT_EQ(verdict_of(r), no_counter_example) << r.err;
+    EXPECT_TRUE(m.exists("dot_output.gv"));
+  }
+
+  // The property automaton is written before the model is read.
+  TEST(OutputFiles, PropertyAutomatonAlsoWhenTheModelIsWrong)
+  {
+    tmc_test::temp_dir dir;
+    std::string model = dir.path() + "m.xta";
+    std::filesystem::copy_file(models + "type_error.xta", model);
+    auto r = tmc(model, property_file(dir, "[]<>\"P.a\""), {"-b"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "dot_output.gv"));
+  }
+
+  TEST(OutputFiles, UnwritableFilesFailAfterTheVerdict)
+  {
+    {
+      model_copy m("cycle.xta");
+      m.block("dot_output.gv");
+      auto r = tmc(m.path, examples + "cycle.prop", {"-b"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.out.find(no_counter_example), std::string::npos);
+      EXPECT_EQ(r.err, "Could not write " + m.file("dot_output.gv") + "\n");
+    }
+    {
+      model_copy m("cycle.xta");
+      m.block("couter_example.txt");
+      auto r = tmc(m.path, examples + "cycle.prop", {"-c", "-p2"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.out.find(counter_example + "\n\n" + std::string(43, '*')
+                           + "\n\nCould not opend!"),
+                std::string::npos)
+        << r.out;
+    }
+    {
+      model_copy m("cycle.xta");
+      m.block("StateSpace.txt");
+      auto r = tmc(m.path, examples + "cycle.prop", {"-s"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err,
+                "Could not write " + m.file("StateSpace.txt") + "\n");
+    }
+  }
+}
+
+namespace
+{
+  struct failure_case
+  {
+    const char* name;
+    std::string model;
+    std::string property;
+    std::vector<std::string> options;
+    int status;
+    std::string err;   // a part of the error stream
+  };
+
+  TEST(Failures, StatusesAndMessages)
+  {
+    const failure_case cases[] = {
+      {"model with errors", models + "type_error.xta", "[]<>\"P.a\"", {}, 1,
+       ""},
+      {"initialiser out of range", models + "bad_initialiser.xta",
+       "[]<>\"P.a\"", {}, 1, "Error when processing declarations: "},
+      {"clock compared for equality", examples + "cycle.xta", "[] \"x == 5\"",
+       {}, 1, "\nx == 5 is not a valid atomic clock constraint!"},
+      {"two clocks compared", examples + "cycle.xml", "[] \"x > x\"", {}, 1,
+       " is not a valid atomic clock constraint!"},
+      // The third step assigns 3 to a variable ranging over 0 to 2.
+      {"out-of-range assignment", models + "out_of_range.xta", "[]<>\"P.a\"",
+       {}, 202, ""},
+      {"fast route", examples + "cycle.xta", "[]<>\"P.busy\"", {"-a2"}, 1,
+       "The checks -a1 to -a5 are not available yet"},
+    };
+    for (const failure_case& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        auto r = tmc(c.model, property_file(dir, c.property), c.options);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << r.err;
+        // No verdict after a failure.
+        EXPECT_EQ(r.out.find("*****"), std::string::npos) << c.name;
+      }
+  }
+
+  // Errors of the model go to standard output, each on a line of its own.
+  TEST(Failures, ModelErrorsAreListed)
+  {
+    tmc_test::temp_dir dir;
+    auto r = tmc(models + "type_error.xta", property_file(dir, "[]<>\"P.a\""));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nUnknown identifier: w at line 9 column 19"),
+              std::string::npos)
+      << r.out;
+  }
+}
