@@ -402,29 +402,35 @@ TEST(ConcurUnionFind, WrapperUniteReturnsClassMarksOnlyForNonEmptyMarks)
 TEST(ConcurUnionFind, ThreadsBuildingOneRingAgree)
 {
   // Every thread inserts the states of a ring from its own copy and unites
-  // neighbours, with marks; in the end there is one class with every mark,
-  // each state has one node, and exactly n insertions won.
+  // neighbours; in the end there is one class, each state has one node,
+  // exactly n insertions won and each state's key is one thread's own.
   const int n = 3000;
   pool p(n, threads);
   uf_t* uf = uf_alloc(&state_keys, 4, threads);
   std::atomic<int> inserted{0};
+  // Per state, the threads whose own state the table kept as key.
+  std::vector<std::atomic<int>> own_key(n);
   hammer([&](int t) {
     std::vector<uf_node_t*> nodes(n);
     for (int j = 0; j < n; ++j)
       {
         int i = (j + t * (n / threads)) % n;
         int is_new;
-        nodes[i] = uf_make_set(uf, p.key(i, t), &is_new, t);
+        uint64_t stored = 0;
+        nodes[i] = uf_make_set(uf, p.key(i, t), &is_new, t, &stored);
         inserted += is_new;
+        if (stored == p.key(i, t))
+          own_key[i] += 1;
       }
     for (int j = 0; j < n; ++j)
       {
         int i = (j * (t + 1)) % n;
-        uf_node_t* r = uf_unite(uf, nodes[i], nodes[(i + 1) % n]);
-        uf_add_acc(uf, r, uint64_t(1) << t);
+        uf_unite(uf, nodes[i], nodes[(i + 1) % n]);
       }
   });
   EXPECT_EQ(inserted.load(), n);
+  for (int i = 0; i < n; ++i)
+    ASSERT_EQ(own_key[i].load(), 1) << i;
   uf_node_t* root = uf_find(reinterpret_cast<uf_node_t*>(
       ht_get(uf->table, p.key(0))));
   for (int i = 0; i < n; ++i)
@@ -434,6 +440,14 @@ TEST(ConcurUnionFind, ThreadsBuildingOneRingAgree)
       ASSERT_NE(node, nullptr);
       ASSERT_EQ(uf_find(node), root) << i;
     }
+  // Marks added at once from every thread, through different members,
+  // all reach the root.  (A union keeps the surviving root's marks only,
+  // so marks are added once the class is whole.)
+  hammer([&](int t) {
+    for (int j = t; j < n; j += 101)
+      uf_add_acc(uf, reinterpret_cast<uf_node_t*>(
+          ht_get(uf->table, p.key(j))), uint64_t(1) << t);
+  });
   EXPECT_EQ(root->marks.load(), (uint64_t(1) << threads) - 1);
   // Killing concurrently from every thread kills the class once.
   hammer([&](int t) {

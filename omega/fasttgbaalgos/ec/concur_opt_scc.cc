@@ -26,19 +26,20 @@ namespace omega
     }
 
     // The union-find keeps a reference of its own to every state it
-    // holds, so the pushing thread stays free to release its copy.
+    // holds as key, so the pushing thread stays free to release its copy.
     void register_shared(uf* u, const fasttgba_state* s, int tid,
                          unsigned& inserted)
     {
       const fasttgba_state* c = s->clone();
       int is_new = 0;
-      uf_make_set(u->get_uf(), key_of(c), &is_new, tid);
+      uint64_t stored = 0;
+      uf_make_set(u->get_uf(), key_of(c), &is_new, tid, &stored);
       if (is_new)
         {
           u->inserted.fetch_add(1);
           ++inserted;
         }
-      else
+      if (stored != key_of(c))
         c->destroy();
     }
 

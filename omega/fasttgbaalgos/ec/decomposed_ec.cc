@@ -239,17 +239,17 @@ namespace omega
   void concur_weak_ec::pop()
   {
     auto e = dfs_.back();
-    // The table keeps a reference of its own, held in the local dead set.
+    // The table keeps a reference of its own to the key it holds, in the
+    // local dead set of the thread whose state became the key.
     const fasttgba_state* c = e.first->clone();
-    if (ht_cas(table_->get_ht(), key_of(c), HT_EXPECT_NOT_EXISTS, 1, nullptr,
+    uint64_t stored = 0;
+    if (ht_cas(table_->get_ht(), key_of(c), HT_EXPECT_NOT_EXISTS, 1, &stored,
                nullptr) == 0)
       {
         table_->inserted.fetch_add(1);
         ++inserted_;
-        if (!dead_.insert(c).second)
-          c->destroy();
       }
-    else
+    if (stored != key_of(c) || !dead_.insert(c).second)
       c->destroy();
     dfs_.pop_back();
     delete e.second;
@@ -347,21 +347,21 @@ namespace omega
 
   void concur_reachability_ec::put(fasttgba_state* s)
   {
-    // The open set holds a reference of its own, kept in the local set.
+    // The open set holds a reference of its own, kept in the local set,
+    // to the state of a cell it put and to the state it holds as key.
     const fasttgba_state* c = s->clone();
     s->destroy();
-    if (open_set_find_or_put(os_->get_os(), c))
+    const fasttgba_state* stored = nullptr;
+    bool fresh = open_set_find_or_put(os_->get_os(), c, &stored);
+    if (fresh)
       {
         os_->inserted.fetch_add(1);
         ++inserted_;
-        if (!put_.insert(c).second)
-          c->destroy();
       }
     else
-      {
-        ++already_put_;
-        c->destroy();
-      }
+      ++already_put_;
+    if ((!fresh && stored != c) || !put_.insert(c).second)
+      c->destroy();
   }
 
   bool concur_reachability_ec::check()

@@ -12,10 +12,15 @@ open_set_t* open_set_alloc(const ht_key_type* kt, unsigned scale, int n)
   return os;
 }
 
-int open_set_find_or_put(open_set_t* os, const omega::fasttgba_state* s)
+int open_set_find_or_put(open_set_t* os, const omega::fasttgba_state* s,
+                         const omega::fasttgba_state** stored)
 {
-  if (ht_cas(os->table, reinterpret_cast<uint64_t>(s), HT_EXPECT_NOT_EXISTS,
-             1, nullptr, nullptr) != 0)
+  uint64_t key = 0;
+  uint64_t known = ht_cas(os->table, reinterpret_cast<uint64_t>(s),
+                          HT_EXPECT_NOT_EXISTS, 1, &key, nullptr);
+  if (stored)
+    *stored = reinterpret_cast<const omega::fasttgba_state*>(key);
+  if (known != 0)
     return 0;
   open_set_cell_t* c = new open_set_cell_t;
   c->state = s;

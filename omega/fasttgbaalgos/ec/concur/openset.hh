@@ -32,8 +32,11 @@ struct open_set_t
 
 open_set_t* open_set_alloc(const ht_key_type* kt, unsigned scale, int n);
 // 1 when the state was new and is now on the stack; 0 when it had been put
-// before, by any thread.
-int open_set_find_or_put(open_set_t* os, const omega::fasttgba_state* s);
+// before, by any thread.  `stored`, when given, receives the state the
+// table holds as key, which may be another thread's equal state even when
+// the answer is 1.
+int open_set_find_or_put(open_set_t* os, const omega::fasttgba_state* s,
+                         const omega::fasttgba_state** stored = nullptr);
 // Pops a state; null when the stack is empty.  Requires 0 <= i < n; only
 // thread i may pass i.
 const omega::fasttgba_state* open_set_get_one(open_set_t* os, int i);

@@ -33,12 +33,13 @@ uf_t* uf_alloc(const ht_key_type* kt, unsigned scale, int n)
   return uf;
 }
 
-uf_node_t* uf_make_set(uf_t* uf, uint64_t state, int* is_new, int i)
+uf_node_t* uf_make_set(uf_t* uf, uint64_t state, int* is_new, int i,
+                       uint64_t* stored_key)
 {
   assert(0 <= i && i < uf->n);
   uf_node_t* mine = uf->spare[i];
   uint64_t present = ht_cas(uf->table, state, HT_EXPECT_NOT_EXISTS,
-                            reinterpret_cast<uint64_t>(mine), nullptr,
+                            reinterpret_cast<uint64_t>(mine), stored_key,
                             nullptr);
   if (present)
     {

@@ -35,8 +35,12 @@ struct uf_t
 uf_t* uf_alloc(const ht_key_type* kt, unsigned scale, int n);
 // The node of `state`, which gets thread i's spare node when it has none
 // yet (*is_new is then 1, else 0).  Requires 0 <= i < n; only thread i
-// may pass i.
-uf_node_t* uf_make_set(uf_t* uf, uint64_t state, int* is_new, int i);
+// may pass i.  `stored_key`, when given, receives the key the table holds
+// for the state: when two threads offer equal states at once, the key one
+// of them installed may end up with the node of the other, so only this
+// tells a caller whether the table holds its own key.
+uf_node_t* uf_make_set(uf_t* uf, uint64_t state, int* is_new, int i,
+                       uint64_t* stored_key = nullptr);
 uf_node_t* uf_find(uf_node_t* x);
 // Ors `marks` into the class of `node` and returns the class's marks; 0
 // when the class is dead.
