@@ -374,3 +374,33 @@ namespace
       << r.out;
   }
 }
+
+namespace
+{
+  // What counts as a run: infinite sequences of discrete steps only, Zeno
+  // ones included.
+  TEST(Run, SemanticsOfRuns)
+  {
+    struct
+    {
+      const char* model;
+      const char* property;
+      const std::string* verdict;
+    } cases[] = {
+      // Stopping in b for ever is no run, so no counter-example.
+      {"may_stop.xta", "[]<>\"P.a\"", &no_counter_example},
+      // b is never the source of a step, so it is never observed.
+      {"may_stop.xta", "-Exists <>\"P.b\"", &no_accepting_path},
+      // The run that loops within one time unit is accepted.
+      {"zeno.xta", "-Exists []\"P.a\"", &accepting_path},
+      {"zeno.xta", "[]\"x <= 1\"", &no_counter_example},
+    };
+    for (const auto& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        auto r = tmc(models + c.model, property_file(dir, c.property));
+        EXPECT_EQ(verdict_of(r), *c.verdict) << c.model << " " << c.property
+                                             << r.err;
+      }
+  }
+}
