@@ -4,12 +4,15 @@
 #include <memory>
 #include <set>
 
+#include "omega/ltlast/unop.hh"
 #include "omega/misc/invariant.hh"
 #include "omega/tgba/tgbaproduct.hh"
 #include "omega/tgbaalgos/cycles.hh"
 #include "omega/tgbaalgos/dtgbacomp.hh"
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/gtec/gtec.hh"
+#include "omega/tgbaalgos/ltl2tgba_fm.hh"
+#include "omega/tgbaalgos/sccfilter.hh"
 #include "omega/tgbaalgos/powerset.hh"
 
 namespace omega
@@ -162,16 +165,38 @@ namespace omega
 
   const tgba* tba_determinize_check(const tgba* aut, unsigned state_bound,
                                     unsigned cycle_bound,
-                                    const ltl::formula*,
+                                    const ltl::formula* f,
                                     const tgba* negation)
   {
-    if (!negation || aut->number_of_acceptance_conditions() > 1)
+    if ((!f && !negation) || aut->number_of_acceptance_conditions() > 1)
       return nullptr;
 
     std::unique_ptr<tgba_explicit_number> det(
       tba_determinize(aut, state_bound, cycle_bound));
     if (!det)
       return nullptr;
+
+    // Without an automaton for the negated property, one is translated.
+    std::unique_ptr<tgba> own_negation;
+    if (!negation)
+      {
+        ltl::formula* nf = ltl::unop::instance(ltl::unop::Not, f->clone());
+        std::unique_ptr<tgba_explicit_formula> t;
+        try
+          {
+            t.reset(ltl_to_tgba_fm(nf, aut->get_dict(), false, true, false,
+                                   false, nullptr, 0));
+          }
+        catch (...)
+          {
+            nf->destroy();
+            throw;
+          }
+        nf->destroy();
+        own_negation.reset(scc_filter(t.get(), true, nullptr, bddtrue,
+                                      false, bddtrue));
+        negation = own_negation.get();
+      }
 
     // No word of the result may violate the property...
     {

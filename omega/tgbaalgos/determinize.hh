@@ -29,9 +29,9 @@ namespace omega
   // Answers the new automaton, owned by the caller, when both checks
   // pass; `aut` itself when they do not; null when nothing was built.
   //
-  // The property formula `f` is read only to translate its negation when
-  // `negation` is null; that translation is not available in this build,
-  // so without `negation` nothing is attempted and null is answered.
+  // The property formula `f` (untimed) is read only to translate its
+  // negation when `negation` is null; with neither, nothing is attempted
+  // and null is answered.
   const tgba* tba_determinize_check(const tgba* aut, unsigned state_bound,
                                     unsigned cycle_bound,
                                     const ltl::formula* f,

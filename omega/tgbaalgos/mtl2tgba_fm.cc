@@ -30,8 +30,12 @@ namespace omega
     class formula_canonizer
     {
     public:
-      explicit formula_canonizer(translate_dict& dict)
-        : dict_(dict)
+      // With `fair_loop_approx`, a state that cannot lie on a fair loop
+      // postpones every promise of `promises` on all its transitions.
+      formula_canonizer(translate_dict& dict, bool fair_loop_approx,
+                        const bdd& promises)
+        : dict_(dict), fair_loop_approx_(fair_loop_approx),
+          promises_(promises)
       {
         b2f_[bddtrue] = constant::true_instance();
       }
@@ -52,6 +56,9 @@ namespace omega
         if (i != f2b_.end())
           return i->second;
         bdd res = mtl_expansion(f, dict_);
+        if (fair_loop_approx_ && f != constant::true_instance()
+            && !possible_fair_loop(f))
+          res &= promises_;
         f2b_.emplace(f->clone(), res);
         b2f_.emplace(res, f);
         return f2b_.find(f)->second;
@@ -71,10 +78,26 @@ namespace omega
       }
 
     private:
+      bool possible_fair_loop(const formula* f)
+      {
+        auto i = fair_loop_cache_.find(f);
+        if (i != fair_loop_cache_.end())
+          return i->second;
+        ltl_possible_fair_loop_visitor v;
+        f->accept(v);
+        // The key's reference is held by the expansion memo.
+        fair_loop_cache_.emplace(f, v.result());
+        return v.result();
+      }
+
       typedef std::map<const formula*, bdd> formula_bdd_map;
       typedef std::map<bdd, const formula*, bdd_less_than> bdd_formula_map;
 
       translate_dict& dict_;
+      bool fair_loop_approx_;
+      bdd promises_;
+      std::unordered_map<const formula*, bool, formula_ptr_hash>
+        fair_loop_cache_;
       // One reference per key.
       formula_bdd_map f2b_;
       // No references: every value is a key of f2b_.
@@ -126,13 +149,6 @@ namespace omega
     typedef std::unordered_map<const formula*, prom_map, formula_ptr_hash>
       dest_map;
 
-    void refuse(bool set, const char* name)
-    {
-      if (set)
-        throw std::invalid_argument(std::string("mtl_to_tgba_fm: the option ")
-                                    + name + " is not available");
-    }
-
     // Records that `label` leads to `dest` (whose reference is taken).
     void record_successor(dest_map& dests, const translate_dict& d,
                           const bdd& label, const formula* dest)
@@ -174,24 +190,55 @@ namespace omega
     }
   }
 
-  tgba_explicit_formula*
-  mtl_to_tgba_fm(const formula* f, bdd_dict* dict,
-                 bool split_assignments, bool merge_equivalent_states,
-                 bool join_same_label, bool fair_loop_approx,
-                 const atomic_proposition_set* unobservable_props,
-                 int reduce_options,
-                 atomic_proposition_set* observable_props,
-                 bool split_conditions)
+  namespace
   {
+    // Adds to the event condition `events` the proposition variable `v`:
+    // afterwards `events` holds when exactly one of its propositions holds
+    // and none of those registered before in `none`.
+    void add_event(bdd& events, bdd& none, const bdd& v)
+    {
+      events = (events & !v) | (none & v);
+      none &= !v;
+    }
+
+    // Creates the transitions from -> to under `cond`: one, or one per
+    // cube of an irredundant cover of `cond` with `split`.  Each gets the
+    // promises of `promises` (a conjunction of acceptance literals).
+    void make_transitions(tgba_explicit_formula* a, const translate_dict& d,
+                          tgba_explicit_formula::state_t* from,
+                          tgba_explicit_formula::state_t* to,
+                          const bdd& cond, const bdd& promises, bool split)
+    {
+      auto make = [&](const formula* label) {
+        tgba_explicit_formula::transition* t = a->create_transition(from, to);
+        a->add_condition(t, label);
+        if (promises != bddtrue)
+          d.conj_bdd_to_acc(a, promises, t);
+      };
+      if (!split)
+        {
+          make(d.bdd_to_formula(cond));
+          return;
+        }
+      minato_isop isop(cond);
+      bdd cube;
+      while ((cube = isop.next()) != bddfalse)
+        make(d.conj_bdd_to_formula(cube));
+    }
+  }
+
+  namespace detail
+  {
+  tgba_explicit_formula*
+  fm_translate(const formula* f, bdd_dict* dict, const fm_options& opt,
+               bool timed)
+  {
+    const char* who = timed ? "mtl_to_tgba_fm" : "ltl_to_tgba_fm";
     if (!f)
-      throw std::invalid_argument("mtl_to_tgba_fm: no formula");
+      throw std::invalid_argument(std::string(who) + ": no formula");
     if (!dict)
-      throw std::invalid_argument("mtl_to_tgba_fm: no dictionary");
-    refuse(split_assignments, "split_assignments");
-    refuse(fair_loop_approx, "fair_loop_approx");
-    refuse(unobservable_props, "unobservable_props");
-    refuse(observable_props, "observable_props");
-    refuse(split_conditions, "split_conditions");
+      throw std::invalid_argument(std::string(who) + ": no dictionary");
+    const int reduce_options = opt.reduce_options;
 
     // Normalisation.  A pass may refuse the formula (too deep, or a
     // rewriting that is not available): nothing is kept then.
@@ -217,8 +264,45 @@ namespace omega
       });
 
     translate_dict d(dict);
-    formula_canonizer fc(d);
+
+    // The promises of the whole formula, postponed by transitions that
+    // cannot lie on a fair loop and by unobservable events.
+    bdd promises = bddtrue;
+    if (opt.fair_loop_approx || opt.unobservable_props)
+      {
+        ltl_promise_visitor pv(d);
+        const_cast<formula*>(f2)->accept(pv);
+        promises = pv.result();
+      }
+
+    formula_canonizer fc(d, opt.fair_loop_approx, promises);
     destination_reducer reduce_dest(reduce_options);
+
+    // Event semantics: a step reads exactly one proposition.
+    bdd observable_event = bddfalse;
+    bdd unobservable_event = bddfalse;
+    bdd all_events = bddfalse;
+    if (opt.unobservable_props)
+      {
+        bdd none = bddtrue;
+        auto prop_var = [&d](const formula* p) {
+          return bdd_ithvar(d.register_proposition(p));
+        };
+        std::unique_ptr<atomic_proposition_set> aps(
+          atomic_prop_collect(f));
+        for (const atomic_prop* p: *aps)
+          add_event(observable_event, none, prop_var(p));
+        if (opt.observable_props)
+          for (const atomic_prop* p: *opt.observable_props)
+            add_event(observable_event, none, prop_var(p));
+        for (const atomic_prop* p: *opt.unobservable_props)
+          {
+            bdd v = prop_var(p);
+            add_event(unobservable_event, none, v);
+            observable_event &= !v;
+          }
+        all_events = observable_event | unobservable_event;
+      }
 
     typedef tgba_explicit_formula::state_t state_t;
     std::unique_ptr<tgba_explicit_formula> owner(
@@ -239,23 +323,37 @@ namespace omega
         expanded.push_back(from);
 
         bdd res = fc.translate(s);
+        if (opt.unobservable_props)
+          // An unobservable event leaves the state as it is and postpones
+          // every promise.
+          res = (res & observable_event)
+            | (unobservable_event
+               & bdd_ithvar(d.register_next_variable(s)) & promises);
         dest_map dests;
 
         // The assignments of the state's propositions and clock
-        // constraints are expanded together: a single pass.
-        bdd remaining = bdd_existcomp(res, d.var_set & d.cc_set);
-        if (remaining != bddfalse)
+        // constraints are expanded together in a single pass, or one by
+        // one with split_assignments.
+        bdd now_vars = d.var_set & d.cc_set;
+        bdd support = bdd_existcomp(bdd_support(res), now_vars);
+        bdd remaining = bdd_existcomp(res, now_vars);
+        while (remaining != bddfalse)
           {
+            bdd assignment = bddtrue;
+            if (opt.split_assignments)
+              assignment = bdd_satoneset(remaining, support, bddtrue);
+            remaining &= !assignment;
             typedef std::map<bdd, const formula*, bdd_less_than> label_map;
             label_map labels;
-            minato_isop isop(res);
+            minato_isop isop(res & assignment);
             bdd cube;
             while ((cube = isop.next()) != bddfalse)
               {
                 bdd label = bdd_exist(cube, d.next_set);
                 const formula* dest =
                   d.conj_bdd_to_formula(bdd_existcomp(cube, d.next_set));
-                label = entry_resets(d, label, dest);
+                if (timed)
+                  label = entry_resets(d, label, dest);
 
                 if (reduce_options)
                   {
@@ -263,10 +361,10 @@ namespace omega
                     if (dest == constant::false_instance())
                       continue;
                   }
-                if (merge_equivalent_states)
+                if (opt.merge_equivalent_states)
                   dest = fc.canonize(dest);
 
-                if (!join_same_label)
+                if (!opt.join_same_label)
                   {
                     record_successor(dests, d, label, dest);
                     continue;
@@ -289,18 +387,22 @@ namespace omega
         dest_map::iterator ti = dests.find(true_f);
         if (ti != dests.end())
           {
-            OMEGA_ASSERT(ti->second.size() == 1);
-            prom_map::const_iterator j = ti->second.begin();
-            OMEGA_ASSERT(fair_loop_approx || j->first == bddtrue);
-            true_cond = j->second;
+            if (opt.unobservable_props && s == true_f)
+              {
+                true_cond = all_events;
+              }
+            else
+              {
+                OMEGA_ASSERT(ti->second.size() == 1);
+                prom_map::const_iterator j = ti->second.begin();
+                OMEGA_ASSERT(opt.fair_loop_approx || j->first == bddtrue);
+                true_cond = j->second;
+              }
             if (!a->has_state(true_f))
               work.insert(true_f);
             if (true_cond != bddfalse)
-              {
-                tgba_explicit_formula::transition* t =
-                  a->create_transition(from, a->add_state(true_f));
-                a->add_condition(t, d.bdd_to_formula(true_cond));
-              }
+              make_transitions(a, d, from, a->add_state(true_f), true_cond,
+                               bddtrue, opt.split_conditions);
           }
 
         for (dest_map::value_type& i: dests)
@@ -317,14 +419,12 @@ namespace omega
                 for (prom_map::value_type& j: i.second)
                   {
                     bdd resets = bdd_exist(j.first, d.a_set);
-                    bdd promises = bdd_existcomp(j.first, d.a_set);
+                    bdd key_promises = bdd_existcomp(j.first, d.a_set);
                     bdd cond = j.second & resets & !true_cond;
                     if (cond == bddfalse)
                       continue;
-                    tgba_explicit_formula::transition* t =
-                      a->create_transition(from, a->add_state(dest));
-                    a->add_condition(t, d.bdd_to_formula(cond));
-                    d.conj_bdd_to_acc(a, promises, t);
+                    make_transitions(a, d, from, a->add_state(dest), cond,
+                                     key_promises, opt.split_conditions);
                     reached = true;
                   }
               }
@@ -342,6 +442,8 @@ namespace omega
       for (tgba_explicit_formula::transition& t: st->successors)
         t.acceptance_conditions = all & !t.acceptance_conditions;
 
+    if (!timed)
+      return owner.release();
     dict->var_set &= d.var_set;
     dict->cc_var_set &= d.cc_set;
     for (bdd v = d.cc_set; v != bddtrue; v = bdd_high(v))
@@ -356,5 +458,27 @@ namespace omega
         cf->destroy();
       }
     return owner.release();
+  }
+  }
+
+  tgba_explicit_formula*
+  mtl_to_tgba_fm(const formula* f, bdd_dict* dict,
+                 bool split_assignments, bool merge_equivalent_states,
+                 bool join_same_label, bool fair_loop_approx,
+                 const atomic_proposition_set* unobservable_props,
+                 int reduce_options,
+                 atomic_proposition_set* observable_props,
+                 bool split_conditions)
+  {
+    omega::detail::fm_options opt;
+    opt.split_assignments = split_assignments;
+    opt.merge_equivalent_states = merge_equivalent_states;
+    opt.join_same_label = join_same_label;
+    opt.fair_loop_approx = fair_loop_approx;
+    opt.unobservable_props = unobservable_props;
+    opt.reduce_options = reduce_options;
+    opt.observable_props = observable_props;
+    opt.split_conditions = split_conditions;
+    return omega::detail::fm_translate(f, dict, opt, true);
   }
 }

@@ -9,6 +9,28 @@
 
 namespace omega
 {
+  namespace detail
+  {
+    struct fm_options
+    {
+      bool split_assignments = false;
+      bool merge_equivalent_states = true;
+      bool join_same_label = true;
+      bool fair_loop_approx = false;
+      const ltl::atomic_proposition_set* unobservable_props = nullptr;
+      int reduce_options = 1;
+      const ltl::atomic_proposition_set* observable_props = nullptr;
+      bool split_conditions = false;
+    };
+
+    // The tableau construction shared by the timed and the untimed
+    // translation.  The untimed one adds no clock resets on entry and
+    // leaves the fields of `dict` untouched.
+    tgba_explicit_formula* fm_translate(const ltl::formula* f,
+                                        bdd_dict* dict,
+                                        const fm_options& opt, bool timed);
+  }
+
   // Builds, by a tableau construction, a transition-based generalised
   // Büchi automaton for `f`: states are labelled by formulas, transition
   // conditions are BDDs over atomic propositions, clock constraints and
@@ -28,10 +50,20 @@ namespace omega
   // reduce_options: rewritings (omega::ltl::reduce) applied to the input
   //   and to every destination; 0 for none.
   //
-  // split_assignments, fair_loop_approx, unobservable_props,
-  // observable_props and split_conditions select optional modes that are
-  // not available yet: anything but false or null throws
-  // std::invalid_argument.
+  // split_assignments: each state is expanded once per complete
+  //   assignment of the propositions and clock constraints of its
+  //   expansion, so every label fixes all of them.
+  // fair_loop_approx: a state that cannot lie on a fair loop (no G, R or W
+  //   below Boolean connectives) postpones every promise on all its
+  //   transitions.
+  // unobservable_props: event semantics: every step reads exactly one
+  //   proposition, of the formula, of observable_props or of
+  //   unobservable_props; an unobservable one leaves the state unchanged
+  //   and postpones every promise.  Null for the plain semantics.
+  // observable_props: further observable propositions for the event
+  //   semantics; null for none.
+  // split_conditions: one transition per cube of an irredundant cover of
+  //   each condition instead of one per condition.
   tgba_explicit_formula*
   mtl_to_tgba_fm(const ltl::formula* f, bdd_dict* dict,
                  bool split_assignments = false,

@@ -107,38 +107,6 @@ TEST(TranslateDriver, DictionaryFields)
 TEST(TranslateDriver, RefusedArguments)
 {
   formula* f = parse("a U b");
-  atomic_proposition_set props;
-  struct
-  {
-    const char* name;
-    bool split_assignments, fair_loop_approx;
-    const atomic_proposition_set* unobservable;
-    atomic_proposition_set* observable;
-    bool split_conditions;
-  } cases[] = {
-    {"split_assignments", true, false, nullptr, nullptr, false},
-    {"fair_loop_approx", false, true, nullptr, nullptr, false},
-    {"unobservable_props", false, false, &props, nullptr, false},
-    {"observable_props", false, false, nullptr, &props, false},
-    {"split_conditions", false, false, nullptr, nullptr, true},
-  };
-  for (auto& c: cases)
-    {
-      bdd_dict d;
-      try
-        {
-          delete mtl_to_tgba_fm(f, &d, c.split_assignments, true, true,
-                                c.fair_loop_approx, c.unobservable, 1,
-                                c.observable, c.split_conditions);
-          ADD_FAILURE() << c.name << " accepted";
-        }
-      catch (const std::invalid_argument& e)
-        {
-          EXPECT_NE(std::string::npos, std::string(e.what()).find(c.name))
-            << e.what();
-        }
-      EXPECT_TRUE(d.var_map.empty());
-    }
   bdd_dict d;
   // Deeper than the formula passes go: refused, with nothing kept.
   std::string deep;
