@@ -70,13 +70,9 @@ namespace omega
             std::string("ltl_to_tgba_fm: the formula contains ")
             + c.offending + ", which only the timed translation handles");
       }
-    omega::detail::fm_options opt;
-    opt.split_assignments = split_assignments;
-    opt.merge_equivalent_states = merge_equivalent_states;
-    opt.join_same_label = join_same_label;
-    opt.fair_loop_approx = fair_loop_approx;
-    opt.unobservable_props = unobservable_props;
-    opt.reduce_options = reduce_options;
+    omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
+                                  join_same_label, fair_loop_approx,
+                                  unobservable_props, reduce_options);
     return omega::detail::fm_translate(f, dict, opt, false);
   }
 }

@@ -459,7 +459,7 @@ namespace omega
       }
     return owner.release();
   }
-  }
+  } // namespace detail
 
   tgba_explicit_formula*
   mtl_to_tgba_fm(const formula* f, bdd_dict* dict,
@@ -470,13 +470,9 @@ namespace omega
                  atomic_proposition_set* observable_props,
                  bool split_conditions)
   {
-    omega::detail::fm_options opt;
-    opt.split_assignments = split_assignments;
-    opt.merge_equivalent_states = merge_equivalent_states;
-    opt.join_same_label = join_same_label;
-    opt.fair_loop_approx = fair_loop_approx;
-    opt.unobservable_props = unobservable_props;
-    opt.reduce_options = reduce_options;
+    omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
+                                  join_same_label, fair_loop_approx,
+                                  unobservable_props, reduce_options);
     opt.observable_props = observable_props;
     opt.split_conditions = split_conditions;
     return omega::detail::fm_translate(f, dict, opt, true);

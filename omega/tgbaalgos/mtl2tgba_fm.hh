@@ -11,14 +11,29 @@ namespace omega
 {
   namespace detail
   {
+    // The switches of the translations, as their parameters name them.
     struct fm_options
     {
-      bool split_assignments = false;
-      bool merge_equivalent_states = true;
-      bool join_same_label = true;
-      bool fair_loop_approx = false;
-      const ltl::atomic_proposition_set* unobservable_props = nullptr;
-      int reduce_options = 1;
+      fm_options(bool split_assignments, bool merge_equivalent_states,
+                 bool join_same_label, bool fair_loop_approx,
+                 const ltl::atomic_proposition_set* unobservable_props,
+                 int reduce_options)
+        : split_assignments(split_assignments),
+          merge_equivalent_states(merge_equivalent_states),
+          join_same_label(join_same_label),
+          fair_loop_approx(fair_loop_approx),
+          unobservable_props(unobservable_props),
+          reduce_options(reduce_options)
+      {
+      }
+
+      bool split_assignments;
+      bool merge_equivalent_states;
+      bool join_same_label;
+      bool fair_loop_approx;
+      const ltl::atomic_proposition_set* unobservable_props;
+      int reduce_options;
+      // Timed translation only.
       const ltl::atomic_proposition_set* observable_props = nullptr;
       bool split_conditions = false;
     };
