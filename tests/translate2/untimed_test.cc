@@ -7,26 +7,19 @@
 #include <stdexcept>
 
 #include "omega/ltlast/allnodes.hh"
-#include "omega/ltlenv/defaultenv.hh"
 #include "omega/ltlvisit/randomltl.hh"
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/tgbaalgos/ltl2tgba_fm.hh"
 #include "tests/translate/automaton_view.hh"
 #include "tests/translate/lasso.hh"
+#include "tests/translate2/expect.hh"
 
 using namespace omega;
 using namespace translate_test;
+using namespace translate2_test;
 
 namespace
 {
-  struct expected_transition
-  {
-    const char* src;
-    const char* dst;
-    const char* cond;
-    std::set<std::string> acc;
-  };
-
   struct shape_case
   {
     const char* formula;
@@ -68,19 +61,7 @@ TEST(UntimedTranslation, Shapes)
       automaton_view v = view(a.get());
       EXPECT_EQ(c.init, v.init);
       EXPECT_EQ(c.acc, v.acc);
-      std::size_t n = 0;
-      for (auto& o: v.out)
-        n += o.second.size();
-      EXPECT_EQ(c.transitions.size(), n);
-      for (const expected_transition& e: c.transitions)
-        {
-          bdd cond = condition(d, e.cond);
-          bool found = false;
-          for (const transition_view& t: v.out[e.src])
-            found |= t.dst == e.dst && t.cond == cond && t.acc == e.acc;
-          EXPECT_TRUE(found) << e.src << " -> " << e.dst << " under "
-                             << e.cond;
-        }
+      expect_transitions(v, d, c.transitions);
       // Nothing is recorded for the timed product generator.
       EXPECT_EQ(bddtrue, d.var_set);
       EXPECT_EQ(bddtrue, d.cc_var_set);
@@ -133,11 +114,8 @@ TEST_P(UntimedMeaning, RandomFormulas)
   const switches& s = GetParam();
   std::srand(4242);
   const std::vector<std::string> names{"a", "b", "c"};
-  ltl::atomic_proposition_set aps;
-  for (const std::string& n: names)
-    aps.insert(static_cast<ltl::atomic_prop*>(
-      ltl::default_environment::instance().require(n)));
-  ltl::random_ltl rl(&aps);
+  proposition_set aps(names);
+  ltl::random_ltl rl(&aps.set);
   int failures = 0;
   for (int k = 0; k < 250 && failures < 5; ++k)
     {
@@ -161,8 +139,6 @@ TEST_P(UntimedMeaning, RandomFormulas)
       a.reset();
       f->destroy();
     }
-  for (const ltl::atomic_prop* ap: aps)
-    ap->destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(

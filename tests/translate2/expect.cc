@@ -1,0 +1,72 @@
+#include "tests/translate2/expect.hh"
+
+#include <gtest/gtest.h>
+
+#include "omega/ltlast/atomic_prop.hh"
+#include "omega/ltlenv/defaultenv.hh"
+#include "omega/tgba/bddprint.hh"
+
+#include <iostream>
+#include <sstream>
+
+namespace translate2_test
+{
+  void expect_transitions(const translate_test::automaton_view& v,
+                          const omega::bdd_dict& d,
+                          const std::vector<expected_transition>& expected)
+  {
+    std::size_t n = 0;
+    for (auto& o: v.out)
+      n += o.second.size();
+    EXPECT_EQ(expected.size(), n);
+    for (const expected_transition& e: expected)
+      {
+        bdd cond = translate_test::condition(d, e.cond);
+        bool found = false;
+        auto i = v.out.find(e.src);
+        if (i != v.out.end())
+          for (const translate_test::transition_view& t: i->second)
+            found |= t.dst == e.dst && t.cond == cond && t.acc == e.acc;
+        EXPECT_TRUE(found) << e.src << " -> " << e.dst << " under "
+                           << e.cond;
+      }
+    if (testing::Test::HasFailure())
+      for (auto& o: v.out)
+        for (const translate_test::transition_view& t: o.second)
+          {
+            std::ostringstream os;
+            os << "  " << t.src << " -> " << t.dst << " under ";
+            omega::bdd_print_formula(os, &d, t.cond) << " in {";
+            for (const std::string& c: t.acc)
+              os << ' ' << c;
+            std::cout << os.str() << " }\n";
+          }
+  }
+
+  bool is_cube(bdd b)
+  {
+    if (b == bddfalse)
+      return false;
+    while (b != bddtrue)
+      if (bdd_low(b) == bddfalse)
+        b = bdd_high(b);
+      else if (bdd_high(b) == bddfalse)
+        b = bdd_low(b);
+      else
+        return false;
+    return true;
+  }
+
+  proposition_set::proposition_set(const std::vector<std::string>& names)
+  {
+    for (const std::string& n: names)
+      set.insert(static_cast<omega::ltl::atomic_prop*>(
+        omega::ltl::default_environment::instance().require(n)));
+  }
+
+  proposition_set::~proposition_set()
+  {
+    for (const omega::ltl::atomic_prop* ap: set)
+      ap->destroy();
+  }
+}
