@@ -118,7 +118,9 @@ namespace omega
   {
     const state_kripke* s = dynamic_cast<const state_kripke*>(local_state);
     OMEGA_ASSERT(s);
-    return new kripke_explicit_succ_iterator(s, bddtrue);
+    // Every transition carries its source's label, so that a product
+    // with a property automaton reads it.
+    return new kripke_explicit_succ_iterator(s, s->as_bdd());
   }
 
   bdd_dict* kripke_explicit::get_dict() const

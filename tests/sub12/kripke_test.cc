@@ -10,6 +10,8 @@
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/tgba/bddprint.hh"
 #include "omega/tgba/bdddict.hh"
+#include "omega/tgba/tgbaexplicit.hh"
+#include "omega/tgba/tgbaproduct.hh"
 #include "omega/tgbaalgos/stats.hh"
 
 namespace
@@ -36,7 +38,7 @@ namespace
       omega::tgba_succ_iterator* it = k.succ_iter(s);
       for (it->first(); !it->done(); it->next())
         {
-          EXPECT_EQ(it->current_condition(), bddtrue);
+          EXPECT_EQ(it->current_condition(), k.state_condition(s));
           EXPECT_EQ(it->current_acceptance_conditions(), bddfalse);
           omega::state* d = it->current_state();
           res.push_back(k.format_state(d));
@@ -226,5 +228,22 @@ namespace
     omega::kripke_save_reachable_renumbered(numbered, &k);
     EXPECT_EQ(named.str(), "");
     EXPECT_EQ(numbered.str(), "");
+  }
+
+  TEST_F(Kripke, ProductReadsStateLabels)
+  {
+    omega::kripke_explicit k(&dict);
+    k.add_transition("a", "b");
+    k.add_transition("b", "a");
+    k.add_condition(test::ap("p"), "a");
+    bdd p = test::prop(dict, "p", &k);
+    k.add_conditions(!p, "b");
+    omega::tgba_explicit_string g(&dict);
+    g.add_conditions(g.create_transition("s", "s"), p);
+    // (a, s) moves to (b, s), whose label !p contradicts the loop on p.
+    omega::tgba_product prod(&k, &g);
+    omega::tgba_statistics st = omega::stats_reachable(&prod);
+    EXPECT_EQ(st.states, 2u);
+    EXPECT_EQ(st.transitions, 1u);
   }
 }
