@@ -2,8 +2,6 @@
 
 #include <cassert>
 
-#include <gtest/gtest.h>
-
 #include "omega/ltlast/constant.hh"
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/gtec/gtec.hh"
@@ -139,19 +137,6 @@ namespace test
       }
     omega::tgba_product prod(&word, aut);
     return nonempty(&prod);
-  }
-
-  void expect_same_words(std::mt19937& gen, const omega::tgba* ref,
-                         std::initializer_list<const omega::tgba*> others,
-                         int round, int words)
-  {
-    for (int w = 0; w < words; ++w)
-      {
-        lasso_word word = random_word(gen);
-        bool expected = accepts(ref, word);
-        for (const omega::tgba* o: others)
-          EXPECT_EQ(accepts(o, word), expected) << "case " << round;
-      }
   }
 
   bool nonempty(const omega::tgba* aut)
