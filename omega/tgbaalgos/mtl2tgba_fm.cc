@@ -288,13 +288,21 @@ namespace omega
         auto prop_var = [&d](const formula* p) {
           return bdd_ithvar(d.register_proposition(p));
         };
+        // A proposition counts once, and an unobservable one is never
+        // observable, wherever else it is named.
+        std::set<const atomic_prop*> observable;
+        auto add_observable = [&](const atomic_prop* p) {
+          if (!opt.unobservable_props->count(p)
+              && observable.insert(p).second)
+            add_event(observable_event, none, prop_var(p));
+        };
         std::unique_ptr<atomic_proposition_set> aps(
           atomic_prop_collect(f));
         for (const atomic_prop* p: *aps)
-          add_event(observable_event, none, prop_var(p));
+          add_observable(p);
         if (opt.observable_props)
           for (const atomic_prop* p: *opt.observable_props)
-            add_event(observable_event, none, prop_var(p));
+            add_observable(p);
         for (const atomic_prop* p: *opt.unobservable_props)
           {
             bdd v = prop_var(p);
@@ -393,10 +401,17 @@ namespace omega
               }
             else
               {
-                OMEGA_ASSERT(ti->second.size() == 1);
-                prom_map::const_iterator j = ti->second.begin();
-                OMEGA_ASSERT(opt.fair_loop_approx || j->first == bddtrue);
-                true_cond = j->second;
+                // The rules never put a promise into a step without a
+                // next state.  Only the modes that add promises to whole
+                // states can, and since true accepts everything from
+                // there on, those promises do not matter.
+                if (!opt.fair_loop_approx && !opt.unobservable_props)
+                  {
+                    OMEGA_ASSERT(ti->second.size() == 1);
+                    OMEGA_ASSERT(ti->second.begin()->first == bddtrue);
+                  }
+                for (const prom_map::value_type& j: ti->second)
+                  true_cond |= j.second;
               }
             if (!a->has_state(true_f))
               work.insert(true_f);

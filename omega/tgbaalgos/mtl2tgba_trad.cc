@@ -530,6 +530,9 @@ namespace omega
   {
     if (node->op() == binop::U)
       res_ &= bdd_ithvar(dict_.register_a_variable(node->second()));
+    // g M h promises g, as the expansion rule has it.
+    else if (node->op() == binop::M)
+      res_ &= bdd_ithvar(dict_.register_a_variable(node->first()));
   }
 
   // ---------------------------------------------------------------------

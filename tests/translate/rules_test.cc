@@ -234,7 +234,8 @@ TEST(TranslateRules, Promises)
     std::vector<const char*> promised;
   } cases[] = {
     {"(a U b) & F c", {"b", "c"}},
-    {"a M b", {}},
+    // a M b waits for a, as its expansion says.
+    {"a M b", {"a"}},
     {"(a U[>=2] b) | (a SU[>3] c) | (a U[<=2] d) | (a R[>=1] e)",
      {"b", "c"}},
   };

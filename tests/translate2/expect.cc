@@ -4,6 +4,7 @@
 
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlenv/defaultenv.hh"
+#include "omega/ltlvisit/tostring.hh"
 #include "omega/tgba/bddprint.hh"
 
 #include <iostream>
@@ -41,6 +42,28 @@ namespace translate2_test
               os << ' ' << c;
             std::cout << os.str() << " }\n";
           }
+  }
+
+  int compare_on_words(
+    const omega::ltl::formula* f, const omega::tgba_explicit_formula* a,
+    int words, const std::function<translate_test::lasso()>& draw,
+    const std::function<translate_test::lasso(const translate_test::lasso&)>&
+      seen)
+  {
+    int failures = 0;
+    for (int k = 0; k < words; ++k)
+      {
+        translate_test::lasso w = draw();
+        bool expected = translate_test::holds(f, seen ? seen(w) : w);
+        if (translate_test::accepts(a, w) != expected)
+          {
+            ADD_FAILURE() << omega::ltl::to_string(f) << " on " << w.str()
+                          << ": should " << (expected ? "" : "not ")
+                          << "be accepted";
+            ++failures;
+          }
+      }
+    return failures;
   }
 
   bool is_cube(bdd b)

@@ -74,6 +74,9 @@ TEST(TranslationModes, WhatEachModeChanges)
   events.unobservable = &u.set;
   modes more_events = events;
   more_events.observable = &b.set;
+  proposition_set au({"a", "u"});
+  modes twice = events;
+  twice.observable = &au.set;
   modes split_conditions;
   split_conditions.split_conditions = true;
 
@@ -105,6 +108,11 @@ TEST(TranslationModes, WhatEachModeChanges)
      {{"Fa", "1", "a & !u", {"a"}},
       {"Fa", "Fa", "u & !a", {}},
       {"1", "1", "a & !u | u & !a", {"a"}}}},
+    // A proposition named twice is one event; u stays unobservable.
+    {"observable_props twice", "F a", twice,
+     {{"Fa", "1", "a & !u", {"a"}},
+      {"Fa", "Fa", "u & !a", {}},
+      {"1", "1", "a & !u | u & !a", {"a"}}}},
     {"observable_props", "F a", more_events,
      {{"Fa", "1", "a & !b & !u", {"a"}},
       {"Fa", "Fa", "b & !a & !u | u & !a & !b", {}},
@@ -128,6 +136,146 @@ TEST(TranslationModes, WhatEachModeChanges)
       EXPECT_NE(transition_set(v), transition_set(view(plain.get())))
         << "the mode changed nothing";
       plain.reset();
+      a.reset();
+      f->destroy();
+    }
+}
+
+namespace
+{
+  const char* const comparisons[] = {"<=", ">=", "<", ">"};
+
+  // A random formula with one timed operator of a random type somewhere
+  // near its top.
+  ltl::formula* random_timed_formula(const ltl::random_ltl& rl, int size)
+  {
+    int t = std::rand() % 16;
+    std::string bound = std::string(comparisons[t % 4])
+      + std::to_string(1 + std::rand() % 3);
+    ltl::formula* f =
+      ltl::tbinop::instance(static_cast<ltl::tbinop::type>(t), bound,
+                            rl.generate(size), rl.generate(size));
+    switch (std::rand() % 4)
+      {
+      case 0:
+        return f;
+      case 1:
+        return ltl::unop::instance(ltl::unop::G, f);
+      case 2:
+        return ltl::multop::instance(ltl::multop::And, f,
+                                     rl.generate(size));
+      default:
+        return ltl::unop::instance(ltl::unop::Not, f);
+      }
+  }
+
+  struct meaning_case
+  {
+    const char* name;
+    bool split_assignments, fair_loop_approx, split_conditions;
+  };
+}
+
+class ModeMeaning : public testing::TestWithParam<meaning_case>
+{
+};
+
+// Each mode keeps the language: the automaton accepts a random timed word
+// exactly when the formula holds on it.
+TEST_P(ModeMeaning, RandomFormulas)
+{
+  const meaning_case& c = GetParam();
+  std::srand(777);
+  const std::vector<std::string> names{"a", "b", "c"};
+  proposition_set aps(names);
+  ltl::random_ltl rl(&aps.set);
+  int failures = 0;
+  for (int k = 0; k < 120 && failures < 5; ++k)
+    {
+      ltl::formula* f = k % 2 ? random_timed_formula(rl, 1 + k % 4)
+                              : rl.generate(1 + k % 12);
+      bdd_dict d;
+      std::unique_ptr<tgba_explicit_formula> a(
+        mtl_to_tgba_fm(f, &d, c.split_assignments, true, true,
+                       c.fair_loop_approx, nullptr, 1, nullptr,
+                       c.split_conditions));
+      failures += compare_on_words(f, a.get(), 20, [&names]() {
+        return random_lasso(names, 3, 4, 2);
+      });
+      if (c.split_conditions)
+        for (auto& o: view(a.get()).out)
+          for (const transition_view& t: o.second)
+            {
+              EXPECT_TRUE(is_cube(t.cond)) << ltl::to_string(f);
+            }
+      a.reset();
+      f->destroy();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Modes, ModeMeaning,
+  testing::Values(meaning_case{"split_assignments", true, false, false},
+                  meaning_case{"fair_loop_approx", false, true, false},
+                  meaning_case{"split_conditions", false, false, true},
+                  meaning_case{"all", true, true, true}),
+  [](const testing::TestParamInfo<meaning_case>& i) { return i.param.name; });
+
+// Under the event semantics the automaton reads words whose every letter
+// is one proposition; the unobservable letters u are skipped, so a word
+// is accepted exactly when the formula holds on the word without them.
+TEST(EventSemantics, UnobservableLettersAreSkipped)
+{
+  std::srand(31);
+  const std::vector<std::string> names{"a", "b", "u"};
+  proposition_set observable({"a", "b"});
+  proposition_set unobservable({"u"});
+  ltl::random_ltl rl(&observable.set);
+  int failures = 0;
+  for (int k = 0; k < 150 && failures < 5; ++k)
+    {
+      ltl::formula* f = rl.generate(1 + k % 12);
+      bdd_dict d;
+      // The untimed translation knows only the formula's propositions:
+      // both are named here, so the timed one serves for the two.
+      std::unique_ptr<tgba_explicit_formula> a(
+        k % 2 ? mtl_to_tgba_fm(f, &d, false, true, true, false,
+                               &unobservable.set, 1, &observable.set, false)
+              : ltl_to_tgba_fm(ltl::multop::instance(
+                                 ltl::multop::And, f->clone(),
+                                 parse("(a | !a) & (b | !b)")),
+                               &d, false, true, true, false,
+                               &unobservable.set, 0));
+      auto draw = [&names]() {
+        lasso word;
+        word.names = names;
+        std::size_t prefix = std::rand() % 3;
+        std::size_t cycle = 1 + std::rand() % 4;
+        for (std::size_t i = 0; i < prefix + cycle; ++i)
+          word.letters.push_back(1u << (std::rand() % 3));
+        // At least one observable letter in the loop.
+        word.letters.back() = 1u << (std::rand() % 2);
+        word.delays.assign(word.letters.size(), 0);
+        word.loop = prefix;
+        return word;
+      };
+      auto without_u = [](const lasso& word) {
+        lasso seen;
+        seen.names = word.names;
+        seen.loop = 0;
+        for (std::size_t i = 0; i < word.size(); ++i)
+          {
+            if (i == word.loop)
+              seen.loop = seen.size();
+            if (word.letters[i] != 4u)
+              {
+                seen.letters.push_back(word.letters[i]);
+                seen.delays.push_back(0);
+              }
+          }
+        return seen;
+      };
+      failures += compare_on_words(f, a.get(), 20, draw, without_u);
       a.reset();
       f->destroy();
     }

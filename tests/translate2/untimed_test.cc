@@ -124,18 +124,9 @@ TEST_P(UntimedMeaning, RandomFormulas)
       std::unique_ptr<tgba_explicit_formula> a(
         ltl_to_tgba_fm(f, &d, s.split_assignments, s.merge, s.join,
                        s.fair_loop_approx, nullptr, s.reduce));
-      for (int w = 0; w < 20; ++w)
-        {
-          lasso word = random_lasso(names, 3, 4, 0);
-          bool expected = holds(f, word);
-          if (accepts(a.get(), word) != expected)
-            {
-              ADD_FAILURE() << ltl::to_string(f) << " on " << word.str()
-                            << ": should " << (expected ? "" : "not ")
-                            << "be accepted";
-              ++failures;
-            }
-        }
+      failures += compare_on_words(f, a.get(), 20, [&names]() {
+        return random_lasso(names, 3, 4, 0);
+      });
       a.reset();
       f->destroy();
     }
