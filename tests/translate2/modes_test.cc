@@ -236,16 +236,16 @@ TEST(EventSemantics, UnobservableLettersAreSkipped)
     {
       ltl::formula* f = rl.generate(1 + k % 12);
       bdd_dict d;
-      // The untimed translation knows only the formula's propositions:
-      // both are named here, so the timed one serves for the two.
+      // The untimed translation reads only the formula's propositions:
+      // both are named in what it translates.
+      ltl::formula* both = ltl::multop::instance(
+        ltl::multop::And, f->clone(), parse("(a | !a) & (b | !b)"));
       std::unique_ptr<tgba_explicit_formula> a(
         k % 2 ? mtl_to_tgba_fm(f, &d, false, true, true, false,
                                &unobservable.set, 1, &observable.set, false)
-              : ltl_to_tgba_fm(ltl::multop::instance(
-                                 ltl::multop::And, f->clone(),
-                                 parse("(a | !a) & (b | !b)")),
-                               &d, false, true, true, false,
+              : ltl_to_tgba_fm(both, &d, false, true, true, false,
                                &unobservable.set, 0));
+      both->destroy();
       auto draw = [&names]() {
         lasso word;
         word.names = names;
