@@ -22,6 +22,8 @@ namespace omega
 
   emptiness_check_result* couvreur99_check_inclusion::check()
   {
+    if (!first_search())
+      return nullptr;
     todo_stack todo;
     std::vector<bdd> arc;
     const bdd all = a_->all_acceptance_conditions();

@@ -362,6 +362,55 @@ namespace
     delete omega::couvreur99(&aut, o);
   }
 
+  TEST_F(Couvreur, SecondCheckFindsNothingAndChangesNothing)
+  {
+    // 0 -> 1 -> 2 (a dead end), 1 -> 3 <-> 4 with the condition on the
+    // way back: accepting.  Without it the language is empty.
+    test::acc_conds acc(1);
+    const graph accepting = {{{1}}, {{2}, {3}}, {},
+                             {{4}}, {{3, bddtrue, acc.mark(0)}}};
+    const graph empty = {{{1}}, {{2}, {3}}, {}, {{4}}, {{3}}};
+    for (const char* spec: {"Cou99", "Cou99(!poprem)", "Cou99(shy)",
+                            "Cou99(shy, !poprem)", "Cou99(shy, group2)",
+                            "Cou99(shy, onepass)"})
+      for (const graph* g: {&accepting, &empty})
+        {
+          SCOPED_TRACE(std::string(spec)
+                       + (g == &accepting ? " accepting" : " empty"));
+          test::graph_automaton aut(*g);
+          acc.set_on(aut);
+          ec_run r(&aut, spec);
+          EXPECT_EQ(r.res != nullptr, g == &accepting);
+          std::string stats = r.stats();
+          unsigned states = r.ec->states();
+          unsigned transitions = r.ec->transitions();
+          unsigned removed = r.ec->get_removed_components();
+          size_t roots = r.status()->root.size();
+
+          for (int again = 0; again < 2; ++again)
+            {
+              std::unique_ptr<omega::emptiness_check_result> res(
+                r.ec->check());
+              EXPECT_FALSE(res);
+            }
+          EXPECT_EQ(r.stats(), stats);
+          EXPECT_EQ(r.ec->states(), states);
+          EXPECT_EQ(r.ec->transitions(), transitions);
+          EXPECT_EQ(r.ec->get_removed_components(), removed);
+          EXPECT_EQ(r.ec->depth(), 0u);
+          EXPECT_EQ(r.status()->root.size(), roots);
+          // The first result still reads the search it came from.
+          if (r.res)
+            {
+              std::unique_ptr<omega::tgba_run> run(r.res->accepting_run());
+              EXPECT_EQ(test::numbers_of(run->prefix),
+                        (std::vector<int>{0, 1}));
+              EXPECT_EQ(test::numbers_of(run->cycle),
+                        (std::vector<int>{3, 4}));
+            }
+        }
+  }
+
   // Result and accepting run
 
   TEST_F(Couvreur, RunOfACycleThroughTheInitialState)

@@ -172,6 +172,46 @@ namespace
         }
   }
 
+  TEST_F(Inclusion, SecondCheckFindsNothingAndChangesNothing)
+  {
+    test::acc_conds acc(1);
+    // An empty language, then one with an accepting self-loop.
+    test::zone_automaton empty({{0, 0, INF}, {1, 0, INF}, {0, 7, INF}},
+                               {{{1}}, {{2}}, {}});
+    test::zone_automaton accepting(
+      {{0, 0, 0}, {1, 5, INF}, {1, 7, INF}, {1, 0, INF}},
+      {{{1}, {2}, {1}, {3}}, {}, {}, {{3, bddtrue, acc.mark(0)}}});
+    accepting.all_ = acc.all();
+    for (variant v: {SUBSET, SUPERSET, BOTH})
+      for (const test::zone_automaton* a: {&empty, &accepting})
+        {
+          SCOPED_TRACE(std::string(name_of(v))
+                       + (a == &empty ? " empty" : " accepting"));
+          std::unique_ptr<omega::couvreur99_check> ec;
+          if (v == SUBSET)
+            ec.reset(new omega::couvreur99_check_newSubset(a));
+          else if (v == SUPERSET)
+            ec.reset(new omega::couvreur99_check_newSuperset(a));
+          else
+            ec.reset(new omega::couvreur99_check_newBoth(a));
+          std::unique_ptr<omega::emptiness_check_result> res(ec->check());
+          EXPECT_EQ(res != nullptr, a == &accepting);
+          std::ostringstream first;
+          ec->print_stats(first);
+          std::unique_ptr<omega::emptiness_check_result> again(ec->check());
+          EXPECT_FALSE(again);
+          std::ostringstream second;
+          ec->print_stats(second);
+          EXPECT_EQ(second.str(), first.str());
+          if (res)
+            {
+              std::unique_ptr<omega::tgba_run> run(res->accepting_run());
+              EXPECT_TRUE(run);
+            }
+          ec.reset();
+        }
+  }
+
   TEST_F(Inclusion, DistinctHashesBehaveLikeCouvreur)
   {
     // The same automata with hashes over the whole zone: no inclusion is

@@ -47,7 +47,8 @@ namespace omega
       ecs_(new couvreur99_check_status(a, nshf)),
       poprem_(o.get("poprem", 1) != 0),
       removed_components(0),
-      listener_(nullptr)
+      listener_(nullptr),
+      searched_(false)
   {
     stats["removed components"] = static_cast<unsigned_fun>(
       &couvreur99_check::get_removed_components);
@@ -185,6 +186,8 @@ namespace omega
 
   emptiness_check_result* couvreur99_check::check()
   {
+    if (!first_search())
+      return nullptr;
     todo_stack todo;
     // The acceptance conditions of the transition that entered each SCC
     // of the root stack.
@@ -315,6 +318,8 @@ namespace omega
 
   emptiness_check_result* couvreur99_check_shy::check()
   {
+    if (!first_search())
+      return nullptr;
     const bdd all = a_->all_acceptance_conditions();
     scc_stack& root = ecs_->root;
     numbered_state_heap* h = ecs_->h;

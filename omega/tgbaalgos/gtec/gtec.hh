@@ -59,6 +59,9 @@ namespace omega
                      = numbered_state_heap_hash_map_factory::instance());
     ~couvreur99_check() override;
 
+    // The search runs once: its states stay behind for the result and the
+    // counter-example, so a later call finds no further accepting run and
+    // answers null, changing nothing.
     emptiness_check_result* check() override;
 
     // The status's two lines, then "N transitions explored" and "N items
@@ -97,10 +100,22 @@ namespace omega
     void backtrack(todo_stack& todo, std::vector<bdd>& arc);
     emptiness_check_result* accept(todo_stack& todo, const state* seed);
 
+    // True on the first call only: every check() of this family starts
+    // with it and answers null when it is false.
+    bool first_search()
+    {
+      bool first = !searched_;
+      searched_ = true;
+      return first;
+    }
+
     couvreur99_check_status* ecs_;
     bool poprem_;
     unsigned removed_components;
     scc_removal_listener* listener_;
+
+  private:
+    bool searched_;
   };
 
   class couvreur99_check_shy : public couvreur99_check
