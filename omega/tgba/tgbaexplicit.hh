@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "omega/ltlast/formula.hh"
+#include "omega/misc/bddext.hh"
 #include "omega/misc/bddop.hh"
 #include "omega/misc/invariant.hh"
 #include "omega/tgba/bdddict.hh"
@@ -508,10 +509,8 @@ namespace omega
     bdd compute_support_variables(const state* s) const override
     {
       bdd res = bddtrue;
-      // The package answers false as the support of a constant.
       for (const transition& t: down(s)->successors)
-        if (t.condition != bddtrue && t.condition != bddfalse)
-          res &= bdd_support(t.condition);
+        res &= bdd_support_set(t.condition);
       return res;
     }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "omega/misc/accconv.hh"
+#include "omega/misc/bddext.hh"
 #include "omega/misc/escape.hh"
 #include "omega/misc/invariant.hh"
 #include "omega/tgba/bddprint.hh"
@@ -155,7 +156,7 @@ namespace omega
           continue;
         bdd res = c.ap_set;
         for (const succ_type::value_type& s: c.succ)
-          res &= scc_map_[s.first].aprec_set & bdd_support(s.second);
+          res &= scc_map_[s.first].aprec_set & bdd_support_set(s.second);
         c.aprec_set = res;
       }
     return scc_map_[n].aprec_set;
@@ -252,7 +253,7 @@ namespace omega
         succ_type succs;
         cond_set conds;
         conds.insert(k);
-        bdd supp = bdd_support(k);
+        bdd supp = bdd_support_set(k);
         bdd acc = a;
         bdd useful = conv.as_full_product(a);
         while (root_.front().dfs_index < t)

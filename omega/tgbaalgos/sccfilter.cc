@@ -15,15 +15,6 @@ namespace omega
 {
   namespace
   {
-    // The variables of `b` as a set; the package answers false for a
-    // constant, where the set is empty.
-    bdd support_set(const bdd& b)
-    {
-      if (b == bddtrue || b == bddfalse)
-        return bddtrue;
-      return bdd_support(b);
-    }
-
     // How a result state is labelled, per result type.
     template <class T>
     struct labels;
@@ -143,7 +134,7 @@ namespace omega
           OMEGA_ASSERT(max_num == 1);
 
         bdd negall = a->neg_acceptance_conditions();
-        bdd s = support_set(negall);
+        bdd s = bdd_support_set(negall);
         unsigned count = static_cast<unsigned>(sm.scc_count());
         for (unsigned j = 0; j < count; ++j)
           {
@@ -323,7 +314,7 @@ namespace omega
     unsigned max_num = 1;
 
     bdd negall = aut->neg_acceptance_conditions();
-    bdd all_vars = support_set(negall);
+    bdd all_vars = bdd_support_set(negall);
 
     // The conditions of each accepting component that others imply.
     for (unsigned n = 0; n < count; ++n)
@@ -340,7 +331,7 @@ namespace omega
               // Conditions present in every combination: all but one
               // of them are useless.
               bdd prefix = bdd_satprefix(useful);
-              OMEGA_ASSERT(prefix == support_set(prefix));
+              OMEGA_ASSERT(prefix == bdd_support_set(prefix));
               if (prefix != bddtrue)
                 {
                   y = bdd_exist(y, prefix);

@@ -1,6 +1,7 @@
 #include "omega/tgbaalgos/stat_printer.hh"
 
 #include "omega/ltlvisit/tostring.hh"
+#include "omega/misc/bddext.hh"
 #include "omega/tgbaalgos/isdet.hh"
 #include "omega/tgbaalgos/reachiter.hh"
 #include "omega/tgbaalgos/scc.hh"
@@ -27,10 +28,7 @@ namespace omega
       {
         ++s_.transitions;
         bdd cond = si->current_condition();
-        // The package gives false as the support of a constant.
-        bdd support = bdd_support(cond);
-        bdd newvars = support == bddfalse ? bddtrue
-          : bdd_exist(support, seen_);
+        bdd newvars = bdd_exist(bdd_support_set(cond), seen_);
         if (newvars != bddtrue)
           {
             seen_ &= newvars;

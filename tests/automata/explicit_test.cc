@@ -152,6 +152,15 @@ namespace
     EXPECT_EQ(a.support_conditions(s2), bddfalse);
     EXPECT_EQ(a.support_variables(s2), bddtrue);
 
+    // A transition whose condition is a constant adds no variable, and
+    // takes none away from the others.
+    a.create_transition(4, 1);
+    EXPECT_EQ(a.support_variables(a.add_state(4)), bddtrue);
+    a.create_transition(5, 1);
+    a.add_condition(a.create_transition(5, 2), ap("a"));
+    a.create_transition(5, 3)->condition = bddfalse;
+    EXPECT_EQ(a.support_variables(a.add_state(5)), va);
+
     // get_transition gives the transition an iterator stands on.
     omega::tgba_succ_iterator* it = a.succ_iter(s1);
     it->first();

@@ -150,6 +150,36 @@ namespace
     EXPECT_FALSE(m.trivial(0));
   }
 
+  TEST_F(SccMap, ConstantConditionsAddNoVariable)
+  {
+    // A condition true (or false) depends on no variable: it leaves the
+    // sets as the other conditions make them, never false.
+    const struct
+    {
+      const char* name;
+      graph g;
+      bdd ap;      // of the component of 0
+      bdd aprec;   // of the initial component
+    } cases[] = {
+      { "true self-loop", {{{0}}}, bddtrue, bddtrue },
+      { "cycle closed by true", {{{1, p}}, {{0}}}, bddtrue, bddtrue },
+      { "true arc to a component", {{{1}}, {{1, p}}}, bddtrue, p },
+      { "true and false arcs beside a condition",
+        {{{1}, {2, q}, {3, bddfalse}}, {}, {}, {}}, bddtrue, q },
+      { "cycle closed by true and by q",
+        {{{1, p}}, {{0}, {1, q}}}, q, q },
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(c.name);
+        test::graph_automaton a(c.g);
+        omega::scc_map m(&a);
+        m.build_map();
+        EXPECT_EQ(m.ap_set_of(scc_of(m, 0)), c.ap);
+        EXPECT_EQ(m.aprec_set_of(m.initial()), c.aprec);
+      }
+  }
+
   TEST_F(SccMap, NestedComponentsAndPaths)
   {
     // Components: {0,1,2} (cycles 0->1->0 and 0->1->2->0), the trivial
