@@ -10,6 +10,7 @@
 
 #include "omega/ltlast/formula.hh"
 #include "omega/ltlenv/defaultenv.hh"
+#include "omega/ltlvisit/depth.hh"
 #include "omega/ltlparse/location.hh"
 
 namespace omega
@@ -23,8 +24,10 @@ namespace omega
 
     /// The deepest formula the parser builds: a text that nests operators
     /// more deeply is refused with an error, so that no pass over a parsed
-    /// formula can run out of stack.
-    const unsigned max_formula_depth = 1000;
+    /// formula can run out of stack.  It is the limit of the rewriting
+    /// passes, so that every formula the parser accepts can be rewritten
+    /// and a too deep one is reported where it is written.
+    const unsigned max_formula_depth = max_rewrite_depth;
 
     /// Parses `text` into a formula, asking `env` for every atomic
     /// proposition.  Problems are appended to `errors`; the parser goes on

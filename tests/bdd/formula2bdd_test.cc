@@ -169,7 +169,7 @@ namespace
 
   TEST_F(FormulaToBdd, DeepFormulas)
   {
-    // As deep as the parser lets a property be: a_k | !(a_k-1 | !(...)).
+    // Deeper than the parser lets a property be: a_k | !(a_k-1 | !(...)).
     const int depth = 1000;
     formula* f = ap("p0");
     bdd want = var(held(ap("p0")));

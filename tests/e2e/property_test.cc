@@ -116,7 +116,7 @@ namespace
       {tmc_path(), model, property_file("deep", "-Exists " + nots + "a\n")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\nThe property  f = -Exists  " + nots + "a\n");
-    EXPECT_NE(r.err.find("\nformula nested too deeply (more than 1000 "
+    EXPECT_NE(r.err.find("\nformula nested too deeply (more than 500 "
                          "levels)\n\n\nSyntax errors!\n"),
               std::string::npos);
   }

@@ -7,6 +7,7 @@
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlenv/declenv.hh"
 #include "omega/ltlparse/public.hh"
+#include "omega/ltlvisit/depth.hh"
 #include "omega/ltlvisit/tostring.hh"
 
 namespace
@@ -260,8 +261,8 @@ namespace
   TEST(Parser, NestingDepthIsLimited)
   {
     const unsigned limit = max_formula_depth;
-    const std::string too_deep =
-      "formula nested too deeply (more than 1000 levels)";
+    const std::string too_deep = "formula nested too deeply (more than "
+      + std::to_string(max_rewrite_depth) + " levels)";
     std::string nots = repeat("!", limit - 1) + "a";
     std::string untils = "a" + repeat(" U a", limit - 1);
     std::string nested_ors;
@@ -278,6 +279,8 @@ namespace
         // Passes over a formula at the limit keep within the stack.
         EXPECT_EQ(to_string(f).size(),
                   text.size() + (text == untils ? 2 * (limit - 2) : 0));
+        // Whatever the parser accepts, the rewriting passes accept too.
+        EXPECT_EQ(formula_depth(f), max_rewrite_depth);
         f->destroy();
       }
     unsigned before = live_nodes();

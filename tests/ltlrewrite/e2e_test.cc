@@ -30,13 +30,17 @@ namespace
   TEST(Simplification, DeepPropertiesEndCleanly)
   {
     using omega::ltl::max_rewrite_depth;
-    // Too deep for the passes (though not for the parser): a message and
-    // status 1, no crash.
+    // Too deep for the passes is too deep for the parser: a syntax error
+    // at the property's place and status 1, before any pass runs.
     tmc_test::program_result deep =
       run("deep", nested("X ", max_rewrite_depth + 50, "p"));
     EXPECT_EQ(deep.status, 1);
-    EXPECT_NE(deep.err.find("nested too deeply"), std::string::npos)
+    EXPECT_NE(deep.err.find("formula nested too deeply (more than "
+                            + std::to_string(max_rewrite_depth)
+                            + " levels)\n\n\nSyntax errors!\n"),
+              std::string::npos)
         << deep.err;
+    EXPECT_EQ(deep.err.find("too complex"), std::string::npos) << deep.err;
 
     // Within the limit, Xor chains (tripled by unabbreviation) included.
     std::string chain;

@@ -108,12 +108,11 @@ TEST(TranslateDriver, RefusedArguments)
 {
   formula* f = parse("a U b");
   bdd_dict d;
-  // Deeper than the formula passes go: refused, with nothing kept.
-  std::string deep;
+  // Deeper than the formula passes go (and than the parser reads, so it
+  // is built here): refused, with nothing kept.
+  formula* g = ap("b");
   for (int i = 0; i < 350; ++i)
-    deep += "X(a & ";
-  deep += "b" + std::string(350, ')');
-  formula* g = parse(deep);
+    g = unop::instance(unop::X, multop::instance(multop::And, ap("a"), g));
   EXPECT_THROW(mtl_to_tgba_fm(g, &d), std::runtime_error);
   EXPECT_TRUE(d.var_map.empty());
   g->destroy();
