@@ -162,6 +162,9 @@ namespace rovozo
     std::vector<NamedInstance> instances;
     std::vector<NTA::symbol_t> clockSymbols;
     std::vector<NTA::symbol_t> channels;
+    // Per channel number: whether the channel is urgent, broadcast.
+    std::vector<bool> urgentChannels;
+    std::vector<bool> broadcastChannels;
     std::vector<int32_t> channelPriority;
     Locations locations;
     std::vector<std::map<int32_t, Bounds>> locClockLimits;

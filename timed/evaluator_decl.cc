@@ -298,8 +298,14 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     int32_t count = type.is(ARRAY) ? getElementCount(process, type) : 0;
     vars[key] = VarData{2, storage, static_cast<int32_t>(channels.size()),
                         count, int_min, int_max};
+    // The kind of an array of channels is that of its elements.
+    const bool urgent = basic.is(URGENT), bcast = basic.is(BROADCAST);
     for (int32_t i = 0; i < (count > 0 ? count : 1); ++i)
+    {
       channels.push_back(symbol);
+      urgentChannels.push_back(urgent);
+      broadcastChannels.push_back(bcast);
+    }
     return;
   }
 
@@ -502,12 +508,12 @@ void Evaluator::computeChannelPriorities(TimedAutomataSystem& system)
 
 bool Evaluator::isChanUrgent(int32_t channel) const
 {
-  return channels.at(channel).getType().is(URGENT);
+  return urgentChannels.at(size_t(channel));
 }
 
 bool Evaluator::isChanBcast(int32_t channel) const
 {
-  return channels.at(channel).getType().is(BROADCAST);
+  return broadcastChannels.at(size_t(channel));
 }
 
 // Binding.
