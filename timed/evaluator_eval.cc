@@ -414,6 +414,13 @@ Evaluator::CExpr Evaluator::compileBinary(int32_t process,
   {
     int32_t a = asInt(compileExpr(process, e[0]), e[0]);
     int32_t b = asInt(compileExpr(process, e[1]), e[1]);
+    // A clock bound constrains the zone as it is evaluated: in a
+    // disjunction of a clock bound and an integral condition the integral
+    // side runs first, so that the bound applies only when that side fails.
+    if (kind == OR && !e[0].getType().unknown()
+        && !e[0].getType().isIntegral()
+        && e[1].getType().isIntegral())
+      std::swap(a, b);
     r.node = addNode(Node{uint8_t(kind == AND ? OP_AND : OP_OR), 0, kind, a, b,
                           -1, 0, 0});
     return r;
