@@ -99,41 +99,6 @@ namespace
   {
     EXPECT_EQ(0, nondeterministic_pairs(a, d)) << what;
   }
-
-  // The transitions of `v`, in no particular order.
-  std::set<std::tuple<std::string, std::string, int, std::set<std::string>>>
-  transition_set(const automaton_view& v)
-  {
-    std::set<std::tuple<std::string, std::string, int,
-                        std::set<std::string>>> res;
-    for (auto& o: v.out)
-      for (const transition_view& t: o.second)
-        res.emplace(t.src, t.dst, t.cond.id(), t.acc);
-    return res;
-  }
-
-  const char* const comparisons[] = {"<=", ">=", "<", ">"};
-
-  ltl::formula* random_timed_formula(const ltl::random_ltl& rl, int size)
-  {
-    int t = std::rand() % 16;
-    std::string bound = std::string(comparisons[t % 4])
-      + std::to_string(1 + std::rand() % 3);
-    ltl::formula* f =
-      ltl::tbinop::instance(static_cast<ltl::tbinop::type>(t), bound,
-                            rl.generate(size), rl.generate(size));
-    switch (std::rand() % 4)
-      {
-      case 0:
-        return f;
-      case 1:
-        return ltl::unop::instance(ltl::unop::G, f);
-      case 2:
-        return ltl::multop::instance(ltl::multop::Or, f, rl.generate(size));
-      default:
-        return ltl::unop::instance(ltl::unop::Not, f);
-      }
-  }
 }
 
 // Formulas whose assignments merge several cubes, timed and untimed, and
@@ -205,7 +170,7 @@ TEST_P(DeterministicRandom, DeterministicAndExactMeansEqualLanguage)
   int exact = 0;
   for (int k = 0; k < 200 && failures < 5; ++k)
     {
-      ltl::formula* f = k % 2 ? random_timed_formula(rl, 1 + k % 3)
+      ltl::formula* f = k % 2 ? random_timed_formula(rl, 1 + k % 3, ltl::multop::Or)
                               : rl.generate(1 + k % 12);
       std::string text = ltl::to_string(f);
       bdd_dict d;
