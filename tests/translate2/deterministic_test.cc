@@ -391,3 +391,23 @@ TEST(DeterministicTranslation, OneMessagePerCall)
   exact->destroy();
   inexact->destroy();
 }
+
+// The modes act as in the tableau: under the event semantics the
+// unobservable u stutters and postpones the promise, and every assignment
+// of "F a" has one cube, so the automaton is exact.
+TEST(DeterministicTranslation, EventSemantics)
+{
+  proposition_set u({"u"});
+  ltl::formula* f = parse("F a");
+  bdd_dict d;
+  testing::internal::CaptureStdout();
+  std::unique_ptr<tgba_explicit_formula> a(
+    mtl_to_dtgba_fm(f, &d, false, true, true, false, &u.set));
+  EXPECT_EQ(exact_text, testing::internal::GetCapturedStdout());
+  expect_transitions(view(a.get()), d,
+                     {{"Fa", "1", "a & !u", {"a"}},
+                      {"Fa", "Fa", "u & !a", {}},
+                      {"1", "1", "a & !u | u & !a", {"a"}}});
+  a.reset();
+  f->destroy();
+}
