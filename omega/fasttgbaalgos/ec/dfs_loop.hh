@@ -74,6 +74,14 @@ namespace omega
     return false;
   }
 
+  // Deletes the successor iterators still held by the entries of `dfs`.
+  template<class Entry>
+  void delete_iterators(std::vector<Entry>& dfs)
+  {
+    for (Entry& e: dfs)
+      delete e.succ;
+  }
+
   // Moves the root s of a finished component (already out of the map)
   // and the states of `live_states` numbered above `position` from `map`
   // to `store`.  Answers whether s was alone in its component.
