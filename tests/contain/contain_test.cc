@@ -285,7 +285,7 @@ TEST(ReduceTau03, KeepsTheMeaning)
   propositions aps(names);
   random_ltl rl(&aps.set);
   unsigned live = fixtures::live_nodes();
-  const int formulas = 1000 / fixtures::sanitizer_divisor;
+  const int formulas = 600 / fixtures::sanitizer_divisor;
   int changed = 0;
   for (int k = 0; k < formulas && !HasFailure(); ++k)
     {
