@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // translate subformulas into automata, which can grow exponentially: only
   // on short texts.
   int options = Reduce_Basics;
-  if (size <= 24)
+  if (size <= 16)
     options = data[0] & 31;
   else if (size <= 64)
     options = data[0] & 7;
