@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "omega/ltlast/allnodes.hh"
+#include "omega/ltlast/formula_tree.hh"
 #include "omega/ltlvisit/contain.hh"
 #include "omega/ltlvisit/randomltl.hh"
 #include "omega/ltlvisit/reduce.hh"
@@ -244,6 +245,49 @@ TEST(ReduceTau03, EquivalentOperands)
         EXPECT_EQ(r.get(), expected.get())
           << to_string(r, false) << " for " << to_string(f, false);
       }
+}
+
+// An automaton operator is kept as written, and a rule that would compare
+// it is not applied; the checker names it when asked about it directly.
+TEST(ReduceTau03, AutomatonOperatorsStay)
+{
+  unsigned live = fixtures::live_nodes();
+  {
+    namespace ft = omega::ltl::formula_tree;
+    auto* leaf = new ft::node_atomic;
+    leaf->i = 0;
+    nfa::ptr seq(new nfa);
+    seq->set_name("seq");
+    seq->add_transition(0, 1, ft::node_ptr(leaf));
+    held op(automatop::instance(
+      seq, new automatop::vec{translate_test::parse("a | !a")}, false));
+    held f(multop::instance(multop::Or, op.get()->clone(),
+                            translate_test::parse("c & !c")));
+    held g(binop::instance(binop::U, op.get()->clone(),
+                           op.get()->clone()));
+    for (bool stronger : {false, true})
+      {
+        held r(reduce_tau03(f, stronger));
+        EXPECT_EQ(r.get(), op.get());
+        held s(reduce_tau03(g, stronger));
+        EXPECT_EQ(s.get(), g.get());
+      }
+    checker_fixture cf;
+    held a = prop("a");
+    EXPECT_FALSE(cf.lcc.translatable(op));
+    try
+      {
+        cf.lcc.contained(a, op);
+        ADD_FAILURE() << "accepted";
+      }
+    catch (const std::invalid_argument& e)
+      {
+        EXPECT_NE(std::string(e.what()).find("automaton operator"),
+                  std::string::npos)
+          << e.what();
+      }
+  }
+  EXPECT_EQ(fixtures::live_nodes(), live);
 }
 
 namespace
