@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/ltlvisit/tunabbrev.hh"
 #include "omega/tgba/bdddict.hh"
+#include "omega/tgbaalgos/ltl2tgba_fm.hh"
+#include "omega/tgbaalgos/mtl2tgba_fm.hh"
 #include "tests/ltlrewrite/fixtures.hh"
 #include "tests/translate/automaton_view.hh"
 #include "tests/translate/lasso.hh"
@@ -358,4 +361,63 @@ TEST(ReduceTau03, KeepsTheMeaning)
     }
   EXPECT_GT(changed, formulas);  // the reductions did rewrite
   EXPECT_EQ(fixtures::live_nodes(), live);
+}
+
+// The translations apply the reduction loop, with the containment options
+// when asked, to their input: the reduction then works on a dictionary of
+// its own beside the translation's, which it leaves as it was.
+TEST(ReduceTau03, InsideTheTranslations)
+{
+  const std::vector<std::string> names{"a", "b", "c"};
+  const char* const texts[] = {
+    "(a | !a) U[<=2] b",
+    "G(a -> (c | F !c) U[>1] b) & X(b & !b | a)",
+    "(a & b) U b | X(c | !c)",
+    "G(a | !a) W F(b U c)",
+  };
+  std::srand(1224);
+  for (const char* text : texts)
+    for (int options : {1 | 8, 1 | 16})
+      {
+        SCOPED_TRACE(text);
+        held f = prop(text);
+        bdd_dict d;
+        std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(
+          f, &d, false, true, true, false, nullptr, options));
+        for (int i = 0; i < 200; ++i)
+          {
+            translate_test::lasso w =
+              translate_test::random_lasso(names, 3, 4, 3);
+            ASSERT_EQ(translate_test::accepts(a.get(), w),
+                      translate_test::holds(f, w))
+              << "reduction " << options << " on " << w.str();
+          }
+        a.reset();
+        EXPECT_TRUE(d.var_map.empty());
+      }
+}
+
+// The translations also reduce every destination with the options they are
+// given.  With the containment options a destination F b & S, where S
+// implies F b, loses the conjunct that carries the promise of F b, and the
+// automaton accepts words it should not: here S = G b R X F b, on a word
+// with a single b.  Enable once destinations are reduced without the
+// containment options.
+TEST(ReduceTau03, DISABLED_TranslationDestinations)
+{
+  held f = prop("G b R F X b");
+  translate_test::lasso w;
+  w.names = {"a", "b", "c"};
+  w.letters = {4, 2, 5, 1, 0, 4, 1};
+  w.delays = {0, 0, 0, 0, 0, 0, 0};
+  w.loop = 3;
+  ASSERT_FALSE(translate_test::holds(f, w));
+  for (int options : {1 | 8, 1 | 16})
+    {
+      bdd_dict d;
+      std::unique_ptr<tgba_explicit_formula> a(ltl_to_tgba_fm(
+        f, &d, false, true, true, false, nullptr, options));
+      EXPECT_FALSE(translate_test::accepts(a.get(), w))
+        << "reduction " << options;
+    }
 }
