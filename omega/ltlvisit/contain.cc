@@ -209,11 +209,6 @@ namespace omega
 
         using clone_visitor::visit;
 
-        void visit(atomic_clock_constraint* cc) override
-        {
-          result_ = cc->clone();
-        }
-
         // The clock of a timed next-step belongs to its operand as written.
         void visit(timed_next* tn) override
         {
