@@ -31,6 +31,12 @@ namespace omega
       };
       // One reference to a formula, dropped at the end of the scope.
       typedef std::unique_ptr<formula, formula_releaser> held_formula;
+
+      void require_formula(const formula* f)
+      {
+        if (!f)
+          throw std::invalid_argument("language containment: no formula");
+      }
     }
 
     language_containment_checker::language_containment_checker(
@@ -57,6 +63,7 @@ namespace omega
     language_containment_checker::find_or_translate_(const formula* f,
                                                      std::string& why)
     {
+      require_formula(f);
       auto i = records_.find(f);
       if (i != records_.end())
         return &i->second;
@@ -98,6 +105,7 @@ namespace omega
     language_containment_checker::record_*
     language_containment_checker::register_negation_(const formula* f)
     {
+      require_formula(f);
       held_formula n(unop::instance(unop::Not, f->clone()));
       return register_formula_(n.get());
     }
@@ -213,13 +221,6 @@ namespace omega
         void visit(timed_next* tn) override
         {
           result_ = tn->clone();
-        }
-
-        void visit(tbinop* tb) override
-        {
-          formula* a = recurse(tb->first());
-          formula* b = recurse(tb->second());
-          result_ = tbinop::instance(tb->op(), tb->tstr_const(), a, b);
         }
 
         // No rule looks inside an automaton operator: kept as written.
@@ -370,6 +371,8 @@ namespace omega
 
     formula* reduce_tau03(const formula* f, bool stronger)
     {
+      if (!f)
+        throw std::invalid_argument("reduce_tau03: no formula");
       detail::depth_guard guard(f);
       bdd_dict dict;
       formula* res;

@@ -33,7 +33,7 @@ namespace omega
     /// atom, an automaton operator or a Finish operator has no untimed
     /// translation: a query on one throws std::invalid_argument naming the
     /// construct, and leaves the checker as it was.  `translatable` tells
-    /// beforehand.  A null formula is not accepted.
+    /// beforehand.  A null formula throws std::invalid_argument too.
     ///
     /// Single-threaded; every translation registers its variables in
     /// `dict`, which must outlive the checker.
@@ -122,7 +122,8 @@ namespace omega
     /// untimed translation refuses (a timed operator, a clock atom, an
     /// automaton operator or a Finish below the compared operands), that
     /// test is taken to fail: the node is kept, its operands still reduced.
-    /// Throws `formula_too_deep` as the other passes do.
+    /// Throws `formula_too_deep` as the other passes do, and
+    /// std::invalid_argument for a null `f`.
     formula* reduce_tau03(const formula* f, bool stronger = false);
   }
 }

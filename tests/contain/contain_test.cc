@@ -213,6 +213,19 @@ TEST(LanguageContainment, RefusesTimedFormulas)
   EXPECT_EQ(fixtures::live_nodes(), live);
 }
 
+TEST(LanguageContainment, RefusesNull)
+{
+  checker_fixture cf;
+  held a = prop("a");
+  EXPECT_THROW(cf.lcc.contained(nullptr, a), std::invalid_argument);
+  EXPECT_THROW(cf.lcc.contained(a, nullptr), std::invalid_argument);
+  EXPECT_THROW(cf.lcc.neg_contained(nullptr, a), std::invalid_argument);
+  EXPECT_THROW(cf.lcc.contained_neg(a, nullptr), std::invalid_argument);
+  EXPECT_THROW(cf.lcc.translatable(nullptr), std::invalid_argument);
+  EXPECT_THROW(reduce_tau03(nullptr, true), std::invalid_argument);
+  EXPECT_TRUE(cf.lcc.contained(a, a));
+}
+
 TEST(LanguageContainment, DestructorReleasesEverything)
 {
   bdd_dict dict;
