@@ -58,9 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     return 0;
   // The further reductions take cubic time, and those by containment
   // translate subformulas into automata, which can grow exponentially: only
-  // on short texts.
+  // on short texts, and the containment ones on the shortest when the first
+  // byte also has its bit 32.
   int options = Reduce_Basics;
-  if (size <= 16)
+  if (size <= 16 && (data[0] & 32))
     options = data[0] & 31;
   else if (size <= 64)
     options = data[0] & 7;
