@@ -315,6 +315,7 @@ namespace
 
   TEST(Reduce, ContainmentOptions)
   {
+    EXPECT_EQ(reduce(nullptr, 1), nullptr);
     EXPECT_EQ(reduce(nullptr, 8), nullptr);
     EXPECT_EQ(reduce(nullptr, 16), nullptr);
     check_all({
