@@ -392,4 +392,61 @@ namespace
             << o.output;
         }
   }
+
+  // P toggles one value on each of its two steps.  Kept in the state the
+  // values double the states; kept out of it, as meta values are, the
+  // locations alone tell the states apart.
+  model meta_model(const std::string& declarations, const std::string& first,
+                   const std::string& second)
+  {
+    return model{
+      declarations,
+      {automaton{"P", {{"a", ""}, {"b", ""}},
+                 {{"a", "b", "", "", first + " = 1 - " + first},
+                  {"b", "a", "", "", second + " = 1 - " + second}}}},
+      "system P;"};
+  }
+
+  // Arrays of meta values, and arrays of meta records, stay out of the
+  // state as scalar metas do: same counts as a twin with scalar metas, and
+  // fewer than the same model without the prefix.
+  TEST(Constructs, MetaArraysStayOutOfTheState)
+  {
+    const struct
+    {
+      const char* name;
+      const char* declaration, *first, *second;
+      const char* twin_declaration, *twin_first, *twin_second;
+      const char* stored_declaration;   // the same without meta
+    } cases[] = {
+      {"array", "meta int m[2];", "m[0]", "m[1]", "meta int m0, m1;", "m0",
+       "m1", "int m[2];"},
+      {"array of arrays", "meta int[0,1] g[2][2];", "g[0][1]", "g[1][0]",
+       "meta int[0,1] g01, g10;", "g01", "g10", "int[0,1] g[2][2];"},
+      {"array of records", "meta struct { int a; bool f; } r[2];", "r[0].a",
+       "r[1].a", "meta struct { int a; bool f; } r0, r1;", "r0.a", "r1.a",
+       "struct { int a; bool f; } r[2];"},
+      {"meta record", "meta struct { int a; int b; } r;", "r.a", "r.b",
+       "meta int ra, rb;", "ra", "rb", "struct { int a; int b; } r;"},
+      {"named meta element", "typedef meta int M;\nM m[2];", "m[0]", "m[1]",
+       "typedef meta int M;\nM m0, m1;", "m0", "m1", "int m[2];"},
+    };
+    const std::string property = "-Exists <> (\"P.a\" && \"P.b\")";
+    for (const auto& c : cases)
+      {
+        SCOPED_TRACE(c.name);
+        outcome meta = run_both(meta_model(c.declaration, c.first, c.second),
+                                property);
+        outcome twin = run_both(meta_model(c.twin_declaration, c.twin_first,
+                                           c.twin_second), property);
+        outcome stored = run_both(meta_model(c.stored_declaration, c.first,
+                                             c.second), property);
+        EXPECT_EQ(meta.status, 0) << meta.output;
+        EXPECT_EQ(meta.verdict, no_accepting_path) << meta.output;
+        EXPECT_EQ(twin.verdict, no_accepting_path) << twin.output;
+        EXPECT_EQ(meta.states, twin.states);
+        EXPECT_EQ(meta.transitions, twin.transitions);
+        EXPECT_LT(meta.states, stored.states);
+      }
+  }
 }
