@@ -109,8 +109,14 @@ namespace omega
     class destination_reducer
     {
     public:
+      // Destinations are never reduced by language containment: a state
+      // label is a conjunction whose eventualities carry the promises of
+      // the acceptance conditions, and containment may drop one that
+      // another conjunct implies (F b & S -> S), which would make a loop
+      // through S accepting without b ever holding.
       explicit destination_reducer(int options)
-        : options_(options)
+        : options_(options & ~(ltl::Reduce_Containment_Checks
+                               | ltl::Reduce_Containment_Checks_Stronger))
       {
       }
 
@@ -282,8 +288,8 @@ namespace omega
       throw std::invalid_argument(std::string(who) + ": no dictionary");
     const int reduce_options = opt.reduce_options;
 
-    // Normalisation.  A pass may refuse the formula (too deep, or a
-    // rewriting that is not available): nothing is kept then.
+    // Normalisation.  A pass may refuse the formula (too deep): nothing is
+    // kept then.
     formula* f2 = unabbreviate_logic(f);
     auto then = [&f2](const std::function<formula*(const formula*)>& pass) {
       formula* tmp;

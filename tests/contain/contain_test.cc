@@ -410,13 +410,11 @@ TEST(ReduceTau03, InsideTheTranslations)
       }
 }
 
-// The translations also reduce every destination with the options they are
-// given.  With the containment options a destination F b & S, where S
-// implies F b, loses the conjunct that carries the promise of F b, and the
-// automaton accepts words it should not: here S = G b R X F b, on a word
-// with a single b.  Enable once destinations are reduced without the
-// containment options.
-TEST(ReduceTau03, DISABLED_TranslationDestinations)
+// The translations reduce destinations without the containment options:
+// with them a destination F b & S, where S implies F b, would lose the
+// conjunct that carries the promise of F b, and the automaton would accept
+// words it should not: here S = G b R X F b, on a word with a single b.
+TEST(ReduceTau03, TranslationDestinations)
 {
   held f = prop("G b R F X b");
   translate_test::lasso w;
