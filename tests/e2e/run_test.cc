@@ -349,8 +349,6 @@ namespace
       // The third step assigns 3 to a variable ranging over 0 to 2.
       {"out-of-range assignment", models + "out_of_range.xta", "[]<>\"P.a\"",
        {}, 202, ""},
-      {"fast route", examples + "cycle.xta", "[]<>\"P.busy\"", {"-a2"}, 1,
-       "The checks -a1 to -a5 are not available yet"},
     };
     for (const failure_case& c: cases)
       {
