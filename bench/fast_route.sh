@@ -12,11 +12,11 @@
 #              come back: a product of very many small components.
 #
 # Usage: bench/fast_route.sh [tmc binary] [workload...]
-#   e.g. bench/fast_route.sh build/tmc fischer:7 fischer:8 phases:5
+#   e.g. bench/fast_route.sh build/tmc fischer:7 fischer:8 phases:4
 set -e
 tmc=${1:-build/tmc}
 [ $# -gt 0 ] && shift
-workloads=${*:-"fischer:7 fischer:8 phases:5 phases:6"}
+workloads=${*:-"fischer:7 fischer:8 phases:4"}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -49,11 +49,10 @@ fischer() {
 }
 
 # Each process walks phases p0 .. p5, one step every 1 to 2 time units,
-# and stays in p6 for ever; a shared counter records the steps taken.
+# and stays in p6 for ever.
 phases() {
   n=$1
   {
-    echo "int[0,100] steps = 0;"
     echo "process W() {"
     echo "clock x;"
     echo "state p0 { x <= 2 }, p1 { x <= 2 }, p2 { x <= 2 }, p3 { x <= 2 },"
@@ -61,7 +60,7 @@ phases() {
     echo "init p0;"
     echo "trans"
     for k in 0 1 2 3 4 5; do
-      echo "  p$k -> p$((k + 1)) { guard x >= 1; assign x = 0, steps = steps + 1; },"
+      echo "  p$k -> p$((k + 1)) { guard x >= 1; assign x = 0; },"
     done
     echo "  p6 -> p6 { };"
     echo "}"

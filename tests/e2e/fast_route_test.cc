@@ -4,41 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/common/run_program.hh"
-#include "tests/common/temp_dir.hh"
+#include "tests/e2e/e2e_run.hh"
 
-using tmc_test::run_program;
-using tmc_test::tmc_path;
+using tmc_test::examples;
+using tmc_test::models;
+using tmc_test::property_file;
+using tmc_test::tmc;
 
 namespace
 {
-  const std::string examples = std::string(TMC_SOURCE_DIR) + "/examples/";
-  const std::string models = std::string(TMC_SOURCE_DIR) + "/tests/e2e/models/";
-
-  tmc_test::program_result tmc(const std::string& model,
-                               const std::string& property,
-                               std::vector<std::string> options = {})
-  {
-    std::vector<std::string> argv = {tmc_path(), model, property};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return run_program(argv);
-  }
-
-  std::string property_file(const tmc_test::temp_dir& dir,
-                            const std::string& text)
-  {
-    std::string path = dir.path() + "property.prop";
-    std::ofstream(path, std::ios::binary) << text << '\n';
-    return path;
-  }
-
   // The verdict text between the two star lines, followed by the end of
   // the run; "" when the run gave none or failed.
   std::string verdict_of(const tmc_test::program_result& r)
