@@ -110,24 +110,33 @@ namespace
     {
       std::vector<std::string> options;
       std::string begins;   // the report's first lines
+      std::string holds;    // a later part of the report
     };
     const row rows[] = {
-      {{"-a2"}, "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n"},
-      {{"-a3"}, "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n"},
-      {{"-a4"}, "\n2,2,3,0,1,1,2,3,3,"},
-      {{"-a5"}, "\n2,2,3,3,1,1,2,3,3,"},
+      {{"-a2"}, "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n",
+       "\nstates_count:3,\n"},
+      {{"-a3"}, "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n",
+       "\nstates_count:3,\n"},
+      {{"-a4"}, "\n2,2,3,0,1,1,2,3,3,", ""},
+      {{"-a5"}, "\n2,2,3,3,1,1,2,3,3,", ""},
+      // The sharing policies: Dijkstra and Tarjan checkers alternate by
+      // default, -DS0 and -DS1 take one kind.
       {{"-a1"}, "\n\n  tn = 2\n\nTHREADS DUMP : \n      @thread : 0\n"
-                "dijkstra_ec\n"},
+                "dijkstra_ec\n", "\n      @thread : 1\ntarjan_ec\n"},
+      {{"-a1", "-DS1"}, "\n\n  tn = 2\n\nTHREADS DUMP : \n"
+                        "      @thread : 0\ndijkstra_ec\n",
+       "\n      @thread : 1\ndijkstra_ec\n"},
       {{"-a1", "-tn1", "-DS0"}, "\n\n  tn = 1\n\nTHREADS DUMP : \n"
-                                "      @thread : 0\ntarjan_ec\n"},
+                                "      @thread : 0\ntarjan_ec\n", ""},
       {{"-a1", "-tn3", "-DS3"},
        "\n\n  tn = 3Number of threads : 3, strong: 3, weak: 0, terminal: 0"
-       "\n\n\nTHREADS DUMP : \n      @thread : 0\ndijkstra_ec\n"},
+       "\n\n\nTHREADS DUMP : \n      @thread : 0\ndijkstra_ec\n",
+       "\n      @thread : 2\ndijkstra_ec\n"},
     };
     for (const row& w: rows)
       {
         std::vector<std::string> options = w.options;
-        if (options.size() > 1 && threads_for(3) < 3)
+        if (options.size() > 1 && options[1] != "-DS1" && threads_for(3) < 3)
           continue;   // -tn3 needs three hardware threads
         auto r = tmc(model, prop, options);
         ASSERT_EQ(r.status, 0) << options[0] << r.err;
@@ -136,6 +145,7 @@ namespace
         report = report.substr(0, report.find(stars));
         EXPECT_EQ(report.substr(0, w.begins.size()), w.begins)
           << options[0] << '\n' << report;
+        EXPECT_NE(report.find(w.holds), std::string::npos) << report;
         EXPECT_EQ(verdict_of(r),
                   "No counter example is found, the property is TRUE!");
       }
