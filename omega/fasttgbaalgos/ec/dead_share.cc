@@ -48,11 +48,11 @@ namespace omega
                                   "one thread, not "
                                   + std::to_string(tn_) + ".");
     const ht_key_type* kt = fasttgba_state_key_type();
-    // Slots for every thread index: DECOMP_EC may add up to two checkers
-    // beyond the thread count, one per part.
-    const int slots = std::max(tn_, 3);
-    uf_ = new uf(uf_alloc(kt, 12, slots), tn_);
-    os_ = new openset(open_set_alloc(kt, 12, slots), tn_);
+    uf_ = new uf(uf_alloc(kt, 12, tn_), tn_);
+    // A slot for every thread index of the open set's users: DECOMP_EC
+    // may place its terminal checkers beyond the thread count, one per
+    // part at most (strong checkers always come first and within it).
+    os_ = new openset(open_set_alloc(kt, 12, std::max(tn_, 3)), tn_);
     sht_ = new sharedhashtable(ht_alloc(kt, 12), tn_);
 
     for (int k = 0; k < tn_; ++k)
