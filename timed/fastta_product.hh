@@ -8,8 +8,11 @@
 // Shuffled orders come from a Mersenne Twister of the automaton itself,
 // seeded with the automaton's copy number: a thread that walks its own
 // copy shuffles in an order that depends on nothing but that number and
-// its own requests, and never waits for another thread.  Each automaton,
-// with its generator, pool and random source, serves one thread.
+// its own requests, and never waits for another thread.  The seed given to
+// swarm_succ_iter is kept with the iterator but does not change the order
+// (the checking threads pass their own number, which is their copy's
+// number on the fast route).  Each automaton, with its generator, pool and
+// random source, serves one thread.
 #ifndef TIMED_FASTTA_PRODUCT_HH
 #define TIMED_FASTTA_PRODUCT_HH
 
