@@ -20,6 +20,19 @@ workloads=${*:-"fischer:7 fischer:8 phases:4"}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Instances T1 .. Tn of template T (with their number as argument when a
+# third argument is given) and the system line.
+instances() {
+  sys=""
+  i=1
+  while [ $i -le "$2" ]; do
+    echo "$1$i = $1(${3:+$i});"
+    sys="$sys${sys:+, }$1$i"
+    i=$((i + 1))
+  done
+  echo "system $sys;"
+}
+
 fischer() {
   n=$1
   {
@@ -36,14 +49,7 @@ fischer() {
     echo "  wait -> cs { guard x > K && id == pid; },"
     echo "  cs -> A { assign id = 0; };"
     echo "}"
-    sys=""
-    i=1
-    while [ $i -le "$n" ]; do
-      echo "P$i = P($i);"
-      sys="$sys${sys:+, }P$i"
-      i=$((i + 1))
-    done
-    echo "system $sys;"
+    instances P "$n" pid
   } >"$work/model.xta"
   echo '[] !("P1.cs" && "P2.cs")' >"$work/model.prop"
 }
@@ -64,14 +70,7 @@ phases() {
     done
     echo "  p6 -> p6 { };"
     echo "}"
-    sys=""
-    i=1
-    while [ $i -le "$n" ]; do
-      echo "W$i = W();"
-      sys="$sys${sys:+, }W$i"
-      i=$((i + 1))
-    done
-    echo "system $sys;"
+    instances W "$n"
   } >"$work/model.xta"
   echo '[] !("W1.p0" && "W1.p6")' >"$work/model.prop"
 }
