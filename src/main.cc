@@ -12,6 +12,7 @@
 #include "src/binding.hh"
 #include "src/counter_example.hh"
 #include "src/entry.hh"
+#include "src/fast_route.hh"
 #include "src/optimization.hh"
 #include "src/options/options.hh"
 #include "src/property.hh"
@@ -90,10 +91,14 @@ int main(int argc, char** argv)
 
       if (!tgba_based)
         {
+          XYZ::fast_route(property, model_file, checkAlgo,
+                          opts.run.thread_count, opts.run.ds_policy,
+                          opts.run.is_universal);
           if (!dot_failure.empty())
-            std::cerr << dot_failure << std::endl;
-          fail("The checks -a1 to -a5 are not available yet: run without "
-               "-a, or with -c or -s.");
+            fail(dot_failure);
+          f->destroy();
+          delete property;
+          return 0;
         }
 
       XYZ::set_bdd_dict(model_file, dict);

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/run_program.hh"
-#include "tests/common/temp_dir.hh"
+#include "tests/e2e/e2e_run.hh"
 
 using tmc_test::read_file;
+using tmc_test::examples;
+using tmc_test::models;
+using tmc_test::property_file;
 using tmc_test::run_program;
+using tmc_test::tmc;
 using tmc_test::tmc_path;
 
 namespace
 {
-  const std::string examples = std::string(TMC_SOURCE_DIR) + "/examples/";
-  const std::string models = std::string(TMC_SOURCE_DIR) + "/tests/e2e/models/";
-
   const std::string counter_example =
     "A counter example is found, the property is not TRUE!";
   const std::string no_counter_example =
@@ -53,22 +53,6 @@ namespace
     return m[1];
   }
 
-  tmc_test::program_result tmc(const std::string& model,
-                               const std::string& property,
-                               std::vector<std::string> options = {})
-  {
-    std::vector<std::string> argv = {tmc_path(), model, property};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return run_program(argv);
-  }
-
-  std::string property_file(const tmc_test::temp_dir& dir,
-                            const std::string& text)
-  {
-    std::string path = dir.path() + "property.prop";
-    std::ofstream(path, std::ios::binary) << text << '\n';
-    return path;
-  }
 
   struct verdict_case
   {
@@ -349,8 +333,6 @@ namespace
       // The third step assigns 3 to a variable ranging over 0 to 2.
       {"out-of-range assignment", models + "out_of_range.xta", "[]<>\"P.a\"",
        {}, 202, ""},
-      {"fast route", examples + "cycle.xta", "[]<>\"P.busy\"", {"-a2"}, 1,
-       "The checks -a1 to -a5 are not available yet"},
     };
     for (const failure_case& c: cases)
       {
