@@ -580,10 +580,13 @@ type_t TypeChecker::typeOfOperator(expression_t expr)
     return type_t();
 
   case NEQ:
-    if (areEqCompatible(a.getType(), b.getType()))
-      return primitive(BOOL);
+    // A clock disequality is tried before the equality-compatible pairs:
+    // two clocks are equivalent types, yet x != y is no boolean but a
+    // non-convex constraint, as x != 3 is.
     if (clockComparison())
       return primitive(CONSTRAINT);
+    if (areEqCompatible(a.getType(), b.getType()))
+      return primitive(BOOL);
     return type_t();
 
   case NOT:

@@ -132,6 +132,8 @@ namespace
     "No accepting path is found, the property is not TRUE!";
   const std::string no_counter_example =
     "No counter example is found, the property is TRUE!";
+  const std::string counter_example =
+    "A counter example is found, the property is not TRUE!";
 
   outcome run(const tmc_test::temp_dir& dir, const std::string& name,
               const std::string& text, const std::string& property)
@@ -447,6 +449,76 @@ namespace
         EXPECT_EQ(meta.states, twin.states);
         EXPECT_EQ(meta.transitions, twin.transitions);
         EXPECT_LT(meta.states, stored.states);
+      }
+  }
+
+  // P enters c with x and y reset at once (so x - y == 0 there) or with y
+  // reset after x > 1 (so x - y > 1); the edges from c to b carry the
+  // given guards, and b loops.
+  model disequality_model(bool apart, const std::vector<std::string>& guards,
+                          const std::string& invariant = "")
+  {
+    automaton p{"P", {{"a", ""}, {"c", invariant}, {"b", ""}},
+                {{"a", "c", apart ? "x > 1" : "", "",
+                  apart ? "y = 0" : "x = 0, y = 0"},
+                 {"b", "b", "", "", ""}}};
+    for (const std::string& g : guards)
+      p.edges.push_back({"c", "b", g, "", ""});
+    return model{"clock x, y;", {p}, "system P;"};
+  }
+
+  // A clock disequality is not convex: like x != 3 it is refused where a
+  // guard or an invariant stands, with a type error in both model forms.
+  TEST(Constructs, ClockDisequalitiesAreRefused)
+  {
+    const struct
+    {
+      const char* guard, *invariant, *message;
+    } cases[] = {
+      {"x != y", "", "Expression of type (constraint) cannot be used as a "
+       "guard"},
+      {"y != x", "", "Expression of type (constraint) cannot be used as a "
+       "guard"},
+      {"x - y != 1", "", "Expression of type (constraint) cannot be used as "
+       "a guard"},
+      {"x != 3", "", "Expression of type (constraint) cannot be used as a "
+       "guard"},
+      {"x > 1 && x != y", "", "Expression of type (constraint) cannot be "
+       "used as a guard"},
+      {"", "x != y", "Expression of type (constraint) cannot be used as an "
+       "invariant"},
+    };
+    for (const auto& c : cases)
+      {
+        SCOPED_TRACE(std::string(c.guard) + c.invariant);
+        outcome o = run_both(disequality_model(true, {c.guard}, c.invariant),
+                             "[] !\"P.b\"");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_EQ(o.verdict, "") << o.output;
+        EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+      }
+  }
+
+  // What a disequality of clocks means is written as two edges, through a
+  // difference or through a comparison of the two clocks: both splits give
+  // the same verdicts and the same counts.
+  TEST(Constructs, SplitClockDisequalities)
+  {
+    for (bool apart : {false, true})
+      {
+        SCOPED_TRACE(apart ? "x - y > 1 in c" : "x == y in c");
+        outcome diff = run_both(disequality_model(apart, {"x - y > 0",
+                                                          "x - y < 0"}),
+                                "[] !\"P.b\"");
+        outcome clocks = run_both(disequality_model(apart, {"x > y", "x < y"}),
+                                  "[] !\"P.b\"");
+        EXPECT_EQ(diff.status, 0) << diff.output;
+        EXPECT_EQ(clocks.status, 0) << clocks.output;
+        EXPECT_EQ(diff.verdict, apart ? counter_example : no_counter_example)
+          << diff.output;
+        EXPECT_EQ(clocks.verdict, diff.verdict) << clocks.output;
+        EXPECT_EQ(clocks.states, diff.states);
+        EXPECT_EQ(clocks.transitions, diff.transitions);
       }
   }
 }

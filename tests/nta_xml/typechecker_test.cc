@@ -67,8 +67,10 @@ TEST(TypeChecker, ExpressionTyping)
     {"1 == x - y", [](Model& m) {
        return m.bin(EQ, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, GUARD},
     {"b == n", [](Model& m) { return m.bin(EQ, m.id("b"), m.id("n")); }, BOOL},
-    // Two clocks are equivalent types, so their disequality is boolean.
-    {"x != y", [](Model& m) { return m.bin(NEQ, m.id("x"), m.id("y")); }, BOOL},
+    // A disequality of two clocks is a constraint as x != 3 is, although
+    // two clocks are equivalent types.
+    {"x != y", [](Model& m) { return m.bin(NEQ, m.id("x"), m.id("y")); },
+     CONSTRAINT},
     {"n != x", [](Model& m) { return m.bin(NEQ, m.id("n"), m.id("x")); }, CONSTRAINT},
     {"x - y != 1", [](Model& m) {
        return m.bin(NEQ, m.bin(MINUS, m.id("x"), m.id("y")), m.num(1)); }, CONSTRAINT},
@@ -456,6 +458,9 @@ TEST(TypeChecker, Edges)
     {"no guard, no update", [](Model&, edge_t&) {}, {}, {}},
     {"guard x != 3", [](Model& m, edge_t& e) {
        e.guard = m.bin(NEQ, m.id("x"), m.num(3)); },
+     {"Expression of type (constraint) cannot be used as a guard"}, {}},
+    {"guard x != y", [](Model& m, edge_t& e) {
+       e.guard = m.bin(NEQ, m.id("x"), m.id("y")); },
      {"Expression of type (constraint) cannot be used as a guard"}, {}},
     {"guard n++", [](Model& m, edge_t& e) {
        e.guard = m.un(POSTINCREMENT, m.id("n")); },
