@@ -351,6 +351,28 @@ namespace
        {}, 202, ""},
       {"fast route", examples + "cycle.xta", "[]<>\"P.busy\"", {"-a2"}, 1,
        "The checks -a1 to -a5 are not available yet"},
+      // A proposition is read in every state it is checked in; one that
+      // writes would change the states it is checked on.
+      {"assignment for a comparison", models + "leaves_early.xta",
+       "[]<>\"v = 5\"", {}, 1, "\nProperty must be side-effect free: v = 5"},
+      {"side effect beside a comparison", models + "leaves_early.xta",
+       "-Exists <>(\"v = 5\" && \"v == 5\")", {}, 1,
+       "Property must be side-effect free: v = 5"},
+      {"increment", models + "leaves_early.xta", "[]<>\"v++ > 0\"", {}, 1,
+       "Property must be side-effect free: v++ > 0"},
+      {"call of a writing function", models + "leaves_early.xta",
+       "[]<>\"f() > 0\"", {}, 1, "Property must be side-effect free: f() > 0"},
+      // A clock anywhere but in a plain comparison cannot be read on a zone.
+      {"negated clock comparison", models + "leaves_early.xta",
+       "[]<>\"!(x > 5)\"", {}, 1,
+       "\n!(x > 5) is not a valid atomic clock constraint!"},
+      {"clock inside a conditional", models + "leaves_early.xta",
+       "[]<>\"w < (x > 2 ? 1 : 0)\"", {}, 1,
+       " is not a valid atomic clock constraint!"},
+      // Bounds the zones cannot hold are refused as they are read.
+      {"timed bound beyond the zones", models + "leaves_early.xta",
+       "<>[<=2000000000] \"P.b\"", {}, 1,
+       "bound 2000000000 of timed operator too large (at most 1073741822)"},
     };
     for (const failure_case& c: cases)
       {
@@ -360,6 +382,31 @@ namespace
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << r.err;
         // No verdict after a failure.
         EXPECT_EQ(r.out.find("*****"), std::string::npos) << c.name;
+      }
+  }
+
+  // The negation outside the proposition is what the refused one meant.
+  TEST(Run, ClockComparisonUnderANegation)
+  {
+    tmc_test::temp_dir dir;
+    auto r = tmc(models + "leaves_early.xta",
+                 property_file(dir, "[]<>!\"x > 5\""));
+    EXPECT_EQ(verdict_of(r), no_counter_example) << r.out << r.err;
+  }
+
+  // A verdict that cannot be written is a failure, not a success.
+  TEST(Failures, UnwritableStandardOutput)
+  {
+    tmc_test::temp_dir dir;
+    const std::string command = tmc_path() + " " + examples + "cycle.xta "
+      + property_file(dir, "[]<>\"P.busy\"");
+    for (const char* redirection : {" >/dev/full", " >&-"})
+      {
+        auto r = tmc_test::run_program({"/bin/sh", "-c",
+                                        command + redirection});
+        EXPECT_EQ(r.status, 1) << redirection << r.err;
+        EXPECT_NE(r.err.find("Could not write standard output"),
+                  std::string::npos) << redirection << r.err;
       }
   }
 
