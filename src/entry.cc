@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace XYZ
 {
@@ -37,6 +38,13 @@ namespace XYZ
       os << (found ? "\nAn accepting path is found, the property is TRUE!"
                    : "\nNo accepting path is found, the property is not TRUE!");
     os << '\n' << stars << "\n\n";
+  }
+
+  void keep_until_exit(const void* object)
+  {
+    // Never destroyed, so that the list outlives every exit path.
+    static std::vector<const void*>* kept = new std::vector<const void*>;
+    kept->push_back(object);
   }
 
   cpu_time_report::cpu_time_report(std::ostream& os)

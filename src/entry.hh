@@ -25,6 +25,18 @@ namespace XYZ
   // was written.
   std::string output_failure(std::ostream& os);
 
+  // Some objects of a run live until the process ends by design (the
+  // dictionary, the product, the check specification): they are never
+  // deleted, and recording them here keeps them reachable, so that leak
+  // checkers tell them from real leaks.  Returns the object.
+  void keep_until_exit(const void* object);
+  template <class T>
+  T* kept_until_exit(T* object)
+  {
+    keep_until_exit(static_cast<const void*>(object));
+    return object;
+  }
+
   // Processor time used since construction, printed at destruction as
   // "X.XX s", a line end and an empty line.  Ends through exit() print
   // nothing, since no destructor runs then.  When the stream has lost

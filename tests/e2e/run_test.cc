@@ -369,6 +369,10 @@ namespace
       {"clock inside a conditional", models + "leaves_early.xta",
        "[]<>\"w < (x > 2 ? 1 : 0)\"", {}, 1,
        " is not a valid atomic clock constraint!"},
+      // A model constant that no zone can hold ends the search.
+      {"clock constant beyond the zones", models + "clock_bound.xta",
+       "[]<>\"P.a\"", {}, 1,
+       "The clock bound 2000000000 is out of the range of clock constants"},
       // Bounds the zones cannot hold are refused as they are read.
       {"timed bound beyond the zones", models + "leaves_early.xta",
        "<>[<=2000000000] \"P.b\"", {}, 1,
