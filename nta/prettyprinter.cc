@@ -9,7 +9,7 @@ using namespace NTA::Constants;
 using namespace NTA::printing;
 
 SimplePrettyPrinter::SimplePrettyPrinter(std::ostream& out)
-  : indentLevel(0), out(out)
+  : out(out), indentLevel(0)
 {
 }
 
@@ -280,6 +280,15 @@ int32_t SimplePrettyPrinter::visitDoWhileStatement(DoWhileStatement* stat)
 
 int32_t SimplePrettyPrinter::visitBlockStatement(BlockStatement* stat)
 {
+  visitBlockVariables(stat);
+  for (Statement* s : stat->stats)
+    if (s != nullptr)
+      s->accept(this);
+  return 0;
+}
+
+void SimplePrettyPrinter::visitBlockVariables(BlockStatement* stat)
+{
   frame_t frame = stat->frame;
   for (uint32_t i = 0; i < sizeOf(frame); i++)
   {
@@ -289,10 +298,6 @@ int32_t SimplePrettyPrinter::visitBlockStatement(BlockStatement* stat)
     variable_t v = *static_cast<variable_t*>(s.getData());
     visitVariable(v);
   }
-  for (Statement* s : stat->stats)
-    if (s != nullptr)
-      s->accept(this);
-  return 0;
 }
 
 int32_t SimplePrettyPrinter::visitSwitchStatement(SwitchStatement*)
