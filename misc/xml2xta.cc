@@ -98,22 +98,7 @@ namespace
       return ::handleArrayDecls(type);
     }
 
-    int32_t visitAssertStatement(AssertStatement* stat) override
-    {
-      out << indent() << "assert " << handleExpression(stat->expr) << ";"
-          << std::endl;
-      return 0;
-    }
-
-    int32_t visitDoWhileStatement(DoWhileStatement* stat) override
-    {
-      std::string i = indent();
-      out << i << "do\n" << i << "{" << std::endl;
-      nested(stat->stat);
-      out << i << "} while (" << handleExpression(stat->cond) << ");"
-          << std::endl;
-      return 0;
-    }
+    const char* unterminatedEnd() const override { return ";"; }
 
     int32_t visitBlockStatement(BlockStatement* stat) override
     {

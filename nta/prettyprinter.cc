@@ -228,7 +228,8 @@ int32_t SimplePrettyPrinter::visitExprStatement(ExprStatement* stat)
 
 int32_t SimplePrettyPrinter::visitAssertStatement(AssertStatement* stat)
 {
-  out << indent() << "assert " << handleExpression(stat->expr) << std::endl;
+  out << indent() << "assert " << handleExpression(stat->expr)
+      << unterminatedEnd() << std::endl;
   return 0;
 }
 
@@ -274,7 +275,7 @@ int32_t SimplePrettyPrinter::visitDoWhileStatement(DoWhileStatement* stat)
   out << i << "do\n" << i << "{" << std::endl;
   nested(stat->stat);
   out << i << "} while (" << handleExpression(stat->cond) << ")"
-      << std::endl;
+      << unterminatedEnd() << std::endl;
   return 0;
 }
 

@@ -66,6 +66,9 @@ protected:
   std::string indent();
   // Writes the body one level deeper.
   void nested(NTA::Statement* body);
+  // What follows an assertion and the condition of a do-while loop: ""
+  // here, a semicolon for text that must read back.
+  virtual const char* unterminatedEnd() const { return ""; }
   // Writes the local variables of the block, in scope order.
   void visitBlockVariables(NTA::BlockStatement* block);
 
