@@ -66,7 +66,7 @@ namespace rovozo
     if (e.empty())
       return "";
     if (e.changesAnyVariable())
-      return "\nProperty must be side-effect free: " + name;
+      return "\nProperty must be side-effect free: " + name + "\n";
     if (mentions_clock(e) && !is_clock_comparison(e))
       return "\n" + e.toString(false)
         + " is not a valid atomic clock constraint!";
