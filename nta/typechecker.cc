@@ -526,11 +526,14 @@ type_t TypeChecker::typeOfOperator(expression_t expr)
     return type_t();
 
   case OR:
+    // Disjunction is commutative: the integral operand may stand on either
+    // side of a clock bound.
     if (both(hasIntegralType))
       return primitive(BOOL);
-    if (pair(hasIntegralType, hasInvariantType))
+    if (pair(hasIntegralType, hasInvariantType)
+        || pair(hasInvariantType, hasIntegralType))
       return primitive(INVARIANT);
-    if (pair(hasIntegralType, hasGuardType))
+    if (pair(hasIntegralType, hasGuardType) || pair(hasGuardType, hasIntegralType))
       return primitive(GUARD);
     if (both(hasConstraintType))
       return primitive(CONSTRAINT);

@@ -49,8 +49,16 @@ TEST(TypeChecker, ExpressionTyping)
        return m.un(NOT, m.bin(LT, m.id("x"), m.num(3))); }, CONSTRAINT},
     {"b || x <= 3", [](Model& m) {
        return m.bin(OR, m.id("b"), m.bin(LE, m.id("x"), m.num(3))); }, INVARIANT},
+    // A disjunction types alike in both orders.
     {"x <= 3 || b", [](Model& m) {
-       return m.bin(OR, m.bin(LE, m.id("x"), m.num(3)), m.id("b")); }, CONSTRAINT},
+       return m.bin(OR, m.bin(LE, m.id("x"), m.num(3)), m.id("b")); }, INVARIANT},
+    {"b || x >= 3", [](Model& m) {
+       return m.bin(OR, m.id("b"), m.bin(GE, m.id("x"), m.num(3))); }, GUARD},
+    {"x >= 3 || b", [](Model& m) {
+       return m.bin(OR, m.bin(GE, m.id("x"), m.num(3)), m.id("b")); }, GUARD},
+    {"x <= 3 || x >= 5", [](Model& m) {
+       return m.bin(OR, m.bin(LE, m.id("x"), m.num(3)),
+                    m.bin(GE, m.id("x"), m.num(5))); }, CONSTRAINT},
     {"x <= 3 && b", [](Model& m) {
        return m.bin(AND, m.bin(LE, m.id("x"), m.num(3)), m.id("b")); }, INVARIANT},
     {"x >= 3 && x <= 5", [](Model& m) {
