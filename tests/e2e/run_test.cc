@@ -389,13 +389,29 @@ namespace
       }
   }
 
-  // The negation outside the proposition is what the refused one meant.
-  TEST(Run, ClockComparisonUnderANegation)
+  // What the refused propositions meant, written so that they are read.
+  TEST(Run, PropositionsNextToTheRefusedOnes)
   {
-    tmc_test::temp_dir dir;
-    auto r = tmc(models + "leaves_early.xta",
-                 property_file(dir, "[]<>!\"x > 5\""));
-    EXPECT_EQ(verdict_of(r), no_counter_example) << r.out << r.err;
+    const struct
+    {
+      const char* property;
+      const std::string* verdict;
+    } cases[] = {
+      // The negation outside the proposition: every step leaving a has
+      // x <= 5.
+      {"[]<>!\"x > 5\"", &no_counter_example},
+      {"[]<>\"v == 0\"", &no_counter_example},
+      {"-Exists <>\"v == 5\"", &no_accepting_path},
+      // A function that writes only its own locals changes no state.
+      {"[]\"g() == 1\"", &no_counter_example},
+    };
+    for (const auto& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        auto r = tmc(models + "leaves_early.xta",
+                     property_file(dir, c.property));
+        EXPECT_EQ(verdict_of(r), *c.verdict) << c.property << r.out << r.err;
+      }
   }
 
   // A verdict that cannot be written is a failure, not a success.
