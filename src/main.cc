@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         XYZ::parser(argv[2], opts.run.property_index, opts.run.is_universal);
       f = XYZ::optimization(f);
 
-      omega::bdd_dict* dict = new omega::bdd_dict;
+      omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
       XYZ::formula_automaton* property = nullptr;
       try
         {
@@ -109,7 +109,8 @@ int main(int argc, char** argv)
 
         if (printStateSpace)
           {
-            XYZ::tgba_nta* model = new XYZ::tgba_nta(generator);
+            XYZ::tgba_nta* model =
+              XYZ::kept_until_exit(new XYZ::tgba_nta(generator));
             bool written = XYZ::print_reachability_graph(model);
             if (!dot_failure.empty())
               std::cerr << dot_failure << std::endl;
@@ -120,11 +121,12 @@ int main(int argc, char** argv)
             return 0;
           }
 
-        XYZ::tgba_prod_Tgba* product = new XYZ::tgba_prod_Tgba(generator);
+        XYZ::tgba_prod_Tgba* product =
+          XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
         const char* error_position = nullptr;
         omega::emptiness_check_instantiator* instantiator =
-          omega::emptiness_check_instantiator::construct("Cou99",
-                                                         &error_position);
+          XYZ::kept_until_exit(omega::emptiness_check_instantiator::construct(
+            "Cou99", &error_position));
         if (!instantiator)
           fail(std::string("Failed to parse argument of -e near `")
                  + (error_position ? error_position : "") + "'", 2);
