@@ -8,7 +8,7 @@
 
 #include "omega/misc/bddalloc.hh"
 #include "omega/tgbaalgos/emptiness.hh"
-#include "tests/automata/graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // second of the successor generation, the state pool and the hashing.
 #include <benchmark/benchmark.h>
 
-#include "tests/timed_product/product_setup.hh"
+#include "tests/support/product_setup.hh"
 
 namespace
 {

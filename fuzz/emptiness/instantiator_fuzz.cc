@@ -12,7 +12,7 @@
 #include "omega/misc/bddalloc.hh"
 #include "omega/misc/bddop.hh"
 #include "omega/tgbaalgos/emptiness.hh"
-#include "tests/automata/graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -15,7 +15,7 @@
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/reducerun.hh"
 #include "omega/tgbaalgos/replayrun.hh"
-#include "tests/automata/graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "omega/tgbaalgos/powerset.hh"
 #include "omega/tgbaalgos/sccfilter.hh"
 #include "omega/tgbaalgos/stripacc.hh"
-#include "tests/transform/helpers.hh"
+#include "tests/support/small_automata.hh"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "props.hh"
+#include "tests/support/props.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/tgba/bdddict.hh"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "props.hh"
+#include "tests/support/props.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlast/constant.hh"
 #include "omega/ltlast/multop.hh"

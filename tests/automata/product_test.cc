@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 #include "omega/kripke/kripke.hh"
-#include "props.hh"
+#include "tests/support/props.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/tgba/bdddict.hh"

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 #include "omega/tgbaalgos/reachiter.hh"
 #include "omega/tgbaalgos/stats.hh"
 

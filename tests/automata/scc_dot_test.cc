@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "graph_automaton.hh"
-#include "props.hh"
+#include "tests/support/graph_automaton.hh"
+#include "tests/support/props.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/misc/escape.hh"

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <vector>
 
-#include "bdd_vars.hh"
-#include "graph_automaton.hh"
+#include "tests/support/bdd_vars.hh"
+#include "tests/support/graph_automaton.hh"
 #include "omega/misc/bddop.hh"
 #include "omega/tgbaalgos/scc.hh"
 

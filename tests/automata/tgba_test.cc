@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bdd_vars.hh"
-#include "graph_automaton.hh"
+#include "tests/support/bdd_vars.hh"
+#include "tests/support/graph_automaton.hh"
 #include "omega/misc/bddop.hh"
 #include "omega/tgba/tgba.hh"
 

@@ -7,10 +7,10 @@
 #include <random>
 #include <set>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 #include "omega/tgbaalgos/cycles.hh"
 #include "omega/tgbaalgos/isdet.hh"
-#include "tests/automata/bdd_vars.hh"
+#include "tests/support/bdd_vars.hh"
 
 namespace
 {

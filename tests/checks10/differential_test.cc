@@ -14,7 +14,7 @@
 
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/replayrun.hh"
-#include "tests/emptiness/random_aut.hh"
+#include "tests/support/tgba_fixtures.hh"
 
 namespace
 {

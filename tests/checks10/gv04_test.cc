@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 #include "omega/tgbaalgos/gv04.hh"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 #include "omega/tgbaalgos/magic.hh"
 #include "omega/tgbaalgos/se05.hh"
 

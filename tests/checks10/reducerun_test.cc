@@ -5,10 +5,10 @@
 #include <random>
 #include <set>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 #include "omega/tgbaalgos/reachiter.hh"
 #include "omega/tgbaalgos/reducerun.hh"
-#include "tests/emptiness/random_aut.hh"
+#include "tests/support/tgba_fixtures.hh"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // run takes, and states that are equal or different without an order.
 #include <gtest/gtest.h>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 #include "omega/tgbaalgos/rundotdec.hh"
 
 namespace

@@ -3,10 +3,10 @@
 
 #include <sstream>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 #include "omega/tgbaalgos/stat_printer.hh"
-#include "tests/automata/bdd_vars.hh"
-#include "tests/automata/props.hh"
+#include "tests/support/bdd_vars.hh"
+#include "tests/support/props.hh"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // row's bounds on acceptance conditions, and decides a small automaton.
 #include <gtest/gtest.h>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "check_fixtures.hh"
+#include "tests/support/check_fixtures.hh"
 #include "omega/tgbaalgos/tau03.hh"
 #include "omega/tgbaalgos/tau03opt.hh"
 #include "omega/tgbaalgos/weight.hh"

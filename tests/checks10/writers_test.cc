@@ -8,7 +8,7 @@
 #include "omega/tgba/tgbaexplicit.hh"
 #include "omega/tgbaalgos/neverclaim.hh"
 #include "omega/tgbaalgos/save.hh"
-#include "tests/automata/props.hh"
+#include "tests/support/props.hh"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../emptiness/random_aut.hh"
+#include "tests/support/tgba_fixtures.hh"
 #include "omega/fasttgba/acc_dict.hh"
 #include "omega/fasttgba/ap_dict.hh"
 #include "omega/fasttgba/cube.hh"

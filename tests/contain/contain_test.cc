@@ -22,9 +22,9 @@
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/ltl2tgba_fm.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
-#include "tests/ltlrewrite/fixtures.hh"
-#include "tests/translate/automaton_view.hh"
-#include "tests/translate/lasso.hh"
+#include "tests/support/formula_fixtures.hh"
+#include "tests/support/automaton_view.hh"
+#include "tests/support/lasso.hh"
 
 using namespace omega;
 using namespace omega::ltl;

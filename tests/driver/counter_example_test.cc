@@ -10,8 +10,8 @@
 #include "src/counter_example.hh"
 #include "src/writers.hh"
 #include "output_dir.hh"
-#include "tests/common/run_program.hh"
-#include "tests/emptiness/fixtures.hh"
+#include "tests/support/run_program.hh"
+#include "tests/support/tgba_fixtures.hh"
 
 namespace
 {

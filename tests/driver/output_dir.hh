@@ -5,7 +5,7 @@
 #include <string>
 
 #include "src/options/options.hh"
-#include "tests/common/temp_dir.hh"
+#include "tests/support/temp_dir.hh"
 
 namespace test
 {

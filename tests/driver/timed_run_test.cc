@@ -12,8 +12,8 @@
 #include "output_dir.hh"
 #include "src/counter_example.hh"
 #include "src/writers.hh"
-#include "tests/common/run_program.hh"
-#include "tests/timed_product/product_setup.hh"
+#include "tests/support/run_program.hh"
+#include "tests/support/product_setup.hh"
 
 namespace
 {

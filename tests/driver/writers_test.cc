@@ -12,9 +12,9 @@
 #include "omega/tgbaalgos/dotty.hh"
 #include "src/writers.hh"
 #include "output_dir.hh"
-#include "tests/automata/graph_automaton.hh"
-#include "tests/automata/props.hh"
-#include "tests/common/run_program.hh"
+#include "tests/support/graph_automaton.hh"
+#include "tests/support/props.hh"
+#include "tests/support/run_program.hh"
 
 namespace
 {

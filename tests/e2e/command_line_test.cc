@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/common/run_program.hh"
+#include "tests/support/run_program.hh"
 
 using tmc_test::run_program;
 using tmc_test::tmc_path;

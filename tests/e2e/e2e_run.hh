@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/run_program.hh"
-#include "tests/common/temp_dir.hh"
+#include "tests/support/run_program.hh"
+#include "tests/support/temp_dir.hh"
 
 namespace tmc_test
 {

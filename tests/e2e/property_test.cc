@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/run_program.hh"
+#include "tests/support/run_program.hh"
 
 using tmc_test::run_program;
 using tmc_test::tmc_path;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "fixtures.hh"
+#include "tests/support/tgba_fixtures.hh"
 #include "omega/tgbaalgos/bfssteps.hh"
 
 namespace

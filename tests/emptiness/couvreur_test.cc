@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.hh"
+#include "tests/support/tgba_fixtures.hh"
 #include "omega/tgbaalgos/gtec/ce.hh"
 #include "omega/tgbaalgos/gtec/explscc.hh"
 #include "omega/tgbaalgos/gtec/gtec.hh"

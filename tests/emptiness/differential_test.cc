@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "omega/tgbaalgos/replayrun.hh"
-#include "random_aut.hh"
+#include "tests/support/tgba_fixtures.hh"
 #include "src/inclusion_check.hh"
 
 namespace

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "fixtures.hh"
+#include "tests/support/tgba_fixtures.hh"
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/gtec/gtec.hh"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "fixtures.hh"
+#include "tests/support/tgba_fixtures.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgba/tgbaexplicit.hh"
@@ -13,7 +13,7 @@
 #include "omega/tgbaalgos/projrun.hh"
 #include "omega/tgbaalgos/replayrun.hh"
 #include "omega/tgbaalgos/word.hh"
-#include "tests/automata/props.hh"
+#include "tests/support/props.hh"
 
 namespace
 {

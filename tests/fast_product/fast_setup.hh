@@ -18,7 +18,7 @@
 #include "omega/ltlast/atomic_clock_constraint.hh"
 #include "omega/ltlast/clock_reset.hh"
 #include "omega/ltlast/tbinop.hh"
-#include "tests/timed_product/product_setup.hh"
+#include "tests/support/product_setup.hh"
 #include "timed/fastta_product.hh"
 #include "timed/ftgba_gen.hh"
 #include "timed/ta_gen.hh"

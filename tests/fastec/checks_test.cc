@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "fast_graph.hh"
+#include "tests/support/fast_graph.hh"
 #include "omega/fasttgbaalgos/ec/dijkstracheck.hh"
 #include "omega/fasttgbaalgos/ec/opt_dijkstra_scc.hh"
 #include "omega/fasttgbaalgos/ec/opt_ndfs.hh"

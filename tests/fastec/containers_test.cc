@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "fast_graph.hh"
+#include "tests/support/fast_graph.hh"
 #include "omega/fasttgbaalgos/ec/deadstore.hh"
 #include "omega/fasttgbaalgos/ec/stack.hh"
 #include "omega/fasttgbaalgos/ec/unionfind.hh"

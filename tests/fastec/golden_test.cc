@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fast_graph.hh"
+#include "tests/support/fast_graph.hh"
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
 #include "omega/fasttgbaalgos/ec/dijkstracheck.hh"
 #include "omega/fasttgbaalgos/ec/ingoing.hh"

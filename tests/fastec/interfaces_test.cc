@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "fast_graph.hh"
+#include "tests/support/fast_graph.hh"
 #include "omega/fasttgbaalgos/ec/ec.hh"
 
 namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.hh"
+#include "tests/support/fasttgba_fixtures.hh"
 #include "omega/fasttgbaalgos/tgba2fasttgba.hh"
 #include "omega/ltlparse/public.hh"
 #include "omega/ltlvisit/atomtype.hh"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.hh"
+#include "tests/support/fasttgba_fixtures.hh"
 #include "omega/fasttgba/fasttgba_explicit.hh"
 
 namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.hh"
+#include "tests/support/fasttgba_fixtures.hh"
 #include "omega/ltlast/atomic_clock_constraint.hh"
 #include "omega/ltlast/clock_reset.hh"
 #include "omega/ltlast/tbinop.hh"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.hh"
+#include "tests/support/fasttgba_fixtures.hh"
 #include "omega/fasttgba/fasttgba_explicit.hh"
 #include "omega/fasttgbaalgos/dotty_dfs.hh"
 #include "omega/fasttgbaalgos/generic_dfs.hh"

@@ -8,7 +8,7 @@
 
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlenv/defaultenv.hh"
-#include "tests/ltl/helpers.hh"
+#include "tests/support/formula_helpers.hh"
 
 using namespace omega::ltl;
 using tmc_test::ap;

@@ -13,7 +13,7 @@
 #include "omega/ltlvisit/destroy.hh"
 #include "omega/ltlvisit/length.hh"
 #include "omega/ltlvisit/postfix.hh"
-#include "tests/ltl/helpers.hh"
+#include "tests/support/formula_helpers.hh"
 
 using namespace omega::ltl;
 using tmc_test::ap;

@@ -20,7 +20,7 @@
 #include "omega/ltlvisit/syntimpl.hh"
 #include "omega/ltlvisit/tunabbrev.hh"
 #include "src/optimization.hh"
-#include "tests/ltlrewrite/fixtures.hh"
+#include "tests/support/formula_fixtures.hh"
 
 namespace
 {

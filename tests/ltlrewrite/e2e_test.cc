@@ -5,7 +5,7 @@
 #include <string>
 
 #include "omega/ltlvisit/depth.hh"
-#include "tests/common/run_program.hh"
+#include "tests/support/run_program.hh"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlvisit/dotty.hh"
 #include "omega/ltlvisit/dump.hh"
-#include "tests/ltlrewrite/fixtures.hh"
+#include "tests/support/formula_fixtures.hh"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "omega/ltlvisit/tunabbrev.hh"
 #include "omega/misc/random.hh"
 #include "src/optimization.hh"
-#include "tests/ltlrewrite/fixtures.hh"
+#include "tests/support/formula_fixtures.hh"
 
 namespace
 {

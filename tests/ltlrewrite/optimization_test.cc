@@ -4,7 +4,7 @@
 
 #include "omega/ltlast/allnodes.hh"
 #include "src/optimization.hh"
-#include "tests/ltlrewrite/fixtures.hh"
+#include "tests/support/formula_fixtures.hh"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/ltlvisit/randomltl.hh"
 #include "omega/misc/random.hh"
-#include "tests/ltlrewrite/fixtures.hh"
+#include "tests/support/formula_fixtures.hh"
 
 namespace
 {

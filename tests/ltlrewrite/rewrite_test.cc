@@ -15,7 +15,7 @@
 #include "omega/ltlvisit/reduce.hh"
 #include "omega/ltlvisit/simpfg.hh"
 #include "omega/ltlvisit/tunabbrev.hh"
-#include "tests/ltlrewrite/fixtures.hh"
+#include "tests/support/formula_fixtures.hh"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlvisit/syntimpl.hh"
-#include "tests/ltlrewrite/fixtures.hh"
+#include "tests/support/formula_fixtures.hh"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "nta/xtaparser.hh"
-#include "recording_builder.hh"
+#include "tests/support/recording_builder.hh"
 
 struct Parsed
 {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "nta/xmlreader.hh"
-#include "tests/nta_grammar/recording_builder.hh"
+#include "tests/support/recording_builder.hh"
 
 using namespace NTA;
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fastec/fast_graph.hh"
-#include "tests/fasttgba/fixtures.hh"
+#include "tests/support/fast_graph.hh"
+#include "tests/support/fasttgba_fixtures.hh"
 #include "omega/fasttgba/fasttgba_explicit.hh"
 #include "omega/fasttgba/fasttgba_product.hh"
 

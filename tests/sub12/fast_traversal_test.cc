@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fastec/fast_graph.hh"
-#include "tests/fasttgba/fixtures.hh"
+#include "tests/support/fast_graph.hh"
+#include "tests/support/fasttgba_fixtures.hh"
 #include "omega/fasttgba/fasttgba_explicit.hh"
 #include "omega/fasttgbaalgos/lbtt_dfs.hh"
 #include "omega/fasttgbaalgos/stateslist.hh"

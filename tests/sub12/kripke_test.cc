@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/automata/props.hh"
+#include "tests/support/props.hh"
 #include "omega/kripke/kripkeexplicit.hh"
 #include "omega/kripke/kripkeprint.hh"
 #include "omega/ltlast/atomic_prop.hh"

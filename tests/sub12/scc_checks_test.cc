@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fastec/fast_graph.hh"
+#include "tests/support/fast_graph.hh"
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
 #include "omega/fasttgbaalgos/ec/ingoing.hh"
 #include "omega/fasttgbaalgos/ec/lazycheck.hh"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fastec/fast_graph.hh"
+#include "tests/support/fast_graph.hh"
 #include "omega/fasttgba/fasttgba_explicit.hh"
 #include "omega/fasttgba/fasttgba_product.hh"
 #include "omega/fasttgbaalgos/ec/scc_stats.hh"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "nta/modelreader.hh"
-#include "product_setup.hh"
+#include "tests/support/product_setup.hh"
 #include "src/binding.hh"
 #include "timed/model_file.hh"
 

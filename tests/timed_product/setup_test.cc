@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "product_setup.hh"
+#include "tests/support/product_setup.hh"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dbm/constraints.hh"
-#include "product_setup.hh"
+#include "tests/support/product_setup.hh"
 
 namespace
 {

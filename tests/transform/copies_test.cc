@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgbaalgos/complete.hh"
 #include "omega/tgbaalgos/dupexp.hh"
-#include "tests/automata/graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgbaalgos/cutscc.hh"
 #include "omega/tgbaalgos/powerset.hh"
-#include "tests/automata/graph_automaton.hh"
-#include "tests/automata/props.hh"
+#include "tests/support/graph_automaton.hh"
+#include "tests/support/props.hh"
 
 namespace
 {

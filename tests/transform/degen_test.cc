@@ -6,11 +6,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgba/tgbasgba.hh"
 #include "omega/tgba/tgbatba.hh"
 #include "omega/tgbaalgos/reachiter.hh"
-#include "tests/automata/graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <random>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgba/tgbamask.hh"
 #include "omega/tgba/tgbaproxy.hh"
-#include "tests/automata/graph_automaton.hh"
-#include "tests/automata/props.hh"
+#include "tests/support/graph_automaton.hh"
+#include "tests/support/props.hh"
 
 namespace
 {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/misc/random.hh"
 #include "omega/tgbaalgos/randomgraph.hh"
-#include "tests/automata/props.hh"
+#include "tests/support/props.hh"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgbaalgos/safety.hh"
 #include "omega/tgbaalgos/stripacc.hh"
 #include "omega/tgbaalgos/tgbascc.hh"
-#include "tests/automata/graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 
 namespace
 {

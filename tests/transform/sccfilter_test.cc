@@ -5,11 +5,11 @@
 #include <random>
 #include <string>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/tgbaalgos/sccfilter.hh"
-#include "tests/automata/graph_automaton.hh"
-#include "tests/automata/props.hh"
+#include "tests/support/graph_automaton.hh"
+#include "tests/support/props.hh"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <random>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgba/tgbaunion.hh"
-#include "tests/automata/graph_automaton.hh"
+#include "tests/support/graph_automaton.hh"
 
 namespace
 {

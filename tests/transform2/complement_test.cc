@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgba/tgbaproduct.hh"
 #include "omega/tgbaalgos/dtgbacomp.hh"
 #include "omega/tgbaalgos/wdbacomp.hh"

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgba/tgbakvcomplement.hh"
 #include "omega/tgbaalgos/determinize.hh"
 #include "omega/tgbaalgos/powerset.hh"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/tgba/tgbakvcomplement.hh"
 #include "omega/tgba/tgbaproduct.hh"
 #include "omega/tgbaalgos/stats.hh"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers.hh"
+#include "tests/support/small_automata.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlast/binop.hh"
 #include "omega/ltlast/unop.hh"

@@ -7,7 +7,7 @@
 
 #include "omega/ltlast/tbinop.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
-#include "tests/translate/automaton_view.hh"
+#include "tests/support/automaton_view.hh"
 
 using namespace omega;
 using namespace translate_test;

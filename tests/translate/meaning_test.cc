@@ -11,8 +11,8 @@
 #include "omega/ltlvisit/randomltl.hh"
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
-#include "tests/translate/automaton_view.hh"
-#include "tests/translate/lasso.hh"
+#include "tests/support/automaton_view.hh"
+#include "tests/support/lasso.hh"
 
 using namespace omega;
 using namespace translate_test;

@@ -9,7 +9,7 @@
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/misc/bddext.hh"
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
-#include "tests/translate/automaton_view.hh"
+#include "tests/support/automaton_view.hh"
 
 using namespace omega;
 using namespace omega::ltl;

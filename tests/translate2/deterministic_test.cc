@@ -14,9 +14,9 @@
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/tgbaalgos/mtl2dtgba_fm.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
-#include "tests/translate/automaton_view.hh"
-#include "tests/translate/lasso.hh"
-#include "tests/translate2/expect.hh"
+#include "tests/support/automaton_view.hh"
+#include "tests/support/lasso.hh"
+#include "tests/support/expect.hh"
 
 using namespace omega;
 using namespace translate_test;

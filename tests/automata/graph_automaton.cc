@@ -1,6 +1,0 @@
-#include "graph_automaton.hh"
-
-namespace test
-{
-  int int_state::live = 0;
-}

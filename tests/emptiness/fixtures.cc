@@ -1,6 +1,0 @@
-#include "fixtures.hh"
-
-namespace test
-{
-  int zone_state::live = 0;
-}

@@ -1,0 +1,6 @@
+#include "tests/support/graph_automaton.hh"
+
+namespace test
+{
+  int int_state::live = 0;
+}

@@ -1,0 +1,85 @@
+#include "tests/support/run_program.hh"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tmc_test
+{
+  namespace
+  {
+    std::string slurp_fd(int fd)
+    {
+      std::string s;
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<std::size_t>(n));
+      return s;
+    }
+  }
+
+  program_result run_program(const std::vector<std::string>& argv,
+                             const std::string& cwd)
+  {
+    // Output goes to temporary files so that large outputs on both streams
+    // cannot block the child.
+    char out_name[] = "/tmp/tmc-test-out-XXXXXX";
+    char err_name[] = "/tmp/tmc-test-err-XXXXXX";
+    int out_fd = mkstemp(out_name);
+    int err_fd = mkstemp(err_name);
+    if (out_fd < 0 || err_fd < 0)
+      throw std::runtime_error("cannot create temporary files");
+    pid_t pid = fork();
+    if (pid < 0)
+      throw std::runtime_error("fork failed");
+    if (pid == 0)
+      {
+        dup2(out_fd, 1);
+        dup2(err_fd, 2);
+        int null_fd = open("/dev/null", O_RDONLY);
+        if (null_fd >= 0)
+          dup2(null_fd, 0);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+          _exit(127);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+          args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+      }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    program_result r;
+    lseek(out_fd, 0, SEEK_SET);
+    lseek(err_fd, 0, SEEK_SET);
+    r.out = slurp_fd(out_fd);
+    r.err = slurp_fd(err_fd);
+    close(out_fd);
+    close(err_fd);
+    unlink(out_name);
+    unlink(err_name);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return r;
+  }
+
+  std::string tmc_path()
+  {
+    return std::string(TMC_BINARY_DIR) + "/tmc";
+  }
+
+  std::string read_file(const std::string& path)
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+}
