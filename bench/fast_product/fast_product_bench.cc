@@ -4,7 +4,7 @@
 // the cube matching, the state pool and the hashing.
 #include <benchmark/benchmark.h>
 
-#include "tests/fast_product/fast_setup.hh"
+#include "tests/timed/fast_product/fast_setup.hh"
 
 namespace
 {
