@@ -8,6 +8,7 @@
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlast/automatop.hh"
 #include "omega/ltlenv/defaultenv.hh"
+#include "tests/support/formula_helpers.hh"
 
 namespace fixtures
 {
@@ -116,11 +117,6 @@ namespace fixtures
         throw std::invalid_argument("bad operator " + op + " in " + s);
       }
     };
-
-    const ref_formula* counted(const formula* f)
-    {
-      return dynamic_cast<const ref_formula*>(f);
-    }
 
     unsigned succ(const lasso& w, unsigned i)
     {
@@ -260,17 +256,15 @@ namespace fixtures
 
   unsigned refs(const formula* f)
   {
-    const ref_formula* r = counted(f);
-    return r ? r->ref_count_() : 0;
+    return tmc_test::refs(f);
   }
 
   unsigned live_nodes()
   {
-    return atomic_prop::instance_count() + unop::instance_count()
-      + binop::instance_count() + multop::instance_count()
-      + tbinop::instance_count() + timed_next::instance_count()
-      + atomic_clock_constraint::instance_count()
-      + clock_reset::instance_count() + automatop::instance_count();
+    unsigned res = 0;
+    for (unsigned n : tmc_test::node_counts::now().n)
+      res += n;
+    return res;
   }
 
   std::vector<bool> eval(const formula* f, const lasso& w)
