@@ -11,7 +11,7 @@
 #include <iostream>
 #include <sstream>
 
-namespace translate2_test
+namespace translate_test
 {
   void expect_transitions(const translate_test::automaton_view& v,
                           const omega::bdd_dict& d,

@@ -14,7 +14,7 @@
 #include "tests/support/automaton_view.hh"
 #include "tests/support/lasso.hh"
 
-namespace translate2_test
+namespace translate_test
 {
   struct expected_transition
   {

@@ -203,7 +203,7 @@ namespace test
   }
 }
 
-namespace test2
+namespace ab_automata
 {
   namespace
   {

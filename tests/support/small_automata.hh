@@ -130,7 +130,7 @@ namespace test
 // Small automata over the propositions a and b for the tests of the
 // complementations, and an acceptance check of ultimately periodic words
 // that uses nothing but the automaton interface.
-namespace test2
+namespace ab_automata
 {
   // The dictionary of the tests: it keeps the variables of a and b for
   // itself (see letters_bdd) and gives them back before it dies.

@@ -12,15 +12,15 @@
 
 namespace
 {
-  using test2::desc;
-  using test2::lasso;
+  using ab_automata::desc;
+  using ab_automata::lasso;
 
   const unsigned all4 = 15;
 
   TEST(RankComplement, InitialStateText)
   {
-    test2::dict dict;
-    std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
+    ab_automata::dict dict;
+    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
       dict, {2, 1, {{0, 1, 2, 1}, {1, 1, all4, 0}}});
     omega::tgba_kv_complement c(in.get());
     omega::state* init = c.get_init_state();
@@ -34,9 +34,9 @@ namespace
 
   TEST(RankComplement, InputWithoutTransitionsAcceptsEverything)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     std::unique_ptr<omega::tgba_explicit_number> in =
-      test2::build(dict, {1, 0, {}});
+      ab_automata::build(dict, {1, 0, {}});
     omega::tgba_kv_complement c(in.get());
     omega::state* init = c.get_init_state();
     std::unique_ptr<omega::tgba_succ_iterator> it(c.succ_iter(init));
@@ -69,17 +69,18 @@ namespace
 
     std::mt19937 gen(1);
     for (int k = 0; k < 5; ++k)
-      EXPECT_TRUE(test2::accepts(&c, dict, test2::random_lasso(gen)));
+      EXPECT_TRUE(
+        ab_automata::accepts(&c, dict, ab_automata::random_lasso(gen)));
   }
 
   TEST(RankComplement, LettersAreMinterms)
   {
-    test2::dict dict;
-    bdd a = test2::letters_bdd(dict, 2 | 8);
-    bdd b = test2::letters_bdd(dict, 4 | 8);
+    ab_automata::dict dict;
+    bdd a = ab_automata::letters_bdd(dict, 2 | 8);
+    bdd b = ab_automata::letters_bdd(dict, 4 | 8);
     // The initial state reads a&b only: both propositions are collected.
     std::unique_ptr<omega::tgba_explicit_number> in =
-      test2::build(dict, {1, 0, {{0, 0, 8, 0}}});
+      ab_automata::build(dict, {1, 0, {{0, 0, 8, 0}}});
     omega::tgba_kv_complement c(in.get());
     omega::state* init = c.get_init_state();
     std::vector<bdd> letters;
@@ -115,22 +116,23 @@ namespace
     for (int round = 0; round < 25; ++round)
       {
         SCOPED_TRACE(round);
-        test2::dict dict;
+        ab_automata::dict dict;
         // The complement grows fast: two states, or one state with two
         // conditions.
-        desc d = round % 5 == 4 ? test2::random_desc(gen, 1, 2, false)
-                                : test2::random_desc(gen, 2, round % 2, false);
+        desc d = round % 5 == 4
+          ? ab_automata::random_desc(gen, 1, 2, false)
+          : ab_automata::random_desc(gen, 2, round % 2, false);
         std::unique_ptr<omega::tgba_explicit_number> in =
-          test2::build(dict, d);
+          ab_automata::build(dict, d);
         omega::tgba_kv_complement c(in.get());
         for (int k = 0; k < 8; ++k)
           {
-            lasso w = test2::random_lasso(gen);
-            EXPECT_NE(test2::accepts(in.get(), dict, w),
-                      test2::accepts(&c, dict, w)) << k;
+            lasso w = ab_automata::random_lasso(gen);
+            EXPECT_NE(ab_automata::accepts(in.get(), dict, w),
+                      ab_automata::accepts(&c, dict, w)) << k;
           }
         omega::tgba_product p(in.get(), &c);
-        EXPECT_FALSE(test2::nonempty(&p));
+        EXPECT_FALSE(ab_automata::nonempty(&p));
       }
   }
 }

@@ -54,7 +54,7 @@ namespace
 
   TEST(AlternatingAutomaton, EmptySetsAndDeadMembers)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     taa_tgba_string a(&dict);
     // The empty set: one loop on true, with every acceptance condition.
     a.set_init_state(std::vector<std::string>());
@@ -81,7 +81,7 @@ namespace
 
   TEST(AlternatingAutomaton, AcceptanceCachedAtFirstCall)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     taa_tgba_string a(&dict);
     a.set_init_state("x");
     EXPECT_EQ(a.all_acceptance_conditions(), bddfalse);
@@ -98,7 +98,7 @@ namespace
 
   TEST(AlternatingAutomaton, CombinationsAreMerged)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     {
       // Same destination and condition: the recorded conditions meet, so
       // the view shows the union of the view's conditions.
@@ -135,9 +135,9 @@ namespace
 
   TEST(AlternatingAutomaton, UnsatisfiablePrefixIsSkipped)
   {
-    test2::dict dict;
-    bdd pa = test2::letters_bdd(dict, 2 | 8);
-    bdd pb = test2::letters_bdd(dict, 4 | 8);
+    ab_automata::dict dict;
+    bdd pa = ab_automata::letters_bdd(dict, 2 | 8);
+    bdd pb = ab_automata::letters_bdd(dict, 4 | 8);
     taa_tgba_string a(&dict);
     // Lists by length: x (1), y (2), w (3).
     a.add_condition(a.create_transition("x", "p"), ap("a"));
@@ -162,7 +162,7 @@ namespace
 
   TEST(AlternatingAutomaton, SetStates)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     taa_tgba_string a(&dict);
     a.create_transition("x", std::vector<std::string>{"x", "y"});
     a.create_transition("y", "y");
@@ -198,7 +198,7 @@ namespace
   // against the formulas' meaning.
   TEST(AlternatingAutomaton, LanguagesOfSmallFormulas)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     omega::ltl::formula* fa = ap("a");
     omega::ltl::formula* fb = ap("b");
     omega::ltl::formula* u = omega::ltl::binop::instance(
@@ -229,7 +229,7 @@ namespace
     std::mt19937 gen(5);
     for (int k = 0; k < 60; ++k)
       {
-        test2::lasso w = test2::random_lasso(gen);
+        ab_automata::lasso w = ab_automata::random_lasso(gen);
         std::vector<int> word(w.prefix);
         word.insert(word.end(), w.cycle.begin(), w.cycle.end());
         // a U b: b somewhere, a before it (the cycle repeats, so one
@@ -248,8 +248,8 @@ namespace
         bool sat_gf = false;
         for (int l: w.cycle)
           sat_gf |= (l & 1) != 0;
-        EXPECT_EQ(test2::accepts(&until, dict, w), sat_u) << k;
-        EXPECT_EQ(test2::accepts(&gf, dict, w), sat_gf) << k;
+        EXPECT_EQ(ab_automata::accepts(&until, dict, w), sat_u) << k;
+        EXPECT_EQ(ab_automata::accepts(&gf, dict, w), sat_gf) << k;
       }
     for (omega::ltl::formula* x: {fa, fb, u, f, g})
       x->destroy();

@@ -12,8 +12,8 @@
 
 namespace
 {
-  using test2::desc;
-  using test2::lasso;
+  using ab_automata::desc;
+  using ab_automata::lasso;
 
   struct out_edge
   {
@@ -56,8 +56,8 @@ namespace
 
   TEST(DeterministicComplement, SmallInputs)
   {
-    test2::dict dict;
-    bdd a = test2::letters_bdd(dict, 2 | 8);
+    ab_automata::dict dict;
+    bdd a = ab_automata::letters_bdd(dict, 2 | 8);
     bdd T = bddtrue;
     struct row
     {
@@ -85,7 +85,7 @@ namespace
       {
         SCOPED_TRACE(r.what);
         std::unique_ptr<omega::tgba_explicit_number> in =
-          test2::build(dict, r.in);
+          ab_automata::build(dict, r.in);
         std::unique_ptr<omega::tgba_explicit_number> c(
           omega::dtgba_complement(in.get()));
         EXPECT_EQ(c->number_of_acceptance_conditions(), 1u);
@@ -100,9 +100,9 @@ namespace
 
   TEST(DeterministicComplement, CopyLabelsAndCompleteInput)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     // Three states in a ring, complete, N = 2; 2 -> 0 carries nothing.
-    std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
       dict, {3, 2, {{0, 1, all4, 3}, {1, 2, all4, 1}, {2, 0, all4, 0}}});
     std::unique_ptr<omega::tgba_explicit_number> c(
       omega::dtgba_complement(in.get()));
@@ -115,7 +115,7 @@ namespace
     // Condition 1 is missing on 2 -> 3 and 3 -> 1: copy 1 only, and the
     // cycle has every condition, so the language of the complement is
     // empty.
-    EXPECT_FALSE(test2::nonempty(c.get()));
+    EXPECT_FALSE(ab_automata::nonempty(c.get()));
   }
 
   TEST(DeterministicComplement, FlipsRandomDeterministicAutomata)
@@ -124,29 +124,29 @@ namespace
     for (int round = 0; round < 80; ++round)
       {
         SCOPED_TRACE(round);
-        test2::dict dict;
-        desc d = test2::random_desc(gen, 4, round % 3, true);
+        ab_automata::dict dict;
+        desc d = ab_automata::random_desc(gen, 4, round % 3, true);
         std::unique_ptr<omega::tgba_explicit_number> in =
-          test2::build(dict, d);
+          ab_automata::build(dict, d);
         std::unique_ptr<omega::tgba_explicit_number> c(
           omega::dtgba_complement(in.get()));
         for (int k = 0; k < 8; ++k)
           {
-            lasso w = test2::random_lasso(gen);
-            EXPECT_NE(test2::accepts(in.get(), dict, w),
-                      test2::accepts(c.get(), dict, w));
+            lasso w = ab_automata::random_lasso(gen);
+            EXPECT_NE(ab_automata::accepts(in.get(), dict, w),
+                      ab_automata::accepts(c.get(), dict, w));
           }
         omega::tgba_product p(in.get(), c.get());
-        EXPECT_FALSE(test2::nonempty(&p));
+        EXPECT_FALSE(ab_automata::nonempty(&p));
       }
   }
 
   TEST(WeakDeterministicComplement, ViewOfSmallInputs)
   {
-    test2::dict dict;
-    bdd a = test2::letters_bdd(dict, 2 | 8);
+    ab_automata::dict dict;
+    bdd a = ab_automata::letters_bdd(dict, 2 | 8);
     // 1 -a-> 2 (accepting), 2 -true-> 2 (accepting).
-    std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
       dict, {2, 1, {{0, 1, 2 | 8, 1}, {1, 1, all4, 1}}});
     std::unique_ptr<omega::tgba> v(omega::wdba_complement(in.get()));
     EXPECT_EQ(v->all_acceptance_conditions(),
@@ -222,15 +222,16 @@ namespace
 {
   TEST(WeakDeterministicComplement, InputWithoutAcceptance)
   {
-    test2::dict dict;
-    std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
+    ab_automata::dict dict;
+    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
       dict, {1, 0, {{0, 0, 2 | 8, 0}}});
     {
       std::unique_ptr<omega::tgba> v(omega::wdba_complement(in.get()));
       EXPECT_EQ(v->number_of_acceptance_conditions(), 1u);
       std::mt19937 gen(3);
       for (int k = 0; k < 10; ++k)
-        EXPECT_TRUE(test2::accepts(v.get(), dict, test2::random_lasso(gen)));
+        EXPECT_TRUE(ab_automata::accepts(v.get(), dict,
+                                         ab_automata::random_lasso(gen)));
     }
     // The view gave its acceptance variable back.
     in.reset();
@@ -244,19 +245,19 @@ namespace
     for (int round = 0; round < 80; ++round)
       {
         SCOPED_TRACE(round);
-        test2::dict dict;
-        desc d = test2::random_desc(gen, 4, 1, true, true);
+        ab_automata::dict dict;
+        desc d = ab_automata::random_desc(gen, 4, 1, true, true);
         std::unique_ptr<omega::tgba_explicit_number> in =
-          test2::build(dict, d);
+          ab_automata::build(dict, d);
         std::unique_ptr<omega::tgba> v(omega::wdba_complement(in.get()));
         for (int k = 0; k < 8; ++k)
           {
-            lasso w = test2::random_lasso(gen);
-            EXPECT_NE(test2::accepts(in.get(), dict, w),
-                      test2::accepts(v.get(), dict, w));
+            lasso w = ab_automata::random_lasso(gen);
+            EXPECT_NE(ab_automata::accepts(in.get(), dict, w),
+                      ab_automata::accepts(v.get(), dict, w));
           }
         omega::tgba_product p(in.get(), v.get());
-        EXPECT_FALSE(test2::nonempty(&p));
+        EXPECT_FALSE(ab_automata::nonempty(&p));
       }
   }
 }

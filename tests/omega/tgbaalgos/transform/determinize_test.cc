@@ -11,16 +11,16 @@
 
 namespace
 {
-  using test2::desc;
+  using ab_automata::desc;
 
   const unsigned A = 2 | 8, NA = 1 | 4, ALL = 15;
 
   // Every state reads each letter towards at most one state.
-  bool deterministic(const omega::tgba* a, test2::dict& dict)
+  bool deterministic(const omega::tgba* a, ab_automata::dict& dict)
   {
     std::vector<bdd> letters;
     for (int l = 0; l < 4; ++l)
-      letters.push_back(test2::letters_bdd(dict, 1u << l));
+      letters.push_back(ab_automata::letters_bdd(dict, 1u << l));
     const omega::tgba_explicit_number* e =
       dynamic_cast<const omega::tgba_explicit_number*>(a);
     for (unsigned s = 1; e->has_state(static_cast<int>(s)); ++s)
@@ -43,11 +43,11 @@ namespace
 
   TEST(Determinize, DeterministicInputKeepsItsLanguage)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     // G F a, and its negation F G !a.
-    std::unique_ptr<omega::tgba_explicit_number> gfa = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> gfa = ab_automata::build(
       dict, {1, 1, {{0, 0, A, 1}, {0, 0, NA, 0}}});
-    std::unique_ptr<omega::tgba_explicit_number> fgna = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> fgna = ab_automata::build(
       dict, {2, 1, {{0, 0, ALL, 0}, {0, 1, NA, 0}, {1, 1, NA, 1}}});
     const omega::tgba* r =
       omega::tba_determinize_check(gfa.get(), 0, 0, nullptr, fgna.get());
@@ -57,20 +57,20 @@ namespace
     std::mt19937 gen(2);
     for (int k = 0; k < 30; ++k)
       {
-        test2::lasso w = test2::random_lasso(gen);
-        EXPECT_EQ(test2::accepts(det.get(), dict, w),
-                  test2::accepts(gfa.get(), dict, w));
+        ab_automata::lasso w = ab_automata::random_lasso(gen);
+        EXPECT_EQ(ab_automata::accepts(det.get(), dict, w),
+                  ab_automata::accepts(gfa.get(), dict, w));
       }
   }
 
   TEST(Determinize, NonDeterminisableLanguageAnswersTheInput)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     // F G a, not recognisable by a deterministic Büchi automaton, and its
     // negation G F !a.
-    std::unique_ptr<omega::tgba_explicit_number> fga = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> fga = ab_automata::build(
       dict, {2, 1, {{0, 0, ALL, 0}, {0, 1, A, 0}, {1, 1, A, 1}}});
-    std::unique_ptr<omega::tgba_explicit_number> gfna = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> gfna = ab_automata::build(
       dict, {1, 1, {{0, 0, NA, 1}, {0, 0, A, 0}}});
     std::unique_ptr<omega::tgba_explicit_number> det(
       omega::tba_determinize(fga.get(), 0, 0));
@@ -78,10 +78,10 @@ namespace
     EXPECT_TRUE(deterministic(det.get(), dict));
     // {1, 2} loops on a (accepting); the other cycles are rejecting.
     // (a a !a) repeated is accepted by the result, not by F G a.
-    test2::lasso w{{}, {1, 1, 0}};
-    EXPECT_TRUE(test2::accepts(det.get(), dict, w));
-    EXPECT_FALSE(test2::accepts(fga.get(), dict, w));
-    EXPECT_TRUE(test2::accepts(det.get(), dict, {{}, {1}}));
+    ab_automata::lasso w{{}, {1, 1, 0}};
+    EXPECT_TRUE(ab_automata::accepts(det.get(), dict, w));
+    EXPECT_FALSE(ab_automata::accepts(fga.get(), dict, w));
+    EXPECT_TRUE(ab_automata::accepts(det.get(), dict, {{}, {1}}));
     EXPECT_EQ(omega::tba_determinize_check(fga.get(), 0, 0, nullptr,
                                            gfna.get()),
               fga.get());
@@ -89,10 +89,10 @@ namespace
 
   TEST(Determinize, Bounds)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     // F G a: three cycles in the SCC of {1} and {1, 2}: the !a-loop on
     // {1}, the a-loop on {1, 2} and the cycle through both.
-    std::unique_ptr<omega::tgba_explicit_number> fga = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> fga = ab_automata::build(
       dict, {2, 1, {{0, 0, ALL, 0}, {0, 1, A, 0}, {1, 1, A, 1}}});
     struct row
     {
@@ -119,9 +119,9 @@ namespace
     std::mt19937 gen(9);
     for (int round = 0; round < 20; ++round)
       {
-        desc d = test2::random_desc(gen, 4, 1, false);
+        desc d = ab_automata::random_desc(gen, 4, 1, false);
         std::unique_ptr<omega::tgba_explicit_number> in =
-          test2::build(dict, d);
+          ab_automata::build(dict, d);
         omega::power_map pm;
         std::unique_ptr<omega::tgba_explicit_number> ps(
           omega::tgba_powerset(in.get(), pm, false));
@@ -140,9 +140,9 @@ namespace
 
   TEST(Determinize, SeveralConditionsAndTrivialComponents)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     // 1 -a-> 2 (trivial SCC {1}), 2 loops on true with c0 and c1.
-    std::unique_ptr<omega::tgba_explicit_number> in = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
       dict, {2, 2, {{0, 1, A, 0}, {1, 1, ALL, 3}}});
     std::unique_ptr<omega::tgba_explicit_number> det(
       omega::tba_determinize(in.get(), 0, 0));
@@ -164,7 +164,7 @@ namespace
                                            in.get()),
               nullptr);
     // Without an automaton for the negation nothing is attempted.
-    std::unique_ptr<omega::tgba_explicit_number> one = test2::build(
+    std::unique_ptr<omega::tgba_explicit_number> one = ab_automata::build(
       dict, {1, 1, {{0, 0, ALL, 1}}});
     EXPECT_EQ(omega::tba_determinize_check(one.get(), 0, 0, nullptr,
                                            nullptr),
@@ -180,10 +180,10 @@ namespace
     for (int round = 0; round < 12; ++round)
       {
         SCOPED_TRACE(round);
-        test2::dict dict;
-        desc d = test2::random_desc(gen, 2, 1, false);
+        ab_automata::dict dict;
+        desc d = ab_automata::random_desc(gen, 2, 1, false);
         std::unique_ptr<omega::tgba_explicit_number> in =
-          test2::build(dict, d);
+          ab_automata::build(dict, d);
         omega::tgba_kv_complement neg(in.get());
         const omega::tgba* r =
           omega::tba_determinize_check(in.get(), 0, 0, nullptr, &neg);
@@ -194,9 +194,9 @@ namespace
         std::unique_ptr<const omega::tgba> det(r);
         for (int k = 0; k < 8; ++k)
           {
-            test2::lasso w = test2::random_lasso(gen);
-            EXPECT_EQ(test2::accepts(det.get(), dict, w),
-                      test2::accepts(in.get(), dict, w));
+            ab_automata::lasso w = ab_automata::random_lasso(gen);
+            EXPECT_EQ(ab_automata::accepts(det.get(), dict, w),
+                      ab_automata::accepts(in.get(), dict, w));
           }
       }
     EXPECT_GT(kept, 3);
@@ -207,7 +207,7 @@ namespace
 {
   TEST(Determinize, SharedTransitionOfAcceptingAndRejectingCycles)
   {
-    test2::dict dict;
+    ab_automata::dict dict;
     // 1 -a-> 2 lies on 1 -a-> 2 -a-> 1 (accepting: the second step carries
     // c0) and on 1 -a-> 2 -!a-> 1 (rejecting).  Both orders of 2's
     // transitions, so that either cycle may be found first.
@@ -219,13 +219,13 @@ namespace
     for (const desc& d: inputs)
       {
         std::unique_ptr<omega::tgba_explicit_number> in =
-          test2::build(dict, d);
+          ab_automata::build(dict, d);
         std::unique_ptr<omega::tgba_explicit_number> det(
           omega::tba_determinize(in.get(), 0, 0));
         ASSERT_NE(det, nullptr);
-        EXPECT_FALSE(test2::accepts(det.get(), dict, {{}, {1, 0}}));
-        EXPECT_TRUE(test2::accepts(det.get(), dict, {{}, {1, 1}}));
-        EXPECT_FALSE(test2::accepts(det.get(), dict, {{}, {0}}));
+        EXPECT_FALSE(ab_automata::accepts(det.get(), dict, {{}, {1, 0}}));
+        EXPECT_TRUE(ab_automata::accepts(det.get(), dict, {{}, {1, 1}}));
+        EXPECT_FALSE(ab_automata::accepts(det.get(), dict, {{}, {0}}));
       }
   }
 }

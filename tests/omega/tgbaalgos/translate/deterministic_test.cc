@@ -20,7 +20,6 @@
 
 using namespace omega;
 using namespace translate_test;
-using namespace translate2_test;
 
 namespace
 {

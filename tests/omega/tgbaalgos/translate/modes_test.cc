@@ -18,7 +18,6 @@
 
 using namespace omega;
 using namespace translate_test;
-using namespace translate2_test;
 
 namespace
 {
