@@ -101,6 +101,16 @@ namespace omega
     void removed(const state* s) override;
 
   private:
+    typedef inclusion_map<state_ptr_newSuperset_equal>::entry live_entry;
+
+    // With the dead map: true when `dest` is included in a removed state,
+    // and so removed as well; it is released unless it is that very
+    // state.  O(size of its hash group).
+    bool absorbed(const state* dest);
+    // With the live map: the entry of a state of an open SCC that `dest`
+    // includes, or null.  O(size of its hash group).
+    const live_entry* open_included(const state* dest);
+
     bool use_dead_;
     bool use_live_;
     inclusion_map<state_ptr_newSubset_equal> dead_;
