@@ -156,7 +156,7 @@ namespace XYZ
     const omega::couvreur99_check_status* status = check->result();
     if (!status->cycle_seed || status->root.empty())
       return nullptr;
-    std::unique_ptr<omega::tgba_run> run(new omega::tgba_run);
+    auto run = std::make_unique<omega::tgba_run>();
     if (!build_cycle(status, result, run->cycle))
       return nullptr;
     const omega::state* entry =
