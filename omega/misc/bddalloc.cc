@@ -85,3 +85,10 @@ extern "C" const char* __lsan_default_suppressions()
 {
   return "leak:bdd_support\n";
 }
+
+// The summary of the suppressions used goes to the error stream at exit,
+// where a run's own messages are read; leave it out.
+extern "C" const char* __lsan_default_options()
+{
+  return "print_suppressions=0";
+}
