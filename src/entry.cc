@@ -1,3 +1,4 @@
+// Usage text, verdict block, kept objects and the processor-time report.
 #include "src/entry.hh"
 
 #include <cerrno>

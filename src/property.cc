@@ -1,3 +1,4 @@
+// Reading, echoing and parsing the property line of a run.
 #include "src/property.hh"
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include "misc/removecomments.hh"
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/ltlparse/public.hh"
+#include "omega/misc/destroy_handle.hh"
 
 namespace XYZ
 {
@@ -85,16 +87,15 @@ namespace XYZ
       property = "!(" + property + ")";
 
     omega::ltl::formula_syntax_errors errors;
-    omega::ltl::formula* f =
+    omega::destroy_handle<omega::ltl::formula> f(
       omega::ltl::parse(property, errors,
-                        omega::ltl::default_environment::instance(), false);
+                        omega::ltl::default_environment::instance(), false));
     if (omega::ltl::format_parse_errors(std::cerr, property, errors))
       {
         std::cerr << "\nSyntax errors!\n";
-        if (f)
-          f->destroy();
+        f.reset();
         std::exit(1);
       }
-    return f;
+    return f.release();
   }
 }

@@ -1,3 +1,4 @@
+// Writing the output files of a run: the property graph and the state space.
 #include "src/writers.hh"
 
 #include <fstream>

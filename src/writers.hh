@@ -24,10 +24,14 @@ namespace XYZ
     : public omega::tgba_reachable_iterator_depth_first
   {
   public:
-    // Prints on standard output.
+    // Prints on standard output, or on `out`; `automaton` and `out` must
+    // outlive the visitor.  run() explores the whole reachable part and
+    // prints one block per state and per transition.
     explicit marking_graph_visitor(omega::tgba* automaton);
     marking_graph_visitor(omega::tgba* automaton, std::ostream& out);
 
+    // The traversal's hooks: start() resets the totals, end() prints them,
+    // the others print the state or the transition they are given.
     void start() override;
     void end() override;
     void process_state(const omega::state* s, int n,

@@ -1,3 +1,4 @@
+// Building the property automaton's edge table by a traversal.
 #include "src/edges/edge_index.hh"
 
 #include "omega/misc/invariant.hh"

@@ -27,11 +27,14 @@ namespace XYZ
     : public omega::tgba_reachable_iterator_depth_first
   {
   public:
+    // `automaton` and `edges` must outlive the traversal.
     construct_StateSet(omega::explicit_conf<
                          omega::tgba_explicit<omega::state_explicit_formula>,
                          omega::state_explicit_formula>* automaton,
                        std::vector<std::vector<edge_tgba>>& edges);
 
+    // The traversal's hooks: only process_link does something; it asserts
+    // that both ends index an entry of the table.
     void start() override;
     void end() override;
     void process_state(const omega::state* s, int n,
