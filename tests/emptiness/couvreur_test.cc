@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -122,6 +123,54 @@ namespace
       EXPECT_EQ(sum, 6);
     }
     // The heap released what it stored.
+  }
+
+  // States whose hashes collide in groups, many more than the table's
+  // first capacity: every one is found with its own number after the
+  // table has grown, and the iterator visits each once.
+  struct colliding_state : int_state
+  {
+    explicit colliding_state(int n) : int_state(n) {}
+    size_t hash() const override
+    {
+      return static_cast<size_t>(n % 13) << 32;
+    }
+    omega::state* clone() const override
+    {
+      return new colliding_state(n);
+    }
+  };
+
+  TEST_F(Couvreur, HeapGrowsAndKeepsCollidingStatesApart)
+  {
+    const int count = 5000;
+    omega::numbered_state_heap_hash_map h;
+    for (int n = 0; n < count; ++n)
+      {
+        const omega::state* s = new colliding_state(n);
+        ASSERT_EQ(h.find(s).first, nullptr);
+        h.insert(s, n + 1);
+      }
+    EXPECT_EQ(h.size(), count);
+    for (int n = 0; n < count; n += 7)
+      {
+        omega::numbered_state_heap::state_index_p p =
+          h.index(new colliding_state(n));
+        ASSERT_NE(p.first, nullptr);
+        EXPECT_EQ(*p.second, n + 1);
+        *p.second = -1;
+      }
+    EXPECT_EQ(int_state::live, count);
+    std::unique_ptr<omega::numbered_state_heap_const_iterator> i(
+      h.iterator());
+    std::vector<int> seen(count, 0);
+    for (i->first(); !i->done(); i->next())
+      {
+        const int n = static_cast<const int_state*>(i->current_state())->n;
+        ++seen[size_t(n)];
+        EXPECT_EQ(i->current_index(), n % 7 == 0 ? -1 : n + 1);
+      }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), count);
   }
 
   TEST_F(Couvreur, RootStackListsAndStatusLines)
