@@ -473,16 +473,26 @@ void Evaluator::computeLocClockLimits()
     }
   }
 
-  // The flat view used before every extrapolation.
-  locBoundTable.assign(P, std::vector<const Bounds*>());
+  // The flat view used before every extrapolation: a pair without any
+  // bound raises nothing, so only the others are kept.
+  locBoundTable.assign(P, std::vector<std::pair<uint32_t, uint32_t>>());
+  locBounds.clear();
   for (size_t i = 0; i < P; ++i)
   {
     int32_t maxLoc = -1;
     for (auto& entry : locClockLimits[i])
       maxLoc = std::max(maxLoc, entry.first);
-    locBoundTable[i].assign(size_t(maxLoc + 1), nullptr);
+    locBoundTable[i].assign(size_t(maxLoc + 1), std::make_pair(0u, 0u));
     for (auto& entry : locClockLimits[i])
-      locBoundTable[i][entry.first] = &entry.second;
+    {
+      const uint32_t first = uint32_t(locBounds.size());
+      const Bounds& v = entry.second;
+      for (size_t j = 0; j < v.size(); ++j)
+        if (v[j].first > no_bound || v[j].second > no_bound)
+          locBounds.push_back(LocBound{uint32_t(j), v[j]});
+      locBoundTable[i][entry.first] =
+        std::make_pair(first, uint32_t(locBounds.size()));
+    }
   }
 }
 
@@ -514,8 +524,20 @@ void Evaluator::computeLocalBounds()
   for (size_t i = 0; i < P; ++i)
   {
     uint16_t loc = locations[i];
-    if (loc < locBoundTable[i].size() && locBoundTable[i][loc] != nullptr)
-      merge(*locBoundTable[i][loc]);
+    if (loc >= locBoundTable[i].size())
+      continue;
+    const std::pair<uint32_t, uint32_t> r = locBoundTable[i][loc];
+    for (uint32_t k = r.first; k < r.second; ++k)
+    {
+      const LocBound& e = locBounds[k];
+      if (e.clock >= C)
+        continue;
+      Bound& t = b[e.clock];
+      if (e.bound.first > t.first)
+        t.first = e.bound.first;
+      if (e.bound.second > t.second)
+        t.second = e.bound.second;
+    }
   }
   if (!propClockLimits.empty())
   {
