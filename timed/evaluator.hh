@@ -242,6 +242,10 @@ namespace rovozo
     void finalize();
     void computeLocClockLimits();
     void computeLocalBounds();
+    // Once the bounds no longer change, computeLocalBounds may remember
+    // what it installed for recent location vectors and property states;
+    // on clears what it remembered, off (the default) stops it.
+    void cacheLocalBounds(bool on);
     void extrapolate();
     void print_LU_bundeds(std::ostream& out);
     // An empty bound vector (one pair of no-bound values per clock).
@@ -291,6 +295,11 @@ namespace rovozo
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> locBoundTable;
     std::vector<LocBound> locBounds;
     Bounds scratchBounds;
+    // Direct-mapped: per entry, a key of the P locations, the property
+    // state and local_bounds + 1 (0: empty), and the installed bounds.
+    bool boundsCacheOn;
+    std::vector<uint16_t> boundsKeys;
+    std::vector<int32_t> boundsValues;
 
     // Compilation.
     CExpr compileExpr(int32_t process, const NTA::expression_t& e);

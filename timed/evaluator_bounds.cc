@@ -503,11 +503,49 @@ void Evaluator::finalize()
   computeLocClockLimits();
 }
 
+namespace
+{
+  const size_t bounds_cache_entries = 4096;
+}
+
+void Evaluator::cacheLocalBounds(bool on)
+{
+  boundsCacheOn = on;
+  boundsKeys.clear();
+  boundsValues.clear();
+}
+
 void Evaluator::computeLocalBounds()
 {
   const size_t C = clockSymbols.size();
   if (C == 0)
     return;
+  uint16_t* key = nullptr;
+  int32_t* value = nullptr;
+  if (boundsCacheOn && locations.p != nullptr)
+  {
+    const size_t K = locBoundTable.size() + 2;
+    const size_t V = clocks.lu.size();
+    if (boundsKeys.empty())
+    {
+      boundsKeys.assign(bounds_cache_entries * K, 0);
+      boundsValues.assign(bounds_cache_entries * V, 0);
+    }
+    uint32_t h = local_bounds ? 1u : 0u;
+    for (size_t i = 0; i + 1 < K; ++i)
+      h = (h ^ locations.p[i]) * 0x01000193u;
+    const size_t slot = (h ^ (h >> 15)) % bounds_cache_entries;
+    key = boundsKeys.data() + slot * K;
+    value = boundsValues.data() + slot * V;
+    bool hit = key[K - 1] == (local_bounds ? 2 : 1);
+    for (size_t i = 0; hit && i + 1 < K; ++i)
+      hit = key[i] == locations.p[i];
+    if (hit)
+    {
+      std::copy(value, value + V, clocks.lu.begin());
+      return;
+    }
+  }
   scratchBounds.assign(clockLimits.begin(), clockLimits.end());
   Bounds& b = scratchBounds;
   auto merge = [&b, C](const Bounds& v) {
@@ -563,6 +601,13 @@ void Evaluator::computeLocalBounds()
       clocks.setUpperBound(k, m);
       clocks.setLowerBound(k, m);
     }
+  }
+  if (key != nullptr)
+  {
+    const size_t K = locBoundTable.size() + 2;
+    std::copy(locations.p, locations.p + K - 1, key);
+    key[K - 1] = local_bounds ? 2 : 1;
+    std::copy(clocks.lu.begin(), clocks.lu.end(), value);
   }
 }
 

@@ -30,7 +30,8 @@ namespace XYZ
     rovozo::tgba_callback_context_product* ctx, bdd condition, bdd sourceAcc,
     bdd negModelAcc, bdd negPropAcc, bddPair* clonePair)
     : condition_(condition), sourceAcc_(sourceAcc), negModelAcc_(negModelAcc),
-      negPropAcc_(negPropAcc), clonePair_(clonePair), ctx_(ctx), pos_(0)
+      negPropAcc_(negPropAcc), clonePair_(clonePair), ctx_(ctx), pos_(0),
+      lastEdge_(nullptr)
   {
   }
 
@@ -48,10 +49,17 @@ namespace XYZ
 
   bdd tgba_prod_SuccIter::current_acceptance_conditions() const
   {
-    bdd edgeAcc = ctx_->states[pos_].second->acceptance;
+    const XYZ::edge_tgba* edge = ctx_->states[pos_].second;
+    if (edge == lastEdge_)
+      return lastAcc_;
+    bdd edgeAcc = edge->acceptance;
     if (clonePair_ != nullptr)
       edgeAcc = bdd_replace(edgeAcc, clonePair_);
-    return (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
+    // A model without acceptance conditions leaves the edge's alone.
+    lastAcc_ = negModelAcc_ == bddtrue && sourceAcc_ == bddfalse
+      ? edgeAcc : (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
+    lastEdge_ = edge;
+    return lastAcc_;
   }
 
   // Shared part.

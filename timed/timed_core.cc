@@ -360,6 +360,9 @@ namespace rovozo
     receivers.assign(ev->channels.size(), std::vector<const EdgeInfo*>());
     touchedChannels.clear();
     committed.assign(procCount, 0);
+    // The bounds are final now (a generator's property bounds come
+    // before this).
+    ev->cacheLocalBounds(true);
   }
 
   // Property atoms.

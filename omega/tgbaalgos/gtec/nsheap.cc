@@ -22,11 +22,12 @@ namespace omega
       return static_cast<slot*>(p);
     }
 
-    // The first slot to probe: the hash spread over the table (the states'
-    // hashes need not be mixed).
-    size_t home(size_t hash, size_t mask)
+    // The first slot to probe: the stored 32 bits of the hash spread over
+    // the table (the states' hashes need not be mixed).  Growing the table
+    // reads only the slots, never the states.
+    size_t home(uint32_t tag, size_t mask)
     {
-      return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+      return size_t((uint64_t(tag) * 0x9E3779B97F4A7C15ULL) >> 29) & mask;
     }
 
     class numbered_state_heap_hash_map_const_iterator
@@ -103,7 +104,7 @@ namespace omega
     OMEGA_ASSERT(s);
     const size_t h = s->hash();
     tag = uint32_t(h);
-    for (size_t i = home(h, mask_);; i = (i + 1) & mask_)
+    for (size_t i = home(tag, mask_);; i = (i + 1) & mask_)
       {
         slot* p = slots_ + i;
         if (p->s == nullptr)
@@ -122,7 +123,7 @@ namespace omega
     for (const slot* p = slots_; p != end; ++p)
       if (p->s != nullptr)
         {
-          size_t i = home(p->s->hash(), mask);
+          size_t i = home(p->tag, mask);
           while (fresh[i].s != nullptr)
             i = (i + 1) & mask;
           fresh[i] = *p;
