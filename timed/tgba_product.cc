@@ -169,6 +169,8 @@ namespace XYZ
   {
     context_owner<rovozo::tgba_callback_context_product> ctx(clocks_, stateSize_,
                                                              &pool_);
+    // One allocation for the usual few successors.
+    ctx.get()->states.reserve(4);
     gen_.get_successors_product(buffer, ctx.get());
     return ctx.release();
   }
