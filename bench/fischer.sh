@@ -96,24 +96,44 @@ for n in $NS; do fischer "$n"; done
 
 printf "%-28s %-5s %2s %9s %8s %10s %9s %7s %9s\n" \
   binary route N states "time/s" "states/s" "peakMiB" "record" "B/state"
+b=0
 for tmc in "$@"; do
-  empty=$(run_once "$tmc" "$dir/empty.xta" "$dir/empty.prop" | awk '{ print $2 }')
+  b=$((b + 1))
+  run_once "$tmc" "$dir/empty.xta" "$dir/empty.prop" | awk '{ print $2 }' \
+    > "$dir/empty.$b"
   printf "%-28s %-5s %2s %9s %8s %10s %9.1f\n" "$tmc" empty 0 1 - - \
-    "$(echo "$empty" | awk '{ print $1 / 1024 }')"
-  for route in a0 a3; do
-    for n in $NS; do
-      : > "$dir/times"; : > "$dir/rss"; states=-
-      r=1
-      while [ "$r" -le "$RUNS" ]; do
-        set -- $(run_once "$tmc" "$dir/fischer$n.xta" "$dir/mutex.prop" "-$route")
-        echo "$1" >> "$dir/times"; echo "$2" >> "$dir/rss"; states=$3
-        [ "$states" = "-" ] && break
-        r=$((r + 1))
+    "$(awk '{ print $1 / 1024 }' "$dir/empty.$b")"
+done
+# The runs of the binaries alternate, so that a change of the machine's
+# load falls on all of them alike.
+for route in a0 a3; do
+  for n in $NS; do
+    b=0
+    for tmc in "$@"; do
+      b=$((b + 1)); : > "$dir/times.$b"; : > "$dir/rss.$b"; echo - > "$dir/states.$b"
+    done
+    r=1
+    while [ "$r" -le "$RUNS" ]; do
+      b=0
+      for tmc in "$@"; do
+        b=$((b + 1))
+        [ "$r" -gt 1 ] && [ "$(cat "$dir/states.$b")" = "-" ] && continue
+        run_once "$tmc" "$dir/fischer$n.xta" "$dir/mutex.prop" "-$route" \
+          > "$dir/run"
+        read -r t rss states < "$dir/run"
+        echo "$t" >> "$dir/times.$b"; echo "$rss" >> "$dir/rss.$b"
+        echo "$states" > "$dir/states.$b"
       done
+      r=$((r + 1))
+    done
+    b=0
+    for tmc in "$@"; do
+      b=$((b + 1))
+      states=$(cat "$dir/states.$b")
       [ "$states" = "-" ] && continue
-      t=$(median < "$dir/times"); rss=$(median < "$dir/rss")
-      rec=$(record "$n")
-      echo "$tmc $route $n $states $t $rss $empty $rec" | awk '{
+      t=$(median < "$dir/times.$b"); rss=$(median < "$dir/rss.$b")
+      echo "$tmc $route $n $states $t $rss $(cat "$dir/empty.$b") $(record "$n")" \
+        | awk '{
         sps = ($5 > 0) ? $4 / $5 : 0
         bps = ($4 > 0) ? ($6 - $7) * 1024 / $4 : 0
         printf "%-28s %-5s %2d %9d %8.3f %10.0f %9.1f %7d %9.1f\n",
