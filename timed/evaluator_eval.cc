@@ -992,7 +992,9 @@ int32_t Evaluator::compileStatement(int32_t process, Statement* s,
 
 int32_t Evaluator::clockOf(int32_t n)
 {
-  int32_t k = evalNode(n).index;
+  // A plain clock is its number; no value needs building.
+  const Node& nd = nodes[n];
+  int32_t k = nd.op == OP_NUM ? nd.i1 : evalNode(n).index;
   if (k < 0 || k >= clockCount())
     emitError(err_index_out_of_bounds);
   return k;
