@@ -1,6 +1,7 @@
 #include "timed/tgba_product.hh"
 
 #include <ostream>
+#include <typeinfo>
 #include <utility>
 
 #include "omega/misc/invariant.hh"
@@ -13,7 +14,9 @@ namespace XYZ
   {
     const tgba_State* as_state(const omega::state* s)
     {
-      const tgba_State* t = dynamic_cast<const tgba_State*>(s);
+      // tgba_State is final: its dynamic type tells.
+      const tgba_State* t = s != nullptr && typeid(*s) == typeid(tgba_State)
+        ? static_cast<const tgba_State*>(s) : nullptr;
       OMEGA_ASSERT(t);
       return t;
     }
