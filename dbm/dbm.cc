@@ -1,6 +1,9 @@
+// The core operations on difference-bound matrices.
 #include "dbm/dbm.hh"
 
 #include <algorithm>
+
+#include "dbm/check.hh"
 
 // Shorthands over a matrix of side `dim`.
 #define DBM(I, J) dbm[(I) * dim + (J)]
@@ -118,20 +121,27 @@ bool dbm_close(raw_t* dbm, cindex_t dim)
       dbm[0] = -1;
       return false;
     }
+  DBM_ENSURE_CLOSED(dbm, dim);
   return true;
 }
 
 bool dbm_closex(raw_t* dbm, cindex_t dim, const uint32_t* touched)
 {
+  DBM_CHECK(touched != nullptr || dim < 2);
   if (dim < 2) return true;
   for (cindex_t w = 0, nw = base_bitWords(dim); w < nw; ++w)
     for (uint32_t bits = touched[w], b = 0; bits != 0; ++b, bits >>= 1)
-      if ((bits & 1) && !pivot(dbm, dim, w * 32 + b)) return false;
+      if ((bits & 1) && !pivot(dbm, dim, w * 32 + b)) {
+        dbm[0] = -1;
+        return false;
+      }
+  DBM_ENSURE_CLOSED(dbm, dim);
   return true;
 }
 
 bool dbm_close1(raw_t* dbm, cindex_t dim, cindex_t k)
 {
+  DBM_CHECK(k < dim);
   if (!pivot(dbm, dim, k)) {
     dbm[0] = -1;
     return false;
@@ -141,6 +151,7 @@ bool dbm_close1(raw_t* dbm, cindex_t dim, cindex_t k)
 
 void dbm_closeij(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j)
 {
+  DBM_CHECK(i < dim && j < dim && i != j);
   if (dim <= 2) return;
   const raw_t dij = DBM(i, j);
   raw_t* rowi = dbm + i * dim;
@@ -177,21 +188,28 @@ void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* 
 
 bool dbm_constrain1(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw)
 {
+  DBM_CHECK(i < dim && j < dim && i != j);
   if (DBM(i, j) <= raw) return true;
+  DBM_REQUIRE_ZONE(dbm, dim);
   DBM(i, j) = raw;
   if (DBM(j, i) <= dbm_negRaw(raw)) {
     dbm[0] = -1;
     return false;
   }
   dbm_closeij(dbm, dim, i, j);
+  DBM_ENSURE_CLOSED(dbm, dim);
   return true;
 }
 
 bool dbm_constrain(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw, uint32_t* touched)
 {
+  DBM_CHECK(i < dim && j < dim && i != j);
   if (DBM(i, j) <= raw) return true;
   DBM(i, j) = raw;
-  if (DBM(j, i) <= dbm_negRaw(raw)) return false;
+  if (DBM(j, i) <= dbm_negRaw(raw)) {
+    dbm[0] = -1;
+    return false;
+  }
   base_setBit(touched, i);
   base_setBit(touched, j);
   return true;
@@ -232,18 +250,27 @@ bool constrainN(raw_t* dbm, cindex_t dim, const constraint_t* c, size_t n, Index
 bool dbm_constrainN(raw_t* dbm, cindex_t dim, const constraint_t* constraints, size_t n)
 {
   if (n == 0) return true;
-  return constrainN(dbm, dim, constraints, n, [](cindex_t k) { return k; });
+  DBM_REQUIRE_ZONE(dbm, dim);
+  bool nonEmpty = constrainN(dbm, dim, constraints, n, [](cindex_t k) { return k; });
+  if (nonEmpty) DBM_ENSURE_CLOSED(dbm, dim);
+  return nonEmpty;
 }
 
 bool dbm_constrainIndexedN(raw_t* dbm, cindex_t dim, const cindex_t* indexTable,
                            const constraint_t* constraints, size_t n)
 {
   if (n == 0) return true;
-  return constrainN(dbm, dim, constraints, n, [indexTable](cindex_t k) { return indexTable[k]; });
+  DBM_REQUIRE_ZONE(dbm, dim);
+  bool nonEmpty =
+      constrainN(dbm, dim, constraints, n, [indexTable](cindex_t k) { return indexTable[k]; });
+  if (nonEmpty) DBM_ENSURE_CLOSED(dbm, dim);
+  return nonEmpty;
 }
 
 bool dbm_constrainClock(raw_t* dbm, cindex_t dim, cindex_t k, int32_t value)
 {
+  DBM_CHECK(k > 0 && k < dim);
+  DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false, empty = false;
   raw_t up = dbm_rawShift(2 * value, 1);
   if (up < DBM(k, 0)) {
@@ -263,7 +290,9 @@ bool dbm_constrainClock(raw_t* dbm, cindex_t dim, cindex_t k, int32_t value)
     DBM(k, k) = -1;
     return false;
   }
-  return dbm_close1(dbm, dim, 0) && dbm_close1(dbm, dim, k);
+  bool nonEmpty = dbm_close1(dbm, dim, 0) && dbm_close1(dbm, dim, k);
+  if (nonEmpty) DBM_ENSURE_CLOSED(dbm, dim);
+  return nonEmpty;
 }
 
 namespace {
@@ -273,12 +302,15 @@ inline bool closeAfter(raw_t* dbm, cindex_t dim, size_t copies, cindex_t li, cin
 {
   if (copies > 1) return dbm_closex(dbm, dim, touched);
   if (copies == 1) dbm_closeij(dbm, dim, li, lj);
+  DBM_ENSURE_CLOSED(dbm, dim);
   return true;
 }
 }  // namespace
 
 bool dbm_intersection(raw_t* dst, const raw_t* src, cindex_t dim)
 {
+  DBM_REQUIRE_ZONE(dst, dim);
+  DBM_REQUIRE_ZONE(src, dim);
   if (dim < 2) return true;
   dbm::bits_scratch_t touched(base_bitWords(dim));
   base_fill(touched.get(), base_bitWords(dim), 0u);
@@ -348,23 +380,30 @@ bool dbm_haveIntersection(const raw_t* a, const raw_t* b, cindex_t dim)
 
 void dbm_up(raw_t* dbm, cindex_t dim)
 {
+  DBM_REQUIRE_ZONE(dbm, dim);
   for (cindex_t i = 1; i < dim; ++i) DBM(i, 0) = dbm_LS_INFINITY;
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_downFrom(raw_t* dbm, cindex_t dim, cindex_t first)
 {
+  DBM_CHECK(first >= 1);
+  DBM_REQUIRE_ZONE(dbm, dim);
   for (cindex_t j = first; j < dim; ++j) {
     if (DBM(0, j) >= dbm_LE_ZERO) continue;
     raw_t m = dbm_LE_ZERO;
     for (cindex_t i = 1; i < dim; ++i) m = std::min(m, DBM(i, j));
     DBM(0, j) = m;
   }
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 // Resets and updates.
 
 void dbm_updateValue(raw_t* dbm, cindex_t dim, cindex_t k, int32_t value)
 {
+  DBM_CHECK(k > 0 && k < dim && value >= 0);
+  DBM_REQUIRE_ZONE(dbm, dim);
   const raw_t up = dbm_rawShift(2 * value, 1), low = dbm_negRaw(2 * value);
   DBM(k, 0) = up;
   DBM(0, k) = low;
@@ -372,30 +411,39 @@ void dbm_updateValue(raw_t* dbm, cindex_t dim, cindex_t k, int32_t value)
     DBM(k, j) = dbm_addRawRaw(DBM(0, j), up);
     DBM(j, k) = dbm_addRawRaw(DBM(j, 0), low);
   }
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_updateClock(raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j)
 {
+  DBM_CHECK(k > 0 && k < dim && j < dim);
+  DBM_REQUIRE_ZONE(dbm, dim);
   if (k == j) return;
   for (cindex_t m = 0; m < dim; ++m) {
     if (m == k) continue;
     DBM(k, m) = DBM(j, m);
     DBM(m, k) = DBM(m, j);
   }
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_updateIncrement(raw_t* dbm, cindex_t dim, cindex_t k, int32_t inc)
 {
+  DBM_CHECK(k > 0 && k < dim);
+  DBM_REQUIRE_ZONE(dbm, dim);
   if (inc == 0) return;
   const int32_t twice = 2 * inc;
   for (cindex_t m = 0; m < dim; ++m)
     if (DBM(k, m) < dbm_LS_INFINITY) DBM(k, m) = dbm_rawShift(DBM(k, m), twice);
   for (cindex_t m = 0; m < dim; ++m)
     if (DBM(m, k) < dbm_LS_INFINITY) DBM(m, k) = dbm_rawShift(DBM(m, k), -twice);
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_update(raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j, int32_t inc)
 {
+  DBM_CHECK(k > 0 && k < dim && j < dim);
+  DBM_REQUIRE_ZONE(dbm, dim);
   if (k == j) {
     dbm_updateIncrement(dbm, dim, k, inc);
     return;
@@ -416,6 +464,7 @@ void dbm_update(raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j, int32_t inc)
     DBM(m, k) = v < dbm_LS_INFINITY ? dbm_rawShift(v, -twice) : v;
   }
   DBM(k, k) = dbm_LE_ZERO;
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 // Comparison and union.
@@ -447,32 +496,44 @@ bool dbm_isSubsetEq(const raw_t* a, const raw_t* b, cindex_t dim)
 
 void dbm_convexUnion(raw_t* dst, const raw_t* src, cindex_t dim)
 {
+  DBM_REQUIRE_ZONE(dst, dim);
+  DBM_REQUIRE_ZONE(src, dim);
   if (dim < 2) return;
   for (cindex_t k = 1, last = dim * dim - 1; k < last; ++k)
     if (src[k] > dst[k]) dst[k] = src[k];
+  DBM_ENSURE_CLOSED(dst, dim);
 }
 
 // Freeing clocks.
 
 void dbm_freeClock(raw_t* dbm, cindex_t dim, cindex_t k)
 {
+  DBM_CHECK(k > 0 && k < dim);
+  DBM_REQUIRE_ZONE(dbm, dim);
   for (cindex_t i = 0; i < dim; ++i) {
     if (i == k) continue;
     DBM(k, i) = dbm_LS_INFINITY;
     DBM(i, k) = DBM(i, 0);
   }
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_freeUp(raw_t* dbm, cindex_t dim, cindex_t k)
 {
+  DBM_CHECK(k > 0 && k < dim);
+  DBM_REQUIRE_ZONE(dbm, dim);
   for (cindex_t i = 0; i < dim; ++i)
     if (i != k) DBM(k, i) = dbm_LS_INFINITY;
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_freeDown(raw_t* dbm, cindex_t dim, cindex_t k)
 {
+  DBM_CHECK(k > 0 && k < dim);
+  DBM_REQUIRE_ZONE(dbm, dim);
   for (cindex_t i = 0; i < dim; ++i)
     if (i != k) DBM(i, k) = DBM(i, 0);
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_freeAllUp(raw_t* dbm, cindex_t dim)
@@ -625,6 +686,7 @@ bool dbm_tightenUp(raw_t* dbm, cindex_t dim) { return tighten(dbm, dim, false); 
 
 void dbm_swapClocks(raw_t* dbm, cindex_t dim, cindex_t x, cindex_t y)
 {
+  DBM_CHECK(x > 0 && x < dim && y > 0 && y < dim);
   if (x == y) return;
   for (cindex_t i = 0; i < dim; ++i) std::swap(DBM(i, x), DBM(i, y));
   for (cindex_t j = 0; j < dim; ++j) std::swap(DBM(x, j), DBM(y, j));

@@ -2,6 +2,8 @@
 // compared with, so that exploration meets finitely many zones.
 #include "dbm/dbm.hh"
 
+#include "dbm/check.hh"
+
 #define DBM(I, J) dbm[(I) * dim + (J)]
 
 namespace {
@@ -14,6 +16,7 @@ inline raw_t lowerAbove(int32_t u) { return u < 0 ? dbm_LE_ZERO : -2 * u; }
 void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* upper)
 {
   if (dim < 2) return;
+  DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false;
   for (cindex_t j = 1; j < dim; ++j)
     if (bound(DBM(0, j)) < -upper[j]) {
@@ -36,6 +39,7 @@ void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower, con
     }
   }
   if (changed) dbm_closeLU(dbm, dim, lower, upper);
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_extrapolateMaxBounds(raw_t* dbm, cindex_t dim, const int32_t* max)
@@ -47,6 +51,7 @@ void dbm_diagonalExtrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lo
                                      const int32_t* upper)
 {
   if (dim < 2) return;
+  DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false;
   // Row 0 is rewritten last, so every test below reads it as it came in.
   for (cindex_t i = 1; i < dim; ++i) {
@@ -67,11 +72,13 @@ void dbm_diagonalExtrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lo
   for (cindex_t j = 1; j < dim; ++j)
     if (bound(DBM(0, j)) < -upper[j]) DBM(0, j) = lowerAbove(upper[j]);
   if (changed) dbm_closeLU(dbm, dim, lower, upper);
+  DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_diagonalExtrapolateMaxBounds(raw_t* dbm, cindex_t dim, const int32_t* max)
 {
   if (dim < 2) return;
+  DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false;
   for (cindex_t i = 1; i < dim; ++i) {
     if (-max[i] > bound(DBM(0, i))) {
@@ -94,4 +101,5 @@ void dbm_diagonalExtrapolateMaxBounds(raw_t* dbm, cindex_t dim, const int32_t* m
     }
   }
   if (changed) dbm_closeLU(dbm, dim, max, max);
+  DBM_ENSURE_CLOSED(dbm, dim);
 }

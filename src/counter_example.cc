@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "omega/misc/destroy_handle.hh"
 #include "omega/misc/invariant.hh"
 #include "omega/tgbaalgos/replayrun.hh"
 #include "src/options/options.hh"
@@ -117,8 +118,8 @@ namespace XYZ
     // The prefix: none when the initial state is on the cycle, else a
     // shortest path to the first cycle state reached.
     const omega::state* entry;
-    const omega::state* init = status->aut->get_init_state();
-    omega::state_set::const_iterator in = cycle_states.find(init);
+    omega::destroy_handle<const omega::state> init(status->aut->get_init_state());
+    omega::state_set::const_iterator in = cycle_states.find(init.get());
     if (in != cycle_states.end())
       {
         entry = *in;
@@ -126,9 +127,9 @@ namespace XYZ
     else
       {
         shortest_path prefix(&cycle_states, status, result);
-        entry = prefix.search_prefix(init, run->prefix);
+        entry = prefix.search_prefix(init.get(), run->prefix);
       }
-    init->destroy();
+    init.reset();
     if (!entry)
       return nullptr;
 

@@ -159,9 +159,22 @@ namespace rovozo
     bool local_bounds;
     std::vector<int32_t> initialValues;
     std::vector<int32_t> values;
+    // The declared range of every state slot (one per entry of
+    // initialValues) and of every entry of values: each field of a record
+    // and each element of an array has the range of its own type.
+    struct SlotRange
+    {
+      int32_t min;
+      int32_t max;
+    };
+    std::vector<SlotRange> slotRanges;
+    std::vector<SlotRange> valueRanges;
     std::vector<NamedInstance> instances;
     std::vector<NTA::symbol_t> clockSymbols;
     std::vector<NTA::symbol_t> channels;
+    // Per channel number: whether the channel is urgent, broadcast.
+    std::vector<bool> urgentChannels;
+    std::vector<bool> broadcastChannels;
     std::vector<int32_t> channelPriority;
     Locations locations;
     std::vector<std::map<int32_t, Bounds>> locClockLimits;
@@ -180,9 +193,26 @@ namespace rovozo
     void processSingleDecl(NTA::symbol_t symbol, NTA::expression_t init,
                            int32_t process, bool local);
     void processFunctionDecl(NTA::function_t& function, int32_t process);
+    // Appends the flattened values of an initialiser to list, which holds
+    // the values of one variable from its first on; a missing value takes
+    // the default of its slot's range in ranges.
     void parseArrayValue(NTA::expression_t init, NTA::type_t type,
                          std::vector<int32_t>& list, int32_t process,
-                         int32_t fill);
+                         const std::vector<SlotRange>& ranges);
+    // Appends the range of every scalar of a value of the type, in the
+    // order of its flattened layout.
+    void appendRanges(int32_t process, NTA::type_t type,
+                      std::vector<SlotRange>& out);
+    // The range of a scalar of the type: [0, 1] for a boolean, every
+    // 32-bit value for a constant, else its declared range.
+    SlotRange scalarRange(int32_t process, NTA::type_t type);
+    // The range of the scalar value at p, a slot of the bound buffer or an
+    // entry of values; null for any other storage.
+    const SlotRange* rangeAt(const int32_t* p) const;
+    // Raises EvalError 202 after the inRange line when value is outside
+    // range.
+    void checkRange(const SlotRange& range, int32_t process,
+                    const NTA::symbol_t& symbol, int32_t value);
     int32_t getElementCount(int32_t process, NTA::type_t type);
     int32_t getRecordElementIndex(int32_t process, NTA::type_t recordType,
                                   int32_t field);

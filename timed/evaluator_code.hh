@@ -18,6 +18,14 @@ namespace rovozo
     return static_cast<int32_t>(static_cast<uint32_t>(v));
   }
 
+  // The value a variable of the range starts with when it has no
+  // initialiser: its lowest value when the range lies wholly above or below
+  // 0, else 0.
+  inline int32_t defaultValue(const Evaluator::SlotRange& r)
+  {
+    return (r.min > 0 && r.max > 0) || (r.min < 0 && r.max < 0) ? r.min : 0;
+  }
+
   // Raises the EvalError of an integer operator's right operand (a zero
   // divisor, a shift outside 0 to 31).
   void checkOperand(int32_t kind, int32_t r);
@@ -63,29 +71,26 @@ namespace rovozo
     int32_t i1, i2;
   };
 
-  // Where the range of an assigned variable comes from.
+  // An assigned target, for the message of a value out of its range (the
+  // range is that of the slot written, see rangeAt).
   struct Evaluator::AssignInfo
   {
     NTA::expression_t target;
     int32_t process;
-    int32_t alias;     // alias slot, or -1: min and max below
-    int32_t min, max;
   };
 
   struct Evaluator::Alias
   {
     EvalValue ref;
-    int32_t min, max;
   };
 
   struct Evaluator::Copy
   {
     // A local or parameter initialised at every entry of its scope.
     NTA::symbol_t symbol;
-    int32_t offset, count, min, max;
+    int32_t offset, count;
     std::vector<int32_t> parts;       // nodes
     std::vector<int32_t> partCounts;  // values each part gives
-    int32_t fill;
   };
 
   struct Evaluator::FuncCode
@@ -96,7 +101,6 @@ namespace rovozo
       int32_t alias;      // reference parameters
       int32_t offset;     // value parameters: slot in values
       int32_t count;      // values (arrays and records), 1 for a scalar
-      int32_t min, max;
       bool aggregate;
       NTA::symbol_t symbol;
     };
@@ -111,7 +115,6 @@ namespace rovozo
   {
     int32_t func;
     std::vector<int32_t> args;
-    std::vector<int32_t> argRanges;   // assignment infos of reference args
     std::vector<EvalValue> scratch;
   };
 

@@ -14,6 +14,16 @@ namespace
 {
   // No variable may hold more scalar values than this.
   const int64_t max_elements = int64_t(1) << 24;
+
+  // Whether a declared type is meta.  An array hides the prefix of its
+  // elements (meta int m[2] is an array of meta integers), so look through
+  // the array levels down to the first type that carries it.
+  bool isMetaType(type_t type)
+  {
+    while (!type.is(META) && type.is(ARRAY) && !type.getSub().unknown())
+      type = type.getSub();
+    return type.is(META);
+  }
 }
 
 const char* EvalError::text(int32_t code)
@@ -186,6 +196,61 @@ bool Evaluator::inRange(int32_t process, const symbol_t& symbol, int32_t value)
   return false;
 }
 
+void Evaluator::checkRange(const SlotRange& range, int32_t process,
+                           const symbol_t& symbol, int32_t value)
+{
+  if (range.min <= value && value <= range.max)
+    return;
+  std::cout << "\ninRange: " << getVarName(process, symbol) << " = " << value
+            << ", out of Range";
+  emitError(err_out_of_range);
+}
+
+const Evaluator::SlotRange* Evaluator::rangeAt(const int32_t* p) const
+{
+  // Addresses of distinct arrays are compared through the total order of
+  // std::less.
+  std::less<const int32_t*> before;
+  const int32_t* v = values.data();
+  if (!before(p, v) && before(p, v + values.size()))
+    return &valueRanges[size_t(p - v)];
+  if (data != nullptr && !before(p, data) && before(p, data + slotRanges.size()))
+    return &slotRanges[size_t(p - data)];
+  return nullptr;
+}
+
+void Evaluator::appendRanges(int32_t process, type_t type,
+                             std::vector<SlotRange>& out)
+{
+  if (type.is(ARRAY))
+  {
+    std::pair<int32_t, int32_t> r = evalRange(process, type.getArraySize());
+    int64_t n = static_cast<int64_t>(r.second) - r.first + 1;
+    size_t first = out.size();
+    appendRanges(process, type.getSub(), out);
+    std::vector<SlotRange> element(out.begin() + first, out.end());
+    for (int64_t i = 1; i < n; ++i)
+      out.insert(out.end(), element.begin(), element.end());
+  }
+  else if (type.is(RECORD))
+  {
+    for (size_t i = 0; i < type.getRecordSize(); ++i)
+      appendRanges(process, type.getSub(i), out);
+  }
+  else
+    out.push_back(scalarRange(process, type));
+}
+
+Evaluator::SlotRange Evaluator::scalarRange(int32_t process, type_t type)
+{
+  if (type.is(BOOL))
+    return SlotRange{0, 1};
+  if (type.is(CONSTANT))
+    return SlotRange{int_min, int_max};
+  std::pair<int32_t, int32_t> r = evalRange(process, type);
+  return SlotRange{r.first, r.second};
+}
+
 // Declarations.
 
 void Evaluator::processFunctionDecl(function_t& function, int32_t process)
@@ -205,8 +270,9 @@ void Evaluator::processDeclGlobals(TimedAutomataSystem& system)
 
 void Evaluator::parseArrayValue(expression_t init, type_t type,
                                 std::vector<int32_t>& list, int32_t process,
-                                int32_t fill)
+                                const std::vector<SlotRange>& ranges)
 {
+  auto fill = [&]() { return defaultValue(ranges.at(list.size())); };
   const bool isList = !init.empty() && init.getKind() == LIST;
   if (!init.empty() && !isList && (type.is(ARRAY) || type.is(RECORD)))
   {
@@ -219,7 +285,7 @@ void Evaluator::parseArrayValue(expression_t init, type_t type,
       for (; have < need && have < v.count; ++have)
         list.push_back(v.base[v.index + have]);
     for (; have < need; ++have)
-      list.push_back(fill);
+      list.push_back(fill());
     return;
   }
   if (type.is(ARRAY))
@@ -231,9 +297,9 @@ void Evaluator::parseArrayValue(expression_t init, type_t type,
     {
       if (isList && i < init.getSize())
         parseArrayValue(init[static_cast<uint32_t>(i)], element, list,
-                        process, fill);
+                        process, ranges);
       else
-        parseArrayValue(expression_t(), element, list, process, fill);
+        parseArrayValue(expression_t(), element, list, process, ranges);
     }
     return;
   }
@@ -244,18 +310,19 @@ void Evaluator::parseArrayValue(expression_t init, type_t type,
     {
       if (isList && i < init.getSize())
         parseArrayValue(init[static_cast<uint32_t>(i)], type.getSub(i), list,
-                        process, fill);
+                        process, ranges);
       else
-        parseArrayValue(expression_t(), type.getSub(i), list, process, fill);
+        parseArrayValue(expression_t(), type.getSub(i), list, process,
+                        ranges);
     }
     return;
   }
   if (init.empty())
-    list.push_back(fill);
+    list.push_back(fill());
   else if (isList)
     // A braced scalar: its first member.
     parseArrayValue(init.getSize() > 0 ? init[0] : expression_t(), type,
-                    list, process, fill);
+                    list, process, ranges);
   else
     list.push_back(evalStatic(process, init).get());
 }
@@ -264,7 +331,7 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
                                   int32_t process, bool local)
 {
   type_t type = symbol.getType();
-  if (type.is(META))
+  if (isMetaType(type))
     local = true;
   int32_t storage = local ? 1 : 2;
   type_t basic = getBasicType(type);
@@ -299,8 +366,14 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     int32_t count = type.is(ARRAY) ? getElementCount(process, type) : 0;
     vars[key] = VarData{2, storage, static_cast<int32_t>(channels.size()),
                         count, int_min, int_max};
+    // The kind of an array of channels is that of its elements.
+    const bool urgent = basic.is(URGENT), bcast = basic.is(BROADCAST);
     for (int32_t i = 0; i < (count > 0 ? count : 1); ++i)
+    {
       channels.push_back(symbol);
+      urgentChannels.push_back(urgent);
+      broadcastChannels.push_back(bcast);
+    }
     return;
   }
 
@@ -330,26 +403,8 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     return;
   }
 
-  int32_t lo, hi, def;
-  if (basic.is(BOOL))
-  {
-    lo = 0;
-    hi = 1;
-    def = 0;
-  }
-  else if (basic.is(CONSTANT))
-  {
-    lo = int_min;
-    hi = int_max;
-    def = 0;
-  }
-  else
-  {
-    std::pair<int32_t, int32_t> r = evalRange(process, basic);
-    lo = r.first;
-    hi = r.second;
-    def = ((lo > 0 && hi > 0) || (lo < 0 && hi < 0)) ? lo : 0;
-  }
+  const SlotRange range = scalarRange(process, basic);
+  const int32_t lo = range.min, hi = range.max, def = defaultValue(range);
   if (basic.is(CONSTANT))
     storage = 0;
 
@@ -361,27 +416,32 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
         + count > max_elements)
       throw ModelError("The variables of the model hold more than "
                        + std::to_string(max_elements) + " values");
+    std::vector<SlotRange> ranges;
+    ranges.reserve(count);
+    appendRanges(process, type, ranges);
     std::vector<int32_t> list;
     list.reserve(count);
-    parseArrayValue(init, type, list, process, def);
+    parseArrayValue(init, type, list, process, ranges);
     if (storage == 2)
     {
       if (it == vars.end())
         vars[key] = VarData{3, 2, slotCount(), count, lo, hi};
       initialValues.insert(initialValues.end(), list.begin(), list.end());
+      slotRanges.insert(slotRanges.end(), ranges.begin(), ranges.end());
     }
     else if (it == vars.end())
     {
       vars[key] = VarData{3, storage, static_cast<int32_t>(values.size()),
                           count, lo, hi};
       values.insert(values.end(), list.begin(), list.end());
+      valueRanges.insert(valueRanges.end(), ranges.begin(), ranges.end());
     }
     else
     {
       for (size_t i = 0; i < list.size() && i < size_t(it->second.count); ++i)
       {
-        if (!inRange(process, symbol, list[i]))
-          emitError(err_out_of_range);
+        checkRange(valueRanges[it->second.offset + i], process, symbol,
+                   list[i]);
         values[it->second.offset + i] = list[i];
       }
     }
@@ -398,6 +458,7 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     if (!inRange(process, symbol, value))
       emitError(err_out_of_range);
     initialValues.push_back(value);
+    slotRanges.push_back(SlotRange{lo, hi});
   }
   else if (it == vars.end())
   {
@@ -406,6 +467,7 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     if (!inRange(process, symbol, value))
       emitError(err_out_of_range);
     values.push_back(value);
+    valueRanges.push_back(SlotRange{lo, hi});
   }
   else
   {
@@ -503,12 +565,12 @@ void Evaluator::computeChannelPriorities(TimedAutomataSystem& system)
 
 bool Evaluator::isChanUrgent(int32_t channel) const
 {
-  return channels.at(channel).getType().is(URGENT);
+  return urgentChannels.at(size_t(channel));
 }
 
 bool Evaluator::isChanBcast(int32_t channel) const
 {
-  return channels.at(channel).getType().is(BROADCAST);
+  return broadcastChannels.at(size_t(channel));
 }
 
 // Binding.

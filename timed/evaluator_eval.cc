@@ -482,25 +482,16 @@ int32_t Evaluator::assignInfo(int32_t process, const expression_t& target)
   expression_t base = target;
   while (!base.empty() && (base.getKind() == ARRAY || base.getKind() == DOT))
     base = base[0];
-  AssignInfo info{target, process, -1, int_min, int_max};
   if (base.empty() || base.getKind() != IDENTIFIER)
     throw ModelError(target.toString() + " cannot be assigned");
   symbol_t sym = base.getSymbol();
-  if (scope != nullptr)
-  {
-    auto it = scope->aliases.find(sym);
-    if (it != scope->aliases.end())
-      info.alias = it->second;
-  }
-  if (info.alias < 0)
+  if (scope == nullptr || scope->aliases.count(sym) == 0)
   {
     VarData* v = getVarData(process, sym);
     if (v == nullptr || (v->kind != 1 && v->kind != 3))
       throw ModelError(target.toString() + " cannot be assigned");
-    info.min = v->min;
-    info.max = v->max;
   }
-  assignInfos.push_back(info);
+  assignInfos.push_back(AssignInfo{target, process});
   return static_cast<int32_t>(assignInfos.size() - 1);
 }
 
@@ -520,6 +511,7 @@ Evaluator::CExpr Evaluator::compileBinary(int32_t process,
       vars[key] = VarData{1, 1, static_cast<int32_t>(values.size()), 0,
                           int_min, int_max};
       values.push_back(0);
+      valueRanges.push_back(SlotRange{int_min, int_max});
     }
     int32_t slot = vars[key].offset;
     std::pair<int32_t, int32_t> range = evalRange(process, sym.getType());
@@ -558,6 +550,13 @@ Evaluator::CExpr Evaluator::compileBinary(int32_t process,
   {
     int32_t a = asInt(compileExpr(process, e[0]), e[0]);
     int32_t b = asInt(compileExpr(process, e[1]), e[1]);
+    // A clock bound constrains the zone as it is evaluated: in a
+    // disjunction of a clock bound and an integral condition the integral
+    // side runs first, so that the bound applies only when that side fails.
+    if (kind == OR && !e[0].getType().unknown()
+        && !e[0].getType().isIntegral()
+        && e[1].getType().isIntegral())
+      std::swap(a, b);
     r.node = addNode(Node{uint8_t(kind == AND ? OP_AND : OP_OR), 0, kind, a, b,
                           -1, 0, 0});
     return r;
@@ -721,7 +720,6 @@ Evaluator::CExpr Evaluator::compileCall(int32_t process, const expression_t& e)
         throw ModelError("The argument " + arg.toString()
                          + " cannot be passed by reference");
       site.args.push_back(a.node);
-      int32_t info = -1;
       if (a.cls == CExpr::INT)
       {
         expression_t base = arg;
@@ -730,20 +728,10 @@ Evaluator::CExpr Evaluator::compileCall(int32_t process, const expression_t& e)
         if (base.empty() || base.getKind() != IDENTIFIER)
           throw ModelError("The argument " + arg.toString()
                            + " cannot be passed by reference");
-        VarData* v = getVarData(process, base.getSymbol());
-        bool alias = false;
-        if (scope != nullptr)
-          alias = scope->aliases.count(base.getSymbol()) > 0;
-        if (alias || (v != nullptr && (v->kind == 1 || v->kind == 3)))
-          info = assignInfo(process, arg);
       }
-      site.argRanges.push_back(info);
     }
     else
-    {
       site.args.push_back(asInt(a, arg));
-      site.argRanges.push_back(-1);
-    }
   }
   site.scratch.resize(nparams);
   callSites.push_back(std::move(site));
@@ -766,9 +754,6 @@ int32_t Evaluator::compileLocalInit(int32_t process, const symbol_t& symbol,
   c.symbol = symbol;
   c.offset = v->offset;
   c.count = v->kind == 1 ? 1 : v->count;
-  c.min = v->min;
-  c.max = v->max;
-  c.fill = values[v->offset];
   // Flatten the initialiser along the declared type.
   struct Flatten
   {
@@ -781,8 +766,8 @@ int32_t Evaluator::compileLocalInit(int32_t process, const symbol_t& symbol,
       int32_t n = ev.getElementCount(process, type);
       if (init.empty())
       {
-        c.parts.push_back(ev.constNode(c.fill));
-        c.partCounts.push_back(-n);   // n copies of the default
+        c.parts.push_back(-1);
+        c.partCounts.push_back(-n);   // the defaults of n slots
         return;
       }
       if (!list && (type.is(ARRAY) || type.is(RECORD)))
@@ -853,12 +838,12 @@ int32_t Evaluator::compileFunction(function_t* fn, int32_t process)
       symbol_t sym = frame[i];
       type_t type = sym.getType();
       type_t basic = getBasicType(type);
-      FuncCode::Param p{false, -1, 0, 1, int_min, int_max, false, sym};
+      FuncCode::Param p{false, -1, 0, 1, false, sym};
       if (type.is(REF) && !basic.is(CONSTANT))
       {
         p.ref = true;
         p.alias = static_cast<int32_t>(aliases.size());
-        aliases.push_back(Alias{EvalValue(), int_min, int_max});
+        aliases.push_back(Alias{EvalValue()});
         local.aliases[sym] = p.alias;
       }
       else
@@ -872,8 +857,6 @@ int32_t Evaluator::compileFunction(function_t* fn, int32_t process)
         p.offset = v->offset;
         p.count = v->kind == 3 ? v->count : 1;
         p.aggregate = v->kind == 3;
-        p.min = v->min;
-        p.max = v->max;
       }
       params.push_back(p);
     }
@@ -1065,22 +1048,18 @@ int32_t Evaluator::binop(int32_t kind, int32_t a, int32_t b)
 
 void Evaluator::store(int32_t info, const EvalValue& target, int32_t v)
 {
-  const AssignInfo& ai = assignInfos[info];
-  int32_t min = ai.min, max = ai.max;
-  if (ai.alias >= 0)
+  int32_t* p = target.base + target.index;
+  const SlotRange* range = rangeAt(p);
+  if (range != nullptr && (v < range->min || v > range->max))
   {
-    min = aliases[ai.alias].min;
-    max = aliases[ai.alias].max;
-  }
-  if (v < min || v > max)
-  {
+    const AssignInfo& ai = assignInfos[info];
     std::cout << "\nassign:  "
               << (ai.process >= 0 && size_t(ai.process) < instances.size()
                   ? instances[ai.process].name : std::string())
               << "." << ai.target.toString() << " = " << v << ", out of range";
     emitError(err_out_of_range);
   }
-  target.base[target.index] = v;
+  *p = v;
 }
 
 void Evaluator::initLocal(int32_t init)
@@ -1093,13 +1072,11 @@ void Evaluator::initLocal(int32_t init)
     if (n == 1)
     {
       int32_t v = intNode(c.parts[i]);
-      if (v < c.min || v > c.max)
-      {
-        inRange(-1, c.symbol, v);
-        emitError(err_out_of_range);
-      }
       if (at < c.count)
+      {
+        checkRange(valueRanges[c.offset + at], -1, c.symbol, v);
         values[c.offset + at++] = v;
+      }
       continue;
     }
     int32_t have = 0;
@@ -1110,14 +1087,11 @@ void Evaluator::initLocal(int32_t init)
       n = -n;
     for (int32_t k = 0; k < n && at < c.count; ++k)
     {
-      int32_t v = c.fill;
+      const SlotRange& range = valueRanges[c.offset + at];
+      int32_t v = defaultValue(range);
       if (src.isReference && src.base != nullptr && have < src.count)
         v = src.base[src.index + have++];
-      if (v < c.min || v > c.max)
-      {
-        inRange(-1, c.symbol, v);
-        emitError(err_out_of_range);
-      }
+      checkRange(range, -1, c.symbol, v);
       values[c.offset + at++] = v;
     }
   }
@@ -1138,16 +1112,7 @@ EvalValue Evaluator::call(int32_t site)
     const EvalValue& v = cs.scratch[i];
     if (p.ref)
     {
-      Alias& a = aliases[p.alias];
-      a.ref = v;
-      a.min = int_min;
-      a.max = int_max;
-      if (cs.argRanges[i] >= 0)
-      {
-        const AssignInfo& ai = assignInfos[cs.argRanges[i]];
-        a.min = ai.alias >= 0 ? aliases[ai.alias].min : ai.min;
-        a.max = ai.alias >= 0 ? aliases[ai.alias].max : ai.max;
-      }
+      aliases[p.alias].ref = v;
       continue;
     }
     for (int32_t k = 0; k < p.count; ++k)
@@ -1156,11 +1121,7 @@ EvalValue Evaluator::call(int32_t site)
         ? (v.isReference && v.base != nullptr && k < v.count
            ? v.base[v.index + k] : 0)
         : v.get();
-      if (x < p.min || x > p.max)
-      {
-        inRange(fc.process, p.symbol, x);
-        emitError(err_out_of_range);
-      }
+      checkRange(valueRanges[p.offset + k], fc.process, p.symbol, x);
       values[p.offset + k] = x;
     }
   }
@@ -1432,10 +1393,8 @@ EvalValue Evaluator::evalNode(int32_t n)
     for (int32_t k = 0; k < n; ++k)
     {
       int32_t v = s.base[s.index + k];
-      const AssignInfo& ai = assignInfos[nd.i1];
-      int32_t min = ai.alias >= 0 ? aliases[ai.alias].min : ai.min;
-      int32_t max = ai.alias >= 0 ? aliases[ai.alias].max : ai.max;
-      if (v < min || v > max)
+      const SlotRange* range = rangeAt(t.base + t.index + k);
+      if (range != nullptr && (v < range->min || v > range->max))
         emitError(err_out_of_range);
       t.base[t.index + k] = v;
     }

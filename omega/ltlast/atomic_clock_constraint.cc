@@ -3,6 +3,7 @@
 #include <cassert>
 #include <ostream>
 
+#include "omega/ltlast/tablehelp.hh"
 #include "omega/ltlast/tbinop.hh"
 #include "omega/ltlast/visitor.hh"
 
@@ -67,18 +68,10 @@ namespace omega
     atomic_clock_constraint::instance(int clock, const std::string& comparison,
                                       int bound)
     {
-      std::string key = table_key(clock, comparison, bound);
-      map::iterator i = instances.find(key);
-      if (i != instances.end())
-        {
-          i->second->clone();
-          return i->second;
-        }
-      atomic_clock_constraint* a =
-        new atomic_clock_constraint(clock, comparison, bound);
-      instances[key] = a;
-      a->clone();
-      return a;
+      return detail::unique_node(
+        instances, table_key(clock, comparison, bound),
+        [&] { return new atomic_clock_constraint(clock, comparison, bound); },
+        [] {});
     }
 
     void

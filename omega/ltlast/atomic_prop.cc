@@ -3,6 +3,7 @@
 #include <cassert>
 #include <ostream>
 
+#include "omega/ltlast/tablehelp.hh"
 #include "omega/ltlast/visitor.hh"
 
 namespace omega
@@ -26,17 +27,9 @@ namespace omega
     atomic_prop*
     atomic_prop::instance(const std::string& name, environment& env)
     {
-      pair p(name, &env);
-      map::iterator i = instances.find(p);
-      if (i != instances.end())
-        {
-          i->second->clone();
-          return i->second;
-        }
-      atomic_prop* ap = new atomic_prop(name, env);
-      instances[p] = ap;
-      ap->clone();
-      return ap;
+      return detail::unique_node(
+        instances, pair(name, &env),
+        [&] { return new atomic_prop(name, env); }, [] {});
     }
 
     void

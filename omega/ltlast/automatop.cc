@@ -46,20 +46,15 @@ namespace omega
     automatop::instance(nfa::ptr nfa, vec* v, bool negated)
     {
       assert(nfa != 0);
-      triplet p(std::make_pair(nfa, negated), v);
-      map::iterator i = instances.find(p);
-      if (i != instances.end())
+      return detail::unique_node(
+        instances, triplet(std::make_pair(nfa, negated), v),
+        [&] { return new automatop(nfa, v, negated); },
+        [&]
         {
           for (formula* c : *v)
             c->destroy();
           delete v;
-          i->second->clone();
-          return i->second;
-        }
-      automatop* a = new automatop(nfa, v, negated);
-      instances[p] = a;
-      a->clone();
-      return a;
+        });
     }
 
     void

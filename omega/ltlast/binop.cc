@@ -34,19 +34,10 @@ namespace omega
           && std::less<const formula*>()(second, first))
         std::swap(first, second);
 
-      pair p(op, pairf(first, second));
-      map::iterator i = instances.find(p);
-      if (i != instances.end())
-        {
-          first->destroy();
-          second->destroy();
-          i->second->clone();
-          return i->second;
-        }
-      binop* b = new binop(op, first, second);
-      instances[p] = b;
-      b->clone();
-      return b;
+      return detail::unique_node(
+        instances, pair(op, pairf(first, second)),
+        [&] { return new binop(op, first, second); },
+        [&] { first->destroy(); second->destroy(); });
     }
 
     void

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "omega/ltlast/atomic_clock_constraint.hh"
+#include "omega/ltlast/tablehelp.hh"
 #include "omega/ltlast/visitor.hh"
 
 namespace omega
@@ -27,16 +28,8 @@ namespace omega
     clock_reset*
     clock_reset::instance(int clock)
     {
-      map::iterator i = instances.find(clock);
-      if (i != instances.end())
-        {
-          i->second->clone();
-          return i->second;
-        }
-      clock_reset* r = new clock_reset(clock);
-      instances[clock] = r;
-      r->clone();
-      return r;
+      return detail::unique_node(
+        instances, clock, [&] { return new clock_reset(clock); }, [] {});
     }
 
     void

@@ -26,6 +26,28 @@ namespace omega
         return os;
       }
 
+      /// The node stored under `key`, with one more reference for the
+      /// caller.  When the table has one, `release()` first gives up what
+      /// the caller handed over for a new node; otherwise `make()` builds
+      /// the node, which enters the table.
+      template<class Map, class Make, class Release>
+      typename Map::mapped_type
+      unique_node(Map& instances, const typename Map::key_type& key,
+                  Make make, Release release)
+      {
+        auto i = instances.find(key);
+        if (i != instances.end())
+          {
+            release();
+            i->second->clone();
+            return i->second;
+          }
+        typename Map::mapped_type n = make();
+        instances[key] = n;
+        n->clone();
+        return n;
+      }
+
       /// Lexicographic order of two operand vectors by address, a proper
       /// prefix being the smaller.
       bool operand_vector_less(const std::vector<formula*>& a,

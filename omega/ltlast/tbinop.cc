@@ -83,19 +83,10 @@ namespace omega
       if (text.find_first_of("<>") == 0 || text.empty())
         text = "x" + text;
 
-      pair p(pairo(op, text), pairf(first, second));
-      map::iterator i = instances.find(p);
-      if (i != instances.end())
-        {
-          first->destroy();
-          second->destroy();
-          i->second->clone();
-          return i->second;
-        }
-      tbinop* t = new tbinop(op, text, first, second);
-      instances[p] = t;
-      t->clone();
-      return t;
+      return detail::unique_node(
+        instances, pair(pairo(op, text), pairf(first, second)),
+        [&] { return new tbinop(op, text, first, second); },
+        [&] { first->destroy(); second->destroy(); });
     }
 
     void

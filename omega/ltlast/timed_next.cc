@@ -27,17 +27,9 @@ namespace omega
     timed_next*
     timed_next::instance(formula* child)
     {
-      map::iterator i = instances.find(child);
-      if (i != instances.end())
-        {
-          child->destroy();
-          i->second->clone();
-          return i->second;
-        }
-      timed_next* t = new timed_next(child);
-      instances[child] = t;
-      t->clone();
-      return t;
+      return detail::unique_node(
+        instances, child, [&] { return new timed_next(child); },
+        [&] { child->destroy(); });
     }
 
     void

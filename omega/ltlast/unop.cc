@@ -27,18 +27,9 @@ namespace omega
     unop*
     unop::instance(type op, formula* child)
     {
-      pair p(op, child);
-      map::iterator i = instances.find(p);
-      if (i != instances.end())
-        {
-          child->destroy();
-          i->second->clone();
-          return i->second;
-        }
-      unop* u = new unop(op, child);
-      instances[p] = u;
-      u->clone();
-      return u;
+      return detail::unique_node(
+        instances, pair(op, child), [&] { return new unop(op, child); },
+        [&] { child->destroy(); });
     }
 
     void

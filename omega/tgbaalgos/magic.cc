@@ -180,48 +180,27 @@ namespace omega
 
       bool dfs_blue() override
       {
-        while (!st_blue.empty())
+        return this->blue_loop(
+          BLUE,
+          [this](stack_item& f, const state* s, typename Heap::color_ref c,
+                 const bdd& label, const bdd& acc)
           {
-            stack_item& f = st_blue.front();
-            if (!f.it->done())
-              {
-                bdd label, acc;
-                const state* s = this->take_successor(f, label, acc);
-                typename Heap::color_ref c = h.get_color_ref(s);
-                if (c.is_white())
-                  {
-                    this->inc_states();
-                    h.add_new_state(s, BLUE);
-                    this->push(st_blue, s, label, acc);
-                  }
-                else if (acc == all_conditions && c.get_color() != RED)
-                  {
-                    if (start_red(f.s, c, s, label, acc))
-                      return true;
-                  }
-                else if (!Heap::owns_states)
-                  s->destroy();
-              }
-            else
-              {
-                const state* s = f.s;
-                bdd label = f.label;
-                bdd acc = f.acc;
-                this->pop(st_blue);
-                typename Heap::color_ref c = h.get_color_ref(s);
-                OMEGA_ASSERT(!c.is_white());
-                if (!st_blue.empty() && acc == all_conditions
-                    && c.get_color() != RED)
-                  {
-                    if (start_red(st_blue.front().s, c, s, label, acc))
-                      return true;
-                  }
-                else if (!Heap::owns_states)
-                  s->destroy();
-              }
-          }
-        exhausted_ = true;
-        return false;
+            if (acc == all_conditions && c.get_color() != RED)
+              return start_red(f.s, c, s, label, acc);
+            if (!Heap::owns_states)
+              s->destroy();
+            return false;
+          },
+          [this](const state* s, typename Heap::color_ref c,
+                 const bdd& label, const bdd& acc)
+          {
+            if (!st_blue.empty() && acc == all_conditions
+                && c.get_color() != RED)
+              return start_red(st_blue.front().s, c, s, label, acc);
+            if (!Heap::owns_states)
+              s->destroy();
+            return false;
+          });
       }
 
       bool dfs_red() override
@@ -229,32 +208,11 @@ namespace omega
         OMEGA_ASSERT(!st_red.empty());
         if (target_state->compare(st_red.front().s) == 0)
           return true;
-        while (!st_red.empty())
-          {
-            stack_item& f = st_red.front();
-            if (!f.it->done())
-              {
-                bdd label, acc;
-                const state* s = this->take_successor(f, label, acc);
-                typename Heap::color_ref c = h.get_color_ref(s);
-                if (c.get_color() == BLUE)
-                  {
-                    c.set_color(RED);
-                    this->push(st_red, s, label, acc);
-                    if (target_state->compare(s) == 0)
-                      return true;
-                  }
-                else if (c.is_white() || !Heap::owns_states)
-                  s->destroy();
-              }
-            else
-              {
-                if (!Heap::owns_states)
-                  f.s->destroy();
-                this->pop(st_red);
-              }
-          }
-        return false;
+        return this->red_loop(
+          RED,
+          [](color col) { return col == BLUE; },
+          [this](const state* s, color)
+          { return target_state->compare(s) == 0; });
       }
 
       const state* target_state = nullptr;

@@ -109,8 +109,14 @@ namespace omega
     class destination_reducer
     {
     public:
+      // Destinations are never reduced by language containment: a state
+      // label is a conjunction whose eventualities carry the promises of
+      // the acceptance conditions, and containment may drop one that
+      // another conjunct implies (F b & S -> S), which would make a loop
+      // through S accepting without b ever holding.
       explicit destination_reducer(int options)
-        : options_(options)
+        : options_(options & ~(ltl::Reduce_Containment_Checks
+                               | ltl::Reduce_Containment_Checks_Stronger))
       {
       }
 
@@ -188,6 +194,48 @@ namespace omega
       return bdd_exist(label, d.entry_reset_set)
         & bdd_exist(resets, marks);
     }
+
+    // The driver's steps on the successors of one state, for a loop over
+    // its assignments other than the tableau's own.
+    class state_successors : public omega::detail::fm_successors
+    {
+    public:
+      state_successors(translate_dict& d, dest_map& dests,
+                       formula_canonizer& fc, destination_reducer& reducer,
+                       bool reduce, bool timed)
+        : d_(d), dests_(dests), fc_(fc), reducer_(reducer),
+          reduce_(reduce), timed_(timed)
+      {
+      }
+
+      bdd entry_resets(const bdd& label, const formula* dest) override
+      {
+        return timed_ ? omega::entry_resets(d_, label, dest) : label;
+      }
+
+      const formula* reduce(const formula* dest) override
+      {
+        return reduce_ ? reducer_(dest) : dest;
+      }
+
+      const formula* canonize(const formula* dest) override
+      {
+        return fc_.canonize(dest);
+      }
+
+      void record(const bdd& label, const formula* dest) override
+      {
+        record_successor(dests_, d_, label, dest);
+      }
+
+    private:
+      translate_dict& d_;
+      dest_map& dests_;
+      formula_canonizer& fc_;
+      destination_reducer& reducer_;
+      bool reduce_;
+      bool timed_;
+    };
   }
 
   namespace
@@ -240,8 +288,8 @@ namespace omega
       throw std::invalid_argument(std::string(who) + ": no dictionary");
     const int reduce_options = opt.reduce_options;
 
-    // Normalisation.  A pass may refuse the formula (too deep, or a
-    // rewriting that is not available): nothing is kept then.
+    // Normalisation.  A pass may refuse the formula (too deep): nothing is
+    // kept then.
     formula* f2 = unabbreviate_logic(f);
     auto then = [&f2](const std::function<formula*(const formula*)>& pass) {
       formula* tmp;
@@ -345,6 +393,13 @@ namespace omega
         bdd now_vars = d.var_set & d.cc_set;
         bdd support = bdd_existcomp(bdd_support(res), now_vars);
         bdd remaining = bdd_existcomp(res, now_vars);
+        if (opt.assignment_loop)
+          {
+            state_successors out(d, dests, fc, reduce_dest,
+                                 reduce_options != 0, timed);
+            opt.assignment_loop(d, res, support, remaining, out);
+            OMEGA_ASSERT(remaining == bddfalse);
+          }
         while (remaining != bddfalse)
           {
             bdd assignment = bddtrue;

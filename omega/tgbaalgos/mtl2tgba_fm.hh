@@ -2,6 +2,8 @@
 #ifndef OMEGA_TGBAALGOS_MTL2TGBA_FM_HH
 #define OMEGA_TGBAALGOS_MTL2TGBA_FM_HH
 
+#include <functional>
+
 #include "omega/ltlast/formula.hh"
 #include "omega/ltlvisit/apcollect.hh"
 #include "omega/tgba/bdddict.hh"
@@ -9,8 +11,43 @@
 
 namespace omega
 {
+  class translate_dict;
+
   namespace detail
   {
+    // What the driver offers a loop over the assignments of one state
+    // that replaces its own: the steps it applies to each successor.
+    class fm_successors
+    {
+    public:
+      virtual ~fm_successors() = default;
+
+      // `label` with the clock resets on entry into `dest`: the clocks of
+      // upper-bounded untils and lower-bounded releases that `dest`
+      // mentions are reset unless the label marks them as running; the
+      // marks are dropped.
+      virtual bdd entry_resets(const bdd& label,
+                               const ltl::formula* dest) = 0;
+      // `dest` rewritten with the translation's reduce_options (its
+      // reference is taken over; one is returned, none for a constant).
+      virtual const ltl::formula* reduce(const ltl::formula* dest) = 0;
+      // The first formula met whose expansion equals that of `dest`
+      // (reference taken over, one returned).
+      virtual const ltl::formula* canonize(const ltl::formula* dest) = 0;
+      // Records that `label` leads to `dest`, whose reference is taken.
+      virtual void record(const bdd& label, const ltl::formula* dest) = 0;
+    };
+
+    // A loop over the assignments of one state: given the state's
+    // expansion, the proposition and clock-constraint variables it reads
+    // (`support`) and the assignments still to expand (`remaining`, which
+    // it must bring down to bddfalse), it hands the state's successors to
+    // `out`.
+    typedef std::function<void(translate_dict& d, const bdd& expansion,
+                               const bdd& support, bdd& remaining,
+                               fm_successors& out)>
+      fm_assignment_loop;
+
     // The switches of the translations, as their parameters name them.
     struct fm_options
     {
@@ -36,6 +73,9 @@ namespace omega
       // Timed translation only.
       const ltl::atomic_proposition_set* observable_props = nullptr;
       bool split_conditions = false;
+      // Replaces the expansion of the cubes of each assignment; empty for
+      // the tableau's own.
+      fm_assignment_loop assignment_loop;
     };
 
     // The tableau construction shared by the timed and the untimed

@@ -211,6 +211,84 @@ namespace omega
     // True when a cycle is found; false when the red stack runs empty.
     virtual bool dfs_red() = 0;
 
+    // The blue search: a successor never seen enters the heap with
+    // `new_color` and the blue stack; `on_known(f, s, c, label, acc)`
+    // handles a successor s already coloured (c) reached from entry f, and
+    // `on_leave(s, c, label, acc)` the state s just popped, entered by
+    // label and acc.  Each answers whether a cycle is found; either takes
+    // s over.
+    template <class Color, class Known, class Leave>
+    bool blue_loop(Color new_color, Known on_known, Leave on_leave)
+    {
+      while (!st_blue.empty())
+        {
+          stack_item& f = st_blue.front();
+          if (!f.it->done())
+            {
+              bdd label, acc;
+              const state* s = this->take_successor(f, label, acc);
+              typename Heap::color_ref c = h.get_color_ref(s);
+              if (c.is_white())
+                {
+                  this->inc_states();
+                  h.add_new_state(s, new_color);
+                  this->push(st_blue, s, label, acc);
+                }
+              else if (on_known(f, s, c, label, acc))
+                return true;
+            }
+          else
+            {
+              const state* s = f.s;
+              bdd label = f.label;
+              bdd acc = f.acc;
+              this->pop(st_blue);
+              typename Heap::color_ref c = h.get_color_ref(s);
+              OMEGA_ASSERT(!c.is_white());
+              if (on_leave(s, c, label, acc))
+                return true;
+            }
+        }
+      exhausted_ = true;
+      return false;
+    }
+
+    // The red search: a successor whose colour `enters` accepts takes the
+    // colour `red` and goes on the red stack, and the search succeeds when
+    // `found(s, colour before)` holds; other successors are released
+    // unless the heap keeps them.
+    template <class Color, class Enters, class Found>
+    bool red_loop(Color red, Enters enters, Found found)
+    {
+      while (!st_red.empty())
+        {
+          stack_item& f = st_red.front();
+          if (!f.it->done())
+            {
+              bdd label, acc;
+              const state* s = this->take_successor(f, label, acc);
+              typename Heap::color_ref c = h.get_color_ref(s);
+              Color col = c.get_color();
+              if (enters(col))
+                {
+                  c.set_color(red);
+                  this->push(st_red, s, label, acc);
+                  if (found(s, col))
+                    return true;
+                }
+              else if (c.is_white() || !Heap::owns_states)
+                s->destroy();
+            }
+          else
+            {
+              if (!Heap::owns_states)
+                f.s->destroy();
+              this->pop(st_red);
+            }
+        }
+      return false;
+    }
+
     Heap h;
     bool exhausted_;
 

@@ -217,99 +217,56 @@ namespace omega
       using resumable_search<Heap>::st_blue;
       using resumable_search<Heap>::st_red;
 
+      // Starts a red search from s, entered by label and acc.
+      bool start_red(typename Heap::color_ref c, const state* s,
+                     const bdd& label, const bdd& acc)
+      {
+        c.set_color(RED);
+        this->push(st_red, s, label, acc);
+        return dfs_red();
+      }
+
       bool dfs_blue() override
       {
-        while (!st_blue.empty())
+        return this->blue_loop(
+          CYAN,
+          [this](stack_item& f, const state* s, typename Heap::color_ref c,
+                 const bdd& label, const bdd& acc)
           {
-            stack_item& f = st_blue.front();
-            if (!f.it->done())
+            if (c.get_color() == CYAN
+                && (acc == all_conditions
+                    || (s->compare(f.s) != 0 && f.acc == all_conditions)))
               {
-                bdd label, acc;
-                const state* s = this->take_successor(f, label, acc);
-                typename Heap::color_ref c = h.get_color_ref(s);
-                if (c.is_white())
-                  {
-                    this->inc_states();
-                    h.add_new_state(s, CYAN);
-                    this->push(st_blue, s, label, acc);
-                  }
-                else if (c.get_color() == CYAN
-                         && (acc == all_conditions
-                             || (s->compare(f.s) != 0
-                                 && f.acc == all_conditions)))
-                  {
-                    c.set_color(RED);
-                    this->push(st_red, s, label, acc);
-                    return true;
-                  }
-                else if (acc == all_conditions && c.get_color() != RED)
-                  {
-                    c.set_color(RED);
-                    this->push(st_red, s, label, acc);
-                    if (dfs_red())
-                      return true;
-                  }
-                else if (!Heap::owns_states)
-                  s->destroy();
+                c.set_color(RED);
+                this->push(st_red, s, label, acc);
+                return true;
               }
-            else
-              {
-                const state* s = f.s;
-                bdd label = f.label;
-                bdd acc = f.acc;
-                this->pop(st_blue);
-                typename Heap::color_ref c = h.get_color_ref(s);
-                OMEGA_ASSERT(!c.is_white());
-                if (!st_blue.empty() && acc == all_conditions
-                    && c.get_color() != RED)
-                  {
-                    c.set_color(RED);
-                    this->push(st_red, s, label, acc);
-                    if (dfs_red())
-                      return true;
-                  }
-                else
-                  {
-                    c.set_color(BLUE);
-                    if (!Heap::owns_states)
-                      s->destroy();
-                  }
-              }
-          }
-        exhausted_ = true;
-        return false;
+            if (acc == all_conditions && c.get_color() != RED)
+              return start_red(c, s, label, acc);
+            if (!Heap::owns_states)
+              s->destroy();
+            return false;
+          },
+          [this](const state* s, typename Heap::color_ref c,
+                 const bdd& label, const bdd& acc)
+          {
+            if (!st_blue.empty() && acc == all_conditions
+                && c.get_color() != RED)
+              return start_red(c, s, label, acc);
+            c.set_color(BLUE);
+            if (!Heap::owns_states)
+              s->destroy();
+            return false;
+          });
       }
 
       bool dfs_red() override
       {
         OMEGA_ASSERT(!st_red.empty());
-        while (!st_red.empty())
-          {
-            stack_item& f = st_red.front();
-            if (!f.it->done())
-              {
-                bdd label, acc;
-                const state* s = this->take_successor(f, label, acc);
-                typename Heap::color_ref c = h.get_color_ref(s);
-                color col = c.get_color();
-                if (col == CYAN || col == BLUE)
-                  {
-                    c.set_color(RED);
-                    this->push(st_red, s, label, acc);
-                    if (col == CYAN)
-                      return true;
-                  }
-                else if (col == WHITE || !Heap::owns_states)
-                  s->destroy();
-              }
-            else
-              {
-                if (!Heap::owns_states)
-                  f.s->destroy();
-                this->pop(st_red);
-              }
-          }
-        return false;
+        return this->red_loop(
+          RED,
+          [](color col) { return col == CYAN || col == BLUE; },
+          [](const state*, color col) { return col == CYAN; });
       }
 
     };

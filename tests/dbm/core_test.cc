@@ -624,3 +624,75 @@ TEST(DbmBase, WordUtilities)
   base_sort(s, 5);
   EXPECT_EQ((std::vector<uint32_t>{1, 1, 4, 5, 9}), std::vector<uint32_t>(s, s + 5));
 }
+
+// Callers test emptiness by reading dbm[0] alone, so every operation that
+// finds a zone empty must leave the marker below (0, <=).
+TEST(DbmCore, EveryOperationThatFindsEmptinessSetsTheMarker)
+{
+  // 2 <= x1 <= 4 over one clock; each case asks for x1 < 1 in its own way.
+  const raw_t band[4] = {dbm_LE_ZERO, dbm_bound2raw(-2, false), dbm_bound2raw(4, false),
+                         dbm_LE_ZERO};
+  struct Case {
+    const char* name;
+    bool (*op)(raw_t*);
+  };
+  const Case cases[] = {
+      {"constrain1", [](raw_t* m) { return dbm_constrain1(m, 2, 1, 0, dbm_bound2raw(1, true)); }},
+      {"constrain",
+       [](raw_t* m) {
+         uint32_t touched = 0;
+         return dbm_constrain(m, 2, 1, 0, dbm_bound2raw(1, true), &touched);
+       }},
+      {"constrainN",
+       [](raw_t* m) {
+         constraint_t c(1, 0, dbm_bound2raw(1, true));
+         return dbm_constrainN(m, 2, &c, 1);
+       }},
+      {"constrainClock", [](raw_t* m) { return dbm_constrainClock(m, 2, 1, 0); }},
+      {"intersection",
+       [](raw_t* m) {
+         raw_t o[4];
+         dbm_init(o, 2);
+         o[2] = dbm_bound2raw(1, true);
+         return dbm_intersection(m, o, 2);
+       }},
+      {"relaxedIntersection",
+       [](raw_t* m) {
+         raw_t o[4], a[4];
+         dbm_init(o, 2);
+         o[2] = dbm_bound2raw(1, false);
+         base_copySmall(a, m, 4);
+         return dbm_relaxedIntersection(m, a, o, 2);
+       }},
+      {"close",
+       [](raw_t* m) {
+         m[2] = dbm_bound2raw(1, true);
+         return dbm_close(m, 2);
+       }},
+      {"closex",
+       [](raw_t* m) {
+         m[2] = dbm_bound2raw(1, true);
+         uint32_t touched = 3;
+         return dbm_closex(m, 2, &touched);
+       }},
+      {"close1",
+       [](raw_t* m) {
+         m[2] = dbm_bound2raw(1, true);
+         return dbm_close1(m, 2, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    raw_t m[4];
+    base_copySmall(m, band, 4);
+    EXPECT_FALSE(c.op(m));
+    EXPECT_LT(m[0], dbm_LE_ZERO);
+  }
+  // x1 == 3 made strict from below and from above.
+  raw_t point[4] = {dbm_LE_ZERO, dbm_bound2raw(-3, false), dbm_bound2raw(3, false), dbm_LE_ZERO};
+  EXPECT_FALSE(dbm_tightenDown(point, 2));
+  EXPECT_LT(point[0], dbm_LE_ZERO);
+  raw_t point2[4] = {dbm_LE_ZERO, dbm_bound2raw(-3, false), dbm_bound2raw(3, false), dbm_LE_ZERO};
+  EXPECT_FALSE(dbm_tightenUp(point2, 2));
+  EXPECT_LT(point2[0], dbm_LE_ZERO);
+}

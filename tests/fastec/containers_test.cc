@@ -272,4 +272,52 @@ namespace
     uf.add_acc(probe(1), omega::markset(acc) | 2ul);
     EXPECT_TRUE(uf.get_acc(probe(2)).all());
   }
+
+  // The statistics over the parent links, after a few unions (no caller
+  // in the program reads them; they stay as they are).
+  TEST_F(DeadUnionFind, LinkStatistics)
+  {
+    std::unique_ptr<omega::union_find> root(new omega::union_find(acc));
+    std::unique_ptr<omega::setOfDisjointSetsIPC_LRPC> lrpc(
+      new omega::setOfDisjointSetsIPC_LRPC(acc));
+    std::unique_ptr<omega::setOfDisjointSetsIPC_LRPC_MS> ms(
+      new omega::setOfDisjointSetsIPC_LRPC_MS(acc));
+    std::unique_ptr<omega::setOfDisjointSetsIPC_LRPC_MS_Dead> dead(
+      new omega::setOfDisjointSetsIPC_LRPC_MS_Dead(acc));
+    omega::union_find* all[] = {root.get(), lrpc.get(), ms.get(),
+                                dead.get()};
+    for (omega::union_find* uf: all)
+      {
+        int idx;
+        for (int n = 1; n <= 6; ++n)
+          uf->add(st(n), &idx);
+        uf->unite(probe(1), probe(2));
+        uf->unite(probe(3), probe(4));
+        uf->unite(probe(1), probe(3));
+        uf->unite(probe(5), probe(1));
+      }
+    EXPECT_EQ(std::vector<int>({root->nbPart(), root->maxDepth(),
+                                root->maxPart()}),
+              std::vector<int>({2, 2, 5}));
+    EXPECT_EQ(std::vector<int>({lrpc->nbPart(), lrpc->maxDepth(),
+                                lrpc->maxPart()}),
+              std::vector<int>({2, 2, 5}));
+    EXPECT_EQ(std::vector<int>({ms->nbPart(), ms->maxDepth(),
+                                ms->maxPart()}),
+              std::vector<int>({2, 2, 5}));
+    EXPECT_EQ(std::vector<int>({dead->nbPart(), dead->maxDepth(),
+                                dead->maxPart()}),
+              std::vector<int>({0, 0, 0}));
+    // The root: all six states' classes after path compression.
+    for (omega::union_find* uf: all)
+      EXPECT_EQ(uf->root(4), 1);
+    ms->make_dead(probe(4));
+    EXPECT_EQ(ms->root(4), 0);
+    EXPECT_EQ(ms->nbPart(), 1);
+    root->clear();
+    lrpc->clear();
+    ms->clear();
+    EXPECT_EQ(root->size() + lrpc->size() + ms->size(), 3u);
+    EXPECT_EQ(root->nbPart() + lrpc->nbPart() + ms->nbPart(), 0);
+  }
 }

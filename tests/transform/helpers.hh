@@ -11,20 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "omega/misc/destroy_handle.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgba/tgbaexplicit.hh"
 
 namespace test
 {
-  struct state_destroyer
-  {
-    void operator()(const omega::state* s) const
-    {
-      s->destroy();
-    }
-  };
   // A state released by destroy() when the handle goes.
-  typedef std::unique_ptr<omega::state, state_destroyer> state_handle;
+  typedef omega::destroy_handle<omega::state> state_handle;
   inline state_handle own(omega::state* s)
   {
     return state_handle(s);

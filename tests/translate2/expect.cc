@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "omega/ltlast/atomic_prop.hh"
+#include "omega/ltlast/allnodes.hh"
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/ltlvisit/tostring.hh"
 #include "omega/tgba/bddprint.hh"
 
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -78,6 +79,41 @@ namespace translate2_test
       else
         return false;
     return true;
+  }
+
+  std::set<std::tuple<std::string, std::string, int, std::set<std::string>>>
+  transition_set(const translate_test::automaton_view& v)
+  {
+    std::set<std::tuple<std::string, std::string, int,
+                        std::set<std::string>>> res;
+    for (auto& o: v.out)
+      for (const translate_test::transition_view& t: o.second)
+        res.emplace(t.src, t.dst, t.cond.id(), t.acc);
+    return res;
+  }
+
+  omega::ltl::formula* random_timed_formula(const omega::ltl::random_ltl& rl,
+                                            int size,
+                                            omega::ltl::multop::type beside)
+  {
+    using namespace omega::ltl;
+    static const char* const comparisons[] = {"<=", ">=", "<", ">"};
+    int t = std::rand() % 16;
+    std::string bound = std::string(comparisons[t % 4])
+      + std::to_string(1 + std::rand() % 3);
+    formula* f = tbinop::instance(static_cast<tbinop::type>(t), bound,
+                                  rl.generate(size), rl.generate(size));
+    switch (std::rand() % 4)
+      {
+      case 0:
+        return f;
+      case 1:
+        return unop::instance(unop::G, f);
+      case 2:
+        return multop::instance(beside, f, rl.generate(size));
+      default:
+        return unop::instance(unop::Not, f);
+      }
   }
 
   proposition_set::proposition_set(const std::vector<std::string>& names)

@@ -5,9 +5,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "omega/ltlast/multop.hh"
 #include "omega/ltlvisit/apcollect.hh"
+#include "omega/ltlvisit/randomltl.hh"
 #include "tests/translate/automaton_view.hh"
 #include "tests/translate/lasso.hh"
 
@@ -40,6 +43,18 @@ namespace translate2_test
 
   // Whether `b` is one conjunction of literals.
   bool is_cube(bdd b);
+
+  // The transitions of `v`, in no particular order, comparable between
+  // automata on one dictionary.
+  std::set<std::tuple<std::string, std::string, int, std::set<std::string>>>
+  transition_set(const translate_test::automaton_view& v);
+
+  // A random formula with one timed operator of a random type and bound
+  // near its top: alone, under G, beside a random formula (joined by
+  // `beside`), or negated.  Draws from rand().
+  omega::ltl::formula* random_timed_formula(
+    const omega::ltl::random_ltl& rl, int size,
+    omega::ltl::multop::type beside = omega::ltl::multop::And);
 
   // Every proposition of `names`, with one reference each, for a random
   // formula generator; destruction drops the references.

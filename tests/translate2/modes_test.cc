@@ -39,18 +39,6 @@ namespace
                           m.observable, m.split_conditions);
   }
 
-  // The transitions of `v`, in no particular order.
-  std::set<std::tuple<std::string, std::string, int, std::set<std::string>>>
-  transition_set(const automaton_view& v)
-  {
-    std::set<std::tuple<std::string, std::string, int,
-                        std::set<std::string>>> res;
-    for (auto& o: v.out)
-      for (const transition_view& t: o.second)
-        res.emplace(t.src, t.dst, t.cond.id(), t.acc);
-    return res;
-  }
-
   struct mode_case
   {
     const char* name;
@@ -143,32 +131,6 @@ TEST(TranslationModes, WhatEachModeChanges)
 
 namespace
 {
-  const char* const comparisons[] = {"<=", ">=", "<", ">"};
-
-  // A random formula with one timed operator of a random type somewhere
-  // near its top.
-  ltl::formula* random_timed_formula(const ltl::random_ltl& rl, int size)
-  {
-    int t = std::rand() % 16;
-    std::string bound = std::string(comparisons[t % 4])
-      + std::to_string(1 + std::rand() % 3);
-    ltl::formula* f =
-      ltl::tbinop::instance(static_cast<ltl::tbinop::type>(t), bound,
-                            rl.generate(size), rl.generate(size));
-    switch (std::rand() % 4)
-      {
-      case 0:
-        return f;
-      case 1:
-        return ltl::unop::instance(ltl::unop::G, f);
-      case 2:
-        return ltl::multop::instance(ltl::multop::And, f,
-                                     rl.generate(size));
-      default:
-        return ltl::unop::instance(ltl::unop::Not, f);
-      }
-  }
-
   struct meaning_case
   {
     const char* name;

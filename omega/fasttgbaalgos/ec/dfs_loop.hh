@@ -74,6 +74,23 @@ namespace omega
     return false;
   }
 
+  // The successors of s in the automaton's order, or with `swarm` in the
+  // shuffled order seeded by `tid`.
+  inline fasttgba_succ_iterator* successors(const fasttgba* aut,
+                                            const fasttgba_state* s,
+                                            bool swarm, int tid)
+  {
+    return swarm ? aut->swarm_succ_iter(s, tid) : aut->succ_iter(s);
+  }
+
+  // Deletes the successor iterators still held by the entries of `dfs`.
+  template<class Entry>
+  void delete_iterators(std::vector<Entry>& dfs)
+  {
+    for (Entry& e: dfs)
+      delete e.succ;
+  }
+
   // Moves the root s of a finished component (already out of the map)
   // and the states of `live_states` numbered above `position` from `map`
   // to `store`.  Answers whether s was alone in its component.

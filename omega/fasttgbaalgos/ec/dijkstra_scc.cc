@@ -10,24 +10,18 @@ namespace omega
   {
     automaton = instance->get_automaton();
     acc_dict& acc = *automaton->get_acc();
-    if (option == "-cs-ds" || option == "-cs+ds")
-      root_stack = new stack_of_roots(acc);
-    else
-      root_stack = new compressed_stack_of_roots(acc);
-    if (option != "-cs-ds" && option != "+cs-ds")
+    roots_option o(option);
+    root_stack = new_stack_of_roots(o.plain, acc);
+    if (o.dead_store)
       dead_store = new deadstore();
     empty_marks = new markset(acc);
   }
 
   dijkstra_scc::~dijkstra_scc()
   {
-    for (pair_state_iter& e : dfs_stack)
-      delete e.succ;
-    release_live_states(live_index);
-    delete dead_store;
     delete empty_marks;
     delete root_stack;
-    delete instance;
+    release_search(dfs_stack, live_index, dead_store, instance);
   }
 
   bool dijkstra_scc::check()
@@ -63,9 +57,8 @@ namespace omega
   void dijkstra_scc::dfs_push(fasttgba_state* s)
   {
     ++states_count;
-    unsigned p = static_cast<unsigned>(live_stack.size());
-    live_stack.push_back(s);
-    live_index.emplace(s, static_cast<int>(p));
+    unsigned p =
+      static_cast<unsigned>(push_live_state(live_stack, live_index, s));
     if (live_index.size() > max_live_size)
       max_live_size = static_cast<unsigned>(live_index.size());
     dfs_stack.push_back({s, nullptr, p});

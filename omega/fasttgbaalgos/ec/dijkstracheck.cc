@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 
 namespace omega
 {
@@ -16,14 +15,9 @@ namespace omega
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_automaton();
     acc_dict& acc = *aut_->get_acc();
-    bool plain = option == "-cs-ds" || option == "-cs+ds";
-    bool no_store = option == "-cs-ds" || option == "+cs-ds";
-    std::unique_ptr<stack_of_roots> roots;
-    if (plain)
-      roots.reset(new stack_of_roots(acc));
-    else
-      roots.reset(new compressed_stack_of_roots(acc));
-    if (!no_store)
+    roots_option o(option);
+    std::unique_ptr<stack_of_roots> roots(new_stack_of_roots(o.plain, acc));
+    if (o.dead_store)
       deadstore_ = new deadstore();
     roots_ = roots.release();
     inst_ = inst.release();
@@ -33,10 +27,8 @@ namespace omega
   {
     delete roots_;
     delete deadstore_;
-    for (auto& e: dfs_)
-      delete e.succ;
-    for (auto& p: live_map_)
-      p.first->destroy();
+    delete_iterators(dfs_);
+    release_live_states(live_map_);
     delete inst_;
   }
 
@@ -75,32 +67,13 @@ namespace omega
       return;
     ++roots_poped_cpt_;
     roots_->pop();
-    int k = 0;
-    while (live_.size() > q)
-      {
-        ++k;
-        const fasttgba_state* t = live_.back();
-        live_.pop_back();
-        if (deadstore_)
-          {
-            live_map_.erase(t);
-            deadstore_->add(t);
-          }
-        else
-          live_map_.find(t)->second = -1;
-      }
-    if (k == 1)
+    if (close_live_states(live_, live_map_, deadstore_, q) == 1)
       ++trival_scc_;
   }
 
   int dijkstracheck::get_color(const fasttgba_state* s)
   {
-    auto it = live_map_.find(s);
-    if (it != live_map_.end())
-      return (!deadstore_ && it->second == -1) ? dead : live;
-    if (deadstore_ && deadstore_->contains(s))
-      return dead;
-    return unvisited;
+    return live_state_color(live_map_, deadstore_, s);
   }
 
   bool dijkstracheck::merge(fasttgba_state* s)
@@ -139,14 +112,9 @@ namespace omega
 
   std::string dijkstracheck::extra_info_csv()
   {
-    std::ostringstream os;
-    os << max_dfs_size_ << ',' << roots_->max_size() << ','
-       << max_live_size_ << ','
-       << (deadstore_ ? static_cast<int>(deadstore_->size()) : 0) << ','
-       << update_cpt_ << ',' << update_loop_cpt_ << ','
-       << roots_poped_cpt_ << ',' << transitions_count_ << ','
-       << states_count_ << ',' << memory_cost_ << ',' << trival_scc_
-       << '\n';
-    return os.str();
+    return scc_csv({max_dfs_size_, roots_->max_size(), max_live_size_,
+                    deadstore_ ? deadstore_->size() : 0, update_cpt_,
+                    update_loop_cpt_, roots_poped_cpt_, transitions_count_,
+                    states_count_, memory_cost_, trival_scc_});
   }
 }

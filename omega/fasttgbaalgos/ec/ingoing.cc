@@ -6,18 +6,13 @@ namespace omega
     : dead_store(nullptr), instance(i->new_instance())
   {
     automaton = instance->get_automaton();
-    if (option != "-ds")
-      dead_store = new deadstore();
+    dead_store = dead_store_for(option);
   }
 
   ingoing::~ingoing()
   {
     in_map.clear();
-    for (pair_state_iter& e : dfs_stack)
-      delete e.succ;
-    release_live_states(live_index);
-    delete dead_store;
-    delete instance;
+    release_search(dfs_stack, live_index, dead_store, instance);
   }
 
   bool ingoing::check()
@@ -64,9 +59,7 @@ namespace omega
 
   void ingoing::dfs_push(fasttgba_state* s, const fasttgba_state* from)
   {
-    int p = static_cast<int>(live_stack.size());
-    live_stack.push_back(s);
-    live_index.emplace(s, p);
+    int p = push_live_state(live_stack, live_index, s);
     root_stack.push_back({p});
     in_pair& info = in_map[s];
     info.other_pred = false;
@@ -85,26 +78,18 @@ namespace omega
     auto it = live_index.find(s);
     if (it == live_index.end() || it->second == -1)
       return false;
-    if (it->second < root_stack.back().lowlink)
-      root_stack.back().lowlink = it->second;
+    lower_lowlink(root_stack.back().lowlink, it->second);
     return false;
   }
 
   void ingoing::dfs_pop()
   {
-    int ll = root_stack.back().lowlink;
-    root_stack.pop_back();
     const fasttgba_state* s = dfs_stack.back().state;
-    unsigned p = dfs_stack.back().position;
-    delete dfs_stack.back().succ;
-    dfs_stack.pop_back();
-
-    if (ll != static_cast<int>(p))
-      {
-        if (ll < root_stack.back().lowlink)
-          root_stack.back().lowlink = ll;
-        return;
-      }
+    unsigned p;
+    bool root;
+    pop_lowlink_entry(root_stack, dfs_stack, p, root);
+    if (!root)
+      return;
     if (live_stack.size() == p + 1)
       {
         in_pair& info = in_map.find(s)->second;

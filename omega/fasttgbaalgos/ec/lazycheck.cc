@@ -9,8 +9,7 @@ namespace omega
       states_count(0), transitions_count(0), memory_cost(0), trival_scc_(0)
   {
     automaton = instance->get_automaton();
-    if (option != "-ds")
-      dead_store = new deadstore();
+    dead_store = dead_store_for(option);
     empty_marks = new markset(*automaton->get_acc());
   }
 
@@ -19,12 +18,8 @@ namespace omega
     for (stack_entry& e : root_stack)
       if (e.marks != empty_marks)
         delete e.marks;
-    for (pair_state_iter& e : dfs_stack)
-      delete e.succ;
-    release_live_states(live_index);
     delete empty_marks;
-    delete dead_store;
-    delete instance;
+    release_search(dfs_stack, live_index, dead_store, instance);
   }
 
   bool lazycheck::check()
@@ -63,9 +58,7 @@ namespace omega
 
   void lazycheck::dfs_push(fasttgba_state* s)
   {
-    int p = static_cast<int>(live_stack.size());
-    live_stack.push_back(s);
-    live_index.emplace(s, p);
+    int p = push_live_state(live_stack, live_index, s);
     root_stack.push_back({p, empty_marks});
     dfs_stack.push_back({s, nullptr, static_cast<unsigned>(p)});
 
@@ -87,9 +80,7 @@ namespace omega
   {
     ++update_cpt;
     stack_entry& top = root_stack.back();
-    int p = live_index.find(s)->second;
-    if (p < top.lowlink)
-      top.lowlink = p;
+    lower_lowlink(top.lowlink, live_index.find(s)->second);
     markset m = dfs_stack.back().succ->current_acceptance_marks();
     if (!m.empty())
       {
@@ -103,17 +94,12 @@ namespace omega
   void lazycheck::dfs_pop()
   {
     --dfs_size;
-    stack_entry popped = root_stack.back();
-    root_stack.pop_back();
-    unsigned p = dfs_stack.back().position;
-    delete dfs_stack.back().succ;
-    dfs_stack.pop_back();
-
-    if (popped.lowlink != static_cast<int>(p))
+    unsigned p;
+    bool root;
+    stack_entry popped = pop_lowlink_entry(root_stack, dfs_stack, p, root);
+    if (!root)
       {
         stack_entry& top = root_stack.back();
-        if (popped.lowlink < top.lowlink)
-          top.lowlink = popped.lowlink;
         markset u = *popped.marks
           | dfs_stack.back().succ->current_acceptance_marks();
         if (!u.empty())

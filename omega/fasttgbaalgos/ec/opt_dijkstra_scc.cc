@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 
 namespace omega
 {
@@ -16,11 +15,8 @@ namespace omega
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_automaton(tid);
-    std::unique_ptr<generic_stack> st;
-    if (option == "-cs")
-      st.reset(new generic_stack(*aut_->get_acc()));
-    else
-      st.reset(new compressed_generic_stack(*aut_->get_acc()));
+    std::unique_ptr<generic_stack> st(
+      new_generic_stack(option, *aut_->get_acc()));
     deadstore_ = new deadstore();
     stack_ = st.release();
     inst_ = inst.release();
@@ -30,10 +26,8 @@ namespace omega
   {
     delete stack_;
     delete deadstore_;
-    for (auto& e: dfs_)
-      delete e.succ;
-    for (auto& p: live_map_)
-      p.first->destroy();
+    delete_iterators(dfs_);
+    release_live_states(live_map_);
     delete inst_;
   }
 
@@ -117,10 +111,7 @@ namespace omega
   {
     if (dfs_loop(dfs_, transitions_count_,
                  [this](const fasttgba_state* s)
-                 {
-                   return swarm_ ? aut_->swarm_succ_iter(s, tid_)
-                                 : aut_->succ_iter(s);
-                 },
+                 { return successors(aut_, s, swarm_, tid_); },
                  [this] { dfs_pop(); return false; },
                  [this](const fasttgba_state* d) { return get_color(d); },
                  [this](fasttgba_state* d) { dfs_push(d); },
@@ -131,29 +122,15 @@ namespace omega
 
   int opt_dijkstra_scc::get_color(const fasttgba_state* s)
   {
-    if (live_map_.find(s) != live_map_.end())
-      return live;
-    if (deadstore_ && deadstore_->contains(s))
-      return dead;
-    return unvisited;
+    return live_state_color(live_map_, deadstore_, s);
   }
 
   std::string opt_dijkstra_scc::extra_info_csv()
   {
-    std::ostringstream os;
-    os << "max_dfs_size:" << max_dfs_size_ << ",\n"
-       << "stack_max_size:" << stack_->max_size() << ",\n"
-       << "max_live_size:" << max_live_size_ << ",\n"
-       << "deadstore_size:"
-       << (deadstore_ ? static_cast<int>(deadstore_->size()) : 0) << ",\n"
-       << "update_cpt:" << update_cpt_ << ",\n"
-       << "update_loop_cpt:" << update_loop_cpt_ << ",\n"
-       << "roots_poped_cpt:" << roots_poped_cpt_ << ",\n"
-       << "transitions_count:" << transitions_count_ << ",\n"
-       << "states_count:" << states_count_ << ",\n"
-       << "memory_cost:" << memory_cost_ << ",\n"
-       << "trival_scc_:" << trival_scc_ << "\n";
-    return os.str();
+    return keyed_scc_csv({max_dfs_size_, stack_->max_size(), max_live_size_,
+                          deadstore_ ? deadstore_->size() : 0, update_cpt_,
+                          update_loop_cpt_, roots_poped_cpt_, transitions_count_,
+                          states_count_, memory_cost_, trival_scc_});
   }
 
   // -------------------------------------------------------------------

@@ -164,10 +164,7 @@ namespace omega
   {
     if (dfs_loop(dfs_, transitions_count_,
                  [this](const fasttgba_state* s)
-                 {
-                   return swarm_ ? aut_->swarm_succ_iter(s, tid_)
-                                 : aut_->succ_iter(s);
-                 },
+                 { return successors(aut_, s, swarm_, tid_); },
                  [this] { dfs_pop(); return counterexample_found_; },
                  [this](const fasttgba_state* d) { return get_color(d); },
                  [this](fasttgba_state* d) { dfs_push(d); },

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 
 namespace omega
 {
-  namespace
-  {
-    generic_stack* make_stack(const std::string& option, acc_dict& acc)
-    {
-      if (option == "-cs")
-        return new generic_stack(acc);
-      return new compressed_generic_stack(acc);
-    }
-  }
-
   opt_tarjan_scc::opt_tarjan_scc(instanciator* i, std::string option,
                                  bool swarm, int tid)
     : stack_(nullptr), counterexample_found_(false), aut_(nullptr),
@@ -27,17 +16,15 @@ namespace omega
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_automaton(tid);
     std::unique_ptr<deadstore> ds(new deadstore());
-    stack_ = make_stack(option, *aut_->get_acc());
+    stack_ = new_generic_stack(option, *aut_->get_acc());
     deadstore_ = ds.release();
     inst_ = inst.release();
   }
 
   opt_tarjan_scc::~opt_tarjan_scc()
   {
-    for (auto& e: dfs_)
-      delete e.succ;
-    for (auto& p: live_map_)
-      p.first->destroy();
+    delete_iterators(dfs_);
+    release_live_states(live_map_);
     delete deadstore_;
     delete stack_;
     delete inst_;
@@ -123,10 +110,7 @@ namespace omega
   {
     if (dfs_loop(dfs_, transitions_count_,
                  [this](const fasttgba_state* s)
-                 {
-                   return swarm_ ? aut_->swarm_succ_iter(s, tid_)
-                                 : aut_->succ_iter(s);
-                 },
+                 { return successors(aut_, s, swarm_, tid_); },
                  [this] { dfs_pop(); return counterexample_found_; },
                  [this](const fasttgba_state* d) { return get_color(d); },
                  [this](fasttgba_state* d) { dfs_push(d); },
@@ -137,29 +121,15 @@ namespace omega
 
   int opt_tarjan_scc::get_color(const fasttgba_state* s)
   {
-    if (live_map_.find(s) != live_map_.end())
-      return live;
-    if (deadstore_ && deadstore_->contains(s))
-      return dead;
-    return unvisited;
+    return live_state_color(live_map_, deadstore_, s);
   }
 
   std::string opt_tarjan_scc::extra_info_csv()
   {
-    std::ostringstream os;
-    os << "max_dfs_size:" << max_dfs_size_ << ",\n"
-       << "stack_max_size:" << stack_->max_size() << ",\n"
-       << "max_live_size:" << max_live_size_ << ",\n"
-       << "deadstore_size:"
-       << (deadstore_ ? static_cast<int>(deadstore_->size()) : 0) << ",\n"
-       << "update_cpt:" << update_cpt_ << ",\n"
-       << "update_loop_cpt:" << 0 << ",\n"
-       << "roots_poped_cpt:" << roots_poped_cpt_ << ",\n"
-       << "transitions_count:" << transitions_count_ << ",\n"
-       << "states_count:" << states_count_ << ",\n"
-       << "memory_cost:" << memory_cost_ << ",\n"
-       << "trival_scc_:" << trival_scc_ << "\n";
-    return os.str();
+    return keyed_scc_csv({max_dfs_size_, stack_->max_size(), max_live_size_,
+                          deadstore_ ? deadstore_->size() : 0, update_cpt_,
+                          0, roots_poped_cpt_, transitions_count_,
+                          states_count_, memory_cost_, trival_scc_});
   }
 
   // -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"
+#include "omega/fasttgbaalgos/ec/live_states.hh"
 #include "omega/fasttgbaalgos/ec/stack.hh"
 
 namespace omega

@@ -30,17 +30,12 @@ namespace omega
       longest_trivial_chain(0), longest_chain(0), ignore_acceptance(ignore)
   {
     automaton = instance->get_automaton();
-    if (option != "-ds")
-      dead_store = new deadstore();
+    dead_store = dead_store_for(option);
   }
 
   stats::~stats()
   {
-    for (pair_state_iter& e : dfs_stack)
-      delete e.succ;
-    release_live_states(live_index);
-    delete dead_store;
-    delete instance;
+    release_search(dfs_stack, live_index, dead_store, instance);
   }
 
   bool stats::check()
@@ -84,9 +79,7 @@ namespace omega
 
   void stats::dfs_push(fasttgba_state* s)
   {
-    int p = static_cast<int>(live_stack.size());
-    live_stack.push_back(s);
-    live_index.emplace(s, p);
+    int p = push_live_state(live_stack, live_index, s);
     root_stack.push_back({p, 0, 0, 0});
     dfs_stack.push_back({s, nullptr, static_cast<uint64_t>(p)});
     ++dfs_size;
@@ -102,28 +95,19 @@ namespace omega
   bool stats::dfs_update(const fasttgba_state* s)
   {
     ++update_cpt;
-    int p = live_index.find(s)->second;
-    if (p < root_stack.back().lowlink)
-      root_stack.back().lowlink = p;
+    lower_lowlink(root_stack.back().lowlink, live_index.find(s)->second);
     return false;
   }
 
   void stats::dfs_pop()
   {
     --dfs_size;
-    stack_entry top = root_stack.back();
-    root_stack.pop_back();
-    size_t p = static_cast<size_t>(dfs_stack.back().position);
-    delete dfs_stack.back().succ;
-    dfs_stack.pop_back();
+    unsigned p;
+    bool root;
+    stack_entry top = pop_lowlink_entry(root_stack, dfs_stack, p, root);
     ++degree_table[top.out_degree];
-
-    if (top.lowlink != static_cast<int>(p))
-      {
-        if (top.lowlink < root_stack.back().lowlink)
-          root_stack.back().lowlink = top.lowlink;
-        return;
-      }
+    if (!root)
+      return;
 
     int st = strength_of(live_stack.back());
     int f[3] = {st == 0, st == 1, st == 2};

@@ -269,4 +269,27 @@ namespace omega
   {
     return max_size_;
   }
+
+  // -------------------------------------------------------------------
+  // choice by option
+
+  generic_stack* new_generic_stack(const std::string& option, acc_dict& acc)
+  {
+    if (option == "-cs")
+      return new generic_stack(acc);
+    return new compressed_generic_stack(acc);
+  }
+
+  roots_option::roots_option(const std::string& option)
+    : plain(option == "-cs-ds" || option == "-cs+ds"),
+      dead_store(option != "-cs-ds" && option != "+cs-ds")
+  {
+  }
+
+  stack_of_roots* new_stack_of_roots(bool plain, acc_dict& acc)
+  {
+    if (plain)
+      return new stack_of_roots(acc);
+    return new compressed_stack_of_roots(acc);
+  }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,26 @@ namespace omega
     markset* empty_;
     unsigned max_size_;
   };
+
+  // The stack an option of the checks asks for, owned by the caller:
+  // "-cs" the plain stack, any other text the compressed one.
+  generic_stack* new_generic_stack(const std::string& option, acc_dict& acc);
+
+  // The options of the checks that choose a stack of roots and whether
+  // finished states go to a dead store: "-cs-ds", "-cs+ds", "+cs-ds";
+  // any other text (the empty one included) means compressed and dead
+  // store.
+  struct roots_option
+  {
+    explicit roots_option(const std::string& option);
+    // "-cs": the plain stack of roots.
+    bool plain;
+    // "+ds": a dead store.
+    bool dead_store;
+  };
+
+  // The plain or the compressed stack of roots, owned by the caller.
+  stack_of_roots* new_stack_of_roots(bool plain, acc_dict& acc);
 }
 
 #endif

@@ -9,17 +9,12 @@ namespace omega
       transitions_count(0), memory_cost(0), trival_scc_(0)
   {
     automaton = instance->get_automaton();
-    if (option != "-ds")
-      dead_store = new deadstore();
+    dead_store = dead_store_for(option);
   }
 
   tarjan_scc::~tarjan_scc()
   {
-    for (pair_state_iter& e : dfs_stack)
-      delete e.succ;
-    release_live_states(live_index);
-    delete dead_store;
-    delete instance;
+    release_search(dfs_stack, live_index, dead_store, instance);
   }
 
   bool tarjan_scc::check()
@@ -59,9 +54,7 @@ namespace omega
 
   void tarjan_scc::dfs_push(fasttgba_state* s)
   {
-    int p = static_cast<int>(live_stack.size());
-    live_stack.push_back(s);
-    live_index.emplace(s, p);
+    int p = push_live_state(live_stack, live_index, s);
     root_stack.push_back({p});
     dfs_stack.push_back({s, nullptr, static_cast<unsigned>(p)});
 
@@ -82,32 +75,20 @@ namespace omega
   bool tarjan_scc::dfs_update(fasttgba_state* s)
   {
     ++update_cpt;
-    int p = live_index.find(s)->second;
-    if (p < root_stack.back().lowlink)
-      root_stack.back().lowlink = p;
+    lower_lowlink(root_stack.back().lowlink, live_index.find(s)->second);
     return false;
   }
 
   void tarjan_scc::dfs_pop()
   {
     --dfs_size;
-    int ll = root_stack.back().lowlink;
-    root_stack.pop_back();
-    unsigned p = dfs_stack.back().position;
-    delete dfs_stack.back().succ;
-    dfs_stack.pop_back();
-
-    if (ll != static_cast<int>(p))
-      {
-        if (ll < root_stack.back().lowlink)
-          root_stack.back().lowlink = ll;
-        return;
-      }
-
+    unsigned p;
+    bool root;
+    pop_lowlink_entry(root_stack, dfs_stack, p, root);
+    if (!root)
+      return;
     ++roots_poped_cpt;
-    int removed =
-      close_live_states(live_stack, live_index, dead_store, p);
-    if (removed == 1)
+    if (close_live_states(live_stack, live_index, dead_store, p) == 1)
       ++trival_scc_;
   }
 

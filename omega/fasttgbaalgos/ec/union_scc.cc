@@ -14,26 +14,21 @@ namespace omega
   {
     automaton = instance->get_automaton();
     acc_dict& acc = *automaton->get_acc();
-    bool plain = option == "-cs-ds" || option == "-cs+ds";
-    bool no_dead = option == "-cs-ds" || option == "+cs-ds";
-    if (no_dead)
+    roots_option o(option);
+    if (!o.dead_store)
       {
         words_per_entry = 3;
         partition = new setOfDisjointSetsIPC_LRPC_MS(acc);
       }
     else
       partition = new setOfDisjointSetsIPC_LRPC_MS_Dead(acc);
-    if (plain)
-      root_stack = new stack_of_roots(acc);
-    else
-      root_stack = new compressed_stack_of_roots(acc);
+    root_stack = new_stack_of_roots(o.plain, acc);
     empty_marks = new markset(acc);
   }
 
   union_scc::~union_scc()
   {
-    for (pair_state_iter& e : dfs_stack)
-      delete e.succ;
+    delete_iterators(dfs_stack);
     delete empty_marks;
     delete root_stack;
     delete partition;

@@ -1,10 +1,10 @@
 #include "omega/fasttgbaalgos/ec/unioncheck.hh"
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"
+#include "omega/fasttgbaalgos/ec/live_states.hh"
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 
 namespace omega
 {
@@ -21,24 +21,27 @@ namespace omega
       acc_dict& acc = *aut->get_acc();
       std::unique_ptr<union_find> u(
         new setOfDisjointSetsIPC_LRPC_MS_Dead(acc));
-      if (option == "-cs")
-        stack = new generic_stack(acc);
-      else
-        stack = new compressed_generic_stack(acc);
+      stack = new_generic_stack(option, acc);
       uf = u.release();
       inst = in.release();
     }
 
-    void print_fields(std::ostream& os, unsigned max_dfs, unsigned stack_max,
-                      union_find* uf, int update, int update_loop,
-                      int roots, int transitions, int states, int memory,
-                      int trivial)
+    // The memory cost of a search: `weight` per union-find element, 2 per
+    // stack element, 1 per state in the union-find's dead store.
+    int memory_cost(int weight, union_find* uf, generic_stack* stack)
     {
-      os << max_dfs << ',' << stack_max << ','
-         << static_cast<int>(uf->max_alive()) << ','
-         << static_cast<int>(uf->max_dead()) << ',' << update << ','
-         << update_loop << ',' << roots << ',' << transitions << ','
-         << states << ',' << memory << ',' << trivial;
+      return static_cast<int>(weight * uf->size() + 2 * stack->size()
+                              + uf->dead_size());
+    }
+
+    template<class Entry>
+    void release_parts(generic_stack* stack, union_find* uf,
+                       std::vector<Entry>& dfs, instance_automaton* inst)
+    {
+      delete stack;
+      delete uf;
+      delete_iterators(dfs);
+      delete inst;
     }
   }
 
@@ -57,11 +60,7 @@ namespace omega
 
   unioncheck::~unioncheck()
   {
-    delete stack_;
-    delete union_find_;
-    for (auto& e: dfs_)
-      delete e.succ;
-    delete inst_;
+    release_parts(stack_, union_find_, dfs_, inst_);
   }
 
   bool unioncheck::check()
@@ -85,10 +84,8 @@ namespace omega
     dfs_.push_back({s, nullptr});
     max_dfs_size_ = std::max(max_dfs_size_,
                              static_cast<unsigned>(dfs_.size()));
-    int cost = static_cast<int>(uf_weight_ * union_find_->size()
-                                + 2 * stack_->size()
-                                + union_find_->dead_size());
-    memory_cost_ = std::max(memory_cost_, cost);
+    memory_cost_ = std::max(memory_cost_,
+                            memory_cost(uf_weight_, union_find_, stack_));
   }
 
   void unioncheck::dfs_pop()
@@ -139,12 +136,12 @@ namespace omega
 
   std::string unioncheck::extra_info_csv()
   {
-    std::ostringstream os;
-    print_fields(os, max_dfs_size_, stack_->max_size(), union_find_,
-                 update_cpt_, update_loop_cpt_, roots_poped_cpt_,
-                 transitions_count_, states_count_, memory_cost_,
-                 trival_scc_);
-    return os.str();
+    return csv_fields({max_dfs_size_, stack_->max_size(),
+                       static_cast<int>(union_find_->max_alive()),
+                       static_cast<int>(union_find_->max_dead()),
+                       update_cpt_, update_loop_cpt_, roots_poped_cpt_,
+                       transitions_count_, states_count_, memory_cost_,
+                       trival_scc_});
   }
 
   // -------------------------------------------------------------------
@@ -162,11 +159,7 @@ namespace omega
 
   tarjanunioncheck::~tarjanunioncheck()
   {
-    delete stack_;
-    delete union_find_;
-    for (auto& e: dfs_)
-      delete e.succ;
-    delete inst_;
+    release_parts(stack_, union_find_, dfs_, inst_);
   }
 
   bool tarjanunioncheck::check()
@@ -190,10 +183,8 @@ namespace omega
     max_dfs_size_ = std::max(max_dfs_size_,
                              static_cast<unsigned>(dfs_.size()));
     stack_->push_transient(static_cast<unsigned>(n));
-    int cost = static_cast<int>(uf_weight_ * union_find_->size()
-                                + 2 * stack_->size()
-                                + union_find_->dead_size());
-    memory_cost_ = std::max(memory_cost_, cost);
+    memory_cost_ = std::max(memory_cost_,
+                            memory_cost(uf_weight_, union_find_, stack_));
   }
 
   void tarjanunioncheck::dfs_pop()
@@ -247,12 +238,10 @@ namespace omega
 
   std::string tarjanunioncheck::extra_info_csv()
   {
-    std::ostringstream os;
-    print_fields(os, max_dfs_size_, stack_->max_size(), union_find_,
-                 update_cpt_, update_loop_cpt_, roots_poped_cpt_,
-                 transitions_count_, states_count_, memory_cost_,
-                 trival_scc_);
-    os << '\n';
-    return os.str();
+    return scc_csv({max_dfs_size_, stack_->max_size(),
+                    static_cast<int>(union_find_->max_alive()),
+                    static_cast<int>(union_find_->max_dead()), update_cpt_,
+                    update_loop_cpt_, roots_poped_cpt_, transitions_count_,
+                    states_count_, memory_cost_, trival_scc_});
   }
 }

@@ -14,34 +14,137 @@ namespace omega
       m.clear();
     }
 
-    // Parent steps from each element (from 1 up) to its root, where
-    // `parent_of` gives -1 at a root; the largest count.
-    template<class F>
-    int max_depth(size_t n, F parent_of)
+    // The parent links of a union-find: `parent(k)` is element k's slot
+    // and `up(k)` whether k hangs under the element its slot names (else
+    // k is a root).
+    template<class Parent, class Up>
+    struct links
     {
-      int best = 0;
-      for (size_t i = 1; i < n; ++i)
-        {
-          int d = 0;
-          for (int p = parent_of(static_cast<int>(i)); p >= 0;
-               p = parent_of(p))
-            ++d;
-          best = std::max(best, d);
-        }
-      return best;
+      Parent parent;
+      Up up;
+
+      // The end of the path from i, without changing anything.
+      int top(int i) const
+      {
+        while (up(i))
+          i = parent(i);
+        return i;
+      }
+
+      // Hangs every element on the path from i straight under r.
+      void compress(int i, int r) const
+      {
+        while (up(i) && parent(i) != r)
+          {
+            int next = parent(i);
+            parent(i) = r;
+            i = next;
+          }
+      }
+
+      int root(int i) const
+      {
+        int r = top(i);
+        compress(i, r);
+        return r;
+      }
+
+      // Parent steps from each element (from 1 up) to its root; the
+      // largest count.
+      int max_depth(size_t n) const
+      {
+        int best = 0;
+        for (size_t i = 1; i < n; ++i)
+          {
+            int d = 0;
+            for (int k = static_cast<int>(i); up(k); k = parent(k))
+              ++d;
+            best = std::max(best, d);
+          }
+        return best;
+      }
+
+      // The size of the largest class.
+      int max_part(size_t n) const
+      {
+        if (n < 2)
+          return 0;
+        std::unordered_map<int, int> count;
+        int best = 0;
+        for (size_t i = 1; i < n; ++i)
+          best = std::max(best, ++count[top(static_cast<int>(i))]);
+        return best;
+      }
+    };
+
+    template<class Parent, class Up>
+    links<Parent, Up> make_links(Parent parent, Up up)
+    {
+      return {parent, up};
     }
 
-    // The size of the largest class, roots found by `root_of`.
-    template<class F>
-    int max_part(size_t n, F root_of)
+    // Parents as values of at least 1; a root holds 0 or less.
+    template<class V>
+    auto signed_links(V& parent)
     {
-      if (n < 2)
-        return 0;
-      std::unordered_map<int, int> count;
-      int best = 0;
+      return make_links([&parent](int k) -> decltype(auto)
+                        { return parent[k]; },
+                        [&parent](int k) { return parent[k] > 0; });
+    }
+
+    // A root is its own parent.
+    template<class V>
+    auto self_links(V& parent)
+    {
+      return make_links([&parent](int k) -> decltype(auto)
+                        { return parent[k]; },
+                        [&parent](int k) { return parent[k] != k; });
+    }
+
+    template<class V>
+    auto element_links(V& elements)
+    {
+      return make_links([&elements](int k) -> decltype(auto)
+                        { return (elements[k].parent); },
+                        [&elements](int k)
+                        { return elements[k].parent >= 1; });
+    }
+
+    // The elements from 1 up that `is_root` accepts; 0 for fewer than
+    // two elements.
+    template<class F>
+    int count_roots(size_t n, F is_root)
+    {
+      int res = 0;
       for (size_t i = 1; i < n; ++i)
-        best = std::max(best, ++count[root_of(static_cast<int>(i))]);
-      return best;
+        res += is_root(static_cast<int>(i));
+      return res;
+    }
+
+    // Union by rank, ranks kept as -1 - rank in a root's slot, after the
+    // immediate-parent check; on equal ranks i's class keeps the root.
+    // `root` is the variant's own.
+    template<class Parent, class Root>
+    void unite_by_rank(int i, int j, Parent parent, Root root)
+    {
+      int pi = parent(i) < 0 ? i : parent(i);
+      int pj = parent(j) < 0 ? j : parent(j);
+      if (pi == pj)
+        return;
+      int ri = root(i);
+      int rj = root(j);
+      if (ri == rj)
+        return;
+      int d = parent(ri);
+      int e = parent(rj);
+      if (-d < -e)
+        parent(ri) = rj;
+      else
+        {
+          parent(rj) = ri;
+          if (d == e)
+            parent(ri) = d - 1;
+        }
     }
   }
 
@@ -75,16 +178,7 @@ namespace omega
 
   int union_find::root(int i)
   {
-    int r = i;
-    while (parent_[r] > 0)
-      r = parent_[r];
-    while (parent_[i] > 0 && parent_[i] != r)
-      {
-        int next = parent_[i];
-        parent_[i] = r;
-        i = next;
-      }
-    return r;
+    return signed_links(parent_).root(i);
   }
 
   void union_find::unite(const fasttgba_state* a, const fasttgba_state* b)
@@ -180,26 +274,18 @@ namespace omega
 
   int union_find::nbPart() const
   {
-    if (parent_.size() < 2)
-      return 0;
-    return static_cast<int>(std::count_if(parent_.begin() + 1, parent_.end(),
-                                          [](int p) { return p <= 0; }));
+    return count_roots(parent_.size(),
+                       [this](int i) { return parent_[i] <= 0; });
   }
 
   int union_find::maxDepth() const
   {
-    return max_depth(parent_.size(), [this](int i)
-                     { return parent_[i] > 0 ? parent_[i] : -1; });
+    return signed_links(parent_).max_depth(parent_.size());
   }
 
   int union_find::maxPart() const
   {
-    return max_part(parent_.size(), [this](int i)
-                    {
-                      while (parent_[i] > 0)
-                        i = parent_[i];
-                      return i;
-                    });
+    return signed_links(parent_).max_part(parent_.size());
   }
 
   void union_find::clear()
@@ -216,7 +302,7 @@ namespace omega
   // setOfDisjointSetsIPC_LRPC
 
   setOfDisjointSetsIPC_LRPC::setOfDisjointSetsIPC_LRPC(acc_dict& acc)
-    : union_find(acc), dead_(0)
+    : uf_parent_vector(acc), dead_(0)
   {
     parent_.push_back(dead_);
     rank_.push_back(0);
@@ -239,16 +325,7 @@ namespace omega
 
   int setOfDisjointSetsIPC_LRPC::root(int i)
   {
-    int r = i;
-    while (parent_[r] != r)
-      r = parent_[r];
-    while (parent_[i] != r)
-      {
-        int next = parent_[i];
-        parent_[i] = r;
-        i = next;
-      }
-    return r;
+    return self_links(parent_).root(i);
   }
 
   void setOfDisjointSetsIPC_LRPC::unite(const fasttgba_state* a,
@@ -272,93 +349,20 @@ namespace omega
       }
   }
 
-  bool setOfDisjointSetsIPC_LRPC::same_partition(const fasttgba_state* a,
-                                                 const fasttgba_state* b)
-  {
-    return root(index_map_.find(a)->second)
-      == root(index_map_.find(b)->second);
-  }
-
-  void setOfDisjointSetsIPC_LRPC::add_acc(const fasttgba_state*, markset)
-  {
-  }
-
-  markset setOfDisjointSetsIPC_LRPC::get_acc(const fasttgba_state*)
-  {
-    return empty_;
-  }
-
-  bool setOfDisjointSetsIPC_LRPC::contains(const fasttgba_state* s)
-  {
-    return index_map_.find(s) != index_map_.end();
-  }
-
-  void setOfDisjointSetsIPC_LRPC::make_dead(const fasttgba_state* s)
-  {
-    parent_[root(index_map_.find(s)->second)] = dead_;
-  }
-
-  bool setOfDisjointSetsIPC_LRPC::is_dead(const fasttgba_state* s)
-  {
-    return root(index_map_.find(s)->second) == dead_;
-  }
-
-  int setOfDisjointSetsIPC_LRPC::get_color(const fasttgba_state* s)
-  {
-    if (!contains(s))
-      return unvisited;
-    return is_dead(s) ? dead : live;
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC::max_alive()
-  {
-    return static_cast<unsigned>(index_map_.size());
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC::max_dead()
-  {
-    return 0;
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC::size()
-  {
-    return static_cast<unsigned>(parent_.size());
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC::dead_size()
-  {
-    return 0;
-  }
-
-  int setOfDisjointSetsIPC_LRPC::live_get(const fasttgba_state*)
-  {
-    return 0;
-  }
-
   int setOfDisjointSetsIPC_LRPC::nbPart() const
   {
-    if (parent_.size() < 2)
-      return 0;
-    int n = 0;
-    for (size_t i = 1; i < parent_.size(); ++i)
-      n += parent_[i] == static_cast<int>(i);
-    return n;
+    return count_roots(parent_.size(),
+                       [this](int i) { return parent_[i] == i; });
   }
 
   int setOfDisjointSetsIPC_LRPC::maxDepth() const
   {
-    return max_depth(parent_.size(), [this](int i)
-                     { return parent_[i] != i ? parent_[i] : -1; });
+    return self_links(parent_).max_depth(parent_.size());
   }
 
   int setOfDisjointSetsIPC_LRPC::maxPart() const
   {
-    return max_part(parent_.size(), [this](int i)
-                    {
-                      while (parent_[i] != i)
-                        i = parent_[i];
-                      return i;
-                    });
+    return self_links(parent_).max_part(parent_.size());
   }
 
   void setOfDisjointSetsIPC_LRPC::clear()
@@ -372,7 +376,7 @@ namespace omega
   // setOfDisjointSetsIPC_LRPC_MS
 
   setOfDisjointSetsIPC_LRPC_MS::setOfDisjointSetsIPC_LRPC_MS(acc_dict& acc)
-    : union_find(acc), dead_(0)
+    : uf_parent_vector(acc), dead_(0)
   {
     parent_.push_back(dead_);
   }
@@ -393,132 +397,36 @@ namespace omega
 
   int setOfDisjointSetsIPC_LRPC_MS::root(int i)
   {
-    int r = i;
-    while (parent_[r] > 0)
-      r = parent_[r];
+    auto l = signed_links(parent_);
+    int r = l.top(i);
     if (parent_[r] == dead_)
       r = dead_;
-    while (parent_[i] > 0 && parent_[i] != r)
-      {
-        int next = parent_[i];
-        parent_[i] = r;
-        i = next;
-      }
+    l.compress(i, r);
     return r;
   }
 
   void setOfDisjointSetsIPC_LRPC_MS::unite(const fasttgba_state* a,
                                            const fasttgba_state* b)
   {
-    int i = index_map_.find(a)->second;
-    int j = index_map_.find(b)->second;
-    int pi = parent_[i] < 0 ? i : parent_[i];
-    int pj = parent_[j] < 0 ? j : parent_[j];
-    if (pi == pj)
-      return;
-    int ri = root(i);
-    int rj = root(j);
-    if (ri == rj)
-      return;
-    int d = parent_[ri];
-    int e = parent_[rj];
-    if (-d < -e)
-      parent_[ri] = rj;
-    else
-      {
-        parent_[rj] = ri;
-        if (d == e)
-          parent_[ri] = d - 1;
-      }
-  }
-
-  bool setOfDisjointSetsIPC_LRPC_MS::same_partition(const fasttgba_state* a,
-                                                    const fasttgba_state* b)
-  {
-    return root(index_map_.find(a)->second)
-      == root(index_map_.find(b)->second);
-  }
-
-  void setOfDisjointSetsIPC_LRPC_MS::add_acc(const fasttgba_state*, markset)
-  {
-  }
-
-  markset setOfDisjointSetsIPC_LRPC_MS::get_acc(const fasttgba_state*)
-  {
-    return empty_;
-  }
-
-  bool setOfDisjointSetsIPC_LRPC_MS::contains(const fasttgba_state* s)
-  {
-    return index_map_.find(s) != index_map_.end();
-  }
-
-  void setOfDisjointSetsIPC_LRPC_MS::make_dead(const fasttgba_state* s)
-  {
-    int r = root(index_map_.find(s)->second);
-    parent_[r] = dead_;
-  }
-
-  bool setOfDisjointSetsIPC_LRPC_MS::is_dead(const fasttgba_state* s)
-  {
-    return root(index_map_.find(s)->second) == dead_;
-  }
-
-  int setOfDisjointSetsIPC_LRPC_MS::get_color(const fasttgba_state* s)
-  {
-    auto it = index_map_.find(s);
-    if (it == index_map_.end())
-      return unvisited;
-    return root(it->second) == dead_ ? dead : live;
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC_MS::max_alive()
-  {
-    return static_cast<unsigned>(index_map_.size());
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC_MS::max_dead()
-  {
-    return 0;
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC_MS::size()
-  {
-    return static_cast<unsigned>(parent_.size());
-  }
-
-  unsigned setOfDisjointSetsIPC_LRPC_MS::dead_size()
-  {
-    return 0;
-  }
-
-  int setOfDisjointSetsIPC_LRPC_MS::live_get(const fasttgba_state*)
-  {
-    return 0;
+    unite_by_rank(index_map_.find(a)->second, index_map_.find(b)->second,
+                  [this](int k) -> int& { return parent_[k]; },
+                  [this](int k) { return root(k); });
   }
 
   int setOfDisjointSetsIPC_LRPC_MS::nbPart() const
   {
-    if (parent_.size() < 2)
-      return 0;
-    return static_cast<int>(std::count_if(parent_.begin() + 1, parent_.end(),
-                                          [](int p) { return p < 0; }));
+    return count_roots(parent_.size(),
+                       [this](int i) { return parent_[i] < 0; });
   }
 
   int setOfDisjointSetsIPC_LRPC_MS::maxDepth() const
   {
-    return max_depth(parent_.size(), [this](int i)
-                     { return parent_[i] >= 1 ? parent_[i] : -1; });
+    return signed_links(parent_).max_depth(parent_.size());
   }
 
   int setOfDisjointSetsIPC_LRPC_MS::maxPart() const
   {
-    return max_part(parent_.size(), [this](int i)
-                    {
-                      while (parent_[i] >= 1)
-                        i = parent_[i];
-                      return i;
-                    });
+    return signed_links(parent_).max_part(parent_.size());
   }
 
   void setOfDisjointSetsIPC_LRPC_MS::clear()
@@ -573,41 +481,15 @@ namespace omega
 
   int setOfDisjointSetsIPC_LRPC_MS_Dead::root(int i)
   {
-    int r = i;
-    while (elements_[r].parent >= 1)
-      r = elements_[r].parent;
-    while (elements_[i].parent >= 1 && elements_[i].parent != r)
-      {
-        int next = elements_[i].parent;
-        elements_[i].parent = r;
-        i = next;
-      }
-    return r;
+    return element_links(elements_).root(i);
   }
 
   void setOfDisjointSetsIPC_LRPC_MS_Dead::unite(const fasttgba_state* a,
                                                 const fasttgba_state* b)
   {
-    int i = index_map_.find(a)->second;
-    int j = index_map_.find(b)->second;
-    int pi = elements_[i].parent < 0 ? i : elements_[i].parent;
-    int pj = elements_[j].parent < 0 ? j : elements_[j].parent;
-    if (pi == pj)
-      return;
-    int ri = root(i);
-    int rj = root(j);
-    if (ri == rj)
-      return;
-    int d = elements_[ri].parent;
-    int e = elements_[rj].parent;
-    if (-d < -e)
-      elements_[ri].parent = rj;
-    else
-      {
-        elements_[rj].parent = ri;
-        if (d == e)
-          elements_[ri].parent = d - 1;
-      }
+    unite_by_rank(index_map_.find(a)->second, index_map_.find(b)->second,
+                  [this](int k) -> int& { return elements_[k].parent; },
+                  [this](int k) { return root(k); });
   }
 
   bool setOfDisjointSetsIPC_LRPC_MS_Dead::same_partition(

@@ -68,7 +68,100 @@ namespace omega
     markset empty_;
   };
 
-  class setOfDisjointSetsIPC_LRPC : public union_find
+  // What the variants that keep their classes in their own `parent_`
+  // vector, with the dead class at element `dead_`, do alike: every
+  // operation but `add`, `unite` and `root`.  `Self` declares
+  // `index_map_`, `parent_` and `dead_` and the class as a friend; this
+  // layer adds no member.
+  template<class Self>
+  class uf_parent_vector : public union_find
+  {
+  public:
+    using union_find::union_find;
+
+    bool same_partition(const fasttgba_state* a,
+                        const fasttgba_state* b) override
+    {
+      return root(element(a)) == root(element(b));
+    }
+
+    // No marks are kept.
+    void add_acc(const fasttgba_state*, markset) override
+    {
+    }
+
+    markset get_acc(const fasttgba_state*) override
+    {
+      return empty_;
+    }
+
+    bool contains(const fasttgba_state* s) override
+    {
+      return map().find(s) != map().end();
+    }
+
+    void make_dead(const fasttgba_state* s) override
+    {
+      self().parent_[root(element(s))] = self().dead_;
+    }
+
+    bool is_dead(const fasttgba_state* s) override
+    {
+      return root(element(s)) == self().dead_;
+    }
+
+    int get_color(const fasttgba_state* s) override
+    {
+      auto it = map().find(s);
+      if (it == map().end())
+        return unvisited;
+      return root(it->second) == self().dead_ ? dead : live;
+    }
+
+    unsigned max_alive() override
+    {
+      return static_cast<unsigned>(map().size());
+    }
+
+    unsigned max_dead() override
+    {
+      return 0;
+    }
+
+    unsigned size() override
+    {
+      return static_cast<unsigned>(self().parent_.size());
+    }
+
+    unsigned dead_size() override
+    {
+      return 0;
+    }
+
+    int live_get(const fasttgba_state*) override
+    {
+      return 0;
+    }
+
+  private:
+    Self& self()
+    {
+      return static_cast<Self&>(*this);
+    }
+
+    uf_index_map& map()
+    {
+      return self().index_map_;
+    }
+
+    int element(const fasttgba_state* s)
+    {
+      return map().find(s)->second;
+    }
+  };
+
+  class setOfDisjointSetsIPC_LRPC
+    : public uf_parent_vector<setOfDisjointSetsIPC_LRPC>
   {
   public:
     explicit setOfDisjointSetsIPC_LRPC(acc_dict& acc);
@@ -76,19 +169,6 @@ namespace omega
 
     bool add(const fasttgba_state* s, int* index) override;
     void unite(const fasttgba_state* a, const fasttgba_state* b) override;
-    bool same_partition(const fasttgba_state* a,
-                        const fasttgba_state* b) override;
-    void add_acc(const fasttgba_state* s, markset m) override;
-    markset get_acc(const fasttgba_state* s) override;
-    bool contains(const fasttgba_state* s) override;
-    void make_dead(const fasttgba_state* s) override;
-    bool is_dead(const fasttgba_state* s) override;
-    int get_color(const fasttgba_state* s) override;
-    unsigned max_alive() override;
-    unsigned max_dead() override;
-    unsigned size() override;
-    unsigned dead_size() override;
-    int live_get(const fasttgba_state* s) override;
     int root(int i) override;
 
     int nbPart() const;
@@ -97,6 +177,8 @@ namespace omega
     void clear();
 
   protected:
+    friend class uf_parent_vector<setOfDisjointSetsIPC_LRPC>;
+
     uf_index_map index_map_;
     // A root is its own parent; the dead class is rooted at dead_.
     std::vector<int> parent_;
@@ -104,7 +186,8 @@ namespace omega
     int dead_;
   };
 
-  class setOfDisjointSetsIPC_LRPC_MS : public union_find
+  class setOfDisjointSetsIPC_LRPC_MS
+    : public uf_parent_vector<setOfDisjointSetsIPC_LRPC_MS>
   {
   public:
     explicit setOfDisjointSetsIPC_LRPC_MS(acc_dict& acc);
@@ -112,19 +195,6 @@ namespace omega
 
     bool add(const fasttgba_state* s, int* index) override;
     void unite(const fasttgba_state* a, const fasttgba_state* b) override;
-    bool same_partition(const fasttgba_state* a,
-                        const fasttgba_state* b) override;
-    void add_acc(const fasttgba_state* s, markset m) override;
-    markset get_acc(const fasttgba_state* s) override;
-    bool contains(const fasttgba_state* s) override;
-    void make_dead(const fasttgba_state* s) override;
-    bool is_dead(const fasttgba_state* s) override;
-    int get_color(const fasttgba_state* s) override;
-    unsigned max_alive() override;
-    unsigned max_dead() override;
-    unsigned size() override;
-    unsigned dead_size() override;
-    int live_get(const fasttgba_state* s) override;
     int root(int i) override;
 
     int nbPart() const;
@@ -133,6 +203,8 @@ namespace omega
     void clear();
 
   protected:
+    friend class uf_parent_vector<setOfDisjointSetsIPC_LRPC_MS>;
+
     uf_index_map index_map_;
     // >= 1: parent; < 0: -1 - rank of a live root; dead_: dead.
     std::vector<int> parent_;
