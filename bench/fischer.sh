@@ -76,8 +76,8 @@ run_once() {
   /usr/bin/time -f "%M" -o "$tim" "$tmc" "$model" "$prop" "$@" > "$out" 2>&1 \
     || true
   t1=$(date +%s%N)
-  states=$(sed -n 's/^\([0-9][0-9]*\) unique states visited.*/\1/p' "$out" \
-    | head -n 1)
+  states=$(sed -n -e 's/^\([0-9][0-9]*\) unique states visited.*/\1/p' \
+    -e 's/^states_count:\([0-9][0-9]*\).*/\1/p' "$out" | head -n 1)
   if ! grep -q "the property is" "$out"; then
     states=-          # no verdict: the route is not available
   elif [ -z "$states" ]; then
