@@ -473,16 +473,26 @@ void Evaluator::computeLocClockLimits()
     }
   }
 
-  // The flat view used before every extrapolation.
-  locBoundTable.assign(P, std::vector<const Bounds*>());
+  // The flat view used before every extrapolation: a pair without any
+  // bound raises nothing, so only the others are kept.
+  locBoundTable.assign(P, std::vector<std::pair<uint32_t, uint32_t>>());
+  locBounds.clear();
   for (size_t i = 0; i < P; ++i)
   {
     int32_t maxLoc = -1;
     for (auto& entry : locClockLimits[i])
       maxLoc = std::max(maxLoc, entry.first);
-    locBoundTable[i].assign(size_t(maxLoc + 1), nullptr);
+    locBoundTable[i].assign(size_t(maxLoc + 1), std::make_pair(0u, 0u));
     for (auto& entry : locClockLimits[i])
-      locBoundTable[i][entry.first] = &entry.second;
+    {
+      const uint32_t first = uint32_t(locBounds.size());
+      const Bounds& v = entry.second;
+      for (size_t j = 0; j < v.size(); ++j)
+        if (v[j].first > no_bound || v[j].second > no_bound)
+          locBounds.push_back(LocBound{uint32_t(j), v[j]});
+      locBoundTable[i][entry.first] =
+        std::make_pair(first, uint32_t(locBounds.size()));
+    }
   }
 }
 
@@ -493,11 +503,49 @@ void Evaluator::finalize()
   computeLocClockLimits();
 }
 
+namespace
+{
+  const size_t bounds_cache_entries = 4096;
+}
+
+void Evaluator::cacheLocalBounds(bool on)
+{
+  boundsCacheOn = on;
+  boundsKeys.clear();
+  boundsValues.clear();
+}
+
 void Evaluator::computeLocalBounds()
 {
   const size_t C = clockSymbols.size();
   if (C == 0)
     return;
+  uint16_t* key = nullptr;
+  int32_t* value = nullptr;
+  if (boundsCacheOn && locations.p != nullptr)
+  {
+    const size_t K = locBoundTable.size() + 2;
+    const size_t V = clocks.lu.size();
+    if (boundsKeys.empty())
+    {
+      boundsKeys.assign(bounds_cache_entries * K, 0);
+      boundsValues.assign(bounds_cache_entries * V, 0);
+    }
+    uint32_t h = local_bounds ? 1u : 0u;
+    for (size_t i = 0; i + 1 < K; ++i)
+      h = (h ^ locations.p[i]) * 0x01000193u;
+    const size_t slot = (h ^ (h >> 15)) % bounds_cache_entries;
+    key = boundsKeys.data() + slot * K;
+    value = boundsValues.data() + slot * V;
+    bool hit = key[K - 1] == (local_bounds ? 2 : 1);
+    for (size_t i = 0; hit && i + 1 < K; ++i)
+      hit = key[i] == locations.p[i];
+    if (hit)
+    {
+      std::copy(value, value + V, clocks.lu.begin());
+      return;
+    }
+  }
   scratchBounds.assign(clockLimits.begin(), clockLimits.end());
   Bounds& b = scratchBounds;
   auto merge = [&b, C](const Bounds& v) {
@@ -514,8 +562,20 @@ void Evaluator::computeLocalBounds()
   for (size_t i = 0; i < P; ++i)
   {
     uint16_t loc = locations[i];
-    if (loc < locBoundTable[i].size() && locBoundTable[i][loc] != nullptr)
-      merge(*locBoundTable[i][loc]);
+    if (loc >= locBoundTable[i].size())
+      continue;
+    const std::pair<uint32_t, uint32_t> r = locBoundTable[i][loc];
+    for (uint32_t k = r.first; k < r.second; ++k)
+    {
+      const LocBound& e = locBounds[k];
+      if (e.clock >= C)
+        continue;
+      Bound& t = b[e.clock];
+      if (e.bound.first > t.first)
+        t.first = e.bound.first;
+      if (e.bound.second > t.second)
+        t.second = e.bound.second;
+    }
   }
   if (!propClockLimits.empty())
   {
@@ -541,6 +601,13 @@ void Evaluator::computeLocalBounds()
       clocks.setUpperBound(k, m);
       clocks.setLowerBound(k, m);
     }
+  }
+  if (key != nullptr)
+  {
+    const size_t K = locBoundTable.size() + 2;
+    std::copy(locations.p, locations.p + K - 1, key);
+    key[K - 1] = local_bounds ? 2 : 1;
+    std::copy(clocks.lu.begin(), clocks.lu.end(), value);
   }
 }
 

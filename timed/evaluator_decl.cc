@@ -73,7 +73,8 @@ layout_t layout_t::make(uint32_t processes, uint32_t slots, uint32_t dim)
 }
 
 Evaluator::Evaluator()
-  : data(nullptr), local_bounds(true), scope(nullptr), returnState(0)
+  : data(nullptr), local_bounds(true), scope(nullptr), returnState(0),
+    boundsCacheOn(false)
 {
 }
 

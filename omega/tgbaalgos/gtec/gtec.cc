@@ -24,7 +24,7 @@ namespace omega
   bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
                  bdd acc)
   {
-    std::list<const state*> rem;
+    state_list rem;
     while (threshold < root.top().index)
       {
         OMEGA_ASSERT(!root.empty());
@@ -74,7 +74,7 @@ namespace omega
     numbered_state_heap* h = ecs->h;
     if (poprem)
       {
-        std::list<const state*>& rem = ecs->root.rem();
+        state_list& rem = ecs->root.rem();
         OMEGA_ASSERT(!rem.empty());
         st.dec_depth(static_cast<unsigned>(rem.size()));
         for (const state* s: rem)
