@@ -305,6 +305,17 @@ namespace rovozo
     std::vector<std::vector<const Bounds*>> locBoundTable;
     Bounds scratchBounds;
 
+    // The stages of processSingleDecl, one per kind of declaration, each
+    // for the symbol and process of `key`.  Storage: 2 state slot, 1 meta
+    // or local, 0 constant.  They throw what processSingleDecl throws.
+    void declareReference(const Key& key, const NTA::expression_t& init);
+    void declareChannel(const Key& key, int32_t storage);
+    void declareClock(const Key& key, int32_t storage);
+    void declareAggregate(const Key& key, const NTA::expression_t& init,
+                          int32_t storage);
+    void declareScalar(const Key& key, const NTA::expression_t& init,
+                       int32_t storage);
+
     // Compilation.
     CExpr compileExpr(int32_t process, const NTA::expression_t& e);
     int32_t asInt(const CExpr& c, const NTA::expression_t& e);
