@@ -351,6 +351,19 @@ namespace rovozo
     void clockCandidates(int32_t process, const NTA::expression_t& e,
                          std::vector<int32_t>& out);
     void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
+    // The stages of computeLocClockLimits: the constants of each
+    // location's invariant and outgoing guards; the flow of every edge of
+    // a process; the copies x := y + o of one assignment; one round of
+    // the flow along an edge over `C` clocks (true when a bound rose); the
+    // flat view by location number.
+    struct ClockCopy;
+    struct EdgeFlow;
+    void seedLocClockLimits(int32_t process);
+    void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows);
+    void appendClockCopies(int32_t process, const NTA::expression_t& assign,
+                           std::vector<ClockCopy>& copies);
+    static bool propagate(EdgeFlow& flow, size_t C);
+    void buildLocBoundTable();
   };
 
   std::ostream& operator<<(std::ostream& out, Evaluator& evaluator);
