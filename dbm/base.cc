@@ -1,3 +1,5 @@
+// Word-array utilities of the zone library: filling, comparing, copying and
+// counting bits of word arrays, and sorting.
 #include "dbm/base.hh"
 
 #include <algorithm>

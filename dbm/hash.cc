@@ -1,3 +1,5 @@
+// The 32-bit hashes of word, halfword and byte arrays, and the doubling of the
+// bucket arrays of chained hash tables.
 #include "dbm/hash.hh"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The minimal constraint graph of a zone and the writers of the compact word
+// format that keeps only its constraints.
 #include "dbm/mingraph.hh"
 
 #include "dbm/base.hh"

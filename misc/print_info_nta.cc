@@ -1,3 +1,5 @@
+// The labelled debug listing of a parsed system: global declarations,
+// templates and instances.
 #include "misc/print_info_nta.hh"
 
 #include <iostream>

@@ -1,3 +1,5 @@
+// The writer of a parsed system as one Graphviz graph, with a cluster per
+// template.
 #include "misc/xml2dot.hh"
 
 #include <ostream>

@@ -1,3 +1,5 @@
+// The default reports of every builder, which refuse what a builder does not
+// support.
 #include "nta/abstractbuilder.hh"
 
 #include <cstdarg>

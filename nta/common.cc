@@ -1,3 +1,5 @@
+// The names of the kinds shared by expression and type nodes, and the report
+// of a failed internal assertion.
 #include "nta/common.hh"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Expressions of the model language: construction, access and text forms of
+// the shared expression trees.
 #include "nta/expression.hh"
 
 #include <cstdio>

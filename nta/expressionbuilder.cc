@@ -1,3 +1,5 @@
+// The builder of expressions and types, with its stacks of expressions, types
+// and frames.
 #include "nta/expressionbuilder.hh"
 
 #include <boost/format.hpp>

@@ -1,3 +1,5 @@
+// The table of keywords of the model text and the syntax modes in which each
+// one is a keyword.
 #include "nta/keywords.hh"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The entry points of the model reader: XML or text models from files or
+// memory, and single expressions.
 #include "nta/modelreader.hh"
 
 #include <string>

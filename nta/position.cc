@@ -1,3 +1,5 @@
+// Positions of model text and the position table that maps offsets back to
+// files and lines.
 #include "nta/position.hh"
 
 #include <iostream>

@@ -1,3 +1,5 @@
+// Symbols (named, typed entries of a scope), frames (scopes) and closed
+// integer intervals.
 #include "nta/symbols.hh"
 
 #include <map>

@@ -1,3 +1,5 @@
+// The parsed system: declarations, templates, locations, edges, instances and
+// processes.
 #include "nta/system.hh"
 
 #include <iostream>

@@ -1,3 +1,5 @@
+// The builder of a whole system: templates, locations, edges, instantiations
+// and the system line.
 #include "nta/systembuilder.hh"
 
 #include <boost/format.hpp>

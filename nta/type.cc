@@ -1,3 +1,5 @@
+// Types of the model language: construction, queries and text forms of the
+// shared type trees.
 #include "nta/type.hh"
 
 #include <ostream>

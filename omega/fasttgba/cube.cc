@@ -1,3 +1,5 @@
+// Conjunctions of proposition literals over a proposition dictionary, as bit
+// sets.
 #include "omega/fasttgba/cube.hh"
 
 #include "omega/ltlvisit/tostring.hh"

@@ -1,3 +1,5 @@
+// The interfaces of fast automata, whose transitions carry bit sets instead of
+// BDDs.
 #include "omega/fasttgba/fasttgba.hh"
 
 namespace omega

@@ -1,3 +1,5 @@
+// The fast explicit automaton: numbered states with their transitions, labels
+// and marks.
 #include "omega/fasttgba/fasttgba_explicit.hh"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Visits of the reachable part of a fast automaton, through hooks that a
+// subclass supplies.
 #include "omega/fasttgbaalgos/generic_dfs.hh"
 
 #include <memory>

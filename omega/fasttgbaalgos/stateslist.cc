@@ -1,3 +1,5 @@
+// The list of reachable states of a fast explicit automaton, in processing
+// order.
 #include "omega/fasttgbaalgos/stateslist.hh"
 
 namespace omega

@@ -1,3 +1,5 @@
+// Formula templates, the transition labels of the automata of automaton
+// operators.
 #include "omega/ltlast/formula_tree.hh"
 
 #include <algorithm>

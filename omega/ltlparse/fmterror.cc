@@ -1,3 +1,5 @@
+// The printer of the parse errors of a property, with carets under the
+// offending columns.
 #include <ostream>
 
 #include "omega/ltlparse/public.hh"

@@ -1,3 +1,5 @@
+// Conversions between the "neg" and "all" forms of an automaton's acceptance
+// conditions.
 #include "omega/misc/bddop.hh"
 
 #include "omega/misc/invariant.hh"

@@ -1,3 +1,5 @@
+// The report of a broken internal invariant: the place and the condition, then
+// the process stops.
 #include "omega/misc/invariant.hh"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Formulas read as Boolean combinations of atoms, and BDDs read back as
+// formulas.
 #include "omega/tgba/formula2bdd.hh"
 
 #include "omega/ltlast/allnodes.hh"

@@ -1,3 +1,5 @@
+// Transition-based alternating automata, explored as generalised Büchi
+// automata.
 #include "omega/tgba/taatgba.hh"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The defaults of the automaton interface: the cached supports, annotations
+// and projections.
 #include "omega/tgba/tgba.hh"
 
 namespace omega

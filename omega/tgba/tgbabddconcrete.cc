@@ -1,3 +1,5 @@
+// Symbolic automata: the whole transition relation as one BDD, explored state
+// by state.
 #include "omega/tgba/tgbabddconcrete.hh"
 
 #include "omega/misc/bddext.hh"

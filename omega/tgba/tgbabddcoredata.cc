@@ -1,3 +1,5 @@
+// The data shared by a symbolic automaton, its factory and its successor
+// iterator.
 #include "omega/tgba/tgbabddcoredata.hh"
 
 #include "omega/misc/invariant.hh"

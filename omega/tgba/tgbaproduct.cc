@@ -1,3 +1,5 @@
+// The synchronous product of two automata sharing one dictionary, explored on
+// the fly.
 #include "omega/tgba/tgbaproduct.hh"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Degeneralisation on the fly: views of a generalised Büchi automaton with a
+// single acceptance condition.
 #include "omega/tgba/tgbatba.hh"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Breadth-first search from a state to the first transition that a subclass
+// accepts.
 #include "omega/tgbaalgos/bfssteps.hh"
 
 #include <deque>

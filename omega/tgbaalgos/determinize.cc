@@ -1,3 +1,5 @@
+// Determinisation of transition-based Büchi automata by the subset
+// construction.
 #include "omega/tgbaalgos/determinize.hh"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The default attributes of the nodes and edges that the Graphviz writer
+// draws.
 #include "omega/tgbaalgos/dottydec.hh"
 
 namespace omega

@@ -1,3 +1,5 @@
+// Complementation of deterministic transition-based generalised Büchi
+// automata.
 #include "omega/tgbaalgos/dtgbacomp.hh"
 
 #include "omega/ltlast/constant.hh"

@@ -1,3 +1,5 @@
+// Emptiness checks of automata: accepting runs, the checks' options and
+// statistics, and the instantiator that builds a check from its name.
 #include "omega/tgbaalgos/emptiness.hh"
 
 #include <cstring>

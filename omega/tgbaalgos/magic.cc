@@ -1,3 +1,5 @@
+// Magic search: a nested depth-first emptiness check for automata with at most
+// one acceptance condition.
 #include "omega/tgbaalgos/magic.hh"
 
 #include <unordered_map>

@@ -1,3 +1,5 @@
+// The tableau translation of (timed) temporal formulas into the property
+// automaton.
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
 
 #include <functional>

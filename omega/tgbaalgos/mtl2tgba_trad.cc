@@ -1,3 +1,5 @@
+// The pieces of the tableau translation: the formula-variable bookkeeping and
+// the one-step expansion of formulas.
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
 
 #include <vector>

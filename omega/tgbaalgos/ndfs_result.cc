@@ -1,3 +1,5 @@
+// What the nested depth-first checks share, and the accepting run built from
+// their stacks.
 #include "omega/tgbaalgos/ndfs_result.hh"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Random transition-based generalised Büchi automata.
 #include "omega/tgbaalgos/randomgraph.hh"
 
 #include <cmath>

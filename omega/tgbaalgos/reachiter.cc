@@ -1,3 +1,5 @@
+// Visits of the reachable part of an automaton, through hooks that a subclass
+// overrides.
 #include "omega/tgbaalgos/reachiter.hh"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The replay of an accepting run on its automaton, printed step by step.
 #include "omega/tgbaalgos/replayrun.hh"
 
 #include <ostream>

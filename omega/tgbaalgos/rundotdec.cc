@@ -1,3 +1,5 @@
+// The decorator that draws an accepting run into the Graphviz picture of its
+// automaton.
 #include "omega/tgbaalgos/rundotdec.hh"
 
 #include <sstream>

@@ -1,3 +1,5 @@
+// Counts of sub-transitions, and statistics of automata printed through
+// %-directives.
 #include "omega/tgbaalgos/stat_printer.hh"
 
 #include "omega/ltlvisit/tostring.hh"

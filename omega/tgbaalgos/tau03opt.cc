@@ -1,3 +1,5 @@
+// The optimised nested depth-first emptiness check for generalised Büchi
+// acceptance.
 #include "omega/tgbaalgos/tau03opt.hh"
 
 #include <unordered_map>

@@ -1,3 +1,5 @@
+// An automaton shown unchanged, with the strongly connected components of its
+// states.
 #include "omega/tgbaalgos/tgbascc.hh"
 
 #include <sstream>

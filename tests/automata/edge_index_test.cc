@@ -1,3 +1,5 @@
+// Tests of the property automaton's edge table: self-loops and depth-first
+// numbering.
 #include <gtest/gtest.h>
 
 #include <vector>

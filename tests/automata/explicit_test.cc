@@ -1,3 +1,5 @@
+// Tests of explicit automata: states, labels, conditions, acceptance and
+// merged transitions.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Running a program with arguments and capturing its output streams and exit
+// status, for end-to-end tests.
 #include "tests/common/run_program.hh"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// End-to-end tests of the command line: usage, file errors and bad option
+// numbers.
 #include <gtest/gtest.h>
 
 #include "tests/common/run_program.hh"

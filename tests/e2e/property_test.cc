@@ -1,3 +1,5 @@
+// End-to-end tests of property files: comments, line selection, quantifiers
+// and syntax errors.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// Tests of Couvreur's emptiness check, its state heap, root stack and
+// statistics.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Tests of the emptiness-check interfaces: statistics, options and the
+// instantiator.
 #include <gtest/gtest.h>
 
 #include <memory>

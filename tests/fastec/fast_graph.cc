@@ -1,3 +1,5 @@
+// A small fast automaton given by its edge lists, for the tests of the fast
+// checks.
 #include "fast_graph.hh"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of the depth-first visits, Graphviz and reachability writers of fast
+// automata.
 #include <gtest/gtest.h>
 
 #include <sstream>

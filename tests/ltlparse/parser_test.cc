@@ -1,3 +1,5 @@
+// Tests of the property parser: precedence, timed bounds, errors and nesting
+// limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>

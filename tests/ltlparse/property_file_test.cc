@@ -1,3 +1,5 @@
+// Tests of comment removal and of the usable lines and quantifiers of property
+// files.
 #include <gtest/gtest.h>
 
 #include <sstream>

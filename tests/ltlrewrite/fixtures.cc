@@ -1,3 +1,5 @@
+// Formulas in a small prefix notation and other helpers for the rewriting
+// tests.
 #include "tests/ltlrewrite/fixtures.hh"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Tests of the binding of the property to the model: reader choice,
+// propositions and clock atoms.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Tests of the setup of the timed generator: layout, parameters, acceptance
+// and atoms.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// Tests of the successors of the timed model: synchronisations, priorities,
+// urgency and errors.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Small automata over the propositions a and b for the tests of the
+// transformations.
 #include "helpers.hh"
 
 #include <string>

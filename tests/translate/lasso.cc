@@ -1,3 +1,5 @@
+// Ultimately periodic words with time stamps and the meaning of formulas on
+// them.
 #include "tests/translate/lasso.hh"
 
 #include <algorithm>

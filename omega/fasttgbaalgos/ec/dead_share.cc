@@ -1,3 +1,5 @@
+// The multi-threaded emptiness check: one checker per thread, sharing the
+// finished parts of the state space.
 #include "omega/fasttgbaalgos/ec/dead_share.hh"
 
 #include <cstdlib>

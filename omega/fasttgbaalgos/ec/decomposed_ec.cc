@@ -1,3 +1,5 @@
+// The checkers of the parts of an automaton split by the strength of the
+// property's components.
 #include "omega/fasttgbaalgos/ec/decomposed_ec.hh"
 
 #include <algorithm>

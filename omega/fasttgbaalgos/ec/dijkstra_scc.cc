@@ -1,3 +1,5 @@
+// Dijkstra's path-based decomposition of the reachable part of a fast
+// automaton.
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
 
 namespace omega

@@ -1,3 +1,5 @@
+// What the emptiness checks of fast automata share: the instanciator, the idle
+// checker and the callbacks of the shared tables.
 #include "omega/fasttgbaalgos/ec/ec.hh"
 
 namespace omega

@@ -1,3 +1,5 @@
+// A Tarjan decomposition of a fast automaton that measures how its states are
+// entered; its check always answers false.
 #include "omega/fasttgbaalgos/ec/ingoing.hh"
 
 namespace omega

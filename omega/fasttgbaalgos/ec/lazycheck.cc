@@ -1,3 +1,5 @@
+// An emptiness check of fast automata: a Tarjan search that stops once an open
+// component holds every acceptance mark.
 #include "omega/fasttgbaalgos/ec/lazycheck.hh"
 
 namespace omega

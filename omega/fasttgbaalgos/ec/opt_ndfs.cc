@@ -1,3 +1,5 @@
+// A nested depth-first emptiness check of fast automata for Büchi-like
+// acceptance.
 #include "omega/fasttgbaalgos/ec/opt_ndfs.hh"
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"

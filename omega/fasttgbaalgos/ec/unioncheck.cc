@@ -1,3 +1,5 @@
+// The emptiness checks that keep their partial components in the sequential
+// union-find.
 #include "omega/fasttgbaalgos/ec/unioncheck.hh"
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"

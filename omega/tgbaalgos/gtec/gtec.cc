@@ -1,3 +1,5 @@
+// Couvreur's SCC-based emptiness check for transition-based generalised Büchi
+// automata.
 #include "omega/tgbaalgos/gtec/gtec.hh"
 
 #include <deque>

@@ -1,3 +1,5 @@
+// What a Couvreur search leaves behind for the computation of its counter-
+// example.
 #include "omega/tgbaalgos/gtec/status.hh"
 
 #include <ostream>
