@@ -1,5 +1,4 @@
-// Word-array utilities of the zone library: filling, comparing, copying and
-// counting bits of word arrays, and sorting.
+// Word-array utilities of the zone library: fill, compare, copy, count, sort.
 #include "dbm/base.hh"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The 32-bit hashes of word, halfword and byte arrays, and the doubling of the
-// bucket arrays of chained hash tables.
+// Hashes of word, halfword and byte arrays; doubling of bucket arrays.
 #include "dbm/hash.hh"
 
 #include <cstring>

@@ -1,5 +1,4 @@
-// The minimal constraint graph of a zone and the writers of the compact word
-// format that keeps only its constraints.
+// The minimal constraint graph of a zone and its compact word format.
 #include "dbm/mingraph.hh"
 
 #include "dbm/base.hh"

@@ -1,5 +1,4 @@
-// The labelled debug listing of a parsed system: global declarations,
-// templates and instances.
+// The labelled debug listing of a parsed system.
 #include "misc/print_info_nta.hh"
 
 #include <iostream>

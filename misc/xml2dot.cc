@@ -1,5 +1,4 @@
-// The writer of a parsed system as one Graphviz graph, with a cluster per
-// template.
+// The writer of a parsed system as one Graphviz graph.
 #include "misc/xml2dot.hh"
 
 #include <ostream>

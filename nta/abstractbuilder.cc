@@ -1,5 +1,4 @@
-// The default reports of every builder, which refuse what a builder does not
-// support.
+// The default reports of every builder: refusals of what it lacks.
 #include "nta/abstractbuilder.hh"
 
 #include <cstdarg>

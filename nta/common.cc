@@ -1,5 +1,4 @@
-// The names of the kinds shared by expression and type nodes, and the report
-// of a failed internal assertion.
+// Names of the node kinds, and the report of a failed internal assertion.
 #include "nta/common.hh"
 
 #include <cstdio>

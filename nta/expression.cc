@@ -1,5 +1,4 @@
-// Expressions of the model language: construction, access and text forms of
-// the shared expression trees.
+// Expressions of the model language: shared expression trees.
 #include "nta/expression.hh"
 
 #include <cstdio>

@@ -1,5 +1,4 @@
-// The builder of expressions and types, with its stacks of expressions, types
-// and frames.
+// The builder of expressions and types.
 #include "nta/expressionbuilder.hh"
 
 #include <boost/format.hpp>

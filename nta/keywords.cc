@@ -1,5 +1,4 @@
-// The table of keywords of the model text and the syntax modes in which each
-// one is a keyword.
+// The keywords of the model text and the syntax modes of each.
 #include "nta/keywords.hh"
 
 #include <cstring>

@@ -1,5 +1,4 @@
-// The entry points of the model reader: XML or text models from files or
-// memory, and single expressions.
+// The entry points of the model reader, for XML and text models.
 #include "nta/modelreader.hh"
 
 #include <string>

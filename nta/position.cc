@@ -1,5 +1,4 @@
-// Positions of model text and the position table that maps offsets back to
-// files and lines.
+// Positions of model text and the table that maps them to lines.
 #include "nta/position.hh"
 
 #include <iostream>

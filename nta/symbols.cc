@@ -1,5 +1,4 @@
-// Symbols (named, typed entries of a scope), frames (scopes) and closed
-// integer intervals.
+// Symbols, frames (scopes) and closed integer intervals.
 #include "nta/symbols.hh"
 
 #include <map>

@@ -1,5 +1,4 @@
-// The parsed system: declarations, templates, locations, edges, instances and
-// processes.
+// The parsed system: declarations, templates, instances and processes.
 #include "nta/system.hh"
 
 #include <iostream>

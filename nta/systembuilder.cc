@@ -1,5 +1,4 @@
-// The builder of a whole system: templates, locations, edges, instantiations
-// and the system line.
+// The builder of a whole system, from templates to the system line.
 #include "nta/systembuilder.hh"
 
 #include <boost/format.hpp>

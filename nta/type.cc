@@ -1,5 +1,4 @@
-// Types of the model language: construction, queries and text forms of the
-// shared type trees.
+// Types of the model language: shared trees of type nodes.
 #include "nta/type.hh"
 
 #include <ostream>

@@ -1,5 +1,4 @@
-// Conjunctions of proposition literals over a proposition dictionary, as bit
-// sets.
+// Conjunctions of proposition literals, as bit sets.
 #include "omega/fasttgba/cube.hh"
 
 #include "omega/ltlvisit/tostring.hh"

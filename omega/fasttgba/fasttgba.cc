@@ -1,5 +1,4 @@
-// The interfaces of fast automata, whose transitions carry bit sets instead of
-// BDDs.
+// Fast automata, whose transitions carry bit sets instead of BDDs.
 #include "omega/fasttgba/fasttgba.hh"
 
 namespace omega

@@ -1,5 +1,4 @@
-// The fast explicit automaton: numbered states with their transitions, labels
-// and marks.
+// The fast explicit automaton: numbered states and their transitions.
 #include "omega/fasttgba/fasttgba_explicit.hh"
 
 #include <cstdint>

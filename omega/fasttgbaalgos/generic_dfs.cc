@@ -1,5 +1,4 @@
-// Visits of the reachable part of a fast automaton, through hooks that a
-// subclass supplies.
+// Depth-first visits of a fast automaton, through a subclass's hooks.
 #include "omega/fasttgbaalgos/generic_dfs.hh"
 
 #include <memory>

@@ -1,5 +1,4 @@
-// The list of reachable states of a fast explicit automaton, in processing
-// order.
+// The reachable states of a fast explicit automaton, in processing order.
 #include "omega/fasttgbaalgos/stateslist.hh"
 
 namespace omega

@@ -1,5 +1,4 @@
-// Formula templates, the transition labels of the automata of automaton
-// operators.
+// Formula templates, the labels of the automata of automaton operators.
 #include "omega/ltlast/formula_tree.hh"
 
 #include <algorithm>

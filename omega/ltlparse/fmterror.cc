@@ -1,5 +1,4 @@
-// The printer of the parse errors of a property, with carets under the
-// offending columns.
+// The printer of a property's parse errors, with carets under the columns.
 #include <ostream>
 
 #include "omega/ltlparse/public.hh"

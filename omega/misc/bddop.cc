@@ -1,5 +1,4 @@
-// Conversions between the "neg" and "all" forms of an automaton's acceptance
-// conditions.
+// Conversions between the "neg" and "all" forms of acceptance conditions.
 #include "omega/misc/bddop.hh"
 
 #include "omega/misc/invariant.hh"

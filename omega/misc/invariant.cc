@@ -1,5 +1,4 @@
-// The report of a broken internal invariant: the place and the condition, then
-// the process stops.
+// The report of a broken internal invariant, which stops the process.
 #include "omega/misc/invariant.hh"
 
 #include <cstdio>

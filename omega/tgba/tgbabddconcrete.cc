@@ -1,5 +1,4 @@
-// Symbolic automata: the whole transition relation as one BDD, explored state
-// by state.
+// Symbolic automata: the transition relation as one BDD.
 #include "omega/tgba/tgbabddconcrete.hh"
 
 #include "omega/misc/bddext.hh"

@@ -1,5 +1,4 @@
-// Degeneralisation on the fly: views of a generalised Büchi automaton with a
-// single acceptance condition.
+// Degeneralisation on the fly, to a single acceptance condition.
 #include "omega/tgba/tgbatba.hh"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Breadth-first search from a state to the first transition that a subclass
-// accepts.
+// Breadth-first search from a state to the first transition wanted.
 #include "omega/tgbaalgos/bfssteps.hh"
 
 #include <deque>

@@ -1,5 +1,4 @@
-// Complementation of deterministic transition-based generalised Büchi
-// automata.
+// Complementation of deterministic generalised Büchi automata.
 #include "omega/tgbaalgos/dtgbacomp.hh"
 
 #include "omega/ltlast/constant.hh"

@@ -1,5 +1,4 @@
-// Emptiness checks of automata: accepting runs, the checks' options and
-// statistics, and the instantiator that builds a check from its name.
+// Emptiness checks: accepting runs, options, statistics, instantiator.
 #include "omega/tgbaalgos/emptiness.hh"
 
 #include <cstring>

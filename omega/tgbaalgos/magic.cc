@@ -1,5 +1,4 @@
-// Magic search: a nested depth-first emptiness check for automata with at most
-// one acceptance condition.
+// Magic search: a nested depth-first emptiness check.
 #include "omega/tgbaalgos/magic.hh"
 
 #include <unordered_map>

@@ -1,5 +1,4 @@
-// The tableau translation of (timed) temporal formulas into the property
-// automaton.
+// The tableau translation of (timed) temporal formulas into automata.
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
 
 #include <functional>

@@ -1,5 +1,4 @@
-// The pieces of the tableau translation: the formula-variable bookkeeping and
-// the one-step expansion of formulas.
+// The pieces of the tableau translation: bookkeeping and expansion.
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
 
 #include <vector>

@@ -1,5 +1,4 @@
-// Visits of the reachable part of an automaton, through hooks that a subclass
-// overrides.
+// Visits of the reachable part of an automaton, through a subclass's hooks.
 #include "omega/tgbaalgos/reachiter.hh"
 
 #include <cassert>

@@ -1,5 +1,4 @@
-// The optimised nested depth-first emptiness check for generalised Büchi
-// acceptance.
+// The optimised nested depth-first check for generalised Büchi acceptance.
 #include "omega/tgbaalgos/tau03opt.hh"
 
 #include <unordered_map>

@@ -1,5 +1,4 @@
-// An automaton shown unchanged, with the strongly connected components of its
-// states.
+// An automaton shown unchanged, with the components of its states.
 #include "omega/tgbaalgos/tgbascc.hh"
 
 #include <sstream>

@@ -1,5 +1,4 @@
-// Tests of the property automaton's edge table: self-loops and depth-first
-// numbering.
+// Tests of the property automaton's edge table.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,5 +1,4 @@
-// Running a program with arguments and capturing its output streams and exit
-// status, for end-to-end tests.
+// Runs a program and captures its output streams and exit status.
 #include "tests/common/run_program.hh"
 
 #include <cstdio>

@@ -1,5 +1,4 @@
-// Tests of Couvreur's emptiness check, its state heap, root stack and
-// statistics.
+// Tests of Couvreur's emptiness check and of its parts.
 #include <gtest/gtest.h>
 
 #include <memory>

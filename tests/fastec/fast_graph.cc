@@ -1,5 +1,4 @@
-// A small fast automaton given by its edge lists, for the tests of the fast
-// checks.
+// A small fast automaton given by its edge lists, for the checks' tests.
 #include "fast_graph.hh"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Tests of the depth-first visits, Graphviz and reachability writers of fast
-// automata.
+// Tests of the visits and writers of fast automata.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,5 +1,4 @@
-// Tests of the property parser: precedence, timed bounds, errors and nesting
-// limits.
+// Tests of the property parser: precedence, bounds, errors, nesting.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Formulas in a small prefix notation and other helpers for the rewriting
-// tests.
+// Formulas in a small prefix notation, and helpers of the rewriting tests.
 #include "tests/ltlrewrite/fixtures.hh"
 
 #include <cctype>

@@ -1,5 +1,4 @@
-// Tests of the binding of the property to the model: reader choice,
-// propositions and clock atoms.
+// Tests of the binding of the property to the model.
 #include <gtest/gtest.h>
 
 #include <string>

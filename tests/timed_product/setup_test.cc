@@ -1,5 +1,4 @@
-// Tests of the setup of the timed generator: layout, parameters, acceptance
-// and atoms.
+// Tests of the setup of the timed generator.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

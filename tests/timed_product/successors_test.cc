@@ -1,5 +1,4 @@
-// Tests of the successors of the timed model: synchronisations, priorities,
-// urgency and errors.
+// Tests of the successors of the timed model.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,4 @@
-// Ultimately periodic words with time stamps and the meaning of formulas on
-// them.
+// Timed ultimately periodic words and the meaning of formulas on them.
 #include "tests/translate/lasso.hh"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The Tarjan- and Dijkstra-style checkers that each thread of the multi-
-// threaded check runs.
+// The checkers that each thread of the multi-threaded check runs.
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
 
 #include <algorithm>

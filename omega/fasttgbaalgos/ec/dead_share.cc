@@ -1,5 +1,4 @@
-// The multi-threaded emptiness check: one checker per thread, sharing the
-// finished parts of the state space.
+// The multi-threaded emptiness check, sharing the finished states.
 #include "omega/fasttgbaalgos/ec/dead_share.hh"
 
 #include <cstdlib>

@@ -1,5 +1,4 @@
-// The checkers of the parts of an automaton split by the strength of the
-// property's components.
+// Checkers of the parts of an automaton split by component strength.
 #include "omega/fasttgbaalgos/ec/decomposed_ec.hh"
 
 #include <algorithm>

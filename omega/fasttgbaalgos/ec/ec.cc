@@ -1,5 +1,4 @@
-// What the emptiness checks of fast automata share: the instanciator, the idle
-// checker and the callbacks of the shared tables.
+// What the emptiness checks of fast automata share, instanciator included.
 #include "omega/fasttgbaalgos/ec/ec.hh"
 
 namespace omega

@@ -1,5 +1,4 @@
-// A Tarjan decomposition of a fast automaton that measures how its states are
-// entered; its check always answers false.
+// A Tarjan decomposition that measures how states are entered.
 #include "omega/fasttgbaalgos/ec/ingoing.hh"
 
 namespace omega

@@ -1,5 +1,4 @@
-// An emptiness check of fast automata: a Tarjan search that stops once an open
-// component holds every acceptance mark.
+// A Tarjan emptiness check that stops once a component holds every mark.
 #include "omega/fasttgbaalgos/ec/lazycheck.hh"
 
 namespace omega

@@ -1,5 +1,4 @@
-// The emptiness checks that keep their partial components in the sequential
-// union-find.
+// Emptiness checks that keep open components in a union-find.
 #include "omega/fasttgbaalgos/ec/unioncheck.hh"
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"

@@ -1,5 +1,4 @@
-// Couvreur's SCC-based emptiness check for transition-based generalised Büchi
-// automata.
+// Couvreur's SCC-based emptiness check.
 #include "omega/tgbaalgos/gtec/gtec.hh"
 
 #include <deque>
