@@ -1,11 +1,15 @@
-# tmc_library(NAME DIR [DEPS dep...])
+# tmc_library(NAME DIR [DEPS dep...] [EXTRA_SOURCES src...] [EXCLUDE file...])
 # One static library per source folder: every .cc/.cpp in the folder (not
-# below it) is compiled in.  A folder without sources yet gives an interface
-# library, so dependents can already name it.
+# below it) is compiled in, but for the EXCLUDE files (names relative to the
+# folder), which another library builds.  A folder without sources yet gives
+# an interface library, so dependents can already name it.
 function(tmc_library name)
-  cmake_parse_arguments(TL "" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(TL "" "" "DEPS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cc" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(_ex ${TL_EXCLUDE})
+    list(REMOVE_ITEM _srcs "${CMAKE_CURRENT_SOURCE_DIR}/${_ex}")
+  endforeach()
   list(APPEND _srcs ${TL_EXTRA_SOURCES})
   if(_srcs)
     add_library(${name} STATIC ${_srcs})

@@ -6,6 +6,7 @@
 #include "nta/common.hh"
 #include "nta/prettyprinter.hh"
 #include "nta/printhelpers.hh"
+#include "nta/statement.hh"
 
 using namespace NTA;
 using namespace NTA::Constants;
@@ -79,10 +80,52 @@ namespace
     out << handleType(typeOf(s)) << " " << nameOf(s) << ";\n";
   }
 
+  // The pretty printer as a writer of model text that reads back: types as
+  // they are declared, a semicolon after an assertion and after a loop that
+  // ends with its condition, and braces around a block among the
+  // statements of another, which is a scope of its own.
+  class FunctionWriter : public SimplePrettyPrinter
+  {
+  public:
+    explicit FunctionWriter(std::ostream& out) : SimplePrettyPrinter(out) {}
+
+    std::string handleType(type_t type) override
+    {
+      return ::handleType(type);
+    }
+
+    std::string handleArrayDecls(type_t type) override
+    {
+      return ::handleArrayDecls(type);
+    }
+
+    const char* unterminatedEnd() const override { return ";"; }
+
+    int32_t visitBlockStatement(BlockStatement* stat) override
+    {
+      visitBlockVariables(stat);
+      for (Statement* s : stat->stats)
+      {
+        if (s == nullptr)
+          continue;
+        if (dynamic_cast<BlockStatement*>(s) == nullptr)
+        {
+          s->accept(this);
+          continue;
+        }
+        std::string i = indent();
+        out << i << "{" << std::endl;
+        nested(s);
+        out << i << "}" << std::endl;
+      }
+      return 0;
+    }
+  };
+
   void printFunction(std::ostream& out, function_t& f)
   {
-    SimplePrettyPrinter printer(out);
-    printer.visitFunction(f);
+    FunctionWriter writer(out);
+    writer.visitFunction(f);
   }
 
   // Writes the locations whose outermost two qualifiers include kind.

@@ -523,7 +523,7 @@ void ExpressionBuilder::quantifierBegin(const char* name)
   type_t t = typeStack.top();
   typeStack.pop();
   if (!t.is(CONSTANT))
-    t = t.createPrefix(CONSTANT);
+    t = t.createPrefix(CONSTANT, t.getPosition());
   pushFrame(frame_t::createFrame(frames.back()));
   frames.back().addSymbol(name, t, nullptr);
   if (!t.is(INT) && !t.is(SCALAR))

@@ -10,7 +10,7 @@ using namespace NTA::Constants;
 using namespace NTA::printing;
 
 SimplePrettyPrinter::SimplePrettyPrinter(std::ostream& out)
-  : indentLevel(0), out(out)
+  : out(out), indentLevel(0)
 {
 }
 
@@ -229,7 +229,8 @@ int32_t SimplePrettyPrinter::visitExprStatement(ExprStatement* stat)
 
 int32_t SimplePrettyPrinter::visitAssertStatement(AssertStatement* stat)
 {
-  out << indent() << "assert " << handleExpression(stat->expr) << std::endl;
+  out << indent() << "assert " << handleExpression(stat->expr)
+      << unterminatedEnd() << std::endl;
   return 0;
 }
 
@@ -275,11 +276,20 @@ int32_t SimplePrettyPrinter::visitDoWhileStatement(DoWhileStatement* stat)
   out << i << "do\n" << i << "{" << std::endl;
   nested(stat->stat);
   out << i << "} while (" << handleExpression(stat->cond) << ")"
-      << std::endl;
+      << unterminatedEnd() << std::endl;
   return 0;
 }
 
 int32_t SimplePrettyPrinter::visitBlockStatement(BlockStatement* stat)
+{
+  visitBlockVariables(stat);
+  for (Statement* s : stat->stats)
+    if (s != nullptr)
+      s->accept(this);
+  return 0;
+}
+
+void SimplePrettyPrinter::visitBlockVariables(BlockStatement* stat)
 {
   frame_t frame = stat->frame;
   for (uint32_t i = 0; i < sizeOf(frame); i++)
@@ -290,10 +300,6 @@ int32_t SimplePrettyPrinter::visitBlockStatement(BlockStatement* stat)
     variable_t v = *static_cast<variable_t*>(s.getData());
     visitVariable(v);
   }
-  for (Statement* s : stat->stats)
-    if (s != nullptr)
-      s->accept(this);
-  return 0;
 }
 
 int32_t SimplePrettyPrinter::visitSwitchStatement(SwitchStatement*)

@@ -49,23 +49,31 @@ public:
   int32_t visitReturnStatement(NTA::ReturnStatement* stat) override;
 
   // The text of a type; range bounds show in their structural form, and
-  // the default bounds of int are left out.
-  std::string handleType(NTA::type_t type);
+  // the default bounds of int are left out.  Virtual, like the two below,
+  // so that a printer of model text can write types as declared.
+  virtual std::string handleType(NTA::type_t type);
   // One bracketed index type per array dimension, outermost first; empty
   // for a type that is no array.
-  std::string handleArrayDecls(NTA::type_t type);
+  virtual std::string handleArrayDecls(NTA::type_t type);
   // The text of an expression; empty for the empty expression.
   std::string handleExpression(NTA::expression_t expr);
   // Appends the indentation of the current level.
   void setIndendation(std::string& text);
 
-private:
-  int32_t indentLevel;
+protected:
   std::ostream& out;
 
   std::string indent();
   // Writes the body one level deeper.
   void nested(NTA::Statement* body);
+  // What follows an assertion and the condition of a do-while loop: ""
+  // here, a semicolon for text that must read back.
+  virtual const char* unterminatedEnd() const { return ""; }
+  // Writes the local variables of the block, in scope order.
+  void visitBlockVariables(NTA::BlockStatement* block);
+
+private:
+  int32_t indentLevel;
 };
 
 #endif

@@ -317,7 +317,7 @@ void StatementBuilder::iterationBegin(const char* name)
   type_t type = typeStack.top();
   typeStack.pop();
   if (!type.is(CONSTANT))
-    type = type.createPrefix(CONSTANT);
+    type = type.createPrefix(CONSTANT, type.getPosition());
   frame_t frame = frame_t::createFrame(frames.back());
   pushFrame(frame);
   // The statement is made even when the declaration is refused, so that

@@ -186,7 +186,7 @@ void SystemBuilder::procSelect(const char* id)
   if (currentEdge == nullptr || !edgeOpen)
     return;
   if (!type.is(CONSTANT))
-    type = type.createPrefix(CONSTANT);
+    type = type.createPrefix(CONSTANT, type.getPosition());
   if (!type.is(SCALAR) && !type.is(INT))
     handleError("Scalar set or integer expected");
   else if (type.is(RANGE))

@@ -481,10 +481,23 @@ type_t TypeChecker::typeOfOperator(expression_t expr)
   {
     return p(a) && q(b);
   };
+  // (p, q) or (q, p)
+  auto either = [&](bool (*p)(const expression_t&),
+                    bool (*q)(const expression_t&))
+  {
+    return pair(p, q) || pair(q, p);
+  };
   // (integer, diff) or (diff, integer)
   auto diffBound = [&]()
   {
-    return pair(hasDiffType, hasIntegerType) || pair(hasIntegerType, hasDiffType);
+    return either(hasDiffType, hasIntegerType);
+  };
+  // What == and != accept beside integral operands: two clocks, a clock
+  // and an integer, a difference and an integer, in either order.
+  auto clockComparison = [&]()
+  {
+    return both(hasClockType) || either(hasClockType, hasIntegerType)
+      || diffBound();
   };
 
   switch (kind)
@@ -492,7 +505,7 @@ type_t TypeChecker::typeOfOperator(expression_t expr)
   case PLUS:
     if (both(hasIntegralType))
       return primitive(INT);
-    if (pair(hasIntegerType, hasClockType) || pair(hasClockType, hasIntegerType))
+    if (either(hasIntegerType, hasClockType))
       return primitive(CLOCK);
     if (diffBound())
       return primitive(DIFF);
@@ -531,10 +544,9 @@ type_t TypeChecker::typeOfOperator(expression_t expr)
     // side of a clock bound.
     if (both(hasIntegralType))
       return primitive(BOOL);
-    if (pair(hasIntegralType, hasInvariantType)
-        || pair(hasInvariantType, hasIntegralType))
+    if (either(hasIntegralType, hasInvariantType))
       return primitive(INVARIANT);
-    if (pair(hasIntegralType, hasGuardType) || pair(hasGuardType, hasIntegralType))
+    if (either(hasIntegralType, hasGuardType))
       return primitive(GUARD);
     if (both(hasConstraintType))
       return primitive(CONSTRAINT);
@@ -545,7 +557,12 @@ type_t TypeChecker::typeOfOperator(expression_t expr)
       return primitive(RATE);
     return type_t();
 
+  case GE: case GT:
+    // a >= b types as b <= a, a > b as b < a.
+    std::swap(a, b);
+    [[fallthrough]];
   case LT: case LE:
+    // An upper bound of a clock is an invariant, a lower bound a guard.
     if (both(hasIntegralType))
       return primitive(BOOL);
     if (both(hasClockType) || pair(hasClockType, hasIntegerType) || diffBound())
@@ -554,31 +571,23 @@ type_t TypeChecker::typeOfOperator(expression_t expr)
       return primitive(GUARD);
     return type_t();
 
-  case GE: case GT:
-    if (both(hasIntegralType))
-      return primitive(BOOL);
-    if (both(hasClockType) || pair(hasIntegerType, hasClockType) || diffBound())
-      return primitive(INVARIANT);
-    if (pair(hasClockType, hasIntegerType))
-      return primitive(GUARD);
-    return type_t();
-
   case EQ:
-    if (both(hasClockType) || pair(hasClockType, hasIntegerType)
-        || pair(hasIntegerType, hasClockType) || diffBound())
+    if (clockComparison())
       return primitive(GUARD);
     if (areEqCompatible(a.getType(), b.getType()))
       return primitive(BOOL);
-    if (pair(hasRateType, hasIntegerType) || pair(hasIntegerType, hasRateType))
+    if (either(hasRateType, hasIntegerType))
       return primitive(INVARIANT_WR);
     return type_t();
 
   case NEQ:
+    // A clock disequality is tried before the equality-compatible pairs:
+    // two clocks are equivalent types, yet x != y is no boolean but a
+    // non-convex constraint, as x != 3 is.
+    if (clockComparison())
+      return primitive(CONSTRAINT);
     if (areEqCompatible(a.getType(), b.getType()))
       return primitive(BOOL);
-    if (both(hasClockType) || pair(hasClockType, hasIntegerType)
-        || pair(hasIntegerType, hasClockType) || diffBound())
-      return primitive(CONSTRAINT);
     return type_t();
 
   case NOT:
@@ -654,11 +663,8 @@ bool TypeChecker::checkExpression(expression_t expr)
       reportError(expr, "Incompatible types");
       return false;
     }
-    if (!isModifiableLValue(expr[0]))
-    {
-      reportError(expr[0], "Left hand side value expected");
+    if (!checkModifiableLValue(expr[0]))
       return false;
-    }
     type = expr[0].getType();
     break;
 
@@ -667,8 +673,8 @@ bool TypeChecker::checkExpression(expression_t expr)
         || !hasIntegralType(expr[1]))
       reportError(expr, "Increment operator can only be used for integer"
                   " and cost variables.");
-    else if (!isModifiableLValue(expr[0]))
-      reportError(expr[0], "Left hand side value expected");
+    else
+      checkModifiableLValue(expr[0]);   // the check goes on either way
     type = expr[0].getType();
     break;
 
@@ -680,11 +686,8 @@ bool TypeChecker::checkExpression(expression_t expr)
                   " operator");
       return false;
     }
-    if (!isModifiableLValue(expr[0]))
-    {
-      reportError(expr[0], "Left hand side value expected");
+    if (!checkModifiableLValue(expr[0]))
       return false;
-    }
     type = expr[0].getType();
     break;
 
@@ -695,11 +698,8 @@ bool TypeChecker::checkExpression(expression_t expr)
 
   case POSTINCREMENT: case PREINCREMENT: case POSTDECREMENT:
   case PREDECREMENT:
-    if (!isModifiableLValue(expr[0]))
-    {
-      reportError(expr[0], "Left hand side value expected");
+    if (!checkModifiableLValue(expr[0]))
       return false;
-    }
     if (!hasIntegerType(expr[0]))
     {
       reportError(expr, "Integer expected");
@@ -757,6 +757,14 @@ bool TypeChecker::checkExpression(expression_t expr)
   return true;
 }
 
+bool TypeChecker::checkModifiableLValue(expression_t operand)
+{
+  if (isModifiableLValue(operand))
+    return true;
+  reportError(operand, "Left hand side value expected");
+  return false;
+}
+
 bool TypeChecker::areEquivalent(type_t a, type_t b) const
 {
   if (a.is(INT) && b.is(INT))
@@ -812,28 +820,15 @@ bool TypeChecker::areInlineIfCompatible(type_t a, type_t b) const
 
 bool TypeChecker::isLValue(expression_t expr) const
 {
-  if (expr.empty())
-    return false;
-  kind_t kind = expr.getKind();
-  if (isAssignmentKind(kind))
-    return true;
-  switch (kind)
-  {
-  case PREINCREMENT: case PREDECREMENT: case IDENTIFIER:
-    return true;
-  case ARRAY: case DOT:
-    return isLValue(expr[0]);
-  case INLINEIF:
-    return isLValue(expr[1]) && isLValue(expr[2])
-      && areEquivalent(expr[1].getType(), expr[2].getType());
-  case COMMA:
-    return isLValue(expr[1]);
-  default:
-    return false;
-  }
+  return isLeftValue(expr, false);
 }
 
 bool TypeChecker::isModifiableLValue(expression_t expr) const
+{
+  return isLeftValue(expr, true);
+}
+
+bool TypeChecker::isLeftValue(expression_t expr, bool modifiable) const
 {
   if (expr.empty())
     return false;
@@ -845,21 +840,27 @@ bool TypeChecker::isModifiableLValue(expression_t expr) const
   case PREINCREMENT: case PREDECREMENT:
     return true;
   case IDENTIFIER:
-    return expr.getType().isNonConstant();
+    return !modifiable || expr.getType().isNonConstant();
   case ARRAY:
-    return isModifiableLValue(expr[0]);
+    return isLeftValue(expr[0], modifiable);
   case DOT:
-    return !expr[0].getType().is(PROCESS) && isModifiableLValue(expr[0]);
+    // The members of a process may be read but not changed from outside.
+    if (modifiable && expr[0].getType().is(PROCESS))
+      return false;
+    return isLeftValue(expr[0], modifiable);
   case INLINEIF:
-    return isModifiableLValue(expr[1]) && isModifiableLValue(expr[2])
+    return isLeftValue(expr[1], modifiable) && isLeftValue(expr[2], modifiable)
       && areEquivalent(expr[1].getType(), expr[2].getType());
   case COMMA:
-    return isModifiableLValue(expr[1]);
+    return isLeftValue(expr[1], modifiable);
   default:
     return false;
   }
 }
 
+// Walks the same kinds as isLeftValue but asks another question: whether
+// the expression names one place fixed before the run (an assignment names
+// its target, an index must be computable, an inline if never qualifies).
 bool TypeChecker::isUniqueReference(expression_t expr) const
 {
   if (expr.empty())

@@ -111,6 +111,11 @@ namespace NTA
     // type when no rule applies.
     type_t typeOfOperator(expression_t expr);
     bool checkArrayIndex(expression_t expr, type_t& type);
+    // Reports an operand that its operator would change but that may not
+    // be changed; false then.
+    bool checkModifiableLValue(expression_t operand);
+    // isLValue, or with modifiable isModifiableLValue.
+    bool isLeftValue(expression_t expr, bool modifiable) const;
     bool checkArgument(symbol_t parameter, expression_t argument);
   };
 }

@@ -13,37 +13,18 @@
 #include "omega/ltlast/clock_reset.hh"
 #include "omega/ltlvisit/atomtype.hh"
 #include "timed/model_file.hh"
+#include "timed/propositions.hh"
 
 namespace XYZ
 {
   bool has_a_clock(NTA::expression_t e)
   {
-    if (e.empty())
-      return false;
-    if (e.getSize() < 2)
-      return e.getType().is(NTA::Constants::CLOCK);
-    for (uint32_t i = 0; i < e.getSize(); ++i)
-      if (has_a_clock(e[i]))
-        return true;
-    return false;
+    return rovozo::mentions_clock(e);
   }
 
   bool is_a_clock_constrain(NTA::expression_t e)
   {
-    if (e.empty() || e.getSize() != 2)
-      return false;
-    switch (e.getKind())
-      {
-      case NTA::Constants::LT:
-      case NTA::Constants::LE:
-      case NTA::Constants::GE:
-      case NTA::Constants::GT:
-        break;
-      default:
-        return false;
-      }
-    return e[0].getType().is(NTA::Constants::CLOCK)
-      != e[1].getType().is(NTA::Constants::CLOCK);
+    return rovozo::is_clock_comparison(e);
   }
 
   std::string clock_constraint_text(int clock, int op, int bound)
@@ -105,17 +86,8 @@ namespace XYZ
               NTA::expression_t e =
                 parseExpression(name.c_str(), &system, true);
               dict->var_expr_map[var] = name;
-              if (has_a_clock(e))
-                {
-                  if (!is_a_clock_constrain(e))
-                    {
-                      std::cerr << "\n" << e.toString(false)
-                                << " is not a valid atomic clock constraint!";
-                      std::cerr.flush();
-                      std::exit(1);
-                    }
-                  dict->atom_cc_set &= bdd_ithvar(var);
-                }
+              if (rovozo::bind_proposition(name, e))
+                dict->atom_cc_set &= bdd_ithvar(var);
               break;
             }
           case 4:

@@ -14,16 +14,16 @@ namespace XYZ
 {
   // Reads the model (ends the run with status 1 when it cannot be read or
   // has errors) and fills dict->var_expr_map and dict->atom_cc_set.  A
-  // proposition that mentions a clock without being a clock constraint
-  // ends the run with status 1.
+  // proposition that may change a variable, or that mentions a clock
+  // without being a clock constraint, ends the run with status 1.
   void set_bdd_dict(std::string model_file, omega::bdd_dict* dict);
 
-  // Whether the expression mentions a clock.  A node with fewer than two
-  // operands is judged by its own type.
+  // Whether the expression mentions a clock anywhere, under a negation or
+  // inside a compound expression too.
   bool has_a_clock(NTA::expression_t e);
 
-  // Whether the expression compares exactly one clock side with a
-  // non-clock side by <, <=, >= or >.
+  // Whether the expression compares exactly one clock side with a side
+  // that mentions no clock by <, <=, >= or >.
   bool is_a_clock_constrain(NTA::expression_t e);
 
   // The model text of a clock constraint and of a clock reset of property

@@ -1,8 +1,13 @@
 #include "src/entry.hh"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace XYZ
 {
@@ -35,6 +40,13 @@ namespace XYZ
     os << '\n' << stars << "\n\n";
   }
 
+  void keep_until_exit(const void* object)
+  {
+    // Never destroyed, so that the list outlives every exit path.
+    static std::vector<const void*>* kept = new std::vector<const void*>;
+    kept->push_back(object);
+  }
+
   cpu_time_report::cpu_time_report(std::ostream& os)
     : os_(os), start_(std::clock())
   {
@@ -48,5 +60,35 @@ namespace XYZ
     os_ << std::fixed << std::setprecision(2) << s << " s\n" << std::endl;
     os_.flags(flags);
     os_.precision(prec);
+    // The last words of a run that ends normally: a verdict that never
+    // reached its reader must not end with status 0.
+    const std::string failure = output_failure(os_);
+    if (!failure.empty())
+      {
+        std::cerr << failure << std::endl;
+        std::exit(1);
+      }
+  }
+
+  std::string output_failure(std::ostream& os)
+  {
+    errno = 0;
+    os.flush();
+    bool failed = !os;
+    int error = errno;
+    if (&os == &std::cout)
+      {
+        // The standard stream writes through the C library's buffer,
+        // whose failures the C++ stream does not see.
+        if (std::fflush(stdout) != 0 && error == 0)
+          error = errno;
+        failed = failed || std::ferror(stdout);
+      }
+    if (!failed)
+      return "";
+    std::string text = "Could not write standard output";
+    if (error != 0)
+      text += std::string(": ") + std::strerror(error);
+    return text;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <iosfwd>
+#include <string>
 
 namespace XYZ
 {
@@ -18,9 +19,29 @@ namespace XYZ
   // line again and two line ends.
   void print_verdict(std::ostream& os, bool found, bool is_universal);
 
+  // Flushes the stream (and, for standard output, the C library's buffer
+  // under it) and answers why what was written on it was lost: "Could not
+  // write standard output" and the system's reason, or "" when all of it
+  // was written.
+  std::string output_failure(std::ostream& os);
+
+  // Some objects of a run live until the process ends by design (the
+  // dictionary, the product, the check specification): they are never
+  // deleted, and recording them here keeps them reachable, so that leak
+  // checkers tell them from real leaks.  Returns the object.
+  void keep_until_exit(const void* object);
+  template <class T>
+  T* kept_until_exit(T* object)
+  {
+    keep_until_exit(static_cast<const void*>(object));
+    return object;
+  }
+
   // Processor time used since construction, printed at destruction as
   // "X.XX s", a line end and an empty line.  Ends through exit() print
-  // nothing, since no destructor runs then.
+  // nothing, since no destructor runs then.  When the stream has lost
+  // output, the destructor reports it on the error stream and ends the
+  // run with status 1: a run must not report success that nobody saw.
   class cpu_time_report
   {
   public:

@@ -12,6 +12,7 @@
 #include "src/binding.hh"
 #include "src/counter_example.hh"
 #include "src/entry.hh"
+#include "src/fast_route.hh"
 #include "src/optimization.hh"
 #include "src/options/options.hh"
 #include "src/property.hh"
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
         XYZ::parser(argv[2], opts.run.property_index, opts.run.is_universal);
       f = XYZ::optimization(f);
 
-      omega::bdd_dict* dict = new omega::bdd_dict;
+      omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
       XYZ::formula_automaton* property = nullptr;
       try
         {
@@ -90,10 +91,14 @@ int main(int argc, char** argv)
 
       if (!tgba_based)
         {
+          XYZ::fast_route(property, model_file, checkAlgo,
+                          opts.run.thread_count, opts.run.ds_policy,
+                          opts.run.is_universal);
           if (!dot_failure.empty())
-            std::cerr << dot_failure << std::endl;
-          fail("The checks -a1 to -a5 are not available yet: run without "
-               "-a, or with -c or -s.");
+            fail(dot_failure);
+          f->destroy();
+          delete property;
+          return 0;
         }
 
       XYZ::set_bdd_dict(model_file, dict);
@@ -104,7 +109,8 @@ int main(int argc, char** argv)
 
         if (printStateSpace)
           {
-            XYZ::tgba_nta* model = new XYZ::tgba_nta(generator);
+            XYZ::tgba_nta* model =
+              XYZ::kept_until_exit(new XYZ::tgba_nta(generator));
             bool written = XYZ::print_reachability_graph(model);
             if (!dot_failure.empty())
               std::cerr << dot_failure << std::endl;
@@ -115,11 +121,12 @@ int main(int argc, char** argv)
             return 0;
           }
 
-        XYZ::tgba_prod_Tgba* product = new XYZ::tgba_prod_Tgba(generator);
+        XYZ::tgba_prod_Tgba* product =
+          XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
         const char* error_position = nullptr;
         omega::emptiness_check_instantiator* instantiator =
-          omega::emptiness_check_instantiator::construct("Cou99",
-                                                         &error_position);
+          XYZ::kept_until_exit(omega::emptiness_check_instantiator::construct(
+            "Cou99", &error_position));
         if (!instantiator)
           fail(std::string("Failed to parse argument of -e near `")
                  + (error_position ? error_position : "") + "'", 2);

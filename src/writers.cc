@@ -4,6 +4,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "omega/fasttgbaalgos/dotty_dfs.hh"
+#include "omega/fasttgbaalgos/reach_dfs.hh"
 #include "omega/tgbaalgos/dotty.hh"
 #include "src/options/options.hh"
 
@@ -12,6 +14,7 @@ namespace XYZ
   const char dot_file_name[] = "dot_output.gv";
   const char state_space_file_name[] = "StateSpace.txt";
   const char counter_example_file_name[] = "couter_example.txt";
+  const char fast_dot_file_name[] = "fasttgba_dot_output.gv";
 
   marking_graph_visitor::marking_graph_visitor(omega::tgba* automaton)
     : marking_graph_visitor(automaton, std::cout)
@@ -75,6 +78,26 @@ namespace XYZ
     std::ostringstream text;
     {
       marking_graph_visitor v(automaton, text);
+      v.run();
+    }
+    return write_file(dir_str + state_space_file_name, text.str());
+  }
+
+  bool print_dot_graph(const omega::fasttgba* automaton)
+  {
+    std::ostringstream text;
+    {
+      omega::dotty_dfs v(automaton, text);
+      v.run();
+    }
+    return write_file(dir_str + fast_dot_file_name, text.str());
+  }
+
+  bool print_reach_graph(const omega::fasttgba* automaton)
+  {
+    std::ostringstream text;
+    {
+      omega::reach_dfs v(automaton, text);
       v.run();
     }
     return write_file(dir_str + state_space_file_name, text.str());

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "omega/fasttgba/fasttgba.hh"
 #include "omega/tgba/tgbaexplicit.hh"
 #include "omega/tgbaalgos/reachiter.hh"
 
@@ -50,6 +51,7 @@ namespace XYZ
   extern const char dot_file_name[];           // "dot_output.gv"
   extern const char state_space_file_name[];   // "StateSpace.txt"
   extern const char counter_example_file_name[];  // "couter_example.txt"
+  extern const char fast_dot_file_name[];      // "fasttgba_dot_output.gv"
 
   // Writes the property automaton to dir_str + "dot_output.gv".  False
   // when the file cannot be written.
@@ -58,6 +60,14 @@ namespace XYZ
   // Writes the reachable part of `automaton` to dir_str + "StateSpace.txt"
   // (see marking_graph_visitor).  False when the file cannot be written.
   bool print_reachability_graph(omega::tgba* automaton);
+
+  // Writers of fast automata, for debugging the fast route.  The reachable
+  // part of `automaton` as a Graphviz graph, to dir_str +
+  // "fasttgba_dot_output.gv", and as a listing of its states and
+  // transitions, to dir_str + "StateSpace.txt".  Both explore the whole
+  // reachable part; false when the file cannot be written.
+  bool print_dot_graph(const omega::fasttgba* automaton);
+  bool print_reach_graph(const omega::fasttgba* automaton);
 }
 
 #endif

@@ -5,9 +5,14 @@
 
 #include "dbm/dbm.hh"
 #include "dbm/print.hh"
+#include "omega/ltlast/tbinop.hh"
 #include "src/options/options.hh"
 
 using namespace rovozo;
+
+// The property parser refuses the timed bounds that no zone can hold.
+static_assert(max_clock_constant == omega::ltl::tbinop::max_bound,
+              "timed bounds and clock constants share one limit");
 
 void rovozo::check_clock_constant(int64_t c, const char* what)
 {

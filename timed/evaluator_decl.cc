@@ -14,6 +14,16 @@ namespace
 {
   // No variable may hold more scalar values than this.
   const int64_t max_elements = int64_t(1) << 24;
+
+  // Whether a declared type is meta.  An array hides the prefix of its
+  // elements (meta int m[2] is an array of meta integers), so look through
+  // the array levels down to the first type that carries it.
+  bool isMetaType(type_t type)
+  {
+    while (!type.is(META) && type.is(ARRAY) && !type.getSub().unknown())
+      type = type.getSub();
+    return type.is(META);
+  }
 }
 
 const char* EvalError::text(int32_t code)
@@ -320,7 +330,7 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
                                   int32_t process, bool local)
 {
   type_t type = symbol.getType();
-  if (type.is(META))
+  if (isMetaType(type))
     local = true;
   int32_t storage = local ? 1 : 2;
   type_t basic = getBasicType(type);

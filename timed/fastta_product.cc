@@ -1,7 +1,6 @@
 #include "timed/fastta_product.hh"
 
 #include <algorithm>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -12,52 +11,18 @@ namespace XYZ
 {
   namespace
   {
-    // The random source of one iterator class: set up once, by the first
-    // iterator made in the process, with that iterator's seed; draws are
-    // serialised by a lock.
-    template <class Tag>
-    struct shuffler
+    // Forward Fisher-Yates over the list: for i from 1 on, swap element i
+    // with one drawn uniformly from 0 to i.
+    template <class List>
+    void shuffle_list(List& list, std::mt19937& g)
     {
-      static std::once_flag& once()
-      {
-        static std::once_flag flag;
-        return flag;
-      }
-      static std::mutex& lock()
-      {
-        static std::mutex m;
-        return m;
-      }
-      static std::mt19937& gen()
-      {
-        static std::mt19937 g;
-        return g;
-      }
-
-      static void setup(int seed)
-      {
-        std::call_once(once(), [seed] {
-          gen().seed(static_cast<std::mt19937::result_type>(
-            static_cast<uint32_t>(seed)));
-        });
-      }
-
-      // Forward Fisher-Yates over the list.
-      template <class List>
-      static void shuffle(List& list)
-      {
-        const size_t n = list.size();
-        if (n < 2)
-          return;
-        std::lock_guard<std::mutex> guard(lock());
-        std::mt19937& g = gen();
-        for (size_t i = 1; i < n; ++i)
-          {
-            std::uniform_int_distribution<size_t> draw(0, i);
-            std::swap(list[i], list[draw(g)]);
-          }
-      }
-    };
+      const size_t n = list.size();
+      for (size_t i = 1; i < n; ++i)
+        {
+          std::uniform_int_distribution<size_t> draw(0, i);
+          std::swap(list[i], list[draw(g)]);
+        }
+    }
   }
 
   // Iterators.
@@ -65,13 +30,12 @@ namespace XYZ
   template <class Context>
   fast_timed_iterator<Context>::fast_timed_iterator(
     Context* ctx, const omega::cube& condition,
-    const omega::markset& modelMarks, bool swarm, int seed)
-    : condition_(condition), ctx_(ctx), pos_(0), swarm_(swarm), seed_(seed),
-      modelMarks_(modelMarks)
+    const omega::markset& modelMarks, std::mt19937* shuffle, int seed)
+    : condition_(condition), ctx_(ctx), pos_(0), swarm_(shuffle != nullptr),
+      seed_(seed), modelMarks_(modelMarks)
   {
-    shuffler<Context>::setup(seed);
-    if (swarm_)
-      shuffler<Context>::shuffle(ctx_->states);
+    if (shuffle)
+      shuffle_list(ctx_->states, *shuffle);
   }
 
   template <class Context>
@@ -93,8 +57,8 @@ namespace XYZ
 
   fastta_prod_SuccIter::fastta_prod_SuccIter(
     rovozo::callback_context_product* ctx, const omega::cube& condition,
-    const omega::markset& modelMarks, bool swarm, int seed)
-    : fast_timed_iterator(ctx, condition, modelMarks, swarm, seed)
+    const omega::markset& modelMarks, std::mt19937* shuffle, int seed)
+    : fast_timed_iterator(ctx, condition, modelMarks, shuffle, seed)
   {
   }
 
@@ -107,8 +71,8 @@ namespace XYZ
 
   ftgba_nta_SuccIter::ftgba_nta_SuccIter(
     rovozo::callback_context* ctx, const omega::cube& condition,
-    const omega::markset& modelMarks, bool swarm, int seed)
-    : fast_timed_iterator(ctx, condition, modelMarks, swarm, seed)
+    const omega::markset& modelMarks, std::mt19937* shuffle, int seed)
+    : fast_timed_iterator(ctx, condition, modelMarks, shuffle, seed)
   {
   }
 
@@ -131,11 +95,12 @@ namespace XYZ
     }
   }
 
-  fast_timed_base::fast_timed_base(rovozo::ftgba_Gen& generator)
+  fast_timed_base::fast_timed_base(rovozo::ftgba_Gen& generator,
+                                   unsigned copy)
     : gen_(generator), stateSize_(generator.getStateSize()),
       clocks_(generator.clockCount()),
       pool_(ftgba_State::element_size(generator.getStateSize())),
-      allMarks_(loaded_acc(generator))
+      allMarks_(loaded_acc(generator)), rng_(copy)
   {
     const size_t n = generator.getAcc()->size();
     for (size_t m = 0; m < n; ++m)
@@ -209,8 +174,8 @@ namespace XYZ
 
   // Product.
 
-  fastta_Product::fastta_Product(rovozo::ftgba_Gen& generator)
-    : fast_timed_base(generator)
+  fastta_Product::fastta_Product(rovozo::ftgba_Gen& generator, unsigned copy)
+    : fast_timed_base(generator, copy)
   {
   }
 
@@ -233,7 +198,8 @@ namespace XYZ
     rovozo::callback_context_product* ctx = build_cc(buf);
     omega::cube condition = gen_.current_condition(buf);
     omega::markset marks = gen_.acceptance_marksInModel(buf);
-    return new fastta_prod_SuccIter(ctx, condition, marks, swarm, seed);
+    return new fastta_prod_SuccIter(ctx, condition, marks, shuffler(swarm),
+                                    seed);
   }
 
   omega::fasttgba_succ_iterator*
@@ -256,8 +222,8 @@ namespace XYZ
 
   // Model-only view.
 
-  ftgba_nta::ftgba_nta(rovozo::ftgba_Gen& generator)
-    : fast_timed_base(generator)
+  ftgba_nta::ftgba_nta(rovozo::ftgba_Gen& generator, unsigned copy)
+    : fast_timed_base(generator, copy)
   {
   }
 
@@ -270,8 +236,8 @@ namespace XYZ
     gen_.get_successors(buf, ctx.get());
     omega::cube condition = gen_.current_condition(buf);
     omega::markset marks = gen_.acceptance_marksInModel(buf);
-    return new ftgba_nta_SuccIter(ctx.release(), condition, marks, swarm,
-                                  seed);
+    return new ftgba_nta_SuccIter(ctx.release(), condition, marks,
+                                  shuffler(swarm), seed);
   }
 
   omega::fasttgba_succ_iterator*

@@ -5,15 +5,20 @@
 // all successors of one state into a list of pooled states that an
 // iterator then walks, in the generator's order or shuffled.
 //
-// Shuffled orders come from one Mersenne Twister per iterator class for
-// the whole process, seeded once with the seed of the first iterator of
-// that class; draws are serialised, so threads may shuffle at the same
-// time.  Each automaton, with its generator and pool, serves one thread.
+// Shuffled orders come from a Mersenne Twister of the automaton itself,
+// seeded with the automaton's copy number: a thread that walks its own
+// copy shuffles in an order that depends on nothing but that number and
+// its own requests, and never waits for another thread.  The seed given to
+// swarm_succ_iter is kept with the iterator but does not change the order
+// (the checking threads pass their own number, which is their copy's
+// number on the fast route).  Each automaton, with its generator, pool and
+// random source, serves one thread.
 #ifndef TIMED_FASTTA_PRODUCT_HH
 #define TIMED_FASTTA_PRODUCT_HH
 
 #include <cstdint>
 #include <iosfwd>
+#include <random>
 #include <string>
 
 #include "omega/fasttgba/fasttgba.hh"
@@ -41,9 +46,10 @@ namespace XYZ
     std::string format_transition() const { return "from "; }
 
   protected:
+    // With `shuffle` the list is shuffled at once with draws from it.
     fast_timed_iterator(Context* ctx, const omega::cube& condition,
-                        const omega::markset& modelMarks, bool swarm,
-                        int seed);
+                        const omega::markset& modelMarks,
+                        std::mt19937* shuffle, int seed);
 
     omega::cube condition_;
     Context* ctx_;
@@ -59,8 +65,8 @@ namespace XYZ
   public:
     fastta_prod_SuccIter(rovozo::callback_context_product* ctx,
                          const omega::cube& condition,
-                         const omega::markset& modelMarks, bool swarm,
-                         int seed);
+                         const omega::markset& modelMarks,
+                         std::mt19937* shuffle, int seed);
     // The source's model marks and the marks of the property transition.
     omega::markset current_acceptance_marks() const override;
   };
@@ -71,8 +77,8 @@ namespace XYZ
   public:
     ftgba_nta_SuccIter(rovozo::callback_context* ctx,
                        const omega::cube& condition,
-                       const omega::markset& modelMarks, bool swarm,
-                       int seed);
+                       const omega::markset& modelMarks,
+                       std::mt19937* shuffle, int seed);
     // The source's model marks.
     omega::markset current_acceptance_marks() const override;
   };
@@ -102,22 +108,28 @@ namespace XYZ
     void print(std::ostream& os) const;
 
   protected:
-    explicit fast_timed_base(rovozo::ftgba_Gen& generator);
+    // `copy` seeds the random source of shuffled iterators.
+    fast_timed_base(rovozo::ftgba_Gen& generator, unsigned copy);
     static char* buffer_of(const omega::fasttgba_state* s);
+    // The random source for an iterator: null when it keeps the
+    // generator's order.
+    std::mt19937* shuffler(bool swarm) const { return swarm ? &rng_ : nullptr; }
 
     rovozo::ftgba_Gen& gen_;
     uint32_t stateSize_;
     uint32_t clocks_;
     mutable omega::fixed_size_pool pool_;
     omega::markset allMarks_;
+    mutable std::mt19937 rng_;
   };
 
   class fastta_Product : public fast_timed_base
   {
   public:
     // The generator must have read the model, and the mark dictionary be
-    // complete.
-    explicit fastta_Product(rovozo::ftgba_Gen& generator);
+    // complete.  `copy` numbers the product among the copies of one run
+    // and seeds its shuffling.
+    explicit fastta_Product(rovozo::ftgba_Gen& generator, unsigned copy = 0);
     fastta_Product(const fastta_Product&) = delete;
     fastta_Product& operator=(const fastta_Product&) = delete;
 
@@ -137,7 +149,7 @@ namespace XYZ
   class ftgba_nta : public fast_timed_base
   {
   public:
-    explicit ftgba_nta(rovozo::ftgba_Gen& generator);
+    explicit ftgba_nta(rovozo::ftgba_Gen& generator, unsigned copy = 0);
     ftgba_nta(const ftgba_nta&) = delete;
     ftgba_nta& operator=(const ftgba_nta&) = delete;
 

@@ -8,6 +8,7 @@
 #include "omega/ltlast/atomic_clock_constraint.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/ltlast/clock_reset.hh"
+#include "timed/propositions.hh"
 #include "timed/timed_core_impl.hh"
 
 namespace rovozo
@@ -64,14 +65,8 @@ namespace rovozo
               const std::string& name = ap->name();
               expression_t e = parseExpression(name.c_str(), sys.get(), true);
               dict->exprs_.push_back(name);
-              if (!has_a_clock(e))
+              if (!bind_proposition(name, e))
                 break;
-              if (!is_a_clock_constrain(e))
-                {
-                  std::cerr << "\n" << e.toString(false)
-                            << " is not a valid atomic clock constraint!";
-                  endRun(1);
-                }
               dict->set_type(int(i), 2);
               break;
             }
@@ -111,31 +106,12 @@ namespace rovozo
 
   bool TAGen::has_a_clock(expression_t e)
   {
-    if (e.empty())
-      return false;
-    if (e.getSize() < 2)
-      return e.getType().is(C::CLOCK);
-    for (uint32_t i = 0; i < e.getSize(); ++i)
-      if (has_a_clock(e[i]))
-        return true;
-    return false;
+    return mentions_clock(e);
   }
 
   bool TAGen::is_a_clock_constrain(expression_t e)
   {
-    if (e.empty() || e.getSize() != 2)
-      return false;
-    switch (e.getKind())
-      {
-      case C::LT:
-      case C::LE:
-      case C::GE:
-      case C::GT:
-        break;
-      default:
-        return false;
-      }
-    return e[0].getType().is(C::CLOCK) != e[1].getType().is(C::CLOCK);
+    return is_clock_comparison(e);
   }
 
   void TAGen::test1(char* state)

@@ -5,6 +5,8 @@
 #include "timed/timed_core.hh"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "nta/modelreader.hh"
 #include "timed/model_file.hh"
@@ -29,9 +32,16 @@ namespace rovozo
 
   void endRun(int32_t code)
   {
+    // Checking threads may meet error states at the same time: the first
+    // ends the process, without running destructors that the other
+    // threads' data may still need; the others wait for the end.
+    static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+    if (ending.test_and_set())
+      for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     std::cout.flush();
     std::cerr.flush();
-    std::exit(code);
+    std::_Exit(code);
   }
 
   // Priorities, blocks and edge records.

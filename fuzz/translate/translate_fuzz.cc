@@ -1,8 +1,9 @@
-// Translates every property text that parses, with the tableau and with
-// the deterministic translation: each automaton must be complete in itself
-// (every transition condition over variables the dictionary knows, every
-// destination a state), the deterministic one must have one successor per
-// assignment, and releasing them must leave the dictionary empty.
+// Translates every property text that parses and nests at most `max_depth`
+// operators, with the tableau and with the deterministic translation: each
+// automaton must be complete in itself (every transition condition over
+// variables the dictionary knows, every destination a state), the
+// deterministic one must have one successor per assignment, and releasing
+// them must leave the dictionary empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,12 +15,18 @@
 
 #include "omega/ltlparse/public.hh"
 #include "omega/ltlast/clock_reset.hh"
+#include "omega/ltlvisit/depth.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/mtl2dtgba_fm.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
 
 namespace
 {
+  // The translation grows exponentially with the nesting of temporal
+  // operators (GFGGFGFGFGGGF H, 15 bytes, takes seconds in a sanitizer
+  // build); deeper formulas add no new paths to the search for faults.
+  const int max_depth = 8;
+
   void check(bool ok)
   {
     if (!ok)
@@ -92,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   omega::ltl::formula* f = omega::ltl::parse(text, errors);
   if (!f)
     return 0;
-  if (errors.empty())
+  if (errors.empty() && omega::ltl::formula_depth(f) <= max_depth)
     {
       omega::bdd_dict d;
       omega::tgba_explicit_formula* a = omega::mtl_to_tgba_fm(f, &d);

@@ -35,6 +35,10 @@ namespace omega
         TSR_LEQ = 12, TSR_GEQ = 13, TSR_LT = 14, TSR_GT = 15
       };
 
+      /// The largest bound that a timed operator may carry: the largest
+      /// clock constant that the zones of the timed product can hold.
+      static constexpr int max_bound = 0x3FFFFFFE;
+
       /// The node `first op[text] second`; takes over both references.
       /// A text without a clock name, such as "<=5", gets the clock "x".
       static tbinop* instance(type op, std::string text, formula* first,

@@ -46,6 +46,13 @@ static_assert(token::OP_TU_GEQ == token::OP_TU_LEQ + 1
               && token::OP_TSF_GT == token::OP_TU_LEQ + 31,
               "timed tokens are declared family by family");
 
+// A refill copies as much as the buffer has room for.  The scanner rescans
+// a token that spans a refill from its start, so refills of a fixed size
+// would make a long token (a long run of blanks) quadratic to read; the
+// buffer doubles whenever a token fills it, and filling all of its room
+// keeps the whole reading linear.
+#define YY_READ_BUF_SIZE (1 << 30)
+
 #define YY_INPUT(buf, result, max_size)                                 \
   {                                                                     \
     std::size_t n = std::min<std::size_t>(max_size, input_left);        \

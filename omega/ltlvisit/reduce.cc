@@ -6,6 +6,7 @@
 #include "omega/ltlast/automatop.hh"
 #include "omega/ltlast/visitor.hh"
 #include "omega/ltlvisit/basicreduce.hh"
+#include "omega/ltlvisit/contain.hh"
 #include "omega/ltlvisit/depth.hh"
 #include "omega/ltlvisit/lunabbrev.hh"
 #include "omega/ltlvisit/memo.hh"
@@ -19,12 +20,6 @@ namespace omega
 {
   namespace ltl
   {
-    reduce_unavailable::reduce_unavailable()
-      : std::logic_error("formula reduction by language containment "
-                         "(reduction options 8 and 16) is not available")
-    {
-    }
-
     using detail::as_binop;
 
     namespace
@@ -295,6 +290,14 @@ namespace omega
                 r->destroy();
                 r = v.result();
               }
+            if (options & (Reduce_Containment_Checks
+                           | Reduce_Containment_Checks_Stronger))
+              {
+                formula* s = reduce_tau03(
+                  r, options & Reduce_Containment_Checks_Stronger);
+                r->destroy();
+                r = s;
+              }
             if (r == cur)
               {
                 r->destroy();
@@ -310,9 +313,6 @@ namespace omega
     {
       if (!f)
         return nullptr;
-      if (options & (Reduce_Containment_Checks
-                     | Reduce_Containment_Checks_Stronger))
-        throw reduce_unavailable();
       detail::depth_guard guard(f);
       return detail::memoized(memo, f, nullptr, options, [f, options] {
         return reduce_loop(f, options);

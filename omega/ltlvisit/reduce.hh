@@ -1,8 +1,8 @@
-// The formula reduction loop.
+// The formula reduction loop.  Since its containment-based pass needs the
+// translation and an emptiness check, the loop is built into the
+// automaton-algorithms library (omega_tgbaalgos).
 #ifndef OMEGA_LTLVISIT_REDUCE_HH
 #define OMEGA_LTLVISIT_REDUCE_HH
-
-#include <stdexcept>
 
 #include "omega/ltlast/predecl.hh"
 
@@ -21,19 +21,11 @@ namespace omega
       Reduce_Syntactic_Implications = 2,
       /// Rules that use the eventual and universal classes.
       Reduce_Eventuality_And_Universality = 4,
-      /// Rules that use language containment.
+      /// Rules that use language containment (`reduce_tau03`).
       Reduce_Containment_Checks = 8,
-      /// The same, with stronger containment tests.
+      /// The same, with stronger containment tests (`reduce_tau03` with
+      /// `stronger` set); either bit selects the pass.
       Reduce_Containment_Checks_Stronger = 16
-    };
-
-    /// Thrown by `reduce` when asked for the reductions by language
-    /// containment (bits 8 and 16), which are not available in this build.
-    /// Nothing has been built or kept when it is thrown.
-    class reduce_unavailable : public std::logic_error
-    {
-    public:
-      reduce_unavailable();
     };
 
     /// Repeats, until an iteration gives back the formula it started from:

@@ -86,3 +86,10 @@ extern "C" const char* __lsan_default_suppressions()
 {
   return "leak:bdd_support\n";
 }
+
+// The leak checker would list that suppression on the error stream at every
+// exit; the program's error stream is for its own messages.
+extern "C" const char* __lsan_default_options()
+{
+  return "print_suppressions=0";
+}

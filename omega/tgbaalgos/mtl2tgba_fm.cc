@@ -110,8 +110,14 @@ namespace omega
     class destination_reducer
     {
     public:
+      // Destinations are never reduced by language containment: a state
+      // label is a conjunction whose eventualities carry the promises of
+      // the acceptance conditions, and containment may drop one that
+      // another conjunct implies (F b & S -> S), which would make a loop
+      // through S accepting without b ever holding.
       explicit destination_reducer(int options)
-        : options_(options)
+        : options_(options & ~(ltl::Reduce_Containment_Checks
+                               | ltl::Reduce_Containment_Checks_Stronger))
       {
       }
 
@@ -273,8 +279,8 @@ namespace omega
   namespace
   {
     // Negation normal form, then the rewritings of `reduce_options`.  A
-    // pass may refuse the formula (too deep, or a rewriting that is not
-    // available): nothing is kept then.  One reference for the caller.
+    // pass may refuse the formula (too deep): nothing is kept then.  One
+    // reference for the caller.
     formula* normalise(const formula* f, int reduce_options)
     {
       formula* f2 = unabbreviate_logic(f);

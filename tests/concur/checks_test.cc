@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <random>
 #include <string>
 #include <vector>
@@ -369,15 +370,19 @@ TEST(DeadShare, CsvNamesThePolicy)
               "Error undefined thread policy\n");
     EXPECT_EQ(text, "\nThread number: 1,  \nMax_diff: 0");
   }
-  {
-    // No thread at all: nothing to run, nothing to find.
-    ds d(f.itor.get(), 0, ds::FULL_DIJKSTRA_EC, "");
-    EXPECT_FALSE(d.check());
-    EXPECT_TRUE(d.checkers().empty());
-    testing::internal::CaptureStdout();
-    d.dump_threads();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nTHREADS DUMP : \n\n");
-  }
+}
+
+TEST(DeadShare, RefusesAThreadCountBelowOne)
+{
+  // Without a checker the check would answer "no accepting run" without
+  // searching: refused, for an automaton that has one.
+  test::random_aut r{1, {{{0, 1}}}};
+  fast_copies f(r);
+  for (int n: {0, -3})
+    for (ds::DeadSharePolicy p: {ds::MIXED_EC, ds::DECOMP_EC,
+                                 ds::DECOMP_EC_SEQ})
+      EXPECT_THROW(ds(f.itor.get(), n, p, ""), std::invalid_argument)
+        << n << ' ' << p;
 }
 
 namespace
@@ -444,6 +449,12 @@ TEST(DeadShare, DecomposedPoliciesWithEveryPart)
         {ds::DECOMP_EC, 4, {"dijkstra_ec", "tarjan_ec", "weak_dfs",
                             "reachability"},
          "Number of threads : 4, strong: 2, weak: 1, terminal: 1\n"},
+        // Fewer threads than parts: every part keeps a checker, the
+        // ones beyond the thread count run in a later round.
+        {ds::DECOMP_EC, 2, {"dijkstra_ec", "weak_dfs", "reachability"},
+         "Number of threads : 2, strong: 1, weak: 1, terminal: 1\n"},
+        {ds::DECOMP_EC, 1, {"dijkstra_ec", "weak_dfs", "reachability"},
+         "Number of threads : 1, strong: 1, weak: 1, terminal: 1\n"},
         {ds::DECOMP_EC_SEQ, 2, {"dijkstra_ec", "tarjan_ec", "weak_dfs",
                                 "weak_dfs", "reachability", "reachability"},
          ""},
@@ -464,6 +475,13 @@ TEST(DeadShare, DecomposedPoliciesWithEveryPart)
             if (w.labels[k] == "weak_dfs" || w.labels[k] == "reachability")
               {
                 EXPECT_FALSE(d.checkers()[k]->has_counterexample());
+                // Without an accepting run nothing stops the rounds:
+                // every part has been searched.
+                if (!expected && w.p == ds::DECOMP_EC)
+                  {
+                    EXPECT_GT(d.checkers()[k]->nb_inserted(), 0u)
+                      << "round " << round << ' ' << w.threads << ' ' << k;
+                  }
               }
         }
     }

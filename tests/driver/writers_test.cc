@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "omega/fasttgba/fasttgba_explicit.hh"
+#include "omega/fasttgbaalgos/dotty_dfs.hh"
+#include "omega/fasttgbaalgos/reach_dfs.hh"
 #include "omega/ltlast/atomic_prop.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/dotty.hh"
@@ -125,6 +128,47 @@ namespace
       EXPECT_FALSE(XYZ::print_dot_graph(&a));
     }
     EXPECT_EQ(omega::ltl::atomic_prop::instance_count(), 0u);
+  }
+
+  // The two writers of fast automata, on a two-state cycle: the file
+  // holds what the traversal prints, and a file that cannot be written
+  // is reported.
+  TEST(FastAutomatonWriters, WriteTheTraversalsText)
+  {
+    omega::ap_dict aps;
+    omega::acc_dict accs;
+    omega::fasttgbaexplicit a(&aps, &accs);
+    accs.register_acc_for_aut("F", nullptr);
+    omega::markset f(accs);
+    f.set_mark(0);
+    a.add_transition(1, 2, omega::cube(aps), f);
+    a.add_transition(2, 1, omega::cube(aps), omega::markset(accs));
+
+    std::ostringstream dot, listing;
+    {
+      omega::dotty_dfs d(&a, dot);
+      d.run();
+      omega::reach_dfs r(&a, listing);
+      r.run();
+    }
+    ASSERT_EQ(dot.str().rfind("digraph", 0), 0u) << dot.str();
+    ASSERT_NE(listing.str().find("\n@@@transition  2 -> 1\n"),
+              std::string::npos) << listing.str();
+
+    test::temp_dir dir;
+    {
+      test::output_dir out(dir.path());
+      EXPECT_TRUE(XYZ::print_dot_graph(&a));
+      EXPECT_TRUE(XYZ::print_reach_graph(&a));
+    }
+    EXPECT_EQ(tmc_test::read_file(dir.path() + XYZ::fast_dot_file_name),
+              dot.str());
+    EXPECT_EQ(tmc_test::read_file(dir.path() + XYZ::state_space_file_name),
+              listing.str());
+
+    test::output_dir out(dir.path() + "missing/");
+    EXPECT_FALSE(XYZ::print_dot_graph(&a));
+    EXPECT_FALSE(XYZ::print_reach_graph(&a));
   }
 
   TEST(WriteFile, ReportsFailures)

@@ -132,6 +132,8 @@ namespace
     "No accepting path is found, the property is not TRUE!";
   const std::string no_counter_example =
     "No counter example is found, the property is TRUE!";
+  const std::string counter_example =
+    "A counter example is found, the property is not TRUE!";
 
   outcome run(const tmc_test::temp_dir& dir, const std::string& name,
               const std::string& text, const std::string& property)
@@ -391,5 +393,132 @@ namespace
           EXPECT_EQ(o.verdict, b ? accepting_path : no_accepting_path)
             << o.output;
         }
+  }
+
+  // P toggles one value on each of its two steps.  Kept in the state the
+  // values double the states; kept out of it, as meta values are, the
+  // locations alone tell the states apart.
+  model meta_model(const std::string& declarations, const std::string& first,
+                   const std::string& second)
+  {
+    return model{
+      declarations,
+      {automaton{"P", {{"a", ""}, {"b", ""}},
+                 {{"a", "b", "", "", first + " = 1 - " + first},
+                  {"b", "a", "", "", second + " = 1 - " + second}}}},
+      "system P;"};
+  }
+
+  // Arrays of meta values, and arrays of meta records, stay out of the
+  // state as scalar metas do: same counts as a twin with scalar metas, and
+  // fewer than the same model without the prefix.
+  TEST(Constructs, MetaArraysStayOutOfTheState)
+  {
+    const struct
+    {
+      const char* name;
+      const char* declaration, *first, *second;
+      const char* twin_declaration, *twin_first, *twin_second;
+      const char* stored_declaration;   // the same without meta
+    } cases[] = {
+      {"array", "meta int m[2];", "m[0]", "m[1]", "meta int m0, m1;", "m0",
+       "m1", "int m[2];"},
+      {"array of arrays", "meta int[0,1] g[2][2];", "g[0][1]", "g[1][0]",
+       "meta int[0,1] g01, g10;", "g01", "g10", "int[0,1] g[2][2];"},
+      {"array of records", "meta struct { int a; bool f; } r[2];", "r[0].a",
+       "r[1].a", "meta struct { int a; bool f; } r0, r1;", "r0.a", "r1.a",
+       "struct { int a; bool f; } r[2];"},
+      {"meta record", "meta struct { int a; int b; } r;", "r.a", "r.b",
+       "meta int ra, rb;", "ra", "rb", "struct { int a; int b; } r;"},
+      {"named meta element", "typedef meta int M;\nM m[2];", "m[0]", "m[1]",
+       "typedef meta int M;\nM m0, m1;", "m0", "m1", "int m[2];"},
+    };
+    const std::string property = "-Exists <> (\"P.a\" && \"P.b\")";
+    for (const auto& c : cases)
+      {
+        SCOPED_TRACE(c.name);
+        outcome meta = run_both(meta_model(c.declaration, c.first, c.second),
+                                property);
+        outcome twin = run_both(meta_model(c.twin_declaration, c.twin_first,
+                                           c.twin_second), property);
+        outcome stored = run_both(meta_model(c.stored_declaration, c.first,
+                                             c.second), property);
+        EXPECT_EQ(meta.status, 0) << meta.output;
+        EXPECT_EQ(meta.verdict, no_accepting_path) << meta.output;
+        EXPECT_EQ(twin.verdict, no_accepting_path) << twin.output;
+        EXPECT_EQ(meta.states, twin.states);
+        EXPECT_EQ(meta.transitions, twin.transitions);
+        EXPECT_LT(meta.states, stored.states);
+      }
+  }
+
+  // P enters c with x and y reset at once (so x - y == 0 there) or with y
+  // reset after x > 1 (so x - y > 1); the edges from c to b carry the
+  // given guards, and b loops.
+  model disequality_model(bool apart, const std::vector<std::string>& guards,
+                          const std::string& invariant = "")
+  {
+    automaton p{"P", {{"a", ""}, {"c", invariant}, {"b", ""}},
+                {{"a", "c", apart ? "x > 1" : "", "",
+                  apart ? "y = 0" : "x = 0, y = 0"},
+                 {"b", "b", "", "", ""}}};
+    for (const std::string& g : guards)
+      p.edges.push_back({"c", "b", g, "", ""});
+    return model{"clock x, y;", {p}, "system P;"};
+  }
+
+  // A clock disequality is not convex: like x != 3 it is refused where a
+  // guard or an invariant stands, with a type error in both model forms.
+  TEST(Constructs, ClockDisequalitiesAreRefused)
+  {
+    const struct
+    {
+      const char* guard, *invariant, *message;
+    } cases[] = {
+      {"x != y", "", "Expression of type (constraint) cannot be used as a "
+       "guard"},
+      {"y != x", "", "Expression of type (constraint) cannot be used as a "
+       "guard"},
+      {"x - y != 1", "", "Expression of type (constraint) cannot be used as "
+       "a guard"},
+      {"x != 3", "", "Expression of type (constraint) cannot be used as a "
+       "guard"},
+      {"x > 1 && x != y", "", "Expression of type (constraint) cannot be "
+       "used as a guard"},
+      {"", "x != y", "Expression of type (constraint) cannot be used as an "
+       "invariant"},
+    };
+    for (const auto& c : cases)
+      {
+        SCOPED_TRACE(std::string(c.guard) + c.invariant);
+        outcome o = run_both(disequality_model(true, {c.guard}, c.invariant),
+                             "[] !\"P.b\"");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_EQ(o.verdict, "") << o.output;
+        EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+      }
+  }
+
+  // What a disequality of clocks means is written as two edges, through a
+  // difference or through a comparison of the two clocks: both splits give
+  // the same verdicts and the same counts.
+  TEST(Constructs, SplitClockDisequalities)
+  {
+    for (bool apart : {false, true})
+      {
+        SCOPED_TRACE(apart ? "x - y > 1 in c" : "x == y in c");
+        outcome diff = run_both(disequality_model(apart, {"x - y > 0",
+                                                          "x - y < 0"}),
+                                "[] !\"P.b\"");
+        outcome clocks = run_both(disequality_model(apart, {"x > y", "x < y"}),
+                                  "[] !\"P.b\"");
+        EXPECT_EQ(diff.status, 0) << diff.output;
+        EXPECT_EQ(clocks.status, 0) << clocks.output;
+        EXPECT_EQ(diff.verdict, apart ? counter_example : no_counter_example)
+          << diff.output;
+        EXPECT_EQ(clocks.verdict, diff.verdict) << clocks.output;
+        EXPECT_EQ(clocks.states, diff.states);
+        EXPECT_EQ(clocks.transitions, diff.transitions);
+      }
   }
 }

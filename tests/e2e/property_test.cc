@@ -104,7 +104,7 @@ namespace
              "\nThe property  f = -Exists  a U[x<=3000000000] b\n",
              ">>>  a U[x<=3000000000] b\n"
              "       ^^^^^^^^^^^^^^^^\n"
-             "bound of timed operator too large (at most 2147483647)\n"
+             "bound 3000000000 of timed operator too large (at most 1073741822)\n"
              "\n"
              "\nSyntax errors!\n"},
           });

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/run_program.hh"
-#include "tests/common/temp_dir.hh"
+#include "tests/e2e/e2e_run.hh"
 
 using tmc_test::read_file;
+using tmc_test::examples;
+using tmc_test::models;
+using tmc_test::property_file;
 using tmc_test::run_program;
+using tmc_test::tmc;
 using tmc_test::tmc_path;
 
 namespace
 {
-  const std::string examples = std::string(TMC_SOURCE_DIR) + "/examples/";
-  const std::string models = std::string(TMC_SOURCE_DIR) + "/tests/e2e/models/";
-
   const std::string counter_example =
     "A counter example is found, the property is not TRUE!";
   const std::string no_counter_example =
@@ -53,22 +53,6 @@ namespace
     return m[1];
   }
 
-  tmc_test::program_result tmc(const std::string& model,
-                               const std::string& property,
-                               std::vector<std::string> options = {})
-  {
-    std::vector<std::string> argv = {tmc_path(), model, property};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return run_program(argv);
-  }
-
-  std::string property_file(const tmc_test::temp_dir& dir,
-                            const std::string& text)
-  {
-    std::string path = dir.path() + "property.prop";
-    std::ofstream(path, std::ios::binary) << text << '\n';
-    return path;
-  }
 
   struct verdict_case
   {
@@ -349,8 +333,32 @@ namespace
       // The third step assigns 3 to a variable ranging over 0 to 2.
       {"out-of-range assignment", models + "out_of_range.xta", "[]<>\"P.a\"",
        {}, 202, ""},
-      {"fast route", examples + "cycle.xta", "[]<>\"P.busy\"", {"-a2"}, 1,
-       "The checks -a1 to -a5 are not available yet"},
+      // A proposition is read in every state it is checked in; one that
+      // writes would change the states it is checked on.
+      {"assignment for a comparison", models + "leaves_early.xta",
+       "[]<>\"v = 5\"", {}, 1, "\nProperty must be side-effect free: v = 5"},
+      {"side effect beside a comparison", models + "leaves_early.xta",
+       "-Exists <>(\"v = 5\" && \"v == 5\")", {}, 1,
+       "Property must be side-effect free: v = 5"},
+      {"increment", models + "leaves_early.xta", "[]<>\"v++ > 0\"", {}, 1,
+       "Property must be side-effect free: v++ > 0"},
+      {"call of a writing function", models + "leaves_early.xta",
+       "[]<>\"f() > 0\"", {}, 1, "Property must be side-effect free: f() > 0"},
+      // A clock anywhere but in a plain comparison cannot be read on a zone.
+      {"negated clock comparison", models + "leaves_early.xta",
+       "[]<>\"!(x > 5)\"", {}, 1,
+       "\n!(x > 5) is not a valid atomic clock constraint!"},
+      {"clock inside a conditional", models + "leaves_early.xta",
+       "[]<>\"w < (x > 2 ? 1 : 0)\"", {}, 1,
+       " is not a valid atomic clock constraint!"},
+      // A model constant that no zone can hold ends the search.
+      {"clock constant beyond the zones", models + "clock_bound.xta",
+       "[]<>\"P.a\"", {}, 1,
+       "The clock bound 2000000000 is out of the range of clock constants"},
+      // Bounds the zones cannot hold are refused as they are read.
+      {"timed bound beyond the zones", models + "leaves_early.xta",
+       "<>[<=2000000000] \"P.b\"", {}, 1,
+       "bound 2000000000 of timed operator too large (at most 1073741822)"},
     };
     for (const failure_case& c: cases)
       {
@@ -360,6 +368,47 @@ namespace
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << r.err;
         // No verdict after a failure.
         EXPECT_EQ(r.out.find("*****"), std::string::npos) << c.name;
+      }
+  }
+
+  // What the refused propositions meant, written so that they are read.
+  TEST(Run, PropositionsNextToTheRefusedOnes)
+  {
+    const struct
+    {
+      const char* property;
+      const std::string* verdict;
+    } cases[] = {
+      // The negation outside the proposition: every step leaving a has
+      // x <= 5.
+      {"[]<>!\"x > 5\"", &no_counter_example},
+      {"[]<>\"v == 0\"", &no_counter_example},
+      {"-Exists <>\"v == 5\"", &no_accepting_path},
+      // A function that writes only its own locals changes no state.
+      {"[]\"g() == 1\"", &no_counter_example},
+    };
+    for (const auto& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        auto r = tmc(models + "leaves_early.xta",
+                     property_file(dir, c.property));
+        EXPECT_EQ(verdict_of(r), *c.verdict) << c.property << r.out << r.err;
+      }
+  }
+
+  // A verdict that cannot be written is a failure, not a success.
+  TEST(Failures, UnwritableStandardOutput)
+  {
+    tmc_test::temp_dir dir;
+    const std::string command = tmc_path() + " " + examples + "cycle.xta "
+      + property_file(dir, "[]<>\"P.busy\"");
+    for (const char* redirection : {" >/dev/full", " >&-"})
+      {
+        auto r = tmc_test::run_program({"/bin/sh", "-c",
+                                        command + redirection});
+        EXPECT_EQ(r.status, 1) << redirection << r.err;
+        EXPECT_NE(r.err.find("Could not write standard output"),
+                  std::string::npos) << redirection << r.err;
       }
   }
 

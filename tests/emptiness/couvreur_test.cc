@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,90 @@ namespace
     omega::option_map o;
     o.parse_options("shy");
     delete omega::couvreur99(&aut, o);
+  }
+
+  // An automaton whose k-th request for successors fails, as the timed
+  // product's does when an evaluation of the model fails, and that counts
+  // the iterators it has handed out and not got back.
+  class failing_automaton : public test::graph_automaton
+  {
+  public:
+    failing_automaton(graph g, int failing_call)
+      : graph_automaton(std::move(g)), failing_call_(failing_call)
+    {
+    }
+
+    omega::tgba_succ_iterator*
+    succ_iter(const omega::state* s, const omega::state* g = nullptr,
+              const omega::tgba* a = nullptr) const override
+    {
+      if (++calls_ == failing_call_)
+        throw std::runtime_error("no successors");
+      return new counted(graph_automaton::succ_iter(s, g, a));
+    }
+
+    static int live;
+
+  private:
+    class counted : public omega::tgba_succ_iterator
+    {
+    public:
+      explicit counted(omega::tgba_succ_iterator* it) : it_(it) { ++live; }
+      ~counted() override { --live; }
+      void first() override { it_->first(); }
+      void next() override { it_->next(); }
+      bool done() const override { return it_->done(); }
+      omega::state* current_state() const override
+      {
+        return it_->current_state();
+      }
+      bdd current_condition() const override
+      {
+        return it_->current_condition();
+      }
+      bdd current_acceptance_conditions() const override
+      {
+        return it_->current_acceptance_conditions();
+      }
+
+    private:
+      std::unique_ptr<omega::tgba_succ_iterator> it_;
+    };
+
+    int failing_call_;
+    mutable int calls_ = 0;
+  };
+
+  int failing_automaton::live = 0;
+
+  // A search that an exception of the automaton ends releases every
+  // iterator it holds, on the search stack and in the walk that removes a
+  // component alike.
+  TEST_F(Couvreur, FailingSuccessorsLeaveNoIteratorBehind)
+  {
+    // 0 -> 1 -> 2 -> 1 and 0 -> 3: a component to remove after a cycle.
+    const graph g{{{1}, {3}}, {{2}}, {{1}}, {}};
+    for (const char* spec : {"Cou99", "Cou99(!poprem)"})
+      for (int k = 1; k <= 12; ++k)
+        {
+          SCOPED_TRACE(std::string(spec) + " failing call "
+                       + std::to_string(k));
+          failing_automaton aut(g, k);
+          const char* err = nullptr;
+          std::unique_ptr<omega::emptiness_check_instantiator> inst(
+            omega::emptiness_check_instantiator::construct(spec, &err));
+          ASSERT_TRUE(inst);
+          std::unique_ptr<omega::emptiness_check> ec(inst->instantiate(&aut));
+          try
+            {
+              delete ec->check();
+            }
+          catch (const std::runtime_error&)
+            {
+              // The failure itself is expected; what it leaves is checked.
+            }
+          EXPECT_EQ(failing_automaton::live, 0);
+        }
   }
 
   TEST_F(Couvreur, SecondCheckFindsNothingAndChangesNothing)

@@ -54,7 +54,6 @@ namespace
       {"5 <= x", 2},
       {"x >= v", 2},
       {"x > 2", 2},
-      {"!(x < 5)", 1},
     };
     fast_setup s(clocked);
     for (const auto& c : cases)
@@ -89,23 +88,25 @@ namespace
     EXPECT_TRUE(s.aps().exprs_.empty());
   }
 
-  TEST(ModelTextsDeathTest, OtherUsesOfAModelClockEndTheRun)
+  TEST(ModelTextsDeathTest, RefusedPropositionsEndTheRun)
   {
-    const struct { const char* text; const char* printed; } cases[] = {
-      {"x", "x"},
-      {"x == 3", "x == 3"},
-      {"x != 3", "x != 3"},
-      {"x < y", "x < y"},
-      {"x < 3 && y > 2", "x < 3 && y > 2"},
+    const struct { const char* text; const char* message; } cases[] = {
+      {"x", "x is not a valid atomic clock constraint!"},
+      {"x == 3", "x == 3 is not a valid atomic clock constraint!"},
+      {"x != 3", "x != 3 is not a valid atomic clock constraint!"},
+      {"x < y", "x < y is not a valid atomic clock constraint!"},
+      {"x < 3 && y > 2",
+       "x < 3 && y > 2 is not a valid atomic clock constraint!"},
+      {"!(x < 5)", "!\\(x < 5\\) is not a valid atomic clock constraint!"},
+      {"v = 1", "Property must be side-effect free: v = 1"},
+      {"v-- == 0", "Property must be side-effect free: v-- == 0"},
     };
     for (const auto& c : cases)
       {
         fast_setup s(clocked);
         s.prop(c.text);
         EXPECT_EXIT(s.ta().set_ap_dict(&s.aps()),
-                    ::testing::ExitedWithCode(1),
-                    std::string(c.printed)
-                      + " is not a valid atomic clock constraint!")
+                    ::testing::ExitedWithCode(1), c.message)
           << c.text;
       }
   }

@@ -197,7 +197,7 @@ namespace
   {
     fast_setup s("clock x;\nprocess P() { state A; init A;\n"
                  "  trans A -> A {}; }\nsystem P;\n");
-    const int p = s.prop("!(x > 3)");
+    const int p = s.prop("x > 3");
     s.edge(1, 1, {{p, true}});
     s.edge(1, 1, {{p, false}});
     XYZ::fastta_Product& prod = s.product();

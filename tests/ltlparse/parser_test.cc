@@ -231,20 +231,26 @@ namespace
     }, env);
   }
 
-  // A bound that does not fit in an int is refused at its bracket, not
-  // silently turned into another number.
-  TEST(Parser, TimedBoundsMustFitAnInt)
+  // A bound that the zones cannot hold is refused at its bracket, with the
+  // bound as written, not silently turned into another number.
+  TEST(Parser, TimedBoundsMustFitTheZones)
   {
-    const std::string too_large =
-      "bound of timed operator too large (at most 2147483647)";
+    auto too_large = [](const std::string& bound) {
+      return "bound " + bound
+        + " of timed operator too large (at most 1073741822)";
+    };
     check({
-      {"a U[x<=2147483647] b", "tbinop(TU_LEQ, 2147483647, AP(a), AP(b))", {}},
-      {"a U[x<=0002147483647] b", "tbinop(TU_LEQ, 2147483647, AP(a), AP(b))",
+      {"a U[x<=1073741822] b", "tbinop(TU_LEQ, 1073741822, AP(a), AP(b))", {}},
+      {"a U[x<=0001073741822] b", "tbinop(TU_LEQ, 1073741822, AP(a), AP(b))",
        {}},
-      {"a U[x<=2147483648] b", "constant(0)", {{3, 19, too_large}}},
+      {"a U[x<=1073741823] b", "constant(0)",
+       {{3, 19, too_large("1073741823")}}},
+      {"<>[<=2000000000] p", "constant(0)",
+       {{1, 17, too_large("2000000000")}}},
       {"<>[>99999999999999999999] p & q", "multop(And, constant(0), AP(q))",
-       {{1, 26, too_large}}},
-      {"a SR[>4294967301] b", "constant(0)", {{3, 18, too_large}}},
+       {{1, 26, too_large("99999999999999999999")}}},
+      {"a SR[>0004294967301] b", "constant(0)",
+       {{3, 21, too_large("4294967301")}}},
     });
   }
 

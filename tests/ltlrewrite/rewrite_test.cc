@@ -9,6 +9,7 @@
 
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlvisit/basicreduce.hh"
+#include "omega/ltlvisit/contain.hh"
 #include "omega/ltlvisit/lunabbrev.hh"
 #include "omega/ltlvisit/nenoform.hh"
 #include "omega/ltlvisit/reduce.hh"
@@ -38,6 +39,12 @@ namespace
       {"reduce2", [](const formula* f) { return reduce(f, 2); }},
       {"reduce4", [](const formula* f) { return reduce(f, 4); }},
       {"reduce7", [](const formula* f) { return reduce(f, 7); }},
+      {"reduce8", [](const formula* f) { return reduce(f, 8); }},
+      {"reduce16", [](const formula* f) { return reduce(f, 16); }},
+      {"reduce24", [](const formula* f) { return reduce(f, 24); }},
+      {"reduce31", [](const formula* f) { return reduce(f, 31); }},
+      {"tau03", [](const formula* f) { return reduce_tau03(f, false); }},
+      {"tau03+", [](const formula* f) { return reduce_tau03(f, true); }},
     };
     return p;
   }
@@ -306,28 +313,86 @@ namespace
     });
   }
 
-  TEST(Reduce, NullAndUnavailableOptions)
+  TEST(Reduce, ContainmentOptions)
   {
     EXPECT_EQ(reduce(nullptr, 1), nullptr);
-    unsigned live = fixtures::live_nodes();
-    {
-      held f("(U a b)");
-      unsigned refs = fixtures::refs(f);
-      for (int opt : {8, 16, 1 | 8, 7 | 16})
-        {
-          try
-            {
-              reduce(f, opt);
-              ADD_FAILURE() << "option " << opt << " accepted";
-            }
-          catch (const reduce_unavailable& e)
-            {
-              EXPECT_NE(std::string(e.what()).find("language containment"),
-                        std::string::npos);
-            }
-          EXPECT_EQ(fixtures::refs(f), refs);
-        }
-    }
-    EXPECT_EQ(fixtures::live_nodes(), live);
+    EXPECT_EQ(reduce(nullptr, 8), nullptr);
+    EXPECT_EQ(reduce(nullptr, 16), nullptr);
+    check_all({
+      // What neither the basic nor the syntactic rules see.
+      {"reduce8", "(U (& a (F b)) (F b))", "(F b)"},
+      {"reduce8", "(| (G a) (F (! a)))", "1"},
+      {"reduce8", "(& (F (G a)) (G (F (! a))))", "0"},
+      {"reduce8", "(| (F (G a)) (G (F a)))", "(G (F a))"},
+      {"reduce8", "(X 1)", nullptr},
+      {"reduce16", "(X 1)", "1"},
+      {"reduce16", "(X (F (G a)))", "(F (G a))"},
+      {"reduce31", "(| a (X (| (! a) (& b (! b)))) (G (F a)))",
+       "(| a (X (! a)) (G (F a)))"},
+      // Timed nodes stay, with their operands reduced; the reduction
+      // never throws for them.
+      {"reduce8", "(| (U[x<=5] a b) (& c (! c)))", "(U[x<=5] a b)"},
+      {"reduce8", "(U (U[x<=5] a b) (U[x<=5] a b))", nullptr},
+      {"reduce16", "(X (U[x<=5] a (| b (G (! b)) (F b))))",
+       "(X (U[x<=5] a 1))"},
+      {"reduce24", "(& (next (U[x<=5] a b)) (| c (! c)))",
+       "(next (U[x<=5] a b))"},
+    });
   }
+
+  TEST(ReduceTau03, Rules)
+  {
+    check_all({
+      {"tau03", "a", nullptr},
+      {"tau03", "(| a (! a))", "1"},
+      {"tau03+", "(| a (! a))", "1"},
+      {"tau03", "(& a (! a))", "0"},
+      {"tau03+", "(& a (! a))", "0"},
+      {"tau03", "(| a (& a b))", "a"},
+      {"tau03", "(& a (| a b))", "a"},
+      {"tau03", "(U (& a b) b)", "b"},
+      {"tau03+", "(U (& a b) b)", "b"},
+      {"tau03", "(F a)", nullptr},
+      {"tau03", "(G a)", nullptr},
+      {"tau03+", "(F a)", nullptr},
+      {"tau03+", "(G a)", nullptr},
+      {"tau03", "(X 1)", nullptr},
+      {"tau03+", "(X 1)", "1"},
+      {"tau03+", "(X (F (G a)))", "(F (G a))"},
+      {"tau03+", "(X a)", nullptr},
+      {"tau03", "(W a (! a))", "1"},
+      {"tau03", "(W (& a b) a)", "a"},
+      {"tau03", "(R a (! a))", "(G (! a))"},
+      {"tau03", "(R a (& a b))", "(& a b)"},
+      {"tau03", "(M a (! a))", "0"},
+      {"tau03", "(M (| a b) a)", "a"},
+      {"tau03", "(-> a b)", "(| (! a) b)"},
+      // Only the stronger rules compare the until as a whole with its
+      // right side: (G !b) U b is b, though G !b does not imply b.
+      {"tau03", "(U (G (! b)) b)", nullptr},
+      {"tau03+", "(U (G (! b)) b)", "b"},
+    });
+  }
+
+  TEST(ReduceTau03, TimedNodes)
+  {
+    check_all({
+      // Below a timed node, untimed operands are reduced.
+      {"tau03", "(U[x<=5] (| a (! a)) (& b (| b c)))", "(U[x<=5] 1 b)"},
+      {"tau03", "(| (U[x<=5] a b) (& c (! c)))", "(U[x<=5] a b)"},
+      {"tau03", "(| (U[x<=5] a b) (| c (! c)))", "1"},
+      // A rule that would compare a timed operand is not applied.
+      {"tau03", "(U (U[x<=5] a b) (U[x<=5] a b))", nullptr},
+      {"tau03", "(& (U[x<=5] a b) (U[x<=5] a b) c)", nullptr},
+      {"tau03+", "(X (U[x<=5] a b))", nullptr},
+      {"tau03", "(X (U[x<=5] a (| b (! b))))", "(X (U[x<=5] a 1))"},
+      // Constants decide without the other side.
+      {"tau03", "(F (U[x<=5] a b))", nullptr},
+      {"tau03", "(G (SR[>3] a b))", nullptr},
+      {"tau03", "(finish (| a (! a)))", "(finish 1)"},
+      // The child of a timed next-step is left as written.
+      {"tau03", "(next (U[x<=5] (| a (! a)) b))", nullptr},
+    });
+  }
+
 }

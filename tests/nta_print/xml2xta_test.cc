@@ -302,6 +302,18 @@ namespace
       "P0 = P(0, rs[0]);\n"
       "P1(const id_t j) = P(j, rs[1]);\n"
       "system P0, P1, Q;\n",
+      // Bounded types inside functions, loops ended by their condition,
+      // assertions, and sibling blocks that declare the same name.
+      "int v;\n"
+      "int f(int[0,3] a) { int[0,3] r = a; do { r--; } while (r > 0); "
+      "do v++; while (v < 2); assert v >= 0; "
+      "{ int t = 1; v = t; } { int t = 2; { int t = 3; v = v + t; } } "
+      "for (l : int[0,3]) { v = v + l; } "
+      "for (l : int[1,2]) { int w = l; v = w; } return r; }\n"
+      "process P() { int[0,3] z;\n"
+      "  void h(int[0,3] &q) { int[2,5] k = 2; assert q < k; q = k; }\n"
+      "  state a; init a; trans a -> a { assign h(z), z = f(1); }; }\n"
+      "system P;\n",
     };
     for (const char* model : models)
       expectReadsBack(model, model);

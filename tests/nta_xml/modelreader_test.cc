@@ -265,6 +265,20 @@ TEST(ModelReader, ErrorsAndWarnings)
      "system P;",
      {"Free process parameters must not be used directly or indirectly in an "
       "array declaration. at line 1 column 10 to line 1 column 24"}, {}},
+    // The end of input has a position of its own: the end of this text.
+    {"an empty model", false, "",
+     {"syntax error, unexpected $end at line 1 column 0 to line 1 column 0"},
+     {}},
+    {"a model cut short", false, "int v;\nsystem",
+     {"syntax error, unexpected $end at line 2 column 6 to line 2 column 6"},
+     {}},
+    // The constant prefix given to the loop variable's type is placed
+    // where the type is written.
+    {"a loop over booleans", false,
+     "int v;\nvoid f() { for (l : bool) v = l; }\n"
+     "process P() { state A; init A; }\nsystem P;",
+     {"Scalar set or integer expected at line 2 column 20 to line 2 column "
+      "24"}, {}},
     {"a location without identifier", true,
      xmlModel("<location><name>A</name></location><location id=\"b\"/>"
               "<init ref=\"b\"/>"),
@@ -326,9 +340,12 @@ TEST(ModelReader, Expressions)
   EXPECT_EQ(1u, sys.getErrors().size());
   EXPECT_TRUE(bad.getType().unknown());
 
+  // An empty text is reported at its own end, not in the earlier texts.
   expression_t none = parseExpression("", &sys, true);
   EXPECT_TRUE(none.empty());
-  EXPECT_EQ(2u, sys.getErrors().size());
+  ASSERT_EQ(2u, sys.getErrors().size());
+  EXPECT_EQ("syntax error, unexpected $end at line 1 column 0 to line 1 "
+            "column 0", printed(sys.getErrors()).back());
 }
 
 TEST(ModelReader, EmptyExpressionOnAFreshSystem)

@@ -44,6 +44,48 @@ TEST(TypeChecker, ExpressionTyping)
     {"3 <= x", [](Model& m) { return m.bin(LE, m.num(3), m.id("x")); }, GUARD},
     {"x >= 3", [](Model& m) { return m.bin(GE, m.id("x"), m.num(3)); }, GUARD},
     {"x == 3", [](Model& m) { return m.bin(EQ, m.id("x"), m.num(3)); }, GUARD},
+    // Comparisons of two clocks, of a clock and an integer in either
+    // order, and of a difference.
+    {"x < y", [](Model& m) { return m.bin(LT, m.id("x"), m.id("y")); }, INVARIANT},
+    {"x > y", [](Model& m) { return m.bin(GT, m.id("x"), m.id("y")); }, INVARIANT},
+    {"n > x", [](Model& m) { return m.bin(GT, m.id("n"), m.id("x")); }, INVARIANT},
+    {"x > n", [](Model& m) { return m.bin(GT, m.id("x"), m.id("n")); }, GUARD},
+    {"n < x", [](Model& m) { return m.bin(LT, m.id("n"), m.id("x")); }, GUARD},
+    {"x < n", [](Model& m) { return m.bin(LT, m.id("x"), m.id("n")); }, INVARIANT},
+    {"x - y > 1", [](Model& m) {
+       return m.bin(GT, m.bin(MINUS, m.id("x"), m.id("y")), m.num(1)); }, INVARIANT},
+    {"1 < x - y", [](Model& m) {
+       return m.bin(LT, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, INVARIANT},
+    // A clock is compared with integers only, not with booleans.
+    {"x < b", [](Model& m) { return m.bin(LT, m.id("x"), m.id("b")); }, FAILS},
+    {"x < x - y", [](Model& m) {
+       return m.bin(LT, m.id("x"), m.bin(MINUS, m.id("x"), m.id("y"))); }, FAILS},
+    {"x >= x - y", [](Model& m) {
+       return m.bin(GE, m.id("x"), m.bin(MINUS, m.id("x"), m.id("y"))); }, FAILS},
+    {"x == y", [](Model& m) { return m.bin(EQ, m.id("x"), m.id("y")); }, GUARD},
+    {"n == x", [](Model& m) { return m.bin(EQ, m.id("n"), m.id("x")); }, GUARD},
+    {"1 == x - y", [](Model& m) {
+       return m.bin(EQ, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, GUARD},
+    {"b == n", [](Model& m) { return m.bin(EQ, m.id("b"), m.id("n")); }, BOOL},
+    // A disequality of two clocks is a constraint as x != 3 is, although
+    // two clocks are equivalent types.
+    {"x != y", [](Model& m) { return m.bin(NEQ, m.id("x"), m.id("y")); },
+     CONSTRAINT},
+    {"n != x", [](Model& m) { return m.bin(NEQ, m.id("n"), m.id("x")); }, CONSTRAINT},
+    {"x - y != 1", [](Model& m) {
+       return m.bin(NEQ, m.bin(MINUS, m.id("x"), m.id("y")), m.num(1)); }, CONSTRAINT},
+    {"b != n", [](Model& m) { return m.bin(NEQ, m.id("b"), m.id("n")); }, BOOL},
+    {"2 == c'", [](Model& m) {
+       return m.bin(EQ, m.num(2), m.un(RATE, m.id("c"))); }, INVARIANT_WR},
+    {"c' != 2", [](Model& m) {
+       return m.bin(NEQ, m.un(RATE, m.id("c")), m.num(2)); }, FAILS},
+    {"n + x", [](Model& m) { return m.bin(PLUS, m.id("n"), m.id("x")); }, CLOCK},
+    {"x - n", [](Model& m) { return m.bin(MINUS, m.id("x"), m.id("n")); }, CLOCK},
+    {"1 + (x - y)", [](Model& m) {
+       return m.bin(PLUS, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, DIFF},
+    {"1 - (x - y)", [](Model& m) {
+       return m.bin(MINUS, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, DIFF},
+    {"x + y", [](Model& m) { return m.bin(PLUS, m.id("x"), m.id("y")); }, FAILS},
     {"x != 3", [](Model& m) { return m.bin(NEQ, m.id("x"), m.num(3)); }, CONSTRAINT},
     {"!(x < 3)", [](Model& m) {
        return m.un(NOT, m.bin(LT, m.id("x"), m.num(3))); }, CONSTRAINT},
@@ -137,6 +179,22 @@ TEST(TypeChecker, AssignmentsAndLeftValues)
      false, {"Integer expected"}},
     {"N++", [](Model& m) { return m.un(POSTINCREMENT, m.id("N")); },
      false, {"Left hand side value expected"}},
+    {"--N", [](Model& m) { return m.un(PREDECREMENT, m.id("N")); },
+     false, {"Left hand side value expected"}},
+    {"N -= 1", [](Model& m) { return m.assign(ASSMINUS, m.id("N"), m.num(1)); },
+     false, {"Left hand side value expected"}},
+    {"n <<= b", [](Model& m) { return m.assign(ASSLSHIFT, m.id("n"), m.id("b")); },
+     true, {}},
+    {"(b ? n : N) = 1", [](Model& m) {
+       return m.assign(ASSIGN, expression_t::createTernary(
+                         INLINEIF, m.id("b"), m.id("n"), m.id("N"), m.next(),
+                         m.id("n").getType()), m.num(1)); },
+     false, {"Left hand side value expected"}},
+    {"(b ? n : n) = 1", [](Model& m) {
+       return m.assign(ASSIGN, expression_t::createTernary(
+                         INLINEIF, m.id("b"), m.id("n"), m.id("n"), m.next(),
+                         m.id("n").getType()), m.num(1)); },
+     true, {}},
     {"x ? 1 : 2", [](Model& m) {
        return expression_t::createTernary(INLINEIF, m.id("x"), m.num(1), m.num(2),
                                           m.next()); },
@@ -161,6 +219,92 @@ TEST(TypeChecker, AssignmentsAndLeftValues)
     TypeChecker checker(&m.sys);
     EXPECT_EQ(c.ok, checker.checkExpression(e));
     EXPECT_EQ(c.errors, m.errors());
+  }
+}
+
+// The three left-value tests, kind by kind: may the expression stand on
+// the left of an assignment, may it be changed, and does it name one
+// place known before the run.
+TEST(TypeChecker, LeftValuesByKind)
+{
+  struct Case
+  {
+    const char* text;
+    Build build;
+    bool lvalue, modifiable, unique;
+  };
+  const Case cases[] = {
+    {"n", [](Model& m) { return m.id("n"); }, true, true, true},
+    {"N", [](Model& m) { return m.id("N"); }, true, false, true},
+    {"1", [](Model& m) { return m.num(1); }, false, false, false},
+    {"n + 1", [](Model& m) { return m.bin(PLUS, m.id("n"), m.num(1)); },
+     false, false, false},
+    {"N = 1", [](Model& m) { return m.assign(ASSIGN, m.id("N"), m.num(1)); },
+     true, true, true},
+    {"a[n] += 1", [](Model& m) {
+       return m.assign(ASSPLUS, m.index(m.id("a"), m.id("n")), m.num(1)); },
+     true, true, false},
+    {"++N", [](Model& m) { return m.un(PREINCREMENT, m.id("N")); },
+     true, true, true},
+    {"--n", [](Model& m) { return m.un(PREDECREMENT, m.id("n")); },
+     true, true, true},
+    {"n++", [](Model& m) { return m.un(POSTINCREMENT, m.id("n")); },
+     false, false, false},
+    {"a[1]", [](Model& m) { return m.index(m.id("a"), m.num(1)); },
+     true, true, true},
+    {"a[N]", [](Model& m) { return m.index(m.id("a"), m.id("N")); },
+     true, true, true},
+    {"a[n]", [](Model& m) { return m.index(m.id("a"), m.id("n")); },
+     true, true, false},
+    {"ca[1]", [](Model& m) { return m.index(m.id("ca"), m.num(1)); },
+     true, false, true},
+    {"r.f", [](Model& m) {
+       return expression_t::createDot(m.id("r"), 0, m.next(), Model::intType()); },
+     true, true, true},
+    {"p.f", [](Model& m) {
+       return expression_t::createDot(m.id("p"), 0, m.next(), Model::intType()); },
+     true, false, true},
+    {"b ? n : n", [](Model& m) {
+       return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
+                                          m.id("n"), m.next()); },
+     true, true, false},
+    {"b ? n : N", [](Model& m) {
+       return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
+                                          m.id("N"), m.next()); },
+     true, false, false},
+    {"b ? n : x", [](Model& m) {
+       return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
+                                          m.id("x"), m.next()); },
+     false, false, false},
+    {"b ? n : 1", [](Model& m) {
+       return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
+                                          m.num(1), m.next()); },
+     false, false, false},
+    {"n + 1, n", [](Model& m) {
+       return m.bin(COMMA, m.bin(PLUS, m.id("n"), m.num(1)), m.id("n")); },
+     true, true, true},
+    {"n, N", [](Model& m) { return m.bin(COMMA, m.id("n"), m.id("N")); },
+     true, false, true},
+    {"n, n + 1", [](Model& m) {
+       return m.bin(COMMA, m.id("n"), m.bin(PLUS, m.id("n"), m.num(1))); },
+     false, false, false},
+    {"(empty)", [](Model&) { return expression_t(); }, false, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    Model m;
+    m.standard();
+    type_t size = type_t::createRange(Model::prim(INT), m.num(0), m.num(5));
+    m.declare("a", type_t::createArray(Model::intType(), size));
+    m.declare("ca", type_t::createArray(Model::constInt(), size));
+    m.declare("r", type_t::createRecord({Model::intType()}, {"f"}));
+    m.declare("p", type_t::createProcess(frame_t::createFrame()));
+    TypeChecker checker(&m.sys);
+    expression_t e = c.build(m);
+    EXPECT_EQ(c.lvalue, checker.isLValue(e));
+    EXPECT_EQ(c.modifiable, checker.isModifiableLValue(e));
+    EXPECT_EQ(c.unique, checker.isUniqueReference(e));
   }
 }
 
@@ -314,6 +458,9 @@ TEST(TypeChecker, Edges)
     {"no guard, no update", [](Model&, edge_t&) {}, {}, {}},
     {"guard x != 3", [](Model& m, edge_t& e) {
        e.guard = m.bin(NEQ, m.id("x"), m.num(3)); },
+     {"Expression of type (constraint) cannot be used as a guard"}, {}},
+    {"guard x != y", [](Model& m, edge_t& e) {
+       e.guard = m.bin(NEQ, m.id("x"), m.id("y")); },
      {"Expression of type (constraint) cannot be used as a guard"}, {}},
     {"guard n++", [](Model& m, edge_t& e) {
        e.guard = m.un(POSTINCREMENT, m.id("n")); },

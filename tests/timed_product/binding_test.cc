@@ -44,8 +44,6 @@ namespace
   {
     const struct { const char* text; bool clock; } cases[] = {
       {"x > 5", true}, {"5 < x", true}, {"v == 1", false},
-      // A negation is judged by its own type: a plain proposition.
-      {"!(x > 5)", false},
       // Not a model expression at all: stored by name, no clock.
       {"no_such_name", false},
     };
@@ -78,18 +76,29 @@ namespace
     EXPECT_EQ("_x4", XYZ::clock_constraint_text(4, 4, 3));
   }
 
-  TEST(BindingDeathTest, PropositionsMentioningClocksMustBeClockConstraints)
+  // A proposition is read in every state it is checked in: one that may
+  // write a variable would change the state space, and a clock anywhere
+  // but in a plain comparison cannot be read on a zone.
+  TEST(BindingDeathTest, RefusedPropositionsEndTheRun)
   {
-    const char* const rejected[] = {"x == 5", "x != 5", "x > y",
-                                    "x > 5 && v == 1"};
-    for (const char* text : rejected)
+    const struct { const char* text; const char* message; } rejected[] = {
+      {"x == 5", "x == 5 is not a valid atomic clock constraint!"},
+      {"x != 5", "x != 5 is not a valid atomic clock constraint!"},
+      {"x > y", "x > y is not a valid atomic clock constraint!"},
+      {"x > 5 && v == 1", " is not a valid atomic clock constraint!"},
+      {"!(x > 5)", "!\\(x > 5\\) is not a valid atomic clock constraint!"},
+      {"x > (y > 2 ? 1 : 0)", " is not a valid atomic clock constraint!"},
+      {"v = 5", "Property must be side-effect free: v = 5"},
+      {"v++ > 0", "Property must be side-effect free: v\\+\\+ > 0"},
+      {"x = 5", "Property must be side-effect free: x = 5"},
+    };
+    for (const auto& c : rejected)
       {
         product_setup s(model);
-        s.prop(text);
+        s.prop(c.text);
         EXPECT_EXIT(XYZ::set_bdd_dict(s.path(), &s.dict()),
-                    ::testing::ExitedWithCode(1),
-                    "is not a valid atomic clock constraint!")
-          << text;
+                    ::testing::ExitedWithCode(1), c.message)
+          << c.text;
       }
   }
 
@@ -111,7 +120,8 @@ namespace
     const struct { const char* text; bool has; bool constraint; } cases[] = {
       {"x > 5", true, true},   {"x <= v", true, true},  {"x == 5", true, false},
       {"x - y < 2", true, false}, {"v > 1", false, false},
-      {"!(x > 5)", false, false},
+      {"!(x > 5)", true, false}, {"x > (y > 2 ? 1 : 0)", true, false},
+      {"v > 1 || x > 1", true, false},
     };
     for (const auto& c : cases)
       {

@@ -106,7 +106,7 @@ namespace
   TEST(Product, PropositionsOverClocksDoNotNarrowTheStoredZone)
   {
     product_setup s(loop);
-    bdd p = s.prop("!(x > 3)");
+    bdd p = s.prop("x > 3");
     s.edge("s0", "s0", p | !p);
     XYZ::tgba_prod_Tgba& prod = s.product();
     const omega::state* init = prod.get_init_state();

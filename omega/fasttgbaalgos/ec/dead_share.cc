@@ -1,8 +1,10 @@
 // The multi-threaded emptiness check, sharing the finished states.
 #include "omega/fasttgbaalgos/ec/dead_share.hh"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
@@ -40,14 +42,20 @@ namespace omega
       stop_terminal_(0), stop_weak_(0), idle_(0), finished_(0),
       option_(std::move(option))
   {
+    // Without a checker, check() would answer "no accepting run"
+    // without searching.
+    if (tn_ < 1)
+      throw std::invalid_argument("The multi-threaded check needs at least "
+                                  "one thread, not "
+                                  + std::to_string(tn_) + ".");
     const ht_key_type* kt = fasttgba_state_key_type();
-    int n = tn_ > 0 ? tn_ : 0;
-    uf_ = new uf(uf_alloc(kt, 12, n), n);
-    os_ = new openset(open_set_alloc(kt, 12, n), n);
-    sht_ = new sharedhashtable(ht_alloc(kt, 12), n);
+    uf_ = new uf(uf_alloc(kt, 12, tn_), tn_);
+    // A slot for every thread index of the open set's users: DECOMP_EC
+    // may place its terminal checkers beyond the thread count, one per
+    // part at most (strong checkers always come first and within it).
+    os_ = new openset(open_set_alloc(kt, 12, std::max(tn_, 3)), tn_);
+    sht_ = new sharedhashtable(ht_alloc(kt, 12), tn_);
 
-    if (tn_ <= 0)
-      return;
     for (int k = 0; k < tn_; ++k)
       {
         bool swarm = k != 0;
@@ -152,9 +160,13 @@ namespace omega
       {
         int parts = 1 + (i->have_weak() ? 1 : 0)
           + (i->have_terminal() ? 1 : 0);
-        strong = tn_ / parts + tn_ % parts;
-        weak = i->have_weak() ? tn_ / parts : 0;
-        terminal = i->have_terminal() ? tn_ / parts : 0;
+        // Every part gets at least one checker; with fewer threads than
+        // parts, the checkers beyond the thread count run in a later
+        // round (see check()).
+        int share = std::max(1, tn_ / parts);
+        weak = i->have_weak() ? share : 0;
+        terminal = i->have_terminal() ? share : 0;
+        strong = std::max(1, tn_ - weak - terminal);
       }
     for (int k = 0; k < strong; ++k)
       if (k % 2)
@@ -221,11 +233,11 @@ namespace omega
 
   bool dead_share::check()
   {
-    if (policy_ == DECOMP_EC_SEQ && tn_ > 0)
+    size_t group = static_cast<size_t>(tn_);
+    if (policy_ == DECOMP_EC_SEQ)
       {
         // The group built last runs first, tn_ threads at a time.
         size_t count = chk_.size();
-        size_t group = static_cast<size_t>(tn_);
         while (count > 0)
           {
             size_t from = count > group ? count - group : 0;
@@ -234,6 +246,14 @@ namespace omega
               break;
             count = from;
           }
+      }
+    else if (policy_ == DECOMP_EC && chk_.size() > group)
+      {
+        // More parts than threads: one checker of each part, the parts
+        // without a thread searched once the first round is over.
+        for (size_t from = 0; from < chk_.size() && !stop_.load();
+             from += group)
+          run(from, std::min(chk_.size(), from + group));
       }
     else
       run(0, chk_.size());

@@ -46,15 +46,18 @@ namespace omega
 
     // Builds the shared structures and one checker per thread.  Checker k
     // works on automaton k of the instanciator, so `thread_number` must
-    // not exceed the automata it holds.  Policies outside the table build
-    // as DECOMP_TACAS13_TUC13.
+    // not exceed the automata it holds; below 1 it throws
+    // std::invalid_argument.  DECOMP_EC gives every part of the
+    // instanciator at least one checker, also with fewer threads than
+    // parts.  Policies outside the table build as DECOMP_TACAS13_TUC13.
     dead_share(instanciator* i, int thread_number, DeadSharePolicy policy,
                std::string option = "");
     ~dead_share() override;
     dead_share(const dead_share&) = delete;
     dead_share& operator=(const dead_share&) = delete;
 
-    // Runs the checkers, one thread each.  One object is checked once.
+    // Runs the checkers, one thread each, at most `thread_number` at a
+    // time.  One object is checked once.
     bool check() override;
     virtual std::string csv();
     // Prints every checker's statistics.  Requires at least one checker.

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -100,6 +101,19 @@ namespace omega
       l->removed(from);
     std::vector<tgba_succ_iterator*> to_remove;
     tgba_succ_iterator* i = ecs->aut->succ_iter(from);
+    // An exception of the automaton (an evaluation error of the model)
+    // leaves the walk: the iterators it holds are released.
+    struct release_on_exit
+    {
+      tgba_succ_iterator*& current;
+      std::vector<tgba_succ_iterator*>& waiting;
+      ~release_on_exit()
+      {
+        delete current;
+        for (tgba_succ_iterator* w : waiting)
+          delete w;
+      }
+    } guard{i, to_remove};
     for (;;)
       {
         for (i->first(); !i->done(); i->next())
@@ -121,6 +135,7 @@ namespace omega
               }
           }
         delete i;
+        i = nullptr;
         if (to_remove.empty())
           break;
         i = to_remove.back();
@@ -140,9 +155,10 @@ namespace omega
     ecs_->h->insert(s, n);
     ecs_->root.push(n);
     arc.push_back(acc);
-    tgba_succ_iterator* iter = a_->succ_iter(s);
+    std::unique_ptr<tgba_succ_iterator> iter(a_->succ_iter(s));
     iter->first();
-    todo.emplace_back(s, iter);
+    todo.emplace_back(s, iter.get());
+    iter.release();
     inc_depth();
   }
 
@@ -190,6 +206,18 @@ namespace omega
     if (!first_search())
       return nullptr;
     todo_stack todo;
+    // The search leaves through an exception of the automaton (an
+    // evaluation error of the model) with iterators still on the stack;
+    // every other way out empties the stack first.
+    struct release_on_exit
+    {
+      todo_stack& todo;
+      ~release_on_exit()
+      {
+        for (const auto& entry : todo)
+          delete entry.second;
+      }
+    } guard{todo};
     // The acceptance conditions of the transition that entered each SCC
     // of the root stack.
     std::vector<bdd> arc;

@@ -1,0 +1,38 @@
+// Whole runs of tmc for the end-to-end tests: the folders of the example
+// and faulty models, a run on a model and a property file, and a property
+// file written into a temporary directory.
+#ifndef TMC_TESTS_E2E_E2E_RUN_HH
+#define TMC_TESTS_E2E_E2E_RUN_HH
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/run_program.hh"
+#include "tests/common/temp_dir.hh"
+
+namespace tmc_test
+{
+  const std::string examples = std::string(TMC_SOURCE_DIR) + "/examples/";
+  const std::string models = std::string(TMC_SOURCE_DIR) + "/tests/e2e/models/";
+
+  inline program_result tmc(const std::string& model,
+                            const std::string& property,
+                            std::vector<std::string> options = {})
+  {
+    std::vector<std::string> argv = {tmc_path(), model, property};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return run_program(argv);
+  }
+
+  // "property.prop" in `dir`, holding `text` and a line end.
+  inline std::string property_file(const temp_dir& dir,
+                                   const std::string& text)
+  {
+    std::string path = dir.path() + "property.prop";
+    std::ofstream(path, std::ios::binary) << text << '\n';
+    return path;
+  }
+}
+
+#endif

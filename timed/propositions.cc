@@ -1,0 +1,86 @@
+// The acceptance test of the property's propositions, shared by the
+// binding of both routes.
+#include "timed/propositions.hh"
+
+#include <iostream>
+#include <set>
+
+#include "nta/symbols.hh"
+#include "timed/timed_core.hh"
+
+namespace rovozo
+{
+  namespace C = NTA::Constants;
+
+  namespace
+  {
+    bool has_clock_type(NTA::expression_t e)
+    {
+      for (uint32_t i = 0; i < e.getSize(); ++i)
+        if (has_clock_type(e[i]))
+          return true;
+      return e.getType().is(C::CLOCK);
+    }
+  }
+
+  bool mentions_clock(NTA::expression_t e)
+  {
+    if (e.empty())
+      return false;
+    if (has_clock_type(e))
+      return true;
+    // Names of clock arrays and the reads of called functions are not
+    // visible in the types of the nodes.
+    std::set<NTA::symbol_t> reads;
+    e.collectPossibleReads(reads);
+    for (const NTA::symbol_t& s : reads)
+      if (s.getType().stripArray().is(C::CLOCK))
+        return true;
+    return false;
+  }
+
+  bool is_clock_comparison(NTA::expression_t e)
+  {
+    if (e.empty() || e.getSize() != 2)
+      return false;
+    switch (e.getKind())
+      {
+      case C::LT:
+      case C::LE:
+      case C::GE:
+      case C::GT:
+        break;
+      default:
+        return false;
+      }
+    const bool left = e[0].getType().is(C::CLOCK);
+    const bool right = e[1].getType().is(C::CLOCK);
+    if (left == right)
+      return false;
+    return !mentions_clock(left ? e[1] : e[0]);
+  }
+
+  std::string proposition_refusal(const std::string& name,
+                                  NTA::expression_t e)
+  {
+    if (e.empty())
+      return "";
+    if (e.changesAnyVariable())
+      return "\nProperty must be side-effect free: " + name + "\n";
+    if (mentions_clock(e) && !is_clock_comparison(e))
+      return "\n" + e.toString(false)
+        + " is not a valid atomic clock constraint!";
+    return "";
+  }
+
+  bool bind_proposition(const std::string& name, NTA::expression_t e)
+  {
+    const std::string refusal = proposition_refusal(name, e);
+    if (!refusal.empty())
+      {
+        std::cerr << refusal;
+        endRun(1);
+      }
+    return mentions_clock(e);
+  }
+}
