@@ -1,3 +1,4 @@
+// Word-array utilities of the zone library: fill, compare, copy, count, sort.
 #include "dbm/base.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Hashes of word, halfword and byte arrays; doubling of bucket arrays.
 #include "dbm/hash.hh"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The minimal constraint graph of a zone and its compact word format.
 #include "dbm/mingraph.hh"
 
 #include "dbm/base.hh"

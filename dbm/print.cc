@@ -1,3 +1,4 @@
+// The text forms of raw bounds, matrices, constraints, zones and federations.
 #include "dbm/print.hh"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The labelled debug listing of a parsed system.
 #include "misc/print_info_nta.hh"
 
 #include <iostream>

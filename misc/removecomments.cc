@@ -1,3 +1,4 @@
+// Removal of the comments of a property file before its lines are read.
 #include "misc/removecomments.hh"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// The writer of a parsed system as one Graphviz graph.
 #include "misc/xml2dot.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The writer of a parsed system as model text in the new text syntax.
 #include "misc/xml2xta.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The default reports of every builder: refusals of what it lacks.
 #include "nta/abstractbuilder.hh"
 
 #include <cstdarg>

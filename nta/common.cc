@@ -1,3 +1,4 @@
+// Names of the node kinds, and the report of a failed internal assertion.
 #include "nta/common.hh"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Expressions of the model language: shared expression trees.
 #include "nta/expression.hh"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The builder of expressions and types.
 #include "nta/expressionbuilder.hh"
 
 #include <boost/format.hpp>

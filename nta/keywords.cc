@@ -1,3 +1,4 @@
+// The keywords of the model text and the syntax modes of each.
 #include "nta/keywords.hh"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The entry points of the model reader, for XML and text models.
 #include "nta/modelreader.hh"
 
 #include <string>

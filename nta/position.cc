@@ -1,3 +1,4 @@
+// Positions of model text and the table that maps them to lines.
 #include "nta/position.hh"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The writer of the elements of a parsed model as model text.
 #include "nta/prettyprinter.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// Statements of function bodies and the visitors over them.
 #include "nta/statement.hh"
 
 using namespace NTA;

@@ -1,3 +1,4 @@
+// The builder of declarations, functions and statements of the model language.
 #include "nta/statementbuilder.hh"
 
 using namespace NTA;

@@ -1,3 +1,4 @@
+// Symbols, frames (scopes) and closed integer intervals.
 #include "nta/symbols.hh"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The parsed system: declarations, templates, instances and processes.
 #include "nta/system.hh"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The builder of a whole system, from templates to the system line.
 #include "nta/systembuilder.hh"
 
 #include <boost/format.hpp>

@@ -1,3 +1,4 @@
+// Types of the model language: shared trees of type nodes.
 #include "nta/type.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The type checker, the last stage of reading a model.
 #include "nta/typechecker.hh"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The reader of models in the XML form, Büchi marks included.
 #include "nta/xmlreader.hh"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Explicit Kripke structures: named states and their labelled transitions.
 #include "omega/kripke/kripkeexplicit.hh"
 
 #include <cstdint>

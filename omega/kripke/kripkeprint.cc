@@ -1,3 +1,4 @@
+// The text forms of the reachable part of a Kripke structure.
 #include "omega/kripke/kripkeprint.hh"
 
 #include <ostream>

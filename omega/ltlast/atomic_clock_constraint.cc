@@ -1,3 +1,4 @@
+// Clock-constraint atoms over property clocks and their unique table.
 #include "omega/ltlast/atomic_clock_constraint.hh"
 
 #include <cassert>

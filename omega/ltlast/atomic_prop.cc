@@ -1,3 +1,4 @@
+// Atomic propositions and their unique table.
 #include "omega/ltlast/atomic_prop.hh"
 
 #include <cassert>

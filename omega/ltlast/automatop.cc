@@ -1,3 +1,4 @@
+// Automaton operators and their unique table.
 #include "omega/ltlast/automatop.hh"
 
 #include <cassert>

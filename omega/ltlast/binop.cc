@@ -1,3 +1,4 @@
+// Binary operators and their unique table.
 #include "omega/ltlast/binop.hh"
 
 #include <cassert>

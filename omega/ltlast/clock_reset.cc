@@ -1,3 +1,4 @@
+// Clock-reset atoms over property clocks and their unique table.
 #include "omega/ltlast/clock_reset.hh"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The constants true and false.
 #include "omega/ltlast/constant.hh"
 
 #include <cassert>

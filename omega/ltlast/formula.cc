@@ -1,3 +1,5 @@
+// The root of every temporal formula node: references, ordering and hashing of
+// formulas.
 #include "omega/ltlast/formula.hh"
 
 #include <cassert>

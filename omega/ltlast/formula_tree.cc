@@ -1,3 +1,4 @@
+// Formula templates, the labels of the automata of automaton operators.
 #include "omega/ltlast/formula_tree.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// N-ary conjunction and disjunction and their unique table.
 #include "omega/ltlast/multop.hh"
 
 #include <algorithm>

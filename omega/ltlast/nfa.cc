@@ -1,3 +1,4 @@
+// Small nondeterministic automata over formula templates.
 #include "omega/ltlast/nfa.hh"
 
 #include <cassert>

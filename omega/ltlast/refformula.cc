@@ -1,3 +1,4 @@
+// The base of the reference-counted formula nodes.
 #include "omega/ltlast/refformula.hh"
 
 #include <cassert>

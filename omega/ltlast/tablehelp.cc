@@ -1,3 +1,4 @@
+// Helpers shared by the unique tables of the formula node classes.
 #include "omega/ltlast/tablehelp.hh"
 
 #include <functional>

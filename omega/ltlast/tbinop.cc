@@ -1,3 +1,4 @@
+// Timed until and release operators, and the registry of property clocks.
 #include "omega/ltlast/tbinop.hh"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The pending obligation of a timed operator in the next step.
 #include "omega/ltlast/timed_next.hh"
 
 #include <cassert>

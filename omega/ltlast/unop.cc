@@ -1,3 +1,4 @@
+// Unary operators and their unique table.
 #include "omega/ltlast/unop.hh"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The environment that accepts only declared names.
 #include "omega/ltlenv/declenv.hh"
 
 #include "omega/ltlast/atomic_prop.hh"

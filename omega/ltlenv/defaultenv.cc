@@ -1,3 +1,4 @@
+// The environment that accepts every proposition name.
 #include "omega/ltlenv/defaultenv.hh"
 
 #include "omega/ltlast/atomic_prop.hh"

@@ -1,3 +1,4 @@
+// The printer of a property's parse errors, with carets under the columns.
 #include <ostream>
 
 #include "omega/ltlparse/public.hh"

@@ -1,3 +1,4 @@
+// Files of formulas, one formula a line.
 #include "omega/ltlparse/ltlfile.hh"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The complement of sets of acceptance conditions.
 #include "omega/misc/acccompl.hh"
 
 namespace omega

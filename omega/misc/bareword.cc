@@ -1,3 +1,4 @@
+// Bare words: names that the writers may print without quotes.
 #include "omega/misc/bareword.hh"
 
 #include "omega/misc/escape.hh"

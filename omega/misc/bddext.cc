@@ -1,3 +1,4 @@
+// Operations on BDDs that the BDD package itself does not offer.
 #include "omega/misc/bddext.hh"
 
 #include <utility>

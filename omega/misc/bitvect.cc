@@ -1,3 +1,4 @@
+// Fixed-size bit vectors stored in one allocation, and arrays of them.
 #include "omega/misc/bitvect.hh"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Quoting and trimming of strings for the writers of automata and reports.
 #include "omega/misc/escape.hh"
 
 #include <cctype>

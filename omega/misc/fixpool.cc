@@ -1,3 +1,4 @@
+// A pool of memory blocks of one fixed size.
 #include "omega/misc/fixpool.hh"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Format texts whose %-directives are filled by registered printables.
 #include "omega/misc/formater.hh"
 
 namespace omega

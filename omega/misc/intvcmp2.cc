@@ -1,3 +1,4 @@
+// Compression of sequences of small non-negative integers, several to a word.
 #include "omega/misc/intvcmp2.hh"
 
 #include <cstdint>

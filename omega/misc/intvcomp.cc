@@ -1,3 +1,4 @@
+// Compression of sequences of 32-bit integers into a stream of words.
 #include "omega/misc/intvcomp.hh"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The report of a broken internal invariant, which stops the process.
 #include "omega/misc/invariant.hh"
 
 #include <cstdio>

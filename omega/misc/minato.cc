@@ -1,3 +1,4 @@
+// Enumeration of an irredundant sum-of-products cover of a BDD.
 #include "omega/misc/minato.hh"
 
 #include "omega/misc/bddext.hh"

@@ -1,3 +1,4 @@
+// Named integer options read from a short option text.
 #include "omega/misc/optionmap.hh"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Small random-number functions over the standard library's generator.
 #include "omega/misc/random.hh"
 
 #include <cmath>

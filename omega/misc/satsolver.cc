@@ -1,3 +1,4 @@
+// Running an external SAT solver and reading its answer.
 #include "omega/misc/satsolver.hh"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Processor-time timers and a table of named timers.
 #include "omega/misc/timer.hh"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The dictionary of BDD variables shared by every automaton of a run.
 #include "omega/tgba/bdddict.hh"
 
 #include <iostream>

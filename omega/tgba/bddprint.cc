@@ -1,3 +1,4 @@
+// Printing BDDs with the names of the formulas their variables stand for.
 #include "omega/tgba/bddprint.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// Formulas read as Boolean combinations of atoms, and back.
 #include "omega/tgba/formula2bdd.hh"
 
 #include "omega/ltlast/allnodes.hh"

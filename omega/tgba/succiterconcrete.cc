@@ -1,3 +1,4 @@
+// The successor iterator of a symbolic automaton.
 #include "omega/tgba/succiterconcrete.hh"
 
 #include "omega/misc/invariant.hh"

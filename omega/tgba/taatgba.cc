@@ -1,3 +1,4 @@
+// Transition-based alternating automata, explored as Büchi automata.
 #include "omega/tgba/taatgba.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The defaults of the automaton interface: supports, annotations, projections.
 #include "omega/tgba/tgba.hh"
 
 namespace omega

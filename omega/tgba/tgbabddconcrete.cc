@@ -1,3 +1,4 @@
+// Symbolic automata: the transition relation as one BDD.
 #include "omega/tgba/tgbabddconcrete.hh"
 
 #include "omega/misc/bddext.hh"

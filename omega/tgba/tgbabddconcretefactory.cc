@@ -1,3 +1,4 @@
+// The builder of symbolic automata.
 #include "omega/tgba/tgbabddconcretefactory.hh"
 
 #include "omega/misc/bddext.hh"

@@ -1,3 +1,4 @@
+// The synchronous product of two symbolic automata, itself symbolic.
 #include "omega/tgba/tgbabddconcreteproduct.hh"
 
 #include "omega/misc/invariant.hh"

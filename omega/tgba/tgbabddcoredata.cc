@@ -1,3 +1,4 @@
+// The data shared by a symbolic automaton, its factory and its iterator.
 #include "omega/tgba/tgbabddcoredata.hh"
 
 #include "omega/misc/invariant.hh"

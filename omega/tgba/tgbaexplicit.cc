@@ -1,3 +1,4 @@
+// Explicit automata: states and transitions stored in memory.
 #include "omega/tgba/tgbaexplicit.hh"
 
 #include "omega/ltlast/constant.hh"

@@ -1,3 +1,4 @@
+// Complementation of generalised Büchi automata with ranks.
 #include "omega/tgba/tgbakvcomplement.hh"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Views of an automaton that hide some of its states.
 #include "omega/tgba/tgbamask.hh"
 
 #include <vector>

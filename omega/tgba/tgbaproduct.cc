@@ -1,3 +1,4 @@
+// The synchronous product of two automata, explored on the fly.
 #include "omega/tgba/tgbaproduct.hh"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// An automaton that forwards every operation to another one.
 #include "omega/tgba/tgbaproxy.hh"
 
 #include "omega/tgba/bdddict.hh"

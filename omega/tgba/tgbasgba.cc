@@ -1,3 +1,4 @@
+// Generalised Büchi automata with their acceptance moved onto states.
 #include "omega/tgba/tgbasgba.hh"
 
 #include "omega/ltlast/constant.hh"

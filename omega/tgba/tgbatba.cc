@@ -1,3 +1,4 @@
+// Degeneralisation on the fly, to a single acceptance condition.
 #include "omega/tgba/tgbatba.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The union of the languages of two automata, on the fly.
 #include "omega/tgba/tgbaunion.hh"
 
 #include "omega/misc/invariant.hh"

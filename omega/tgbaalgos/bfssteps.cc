@@ -1,3 +1,4 @@
+// Breadth-first search from a state to the first transition wanted.
 #include "omega/tgbaalgos/bfssteps.hh"
 
 #include <deque>

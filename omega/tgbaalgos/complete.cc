@@ -1,3 +1,4 @@
+// Completion of automata: every state gets a transition for every valuation.
 #include "omega/tgbaalgos/complete.hh"
 
 #include "omega/ltlast/constant.hh"

@@ -1,3 +1,4 @@
+// Splitting an automaton along the paths of its component graph.
 #include "omega/tgbaalgos/cutscc.hh"
 
 #include <climits>

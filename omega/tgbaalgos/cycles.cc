@@ -1,3 +1,4 @@
+// Enumeration of the elementary cycles of a strongly connected component.
 #include "omega/tgbaalgos/cycles.hh"
 
 #include <iostream>

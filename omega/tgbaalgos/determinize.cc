@@ -1,3 +1,4 @@
+// Determinisation of transition-based Büchi automata by subsets.
 #include "omega/tgbaalgos/determinize.hh"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The writer of the reachable part of an automaton as a Graphviz graph.
 #include "omega/tgbaalgos/dotty.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The default attributes of the nodes and edges of the Graphviz writer.
 #include "omega/tgbaalgos/dottydec.hh"
 
 namespace omega

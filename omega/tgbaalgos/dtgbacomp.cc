@@ -1,3 +1,4 @@
+// Complementation of deterministic generalised Büchi automata.
 #include "omega/tgbaalgos/dtgbacomp.hh"
 
 #include "omega/ltlast/constant.hh"

@@ -1,3 +1,4 @@
+// Explicit copies of the reachable part of any automaton.
 #include "omega/tgbaalgos/dupexp.hh"
 
 #include "omega/tgbaalgos/reachiter.hh"

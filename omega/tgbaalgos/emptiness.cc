@@ -1,3 +1,4 @@
+// Emptiness checks: accepting runs, options, statistics, instantiator.
 #include "omega/tgbaalgos/emptiness.hh"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The Tarjan-based emptiness check of Geldenhuys and Valmari.
 #include "omega/tgbaalgos/gv04.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// Determinism and completeness tests of the reachable part of an automaton.
 #include "omega/tgbaalgos/isdet.hh"
 
 #include <deque>

@@ -1,3 +1,4 @@
+// The untimed entry of the tableau translation, which refuses timed formulas.
 #include "omega/tgbaalgos/ltl2tgba_fm.hh"
 
 #include <stdexcept>

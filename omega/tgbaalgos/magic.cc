@@ -1,3 +1,4 @@
+// Magic search: a nested depth-first emptiness check.
 #include "omega/tgbaalgos/magic.hh"
 
 #include <unordered_map>

@@ -1,3 +1,4 @@
+// The pieces of the tableau translation: bookkeeping and expansion.
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
 
 #include <vector>

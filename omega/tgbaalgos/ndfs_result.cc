@@ -1,3 +1,4 @@
+// What the nested depth-first checks share, and their accepting runs.
 #include "omega/tgbaalgos/ndfs_result.hh"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The writer of Büchi automata as Promela never claims.
 #include "omega/tgbaalgos/neverclaim.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// The subset construction.
 #include "omega/tgbaalgos/powerset.hh"
 
 #include <deque>

@@ -1,3 +1,4 @@
+// The part of an accepting run that belongs to one operand of a product.
 #include "omega/tgbaalgos/projrun.hh"
 
 namespace omega

@@ -1,3 +1,4 @@
+// Visits of the reachable part of an automaton, through a subclass's hooks.
 #include "omega/tgbaalgos/reachiter.hh"
 
 #include <cassert>

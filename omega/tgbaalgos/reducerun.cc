@@ -1,3 +1,4 @@
+// Shorter accepting runs, and accepting runs as automata.
 #include "omega/tgbaalgos/reducerun.hh"
 
 #include <unordered_map>

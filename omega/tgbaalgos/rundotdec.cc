@@ -1,3 +1,4 @@
+// The decorator that draws an accepting run into a Graphviz picture.
 #include "omega/tgbaalgos/rundotdec.hh"
 
 #include <sstream>

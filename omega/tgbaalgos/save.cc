@@ -1,3 +1,4 @@
+// The writer of automata in a line-oriented text format.
 #include "omega/tgbaalgos/save.hh"
 
 #include <ostream>

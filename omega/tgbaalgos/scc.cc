@@ -1,3 +1,4 @@
+// The strongly connected components of the reachable part of an automaton.
 #include "omega/tgbaalgos/scc.hh"
 
 #include <deque>

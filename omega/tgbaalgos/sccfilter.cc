@@ -1,3 +1,4 @@
+// Simplifications of an automaton through its strongly connected components.
 #include "omega/tgbaalgos/sccfilter.hh"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The nested depth-first emptiness check of Schwoon and Esparza.
 #include "omega/tgbaalgos/se05.hh"
 
 #include <unordered_map>

@@ -1,3 +1,4 @@
+// Counts of sub-transitions, and statistics printed through %-directives.
 #include "omega/tgbaalgos/stat_printer.hh"
 
 #include "omega/ltlvisit/tostring.hh"

@@ -1,3 +1,4 @@
+// Counts of the reachable states and transitions of an automaton.
 #include "omega/tgbaalgos/stats.hh"
 
 #include <ostream>

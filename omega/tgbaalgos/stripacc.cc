@@ -1,3 +1,4 @@
+// The reachable transition system of an automaton, without acceptance.
 #include "omega/tgbaalgos/stripacc.hh"
 
 #include "omega/tgbaalgos/reachiter.hh"

@@ -1,3 +1,4 @@
+// A nested depth-first emptiness check for generalised Büchi acceptance.
 #include "omega/tgbaalgos/tau03.hh"
 
 #include <unordered_map>

@@ -1,3 +1,4 @@
+// The optimised nested depth-first check for generalised Büchi acceptance.
 #include "omega/tgbaalgos/tau03opt.hh"
 
 #include <unordered_map>

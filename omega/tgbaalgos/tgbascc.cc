@@ -1,3 +1,4 @@
+// An automaton shown unchanged, with the components of its states.
 #include "omega/tgbaalgos/tgbascc.hh"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Complementation of weak deterministic Büchi automata, as a view.
 #include "omega/tgbaalgos/wdbacomp.hh"
 
 #include "omega/ltlast/constant.hh"

@@ -1,3 +1,4 @@
+// Checkers of the parts of an automaton split by component strength.
 #include "omega/fasttgbaalgos/ec/decomposed_ec.hh"
 
 #include <algorithm>

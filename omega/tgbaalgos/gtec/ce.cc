@@ -1,3 +1,4 @@
+// The accepting run of a Couvreur check, computed from its finished search.
 #include "omega/tgbaalgos/gtec/ce.hh"
 
 #include <ostream>

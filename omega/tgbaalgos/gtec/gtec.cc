@@ -1,3 +1,4 @@
+// Couvreur's SCC-based emptiness check.
 #include "omega/tgbaalgos/gtec/gtec.hh"
 
 #include <deque>

@@ -1,3 +1,4 @@
+// The numbered state heap of Couvreur's check.
 #include "omega/tgbaalgos/gtec/nsheap.hh"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The stack of SCC roots of Couvreur's check.
 #include "omega/tgbaalgos/gtec/sccstack.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What a Couvreur search leaves behind for its counter-example.
 #include "omega/tgbaalgos/gtec/status.hh"
 
 #include <ostream>
