@@ -11,7 +11,8 @@
 // returns that many writable words, never null (it throws instead, and the
 // writer then throws the same).  What it returns belongs to the
 // allocator's owner.
-struct allocator_t {
+struct allocator_t
+{
   void* allocData;
   int32_t* (*allocFunction)(uint32_t nbWords, void* allocData);
 };
@@ -24,7 +25,8 @@ struct allocator_t {
 uint32_t dbm_analyzeForMinDBM(const raw_t* dbm, cindex_t dim, uint32_t* bits);
 // Drops the trivial lower bounds x_j >= 0 from a graph of n bits made by
 // dbm_analyzeForMinDBM for the same zone; returns the new count; O(dim).
-uint32_t dbm_cleanBitMatrix(const raw_t* dbm, cindex_t dim, uint32_t* bits, uint32_t n);
+uint32_t dbm_cleanBitMatrix(const raw_t* dbm, cindex_t dim, uint32_t* bits,
+                            uint32_t n);
 
 // The compact form of a closed non-empty zone, written after `offset`
 // words that are left for the caller, in memory from `allocator`, which
@@ -36,12 +38,14 @@ uint32_t dbm_cleanBitMatrix(const raw_t* dbm, cindex_t dim, uint32_t* bits, uint
 // bounds are packed two to a word when they all fit in 16 bits.  O(dim^3)
 // with `minimizeGraph`, O(dim^2) otherwise; throws std::bad_alloc when
 // scratch memory runs out.
-int32_t* dbm_writeToMinDBMWithOffset(const raw_t* dbm, cindex_t dim, bool minimizeGraph,
-                                     bool tryConstraints16, uint32_t offset, allocator_t allocator);
+int32_t* dbm_writeToMinDBMWithOffset(const raw_t* dbm, cindex_t dim,
+                                     bool minimizeGraph, bool tryConstraints16,
+                                     uint32_t offset, allocator_t allocator);
 // The same from a graph already analysed: `bits` and `n` come from
 // dbm_analyzeForMinDBM on the same zone, and the trivial lower bounds are
 // cleared from `bits` here.  O(dim^2).
-int32_t* dbm_writeAnalyzedDBM(const raw_t* dbm, cindex_t dim, uint32_t* bits, uint32_t n,
-                              bool tryConstraints16, uint32_t offset, allocator_t allocator);
+int32_t* dbm_writeAnalyzedDBM(const raw_t* dbm, cindex_t dim, uint32_t* bits,
+                              uint32_t n, bool tryConstraints16,
+                              uint32_t offset, allocator_t allocator);
 
 #endif

@@ -467,9 +467,7 @@ void AbstractBuilder::process(const char*)
   throw NotSupportedException("process is not supported");
 }
 
-void AbstractBuilder::done()
-{
-}
+void AbstractBuilder::done() {}
 
 void AbstractBuilder::property()
 {

@@ -12,18 +12,14 @@ namespace omega
     {
     }
 
-    ref_formula::~ref_formula()
-    {
-    }
+    ref_formula::~ref_formula() {}
 
-    void
-    ref_formula::ref_() const
+    void ref_formula::ref_() const
     {
       ++ref_counter_;
     }
 
-    bool
-    ref_formula::unref_() const
+    bool ref_formula::unref_() const
     {
       assert(ref_counter_ > 0);
       return --ref_counter_ == 0;

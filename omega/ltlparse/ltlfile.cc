@@ -10,7 +10,8 @@ namespace omega
 {
   namespace ltl
   {
-    ltl_file::ltl_file(const std::string& filename) : in_(filename)
+    ltl_file::ltl_file(const std::string& filename)
+      : in_(filename)
     {
       if (!in_)
         {

@@ -39,8 +39,7 @@ namespace omega
       return i->second;
 
     bdd res = all_acc_;
-    for (bdd cur = acc; cur != bddtrue && cur != bddfalse;
-         cur = bdd_high(cur))
+    for (bdd cur = acc; cur != bddtrue && cur != bddfalse; cur = bdd_high(cur))
       res &= bdd_nithvar(bdd_var(cur));
     reverse_memo_.emplace(acc, res);
     return res;

@@ -21,8 +21,7 @@ namespace omega
     if (!(ascii_letter(c) || c == '_' || c == '.'))
       return false;
     while ((c = *++str))
-      if (!(ascii_letter(c) || (c >= '0' && c <= '9') || c == '_'
-            || c == '.'))
+      if (!(ascii_letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.'))
         return false;
     return true;
   }

@@ -18,8 +18,11 @@ namespace omega
   }
 
   fixed_size_pool::fixed_size_pool(size_t size)
-    : size_(round_block(size)), freelist_(nullptr), free_start_(nullptr),
-      free_end_(nullptr), chunklist_(nullptr)
+    : size_(round_block(size)),
+      freelist_(nullptr),
+      free_start_(nullptr),
+      free_end_(nullptr),
+      chunklist_(nullptr)
   {
   }
 

@@ -8,8 +8,8 @@ namespace omega
 {
   void invariant_failed(const char* file, int line, const char* condition)
   {
-    std::fprintf(stderr, "%s:%d: Assertion `%s' failed.\n",
-                 file, line, condition);
+    std::fprintf(stderr, "%s:%d: Assertion `%s' failed.\n", file, line,
+                 condition);
     std::fflush(stderr);
     std::abort();
   }

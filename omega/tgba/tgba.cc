@@ -21,8 +21,8 @@ namespace omega
   }
 
   bdd tgba::cached_support(const state* s, const state*& last_input,
-                            bdd& last_output,
-                            bdd (tgba::*compute)(const state*) const) const
+                           bdd& last_output,
+                           bdd (tgba::*compute)(const state*) const) const
   {
     if (!last_input || last_input->compare(s) != 0)
       {

@@ -8,8 +8,8 @@ namespace omega
 {
   const int state_explicit_number::default_val = 0;
   const std::string state_explicit_string::default_val("empty");
-  const ltl::formula* const state_explicit_formula::default_val =
-    ltl::constant::true_instance();
+  const ltl::formula* const state_explicit_formula::default_val
+    = ltl::constant::true_instance();
 
   std::string explicit_label_text(int label)
   {

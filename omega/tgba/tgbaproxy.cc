@@ -21,9 +21,9 @@ namespace omega
     return original_->get_init_state();
   }
 
-  tgba_succ_iterator*
-  tgba_proxy::succ_iter(const state* local_state, const state* global_state,
-                        const tgba* global_automaton) const
+  tgba_succ_iterator* tgba_proxy::succ_iter(const state* local_state,
+                                            const state* global_state,
+                                            const tgba* global_automaton) const
   {
     return original_->succ_iter(local_state, global_state, global_automaton);
   }

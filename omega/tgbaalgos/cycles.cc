@@ -8,7 +8,8 @@
 namespace omega
 {
   enumerate_cycles::enumerate_cycles(const scc_map& map)
-    : aut_(map.get_aut()), sm_(map)
+    : aut_(map.get_aut()),
+      sm_(map)
   {
   }
 

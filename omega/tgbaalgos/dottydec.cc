@@ -3,13 +3,9 @@
 
 namespace omega
 {
-  dotty_decorator::dotty_decorator()
-  {
-  }
+  dotty_decorator::dotty_decorator() {}
 
-  dotty_decorator::~dotty_decorator()
-  {
-  }
+  dotty_decorator::~dotty_decorator() {}
 
   std::string dotty_decorator::state_decl(const tgba*, const state*, int,
                                           tgba_succ_iterator*,

@@ -35,7 +35,8 @@ namespace omega
       // postpones every promise of `promises` on all its transitions.
       formula_canonizer(translate_dict& dict, bool fair_loop_approx,
                         const bdd& promises)
-        : dict_(dict), fair_loop_approx_(fair_loop_approx),
+        : dict_(dict),
+          fair_loop_approx_(fair_loop_approx),
           promises_(promises)
       {
         b2f_[bddtrue] = constant::true_instance();
@@ -116,8 +117,9 @@ namespace omega
       // another conjunct implies (F b & S -> S), which would make a loop
       // through S accepting without b ever holding.
       explicit destination_reducer(int options)
-        : options_(options & ~(ltl::Reduce_Containment_Checks
-                               | ltl::Reduce_Containment_Checks_Stronger))
+        : options_(options
+                   & ~(ltl::Reduce_Containment_Checks
+                       | ltl::Reduce_Containment_Checks_Stronger))
       {
       }
 
@@ -192,8 +194,7 @@ namespace omega
           r->destroy();
         }
       bdd marks = bdd_existcomp(label, d.entry_reset_set);
-      return bdd_exist(label, d.entry_reset_set)
-        & bdd_exist(resets, marks);
+      return bdd_exist(label, d.entry_reset_set) & bdd_exist(resets, marks);
     }
 
     // The driver's steps on the successors of one state, for a loop over
@@ -204,8 +205,12 @@ namespace omega
       state_successors(translate_dict& d, dest_map& dests,
                        formula_canonizer& fc, destination_reducer& reducer,
                        bool reduce, bool timed)
-        : d_(d), dests_(dests), fc_(fc), reducer_(reducer),
-          reduce_(reduce), timed_(timed)
+        : d_(d),
+          dests_(dests),
+          fc_(fc),
+          reducer_(reducer),
+          reduce_(reduce),
+          timed_(timed)
       {
       }
 
@@ -255,8 +260,8 @@ namespace omega
     // promises of `promises` (a conjunction of acceptance literals).
     void make_transitions(tgba_explicit_formula* a, const translate_dict& d,
                           tgba_explicit_formula::state_t* from,
-                          tgba_explicit_formula::state_t* to,
-                          const bdd& cond, const bdd& promises, bool split)
+                          tgba_explicit_formula::state_t* to, const bdd& cond,
+                          const bdd& promises, bool split)
     {
       auto make = [&](const formula* label) {
         tgba_explicit_formula::transition* t = a->create_transition(from, to);
@@ -344,8 +349,7 @@ namespace omega
       // observable, wherever else it is named.
       std::set<const atomic_prop*> observable;
       auto add_observable = [&](const atomic_prop* p) {
-        if (!opt.unobservable_props->count(p)
-            && observable.insert(p).second)
+        if (!opt.unobservable_props->count(p) && observable.insert(p).second)
           add_event(ev.observable, none, prop_var(p));
       };
       std::unique_ptr<atomic_proposition_set> aps(atomic_prop_collect(f));
@@ -377,11 +381,17 @@ namespace omega
       // `f2` is the normalised formula, whose reference is taken over.
       fm_builder(const formula* f, const formula* f2, bdd_dict* dict,
                  const omega::detail::fm_options& opt, bool timed)
-        : opt_(opt), timed_(timed), reduce_options_(opt.reduce_options),
-          dict_(dict), d_(dict), promises_(whole_promises(d_, f2, opt)),
+        : opt_(opt),
+          timed_(timed),
+          reduce_options_(opt.reduce_options),
+          dict_(dict),
+          d_(dict),
+          promises_(whole_promises(d_, f2, opt)),
           fc_(d_, opt.fair_loop_approx, promises_),
-          reduce_dest_(reduce_options_), events_(make_events(d_, f, opt)),
-          owner_(new tgba_explicit_formula(dict)), a_(owner_.get())
+          reduce_dest_(reduce_options_),
+          events_(make_events(d_, f, opt)),
+          owner_(new tgba_explicit_formula(dict)),
+          a_(owner_.get())
       {
         work_.insert(f2);
         a_->add_state(f2);
@@ -417,8 +427,8 @@ namespace omega
           // An unobservable event leaves the state as it is and postpones
           // every promise.
           res = (res & events_.observable)
-            | (events_.unobservable
-               & bdd_ithvar(d_.register_next_variable(s)) & promises_);
+                | (events_.unobservable
+                   & bdd_ithvar(d_.register_next_variable(s)) & promises_);
 
         // The assignments of the state's propositions and clock
         // constraints are expanded together in a single pass, or one by
@@ -454,8 +464,8 @@ namespace omega
         while ((cube = isop.next()) != bddfalse)
           {
             bdd label = bdd_exist(cube, d_.next_set);
-            const formula* dest =
-              d_.conj_bdd_to_formula(bdd_existcomp(cube, d_.next_set));
+            const formula* dest
+              = d_.conj_bdd_to_formula(bdd_existcomp(cube, d_.next_set));
             if (timed_)
               label = entry_resets(d_, label, dest);
 
@@ -477,9 +487,9 @@ namespace omega
             if (i == labels.end())
               labels.emplace(label, dest);
             else
-              i->second = multop::instance(
-                multop::Or, const_cast<formula*>(i->second),
-                const_cast<formula*>(dest));
+              i->second
+                = multop::instance(multop::Or, const_cast<formula*>(i->second),
+                                   const_cast<formula*>(dest));
           }
         for (label_map::value_type& i: labels)
           record_successor(dests, d_, i.first, i.second);
@@ -531,8 +541,9 @@ namespace omega
           {
             const formula* dest = i.first;
             bool seen = a_->has_state(dest);
-            bool reached = dest == true_f
-              || add_keyed_transitions(from, dest, i.second, true_cond);
+            bool reached
+              = dest == true_f
+                || add_keyed_transitions(from, dest, i.second, true_cond);
             if (reached && !seen)
               work_.insert(dest);
             else
@@ -579,8 +590,8 @@ namespace omega
         for (bdd v = d_.cc_set; v != bddtrue; v = bdd_high(v))
           {
             formula* cf = d_.var_to_formula(bdd_var(v));
-            const atomic_clock_constraint* cc =
-              dynamic_cast<const atomic_clock_constraint*>(cf);
+            const atomic_clock_constraint* cc
+              = dynamic_cast<const atomic_clock_constraint*>(cf);
             OMEGA_ASSERT(cc);
             const std::string& text = cc->str_for_cc();
             dict_->set_of_clocks.insert(
@@ -607,28 +618,24 @@ namespace omega
 
   namespace detail
   {
-  tgba_explicit_formula*
-  fm_translate(const formula* f, bdd_dict* dict, const fm_options& opt,
-               bool timed)
-  {
-    const char* who = timed ? "mtl_to_tgba_fm" : "ltl_to_tgba_fm";
-    if (!f)
-      throw std::invalid_argument(std::string(who) + ": no formula");
-    if (!dict)
-      throw std::invalid_argument(std::string(who) + ": no dictionary");
-    formula* f2 = normalise(f, opt.reduce_options);
-    return fm_builder(f, f2, dict, opt, timed).run();
-  }
+    tgba_explicit_formula* fm_translate(const formula* f, bdd_dict* dict,
+                                        const fm_options& opt, bool timed)
+    {
+      const char* who = timed ? "mtl_to_tgba_fm" : "ltl_to_tgba_fm";
+      if (!f)
+        throw std::invalid_argument(std::string(who) + ": no formula");
+      if (!dict)
+        throw std::invalid_argument(std::string(who) + ": no dictionary");
+      formula* f2 = normalise(f, opt.reduce_options);
+      return fm_builder(f, f2, dict, opt, timed).run();
+    }
   } // namespace detail
 
-  tgba_explicit_formula*
-  mtl_to_tgba_fm(const formula* f, bdd_dict* dict,
-                 bool split_assignments, bool merge_equivalent_states,
-                 bool join_same_label, bool fair_loop_approx,
-                 const atomic_proposition_set* unobservable_props,
-                 int reduce_options,
-                 atomic_proposition_set* observable_props,
-                 bool split_conditions)
+  tgba_explicit_formula* mtl_to_tgba_fm(
+    const formula* f, bdd_dict* dict, bool split_assignments,
+    bool merge_equivalent_states, bool join_same_label, bool fair_loop_approx,
+    const atomic_proposition_set* unobservable_props, int reduce_options,
+    atomic_proposition_set* observable_props, bool split_conditions)
   {
     omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
                                   join_same_label, fair_loop_approx,

@@ -22,9 +22,8 @@ namespace omega
 
     void add_random_transition(tgba_explicit_string* aut,
                                state_explicit_string* src,
-                               state_explicit_string* dest,
-                               const int* props, int props_n,
-                               const std::list<bdd>& accs,
+                               state_explicit_string* dest, const int* props,
+                               int props_n, const std::list<bdd>& accs,
                                float prop_prob, float acc_prob)
     {
       bdd label = bddtrue;
@@ -43,8 +42,7 @@ namespace omega
       for (const bdd& a: accs)
         if (drand() < acc_prob)
           acc |= a;
-      tgba_explicit_string::transition* t =
-        aut->create_transition(src, dest);
+      tgba_explicit_string::transition* t = aut->create_transition(src, dest);
       aut->add_conditions(t, label);
       aut->add_acceptance_conditions(t, acc);
     }
@@ -78,8 +76,8 @@ namespace omega
     // The conditions' formulas "a0", "a1", ..., one reference each, asked
     // of the environment before anything is built.  Throws
     // std::invalid_argument, holding nothing, when one is unknown.
-    std::vector<const ltl::formula*>
-    acceptance_formulas(ltl::environment* env, int acceptance_count)
+    std::vector<const ltl::formula*> acceptance_formulas(ltl::environment* env,
+                                                         int acceptance_count)
     {
       std::vector<const ltl::formula*> acc_formulas;
       for (int i = 0; i < acceptance_count; ++i)
@@ -108,8 +106,14 @@ namespace omega
       random_links(tgba_explicit_string* res, int n,
                    const std::vector<int>& props, const std::list<bdd>& accs,
                    float prop_prob, float acc_prob)
-        : res_(res), n_(n), states_(n), order_(n), props_(props),
-          accs_(accs), prop_prob_(prop_prob), acc_prob_(acc_prob)
+        : res_(res),
+          n_(n),
+          states_(n),
+          order_(n),
+          props_(props),
+          accs_(accs),
+          prop_prob_(prop_prob),
+          acc_prob_(acc_prob)
       {
         states_[0] = res->add_state(numbered_state_name(0));
         order_[0] = 0;
@@ -125,8 +129,7 @@ namespace omega
       void link_all(float density)
       {
         double mean = (n_ - 1) * static_cast<double>(density);
-        double deviation =
-          std::sqrt((1 - static_cast<double>(density)) * mean);
+        double deviation = std::sqrt((1 - static_cast<double>(density)) * mean);
         while (!waiting_.empty())
           {
             int src = *waiting_.begin();
@@ -202,9 +205,9 @@ namespace omega
 
       void connect(int src, int dest)
       {
-        add_random_transition(res_, states_[src], states_[dest],
-                              props_.data(), static_cast<int>(props_.size()),
-                              accs_, prop_prob_, acc_prob_);
+        add_random_transition(res_, states_[src], states_[dest], props_.data(),
+                              static_cast<int>(props_.size()), accs_,
+                              prop_prob_, acc_prob_);
       }
 
       tgba_explicit_string* res_;
@@ -222,15 +225,14 @@ namespace omega
 
   tgba_explicit_string*
   random_graph(int state_count, float density,
-               const ltl::atomic_proposition_set* propositions,
-               bdd_dict* dict, int acceptance_count,
-               float acceptance_probability, float proposition_probability,
-               ltl::environment* env)
+               const ltl::atomic_proposition_set* propositions, bdd_dict* dict,
+               int acceptance_count, float acceptance_probability,
+               float proposition_probability, ltl::environment* env)
   {
-    check_arguments(state_count, density, propositions,
-                    acceptance_probability, proposition_probability, env);
-    std::vector<const ltl::formula*> acc_formulas =
-      acceptance_formulas(env, acceptance_count);
+    check_arguments(state_count, density, propositions, acceptance_probability,
+                    proposition_probability, env);
+    std::vector<const ltl::formula*> acc_formulas
+      = acceptance_formulas(env, acceptance_count);
 
     tgba_explicit_string* res = new tgba_explicit_string(dict);
 

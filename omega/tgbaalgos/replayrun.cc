@@ -53,7 +53,8 @@ namespace omega
 
     private:
       std::unordered_map<const state*, std::set<int>, state_ptr_hash,
-                         state_ptr_equal> seen_;
+                         state_ptr_equal>
+        seen_;
     };
   }
 
@@ -67,7 +68,11 @@ namespace omega
     public:
       run_replayer(std::ostream& os, const tgba* a, const tgba_run* run,
                    bool debug)
-        : os_(os), a_(a), run_(run), debug_(debug), dict_(a->get_dict()),
+        : os_(os),
+          a_(a),
+          run_(run),
+          debug_(debug),
+          dict_(a->get_dict()),
           expected_all_acc_(a->all_acceptance_conditions())
       {
       }
@@ -129,8 +134,8 @@ namespace omega
         if (s->compare(i_->s) == 0)
           return true;
         if (debug_)
-          os_ << "ERROR: First state of run (in " << in_ << "): "
-              << a_->format_state(i_->s) << std::endl
+          os_ << "ERROR: First state of run (in " << in_
+              << "): " << a_->format_state(i_->s) << std::endl
               << "does not match initial state of automata: "
               << a_->format_state(s) << std::endl;
         s->destroy();
@@ -220,11 +225,11 @@ namespace omega
                           const bdd& acc, const state* next)
       {
         os_ << "ERROR: no transition with label="
-            << bdd_format_formula(dict_, label) << " and acc="
-            << bdd_format_accset(dict_, acc) << " leaving state "
-            << serial_ << " for state " << a_->format_state(next)
-            << std::endl << "The following transitions leave state "
-            << serial_ << ":" << std::endl;
+            << bdd_format_formula(dict_, label)
+            << " and acc=" << bdd_format_accset(dict_, acc) << " leaving state "
+            << serial_ << " for state " << a_->format_state(next) << std::endl
+            << "The following transitions leave state " << serial_ << ":"
+            << std::endl;
         for (j->first(); !j->done(); j->next())
           {
             const state* s2 = j->current_state();
@@ -233,8 +238,7 @@ namespace omega
             os_ << " label = "
                 << bdd_format_formula(dict_, j->current_condition())
                 << " and acc = "
-                << bdd_format_accset(dict_,
-                                     j->current_acceptance_conditions())
+                << bdd_format_accset(dict_, j->current_acceptance_conditions())
                 << " going to " << a_->format_state(s2) << std::endl;
             s2->destroy();
           }
@@ -248,8 +252,7 @@ namespace omega
             os_ << "transition ";
             write_transition_annotation(os_, a_, j);
             os_ << " with label = " << bdd_format_formula(dict_, label)
-                << " and acc = " << bdd_format_accset(dict_, acc)
-                << std::endl;
+                << " and acc = " << bdd_format_accset(dict_, acc) << std::endl;
           }
         else
           {
@@ -268,8 +271,8 @@ namespace omega
         all_acc_seen_ = true;
         if (debug_)
           os_ << "all acceptance conditions ("
-              << bdd_format_accset(dict_, all_acc_)
-              << ") have been seen" << std::endl;
+              << bdd_format_accset(dict_, all_acc_) << ") have been seen"
+              << std::endl;
       }
 
       bool cycle_accepts()
@@ -278,8 +281,8 @@ namespace omega
           return true;
         if (debug_)
           os_ << "ERROR: The cycle's acceptance conditions ("
-              << bdd_format_accset(dict_, all_acc_) << ") do not"
-              << std::endl << "match those of the automata ("
+              << bdd_format_accset(dict_, all_acc_) << ") do not" << std::endl
+              << "match those of the automata ("
               << bdd_format_accset(dict_, expected_all_acc_) << std::endl;
         return false;
       }

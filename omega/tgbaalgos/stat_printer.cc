@@ -15,7 +15,9 @@ namespace omega
     {
     public:
       sub_stats_bfs(const tgba* a, tgba_sub_statistics& s)
-        : tgba_reachable_iterator_breadth_first(a), s_(s), seen_(bddtrue)
+        : tgba_reachable_iterator_breadth_first(a),
+          s_(s),
+          seen_(bddtrue)
       {
       }
 

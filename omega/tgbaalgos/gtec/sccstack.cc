@@ -93,7 +93,8 @@ namespace omega
   }
 
   scc_stack::connected_component::connected_component(int index)
-    : index(index), condition(bddfalse)
+    : index(index),
+      condition(bddfalse)
   {
   }
 
