@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "omega/misc/invariant.hh"
 #include "timed/context_owner.hh"
@@ -190,8 +191,10 @@ namespace XYZ
 
   char* fast_timed_base::buffer_of(const omega::fasttgba_state* s)
   {
-    const ftgba_State* t = dynamic_cast<const ftgba_State*>(s);
-    OMEGA_ASSERT(t);
+    // ftgba_State is final: one comparison of types does what a
+    // dynamic_cast would search the class graph for.
+    OMEGA_ASSERT(s && typeid(*s) == typeid(ftgba_State));
+    const ftgba_State* t = static_cast<const ftgba_State*>(s);
     return const_cast<char*>(t->buffer());
   }
 
