@@ -45,7 +45,8 @@ namespace XYZ
 
     // An empty list for states of `size` bytes with `clocks` clocks from
     // `pool`; the caller owns it until it gives it back.
-    Context* take(uint32_t clocks, uint32_t size, omega::fixed_size_pool* pool);
+    Context* take(uint32_t clocks, uint32_t size,
+                  omega::fixed_size_pool* pool);
     // Takes back a list whose states are released.
     void give(Context* c) noexcept;
 
@@ -93,10 +94,10 @@ namespace XYZ
     : public fast_timed_iterator<rovozo::callback_context_product>
   {
   public:
-    fastta_prod_SuccIter(rovozo::callback_context_product* ctx,
-                         context_spares<rovozo::callback_context_product>* spares,
-                         rovozo::ftgba_Gen& gen, char* buffer,
-                         std::mt19937* shuffle, int seed);
+    fastta_prod_SuccIter(
+      rovozo::callback_context_product* ctx,
+      context_spares<rovozo::callback_context_product>* spares,
+      rovozo::ftgba_Gen& gen, char* buffer, std::mt19937* shuffle, int seed);
     // The source's model marks and the marks of the property transition.
     omega::markset current_acceptance_marks() const override;
   };

@@ -41,7 +41,8 @@ namespace
   };
 
   const hash_case hash_cases[] = {
-    {"spread", [](int n) { return size_t(n) * size_t(0x9E3779B97F4A7C15ull); }},
+    {"spread",
+     [](int n) { return size_t(n) * size_t(0x9E3779B97F4A7C15ull); }},
     // Eight hashes only: long runs of equal stored hashes, kept apart by
     // compare.
     {"eight_values", [](int n) { return size_t(n % 8); }},

@@ -133,7 +133,10 @@ namespace omega
     bool empty() const { return size_ == 0; }
 
     iterator begin() { return iterator(slots_, slots_ + capacity()); }
-    iterator end() { return iterator(slots_ + capacity(), slots_ + capacity()); }
+    iterator end()
+    {
+      return iterator(slots_ + capacity(), slots_ + capacity());
+    }
     const_iterator begin() const
     {
       return const_iterator(slots_, slots_ + capacity());
