@@ -23,8 +23,8 @@ namespace omega
 
     void destroy_all(fast_state_set& set)
     {
-      for (const fasttgba_state* s: set)
-        s->destroy();
+      for (auto& e: set)
+        e.first->destroy();
       set.clear();
     }
 
