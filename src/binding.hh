@@ -13,13 +13,15 @@
 namespace XYZ
 {
   // Reads the model (ends the run with status 1 when it cannot be read or
-  // has errors) and fills dict->var_expr_map and dict->atom_cc_set.  A
-  // proposition that may change a variable, or that mentions a clock
-  // without being a clock constraint, ends the run with status 1.
+  // has errors) and fills dict->var_expr_map and dict->atom_cc_set.  The
+  // model's errors go to standard output, its warnings to the error
+  // stream.  A proposition that may change a variable, or that mentions a
+  // clock without being a clock constraint, ends the run with status 1.
+  // `dict` stays the caller's; one parse of the model and of every atom.
   void set_bdd_dict(std::string model_file, omega::bdd_dict* dict);
 
   // Whether the expression mentions a clock anywhere, under a negation or
-  // inside a compound expression too.
+  // inside a compound expression too.  Linear in the expression's size.
   bool has_a_clock(NTA::expression_t e);
 
   // Whether the expression compares exactly one clock side with a side

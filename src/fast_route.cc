@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "omega/fasttgbaalgos/ec/dijkstracheck.hh"
@@ -24,17 +25,10 @@ namespace XYZ
     rovozo::TAGen model;
     model.read(model_file);
     model.set_acc_dict(&accs);
-    omega::fasttgba* fast = omega::tgba_2_fasttgba(automaton, aps, accs);
-    try
-      {
-        model.set_ap_dict(&aps);
-      }
-    catch (...)
-      {
-        delete fast;
-        throw;
-      }
-    return fast;
+    std::unique_ptr<omega::fasttgba> fast(
+      omega::tgba_2_fasttgba(automaton, aps, accs));
+    model.set_ap_dict(&aps);
+    return fast.release();
   }
 
   int product_copies(int thread_count)
@@ -63,14 +57,14 @@ namespace XYZ
   {
     for (int i = 0; i < count; ++i)
       {
-        generators_.emplace_back(new rovozo::ftgba_Gen(property));
+        generators_.push_back(std::make_unique<rovozo::ftgba_Gen>(property));
         rovozo::ftgba_Gen& g = *generators_.back();
         g.read(model_file);
         // Copy 0 alone follows the extrapolation mode; the others keep
         // separate lower and upper bounds.
         if (i == 0)
           g.evaluator().local_bounds = extrapolation_mode > 1;
-        products_.emplace_back(new fastta_Product(g, unsigned(i)));
+        products_.push_back(std::make_unique<fastta_Product>(g, unsigned(i)));
         automata_.push_back(products_.back().get());
       }
   }
@@ -85,8 +79,7 @@ namespace XYZ
   namespace
   {
     // Checks 2 to 5: one sequential check on copy 0 and its statistics.
-    template <class Check>
-    bool run_sequential(Check& c)
+    template <class Check> bool run_sequential(Check& c)
     {
       std::cout << std::endl;
       bool found = c.check();
@@ -143,23 +136,21 @@ namespace XYZ
   }
 
   bool fast_route(const omega::tgba* property, const std::string& model_file,
-                  int check, int thread_count, int ds_policy,
-                  bool is_universal)
+                  int check, int thread_count, int ds_policy, bool is_universal)
   {
     // Refused before anything is built.
     if (check == 1 && thread_count < 1)
       throw std::invalid_argument("The multi-threaded check needs at least "
                                   "one thread.");
-    std::unique_ptr<omega::ap_dict> aps(new omega::ap_dict);
-    std::unique_ptr<omega::acc_dict> accs(new omega::acc_dict);
+    auto aps = std::make_unique<omega::ap_dict>();
+    auto accs = std::make_unique<omega::acc_dict>();
     std::unique_ptr<omega::fasttgba> fast(
       tgba2fasttgba(property, model_file, *aps, *accs));
     bool found;
     {
       product_copies_set copies(fast.get(), model_file,
                                 product_copies(thread_count), extrapolation);
-      found = run_fast_check(copies.automata(), check, thread_count,
-                             ds_policy);
+      found = run_fast_check(copies.automata(), check, thread_count, ds_policy);
     }
     print_verdict(std::cout, found, is_universal);
     std::cout << '\n';

@@ -61,6 +61,8 @@ namespace XYZ
     {
       return automata_;
     }
+    // The generator of copy `i` (0 <= i < count, unchecked); it lives as
+    // long as this set.
     rovozo::ftgba_Gen& generator(int i) { return *generators_[size_t(i)]; }
 
   private:
@@ -70,18 +72,22 @@ namespace XYZ
   };
 
   // Runs check `check` (1 to 5) on the copies and prints on standard
-  // output its report: for check 1 "\n\n  tn = " and the thread count before the
-  // check and the per-thread dump after it, for checks 2 to 5 the check's
+  // output its report: for check 1 "\n\n  tn = " and the thread count before
+  // the check and the per-thread dump after it, for checks 2 to 5 the check's
   // statistics text; a line end precedes every check.  True when an
   // accepting run exists.  Check 1 needs at least `thread_count` copies;
   // a thread count below 1, or above the copies, throws
-  // std::invalid_argument.
+  // std::invalid_argument, and so does a check outside 1 to 5.  The
+  // copies stay the caller's; cost: the check's search of the product.
   bool run_fast_check(const std::vector<const omega::fasttgba*>& copies,
                       int check, int thread_count, int ds_policy);
 
   // The whole route for a universal or existential property: conversion,
   // copies, the check and the verdict block.  True when an accepting run
-  // exists.
+  // exists.  `property` stays the caller's; everything the route builds is
+  // released before it returns.  Failures: check 1 with fewer than one
+  // thread throws std::invalid_argument before anything is built; then
+  // those of tgba2fasttgba, product_copies_set and run_fast_check.
   bool fast_route(const omega::tgba* property, const std::string& model_file,
                   int check, int thread_count, int ds_policy,
                   bool is_universal);

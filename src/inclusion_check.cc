@@ -1,3 +1,5 @@
+// Couvreur's check that matches successors by zone inclusion against the
+// removed states and the states of the open SCCs.
 #include "src/inclusion_check.hh"
 
 #include "omega/misc/invariant.hh"
@@ -7,7 +9,9 @@ namespace omega
   couvreur99_check_inclusion::couvreur99_check_inclusion(
     const tgba* a, option_map o, const numbered_state_heap_factory* nshf,
     bool dead, bool live)
-    : couvreur99_check(a, o, nshf), use_dead_(dead), use_live_(live)
+    : couvreur99_check(a, o, nshf),
+      use_dead_(dead),
+      use_live_(live)
   {
     listener_ = this;
   }
@@ -18,6 +22,25 @@ namespace omega
       dead_.insert(s, -1);
     if (use_live_)
       live_.erase(s);
+  }
+
+  bool couvreur99_check_inclusion::absorbed(const state* dest)
+  {
+    if (!use_dead_)
+      return false;
+    const auto* d = dead_.find(dest);
+    if (!d)
+      return false;
+    // Included in a removed state: removed as well.
+    if (d->first != dest)
+      dest->destroy();
+    return true;
+  }
+
+  const couvreur99_check_inclusion::live_entry*
+  couvreur99_check_inclusion::open_included(const state* dest)
+  {
+    return use_live_ ? live_.find(dest) : nullptr;
   }
 
   emptiness_check_result* couvreur99_check_inclusion::check()
@@ -49,14 +72,8 @@ namespace omega
         bdd acc = succ->current_acceptance_conditions();
         succ->next();
 
-        // Included in a removed state: removed as well.
-        if (use_dead_)
-          if (const auto* d = dead_.find(dest))
-            {
-              if (d->first != dest)
-                dest->destroy();
-              continue;
-            }
+        if (absorbed(dest))
+          continue;
 
         numbered_state_heap::state_index_p spi = ecs_->h->find(dest);
         if (spi.first)
@@ -69,20 +86,19 @@ namespace omega
             continue;
           }
 
-        if (use_live_)
-          if (const auto* l = live_.find(dest))
-            {
-              // Including a state of an open SCC: the cycle closes
-              // through that state.  The successor is still explored.
-              OMEGA_ASSERT(l->second != -1);
-              if (merge_sccs(ecs_->root, arc, l->second, acc) == all)
-                {
-                  dest->destroy();
-                  return accept(todo, l->first);
-                }
-              enter_state(todo, arc, dest, ++num, acc);
-              continue;
-            }
+        if (const live_entry* l = open_included(dest))
+          {
+            // Including a state of an open SCC: the cycle closes through
+            // that state.  The successor is still explored.
+            OMEGA_ASSERT(l->second != -1);
+            if (merge_sccs(ecs_->root, arc, l->second, acc) == all)
+              {
+                dest->destroy();
+                return accept(todo, l->first);
+              }
+            enter_state(todo, arc, dest, ++num, acc);
+            continue;
+          }
 
         enter_state(todo, arc, dest, ++num, acc);
         if (use_live_)

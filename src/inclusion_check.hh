@@ -38,12 +38,13 @@ namespace omega
   // States with a number, grouped by their own hash; a lookup scans the
   // group of the state's hash in storage order for the first entry that
   // `Match` relates to it.  The states belong to the check's heap.
-  template <class Match>
-  class inclusion_map
+  template <class Match> class inclusion_map
   {
   public:
     typedef std::pair<const state*, int> entry;
 
+    // The first entry of the group of `s` that matches it, or null.
+    // O(size of the group).
     entry* find(const state* s)
     {
       auto g = groups_.find(s->hash());
@@ -56,7 +57,7 @@ namespace omega
     }
 
     // Records `s` with `n`, or sets `n` on the entry that already matches
-    // it.
+    // it.  The map keeps the pointer only; O(size of the group).
     void insert(const state* s, int n)
     {
       if (entry* e = find(s))
@@ -65,7 +66,7 @@ namespace omega
         groups_[s->hash()].emplace_back(s, n);
     }
 
-    // Drops every entry that matches `s`.
+    // Drops every entry that matches `s`.  O(size of the group).
     void erase(const state* s)
     {
       auto g = groups_.find(s->hash());
@@ -87,20 +88,37 @@ namespace omega
 
   // What the three checks share: Couvreur's check with a dead map, a live
   // map or both.  Everything but the matching of successors is as there.
-  class couvreur99_check_inclusion
-    : public couvreur99_check, protected scc_removal_listener
+  class couvreur99_check_inclusion : public couvreur99_check,
+                                     protected scc_removal_listener
   {
   public:
+    // Runs the search once; the result (owned by the caller) when an
+    // accepting cycle closes, else null, with the number of states
+    // recorded.  Cost: one depth-first search of the product, each
+    // successor also matched in the maps of its hash.
     emptiness_check_result* check() override;
 
   protected:
+    // `a` must outlive the check; `dead` and `live` choose the maps.
     couvreur99_check_inclusion(const tgba* a, option_map o,
                                const numbered_state_heap_factory* nshf,
                                bool dead, bool live);
 
+    // Called when `s` leaves the open SCCs: it joins the dead map and
+    // leaves the live one.
     void removed(const state* s) override;
 
   private:
+    typedef inclusion_map<state_ptr_newSuperset_equal>::entry live_entry;
+
+    // With the dead map: true when `dest` is included in a removed state,
+    // and so removed as well; it is released unless it is that very
+    // state.  O(size of its hash group).
+    bool absorbed(const state* dest);
+    // With the live map: the entry of a state of an open SCC that `dest`
+    // includes, or null.  O(size of its hash group).
+    const live_entry* open_included(const state* dest);
+
     bool use_dead_;
     bool use_live_;
     inclusion_map<state_ptr_newSubset_equal> dead_;
@@ -113,10 +131,10 @@ namespace omega
   public:
     typedef omega::state_ptr_newSubset_equal state_ptr_newSubset_equal;
 
-    couvreur99_check_newSubset(const tgba* a, option_map o = option_map(),
-                               const numbered_state_heap_factory* nshf
-                               = numbered_state_heap_hash_map_factory::
-                               instance())
+    couvreur99_check_newSubset(
+      const tgba* a, option_map o = option_map(),
+      const numbered_state_heap_factory* nshf
+      = numbered_state_heap_hash_map_factory::instance())
       : couvreur99_check_inclusion(a, o, nshf, true, false)
     {
     }
@@ -128,10 +146,10 @@ namespace omega
   public:
     typedef omega::state_ptr_newSuperset_equal state_ptr_newSuperset_equal;
 
-    couvreur99_check_newSuperset(const tgba* a, option_map o = option_map(),
-                                 const numbered_state_heap_factory* nshf
-                                 = numbered_state_heap_hash_map_factory::
-                                 instance())
+    couvreur99_check_newSuperset(
+      const tgba* a, option_map o = option_map(),
+      const numbered_state_heap_factory* nshf
+      = numbered_state_heap_hash_map_factory::instance())
       : couvreur99_check_inclusion(a, o, nshf, false, true)
     {
     }
@@ -146,8 +164,7 @@ namespace omega
 
     couvreur99_check_newBoth(const tgba* a, option_map o = option_map(),
                              const numbered_state_heap_factory* nshf
-                             = numbered_state_heap_hash_map_factory::
-                             instance())
+                             = numbered_state_heap_hash_map_factory::instance())
       : couvreur99_check_inclusion(a, o, nshf, true, true)
     {
     }

@@ -1,11 +1,16 @@
+// The tmc program: reads the command line, the property and the model, and
+// runs one of the two routes (the default Couvreur check on the BDD-labelled
+// product, or a fast check on product copies) up to the verdict.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "omega/misc/destroy_handle.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/emptiness.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
@@ -23,7 +28,9 @@
 
 namespace
 {
-  // Ends the run after a failure that has been reported.
+  // Ends the run after a failure that has been reported.  Nothing is
+  // released on the way: what the stages own stays reachable from their
+  // frames until the process is gone.
   [[noreturn]] void fail(const std::string& message, int status = 1)
   {
     if (!message.empty())
@@ -35,6 +42,149 @@ namespace
   {
     return "Could not write " + dir_str + name;
   }
+
+  // The model file named by `name`, after checking that it can be opened;
+  // also sets dir_str, the prefix of every output file.  An empty name
+  // ends the run with status 1 and no message, one that cannot be opened
+  // with status 1 and a message.
+  std::string open_model_file(const char* name)
+  {
+    std::string model_file = name;
+    if (model_file.empty())
+      std::exit(1);
+    if (std::FILE* f = std::fopen(model_file.c_str(), "r"))
+      std::fclose(f);
+    else
+      fail("file " + model_file + " does not exist");
+    dir_str = XYZ::directory_of(model_file);
+    return model_file;
+  }
+
+  // Reads the options after the two file names and sets the process-wide
+  // ones; an option whose number cannot be read ends the run with status 1.
+  XYZ::option_values read_command_line(const std::vector<std::string>& args)
+  {
+    XYZ::option_values opts
+      = XYZ::read_options(args, std::thread::hardware_concurrency());
+    if (!opts.error.empty())
+      fail(opts.error);
+    XYZ::apply_options(opts);
+    return opts;
+  }
+
+  // The property automaton of `f` over `dict`, owned by the caller.  A
+  // formula the translation refuses ends the run with status 1.
+  std::unique_ptr<XYZ::formula_automaton>
+  translate(const omega::ltl::formula* f, omega::bdd_dict* dict)
+  {
+    try
+      {
+        return std::unique_ptr<XYZ::formula_automaton>(omega::mtl_to_tgba_fm(
+          f, dict, false, true, true, false, nullptr, 1, nullptr, false));
+      }
+    catch (const std::exception& e)
+      {
+        fail(std::string("\nThe property cannot be translated: ") + e.what());
+      }
+  }
+
+  // -s: writes the reachable state space of the model alone.  A file that
+  // cannot be written, this one or the property graph (`dot_failure`, ""
+  // when it was written), ends the run with status 1, the state space's
+  // failure reported after the graph's.
+  void write_state_space(rovozo::tgba_Gen& generator,
+                         const std::string& dot_failure)
+  {
+    // Like the product below, never deleted: the design keeps the
+    // automata a run explores until the process ends.
+    XYZ::tgba_nta* model = XYZ::kept_until_exit(new XYZ::tgba_nta(generator));
+    bool written = XYZ::print_reachability_graph(model);
+    if (!dot_failure.empty())
+      std::cerr << dot_failure << std::endl;
+    if (!written)
+      fail(unwritable(XYZ::state_space_file_name));
+    if (!dot_failure.empty())
+      std::exit(1);
+  }
+
+  // The default route's check: Couvreur's check on the product of the
+  // model and the property, its statistics, the verdict and, with -c, the
+  // counter-example file.  A file that cannot be written ends the run with
+  // status 1 once the verdict is printed; a check specification that
+  // cannot be read ends it with status 2.
+  void default_check(rovozo::tgba_Gen& generator, const XYZ::run_settings& run,
+                     const std::string& dot_failure)
+  {
+    // The product and the check specification are never deleted by
+    // design: they stay until the process ends.
+    XYZ::tgba_prod_Tgba* product
+      = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
+    const char* error_position = nullptr;
+    omega::emptiness_check_instantiator* instantiator = XYZ::kept_until_exit(
+      omega::emptiness_check_instantiator::construct("Cou99", &error_position));
+    if (!instantiator)
+      fail(std::string("Failed to parse argument of -e near `")
+             + (error_position ? error_position : "") + "'",
+           2);
+
+    // The result goes after the check that made it.
+    std::unique_ptr<omega::emptiness_check_result> result;
+    std::unique_ptr<omega::emptiness_check> check(
+      instantiator->instantiate(product));
+    result.reset(check->check());
+    std::cout << "\n\n";
+    check->print_stats(std::cout);
+    XYZ::print_verdict(std::cout, result != nullptr, run.is_universal);
+    if (result && printCycle
+        && !XYZ::print_cycle(product, check.get(), result.get()))
+      {
+        if (!dot_failure.empty())
+          std::cerr << dot_failure << std::endl;
+        std::exit(1);
+      }
+    std::cout << '\n';
+    if (!dot_failure.empty())
+      fail(dot_failure);
+  }
+
+  // Everything after the command line: the property, its automaton, and
+  // the route the options chose.  Failures are thrown (the generator's
+  // reading of the model) or end the run where they are met.
+  void run(const std::string& model_file, const char* property_file,
+           XYZ::option_values& opts)
+  {
+    omega::destroy_handle<omega::ltl::formula> f(XYZ::optimization(XYZ::parser(
+      property_file, opts.run.property_index, opts.run.is_universal)));
+
+    // Never deleted by design: the automata of the run register with it.
+    omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
+    std::unique_ptr<XYZ::formula_automaton> property = translate(f.get(), dict);
+
+    // Written before the route; a failure is reported once the route has
+    // given its verdict.
+    std::string dot_failure;
+    if (printBuchiAutomaton && !XYZ::print_dot_graph(property.get()))
+      dot_failure = unwritable(XYZ::dot_file_name);
+
+    if (!tgba_based)
+      {
+        XYZ::fast_route(property.get(), model_file, checkAlgo,
+                        opts.run.thread_count, opts.run.ds_policy,
+                        opts.run.is_universal);
+        if (!dot_failure.empty())
+          fail(dot_failure);
+        return;
+      }
+
+    XYZ::set_bdd_dict(model_file, dict);
+    rovozo::tgba_Gen generator(property.get());
+    generator.read(model_file);
+    generator.evaluator().local_bounds = extrapolation > 1;
+    if (printStateSpace)
+      write_state_space(generator, dot_failure);
+    else
+      default_check(generator, opts.run, dot_failure);
+  }
 }
 
 int main(int argc, char** argv)
@@ -43,22 +193,9 @@ int main(int argc, char** argv)
 
   if (argc < 3)
     XYZ::syntax(argv[0]);
-
-  std::string model_file = argv[1];
-  if (model_file.empty())
-    std::exit(1);
-  if (std::FILE* f = std::fopen(model_file.c_str(), "r"))
-    std::fclose(f);
-  else
-    fail("file " + model_file + " does not exist");
-  dir_str = XYZ::directory_of(model_file);
-
-  std::vector<std::string> args(argv + 3, argv + argc);
-  XYZ::option_values opts =
-    XYZ::read_options(args, std::thread::hardware_concurrency());
-  if (!opts.error.empty())
-    fail(opts.error);
-  XYZ::apply_options(opts);
+  const std::string model_file = open_model_file(argv[1]);
+  const std::vector<std::string> args(argv + 3, argv + argc);
+  XYZ::option_values opts = read_command_line(args);
 
   // Later stages report their failures by throwing (the generator's
   // reading of the model, the translation); every one ends the run with
@@ -66,93 +203,7 @@ int main(int argc, char** argv)
   // the search end it with their own status inside the generator.
   try
     {
-      omega::ltl::formula* f =
-        XYZ::parser(argv[2], opts.run.property_index, opts.run.is_universal);
-      f = XYZ::optimization(f);
-
-      omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
-      XYZ::formula_automaton* property = nullptr;
-      try
-        {
-          property = omega::mtl_to_tgba_fm(f, dict, false, true, true, false,
-                                           nullptr, 1, nullptr, false);
-        }
-      catch (const std::exception& e)
-        {
-          fail(std::string("\nThe property cannot be translated: ")
-               + e.what());
-        }
-
-      // Written before the route; a failure is reported once the route
-      // has given its verdict.
-      std::string dot_failure;
-      if (printBuchiAutomaton && !XYZ::print_dot_graph(property))
-        dot_failure = unwritable(XYZ::dot_file_name);
-
-      if (!tgba_based)
-        {
-          XYZ::fast_route(property, model_file, checkAlgo,
-                          opts.run.thread_count, opts.run.ds_policy,
-                          opts.run.is_universal);
-          if (!dot_failure.empty())
-            fail(dot_failure);
-          f->destroy();
-          delete property;
-          return 0;
-        }
-
-      XYZ::set_bdd_dict(model_file, dict);
-      {
-        rovozo::tgba_Gen generator(property);
-        generator.read(model_file);
-        generator.evaluator().local_bounds = extrapolation > 1;
-
-        if (printStateSpace)
-          {
-            XYZ::tgba_nta* model =
-              XYZ::kept_until_exit(new XYZ::tgba_nta(generator));
-            bool written = XYZ::print_reachability_graph(model);
-            if (!dot_failure.empty())
-              std::cerr << dot_failure << std::endl;
-            if (!written)
-              fail(unwritable(XYZ::state_space_file_name));
-            if (!dot_failure.empty())
-              std::exit(1);
-            return 0;
-          }
-
-        XYZ::tgba_prod_Tgba* product =
-          XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
-        const char* error_position = nullptr;
-        omega::emptiness_check_instantiator* instantiator =
-          XYZ::kept_until_exit(omega::emptiness_check_instantiator::construct(
-            "Cou99", &error_position));
-        if (!instantiator)
-          fail(std::string("Failed to parse argument of -e near `")
-                 + (error_position ? error_position : "") + "'", 2);
-
-        omega::emptiness_check* check = instantiator->instantiate(product);
-        omega::emptiness_check_result* result = check->check();
-        std::cout << "\n\n";
-        check->print_stats(std::cout);
-        XYZ::print_verdict(std::cout, result != nullptr,
-                           opts.run.is_universal);
-        if (result && printCycle
-            && !XYZ::print_cycle(product, check, result))
-          {
-            if (!dot_failure.empty())
-              std::cerr << dot_failure << std::endl;
-            std::exit(1);
-          }
-        std::cout << '\n';
-        if (!dot_failure.empty())
-          fail(dot_failure);
-
-        delete check;
-        delete result;
-      }
-      f->destroy();
-      delete property;
+      run(model_file, argv[2], opts);
     }
   catch (const rovozo::EvalError& e)
     {

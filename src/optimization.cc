@@ -1,9 +1,11 @@
+// The simplification passes the property goes through before translation.
 #include "src/optimization.hh"
 
 #include <cstdlib>
 #include <iostream>
 
 #include "omega/ltlvisit/depth.hh"
+#include "omega/misc/destroy_handle.hh"
 #include "omega/ltlvisit/lunabbrev.hh"
 #include "omega/ltlvisit/nenoform.hh"
 #include "omega/ltlvisit/reduce.hh"
@@ -13,19 +15,21 @@ namespace XYZ
   omega::ltl::formula* optimization(omega::ltl::formula* f)
   {
     using namespace omega::ltl;
+    typedef omega::destroy_handle<formula> handle;
+    handle input(f);
     try
       {
         // One check of the parsed formula for the whole chain: the passes
         // below may deepen it (unabbreviation), but stay within the stack.
         omega::ltl::detail::depth_guard guard(f);
-        formula* f1 = unabbreviate_logic(f);
-        formula* f2 = negative_normal_form(f1, false);
-        f->destroy();
-        f1->destroy();
-        formula* f3 = reduce(f2, Reduce_Basics);
-        formula* f4 = unabbreviate_logic(f3);
-        f2->destroy();
-        f3->destroy();
+        handle f1(unabbreviate_logic(f));
+        handle f2(negative_normal_form(f1.get(), false));
+        input.reset();
+        f1.reset();
+        handle f3(reduce(f2.get(), Reduce_Basics));
+        formula* f4 = unabbreviate_logic(f3.get());
+        f2.reset();
+        f3.reset();
         return f4;
       }
     catch (const formula_too_deep& e)

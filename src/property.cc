@@ -1,3 +1,4 @@
+// Reading, echoing and parsing the property line of a run.
 #include "src/property.hh"
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include "misc/removecomments.hh"
 #include "omega/ltlenv/defaultenv.hh"
 #include "omega/ltlparse/public.hh"
+#include "omega/misc/destroy_handle.hh"
 
 namespace XYZ
 {
@@ -14,7 +16,7 @@ namespace XYZ
   {
     bool is_usable(const std::string& line)
     {
-      for (char c : line)
+      for (char c: line)
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'
             || c == '"')
           return true;
@@ -43,7 +45,7 @@ namespace XYZ
         if (!is_usable(line))
           continue;
         line.erase(0, line.find_first_not_of(" \t"));
-        for (char& c : line)
+        for (char& c: line)
           if (c == '\r' || c == '\n')
             c = ' ';
         lines.push_back(line);
@@ -85,16 +87,14 @@ namespace XYZ
       property = "!(" + property + ")";
 
     omega::ltl::formula_syntax_errors errors;
-    omega::ltl::formula* f =
-      omega::ltl::parse(property, errors,
-                        omega::ltl::default_environment::instance(), false);
+    omega::destroy_handle<omega::ltl::formula> f(omega::ltl::parse(
+      property, errors, omega::ltl::default_environment::instance(), false));
     if (omega::ltl::format_parse_errors(std::cerr, property, errors))
       {
         std::cerr << "\nSyntax errors!\n";
-        if (f)
-          f->destroy();
+        f.reset();
         std::exit(1);
       }
-    return f;
+    return f.release();
   }
 }

@@ -16,7 +16,8 @@ namespace XYZ
 {
   typedef omega::explicit_conf<
     omega::tgba_explicit<omega::state_explicit_formula>,
-    omega::state_explicit_formula> formula_automaton;
+    omega::state_explicit_formula>
+    formula_automaton;
 
   // A depth-first traversal that prints every state and every transition
   // it meets, then the totals, in the form of "StateSpace.txt".
@@ -24,10 +25,14 @@ namespace XYZ
     : public omega::tgba_reachable_iterator_depth_first
   {
   public:
-    // Prints on standard output.
+    // Prints on standard output, or on `out`; `automaton` and `out` must
+    // outlive the visitor.  run() explores the whole reachable part and
+    // prints one block per state and per transition.
     explicit marking_graph_visitor(omega::tgba* automaton);
     marking_graph_visitor(omega::tgba* automaton, std::ostream& out);
 
+    // The traversal's hooks: start() resets the totals, end() prints them,
+    // the others print the state or the transition they are given.
     void start() override;
     void end() override;
     void process_state(const omega::state* s, int n,
@@ -48,10 +53,10 @@ namespace XYZ
   bool write_file(const std::string& path, const std::string& text);
 
   // The names of the output files, without the directory.
-  extern const char dot_file_name[];           // "dot_output.gv"
-  extern const char state_space_file_name[];   // "StateSpace.txt"
-  extern const char counter_example_file_name[];  // "couter_example.txt"
-  extern const char fast_dot_file_name[];      // "fasttgba_dot_output.gv"
+  extern const char dot_file_name[];             // "dot_output.gv"
+  extern const char state_space_file_name[];     // "StateSpace.txt"
+  extern const char counter_example_file_name[]; // "couter_example.txt"
+  extern const char fast_dot_file_name[];        // "fasttgba_dot_output.gv"
 
   // Writes the property automaton to dir_str + "dot_output.gv".  False
   // when the file cannot be written.

@@ -23,7 +23,7 @@ void rovozo::check_clock_constant(int64_t c, const char* what)
                      + std::to_string(max_clock_constant) + ")");
 }
 
-Clocks::Clocks() : dim(0), dbm(nullptr) {}
+Clocks::Clocks() : dim(0), dbm(nullptr), record(nullptr) {}
 
 void Clocks::checkClock(int32_t k) const
 {
@@ -38,6 +38,8 @@ void Clocks::checkClock(int32_t k) const
 bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
 {
   check_clock_constant(c, "clock bound");
+  if (record != nullptr)
+    record->push_back(Constraint{i, j, c, strict});
   if (dbm == nullptr)
     throw ModelError("A clock is used where no zone exists (in a constant"
                      " or an initial value)");

@@ -38,6 +38,15 @@ namespace rovozo
     // Entries 0 .. dim-1: lower bounds; dim .. 2*dim-1: upper bounds.
     std::vector<int32_t> lu;
     std::vector<std::string> names;
+    // One constraint of constrainIndices.
+    struct Constraint
+    {
+      uint32_t i, j;
+      int64_t c;
+      bool strict;
+    };
+    // When set, every constraint of constrainIndices is appended to it.
+    std::vector<Constraint>* record;
 
     Clocks();
 

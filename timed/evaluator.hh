@@ -248,6 +248,15 @@ namespace rovozo
     code_t compile(int32_t process, const NTA::expression_t& e);
     EvalValue run(code_t c) { return evalNode(c); }
     void runCmd(code_t c) { evalNode(c); }
+    // Whether running the code changes nothing but the zone (no variable,
+    // no message) and so may be run again with the same effect.
+    bool isPure(code_t c) const;
+    // The conjuncts of a compiled guard in order, split into those that
+    // read no clock and may be run on the source state before the others
+    // (same value, same error, whatever the others do) and the rest.
+    // Both stay empty for no_code.
+    void splitGuard(code_t c, std::vector<code_t>& early,
+                    std::vector<code_t>& rest) const;
     // Evaluates at load time: state variables read their initial values.
     EvalValue evalStatic(int32_t process, const NTA::expression_t& e);
 
@@ -263,6 +272,10 @@ namespace rovozo
     void finalize();
     void computeLocClockLimits();
     void computeLocalBounds();
+    // Once the bounds no longer change, computeLocalBounds may remember
+    // what it installed for recent location vectors and property states;
+    // on clears what it remembered, off (the default) stops it.
+    void cacheLocalBounds(bool on);
     void extrapolate();
     void print_LU_bundeds(std::ostream& out);
     // An empty bound vector (one pair of no-bound values per clock).
@@ -302,8 +315,32 @@ namespace rovozo
     EvalValue returnValue;
     // Per process, per location number: the bound vector (flat view of
     // locClockLimits); scratch bounds of computeLocalBounds.
-    std::vector<std::vector<const Bounds*>> locBoundTable;
+    // Only the clocks that a location bounds at all are kept: per process
+    // and location number, the range [first, second) of locBounds.
+    struct LocBound
+    {
+      uint32_t clock;
+      Bound bound;
+    };
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> locBoundTable;
+    std::vector<LocBound> locBounds;
     Bounds scratchBounds;
+    // Direct-mapped: per entry, a key of the P locations, the property
+    // state and local_bounds + 1 (0: empty), and the installed bounds.
+    bool boundsCacheOn;
+    std::vector<uint16_t> boundsKeys;
+    std::vector<int32_t> boundsValues;
+
+    // The stages of processSingleDecl, one per kind of declaration, each
+    // for the symbol and process of `key`.  Storage: 2 state slot, 1 meta
+    // or local, 0 constant.  They throw what processSingleDecl throws.
+    void declareReference(const Key& key, const NTA::expression_t& init);
+    void declareChannel(const Key& key, int32_t storage);
+    void declareClock(const Key& key, int32_t storage);
+    void declareAggregate(const Key& key, const NTA::expression_t& init,
+                          int32_t storage);
+    void declareScalar(const Key& key, const NTA::expression_t& init,
+                       int32_t storage);
 
     // Compilation.
     CExpr compileExpr(int32_t process, const NTA::expression_t& e);
@@ -325,6 +362,11 @@ namespace rovozo
     int32_t assignInfo(int32_t process, const NTA::expression_t& target);
     bool isStaticallyKnown(int32_t process, const NTA::expression_t& e);
 
+    // Analyses of compiled code.
+    bool readsZone(int32_t n) const;
+    bool cannotRaise(int32_t n) const;
+    void conjuncts(int32_t n, std::vector<code_t>& out) const;
+
     // Evaluation.
     EvalValue evalNode(int32_t n);
     // The value of a node, without building a reference for plain reads.
@@ -340,6 +382,19 @@ namespace rovozo
     void clockCandidates(int32_t process, const NTA::expression_t& e,
                          std::vector<int32_t>& out);
     void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
+    // The stages of computeLocClockLimits: the constants of each
+    // location's invariant and outgoing guards; the flow of every edge of
+    // a process; the copies x := y + o of one assignment; one round of
+    // the flow along an edge over `C` clocks (true when a bound rose); the
+    // flat view by location number.
+    struct ClockCopy;
+    struct EdgeFlow;
+    void seedLocClockLimits(int32_t process);
+    void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows);
+    void appendClockCopies(int32_t process, const NTA::expression_t& assign,
+                           std::vector<ClockCopy>& copies);
+    static bool propagate(EdgeFlow& flow, size_t C);
+    void buildLocBoundTable();
   };
 
   std::ostream& operator<<(std::ostream& out, Evaluator& evaluator);

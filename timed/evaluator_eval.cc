@@ -120,6 +120,142 @@ Evaluator::code_t Evaluator::compile(int32_t process, const expression_t& e)
   return code;
 }
 
+// Analyses of compiled code.
+
+bool Evaluator::isPure(code_t c) const
+{
+  if (c < 0)
+    return false;
+  const Node& nd = nodes[size_t(c)];
+  switch (nd.op)
+  {
+  case OP_CONST: case OP_VAR: case OP_NUM:
+    return true;
+  case OP_INDEX: case OP_BIN: case OP_AND: case OP_OR:
+    return isPure(nd.a) && isPure(nd.b);
+  case OP_FIELD: case OP_NOT: case OP_NEG: case OP_LOCTEST:
+    return isPure(nd.a);
+  case OP_IF:
+    return isPure(nd.a) && isPure(nd.b) && isPure(nd.c);
+  case OP_ZCONSTR:
+    // Another comparison of clocks only prints a message.
+    return (nd.kind == LT || nd.kind == LE || nd.kind == GT || nd.kind == GE
+            || nd.kind == EQ)
+      && (nd.a < 0 || isPure(nd.a)) && (nd.b < 0 || isPure(nd.b))
+      && (nd.c < 0 || isPure(nd.c)) && (nd.i1 < 0 || isPure(nd.i1));
+  default:
+    return false;
+  }
+}
+
+bool Evaluator::readsZone(int32_t n) const
+{
+  const Node& nd = nodes[size_t(n)];
+  switch (nd.op)
+  {
+  case OP_CONST: case OP_VAR: case OP_NUM:
+    return false;
+  case OP_ZCONSTR:
+    return true;
+  case OP_INDEX: case OP_BIN: case OP_AND: case OP_OR:
+    return readsZone(nd.a) || readsZone(nd.b);
+  case OP_FIELD: case OP_NOT: case OP_NEG: case OP_LOCTEST:
+    return readsZone(nd.a);
+  case OP_IF:
+    return readsZone(nd.a) || readsZone(nd.b) || readsZone(nd.c);
+  default:
+    return true;
+  }
+}
+
+bool Evaluator::cannotRaise(int32_t n) const
+{
+  const Node& nd = nodes[size_t(n)];
+  switch (nd.op)
+  {
+  case OP_CONST: case OP_VAR:
+    return true;
+  case OP_BIN:
+    if (nd.kind == DIV || nd.kind == MOD || nd.kind == BIT_LSHIFT
+        || nd.kind == BIT_RSHIFT)
+      return false;
+    return cannotRaise(nd.a) && cannotRaise(nd.b);
+  case OP_AND: case OP_OR:
+    return cannotRaise(nd.a) && cannotRaise(nd.b);
+  case OP_NOT: case OP_NEG:
+    return cannotRaise(nd.a);
+  case OP_IF:
+    return cannotRaise(nd.a) && cannotRaise(nd.b) && cannotRaise(nd.c);
+  case OP_ZCONSTR:
+  {
+    // Plain clocks and a constant bound that a zone can hold.
+    auto plainClock = [this](int32_t k) {
+      return k < 0
+        || (nodes[size_t(k)].op == OP_NUM && nodes[size_t(k)].i1 >= 0
+            && nodes[size_t(k)].i1 < clockCount());
+    };
+    auto constant = [this](int32_t k, int64_t& v) {
+      if (k < 0)
+        return true;
+      if (nodes[size_t(k)].op != OP_CONST)
+        return false;
+      v = nodes[size_t(k)].i1;
+      return true;
+    };
+    int64_t hi = 0, lo = 0;
+    if (!plainClock(nd.a) || !plainClock(nd.b) || !constant(nd.c, hi)
+        || !constant(nd.i1, lo))
+      return false;
+    const int64_t v = hi - lo;
+    return v <= max_clock_constant && v >= -int64_t(max_clock_constant);
+  }
+  default:
+    return false;
+  }
+}
+
+void Evaluator::conjuncts(int32_t n, std::vector<code_t>& out) const
+{
+  const Node& nd = nodes[size_t(n)];
+  if (nd.op == OP_AND)
+  {
+    conjuncts(nd.a, out);
+    conjuncts(nd.b, out);
+  }
+  else
+    out.push_back(n);
+}
+
+void Evaluator::splitGuard(code_t c, std::vector<code_t>& early,
+                           std::vector<code_t>& rest) const
+{
+  early.clear();
+  rest.clear();
+  if (c == no_code)
+    return;
+  std::vector<code_t> all;
+  conjuncts(c, all);
+  // A conjunct may go first when it reads no clock and changes nothing,
+  // and either every conjunct before it goes first too, or neither it
+  // nor any conjunct before it can raise an error: then it decides the
+  // guard alone whenever it is false.
+  bool allEarly = true;
+  bool allSafe = true;
+  for (code_t n : all)
+  {
+    const bool pure = isPure(n);
+    const bool safe = pure && cannotRaise(n);
+    if (pure && !readsZone(n) && (allEarly || (safe && allSafe)))
+      early.push_back(n);
+    else
+    {
+      rest.push_back(n);
+      allEarly = false;
+    }
+    allSafe = allSafe && safe;
+  }
+}
+
 EvalValue Evaluator::eval(int32_t process, const expression_t& e)
 {
   return evalNode(compile(process, e));
@@ -839,7 +975,9 @@ int32_t Evaluator::compileStatement(int32_t process, Statement* s,
 
 int32_t Evaluator::clockOf(int32_t n)
 {
-  int32_t k = evalNode(n).index;
+  // A plain clock is its number; no value needs building.
+  const Node& nd = nodes[n];
+  int32_t k = nd.op == OP_NUM ? nd.i1 : evalNode(n).index;
   if (k < 0 || k >= clockCount())
     emitError(err_index_out_of_bounds);
   return k;

@@ -1,6 +1,7 @@
 #include "timed/tgba_product.hh"
 
 #include <ostream>
+#include <typeinfo>
 #include <utility>
 
 #include "omega/misc/invariant.hh"
@@ -13,7 +14,9 @@ namespace XYZ
   {
     const tgba_State* as_state(const omega::state* s)
     {
-      const tgba_State* t = dynamic_cast<const tgba_State*>(s);
+      // tgba_State is final: its dynamic type tells.
+      const tgba_State* t = s != nullptr && typeid(*s) == typeid(tgba_State)
+        ? static_cast<const tgba_State*>(s) : nullptr;
       OMEGA_ASSERT(t);
       return t;
     }
@@ -30,7 +33,8 @@ namespace XYZ
     rovozo::tgba_callback_context_product* ctx, bdd condition, bdd sourceAcc,
     bdd negModelAcc, bdd negPropAcc, bddPair* clonePair)
     : condition_(condition), sourceAcc_(sourceAcc), negModelAcc_(negModelAcc),
-      negPropAcc_(negPropAcc), clonePair_(clonePair), ctx_(ctx), pos_(0)
+      negPropAcc_(negPropAcc), clonePair_(clonePair), ctx_(ctx), pos_(0),
+      lastEdge_(nullptr)
   {
   }
 
@@ -48,10 +52,17 @@ namespace XYZ
 
   bdd tgba_prod_SuccIter::current_acceptance_conditions() const
   {
-    bdd edgeAcc = ctx_->states[pos_].second->acceptance;
+    const XYZ::edge_tgba* edge = ctx_->states[pos_].second;
+    if (edge == lastEdge_)
+      return lastAcc_;
+    bdd edgeAcc = edge->acceptance;
     if (clonePair_ != nullptr)
       edgeAcc = bdd_replace(edgeAcc, clonePair_);
-    return (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
+    // A model without acceptance conditions leaves the edge's alone.
+    lastAcc_ = negModelAcc_ == bddtrue && sourceAcc_ == bddfalse
+      ? edgeAcc : (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
+    lastEdge_ = edge;
+    return lastAcc_;
   }
 
   // Shared part.
@@ -161,6 +172,8 @@ namespace XYZ
   {
     context_owner<rovozo::tgba_callback_context_product> ctx(clocks_, stateSize_,
                                                              &pool_);
+    // One allocation for the usual few successors.
+    ctx.get()->states.reserve(4);
     gen_.get_successors_product(buffer, ctx.get());
     return ctx.release();
   }

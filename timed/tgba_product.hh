@@ -44,6 +44,9 @@ namespace XYZ
     bddPair* clonePair_;   // null when empty
     rovozo::tgba_callback_context_product* ctx_;
     size_t pos_;
+    // The acceptance conditions last answered, and the edge they are for.
+    mutable const XYZ::edge_tgba* lastEdge_;
+    mutable bdd lastAcc_;
   };
 
   // What both automata share: the generator, the state pool, the model's

@@ -1,6 +1,7 @@
 #include "timed/tgba_state.hh"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "omega/misc/invariant.hh"
 
@@ -26,7 +27,11 @@ namespace XYZ
   {
     if (other == this)
       return 0;
-    const tgba_State* o = dynamic_cast<const tgba_State*>(other);
+    // The class is final: comparing the dynamic type is enough, and
+    // cheaper than a cast that searches the hierarchy.
+    const tgba_State* o =
+      other != nullptr && typeid(*other) == typeid(tgba_State)
+      ? static_cast<const tgba_State*>(other) : nullptr;
     OMEGA_ASSERT(o);
     return compare_record(o);
   }

@@ -95,7 +95,8 @@ namespace rovozo
 
   timed_core::EdgeInfo::EdgeInfo()
     : sync(-1), dst(0), procId(0), guardCode(Evaluator::no_code),
-      assignCode(Evaluator::no_code), syncCode(Evaluator::no_code)
+      assignCode(Evaluator::no_code), syncCode(Evaluator::no_code),
+      guardPure(false)
   {
   }
 
@@ -140,7 +141,7 @@ namespace rovozo
     : ev(new Evaluator()), sys(new NTA::TimedAutomataSystem()),
       offVar(0), stateSize(0), procCount(0), curState(nullptr),
       propClockCount(0), layout(), declared(false), anyUrgentChannel(false),
-      className_(name), propertySlot_(propertySlot)
+      invReplay(false), className_(name), propertySlot_(propertySlot)
   {
   }
 
@@ -336,12 +337,18 @@ namespace rovozo
               e.guardCode = tryCompile(e.procId, e.guard);
               e.assignCode = tryCompile(e.procId, e.assign);
               e.syncCode = tryCompile(e.procId, e.syncExpr);
+              ev->splitGuard(e.guardCode, e.guardEarly, e.guardRest);
+              e.guardPure = e.guard.empty() || ev->isPure(e.guardCode);
               si.sends = si.sends || e.sync == 1;
             }
         }
+    invReplay = true;
     for (size_t p = 0; p < stateInfos.size(); ++p)
       for (StateInfo& si : stateInfos[p])
-        si.invCode = tryCompile(int32_t(p), si.inv);
+        {
+          si.invCode = tryCompile(int32_t(p), si.inv);
+          invReplay = invReplay && (si.inv.empty() || ev->isPure(si.invCode));
+        }
 
     declared = sys->hasPriorityDeclaration();
     anyUrgentChannel = false;
@@ -363,6 +370,9 @@ namespace rovozo
     receivers.assign(ev->channels.size(), std::vector<const EdgeInfo*>());
     touchedChannels.clear();
     committed.assign(procCount, 0);
+    // The bounds are final now (a generator's property bounds come
+    // before this).
+    ev->cacheLocalBounds(true);
   }
 
   // Property atoms.
@@ -611,6 +621,24 @@ namespace rovozo
       ev->evalCmd(process, e);
   }
 
+  bool timed_core::earlyGuard(const EdgeInfo& e)
+  {
+    for (Evaluator::code_t c : e.guardEarly)
+      if (ev->run(c).get() == 0)
+        return false;
+    return true;
+  }
+
+  bool timed_core::restGuard(const EdgeInfo& e)
+  {
+    if (e.guardEarly.empty())
+      return runBool(e.procId, e.guardCode, e.guard);
+    for (Evaluator::code_t c : e.guardRest)
+      if (ev->run(c).get() == 0)
+        return false;
+    return true;
+  }
+
   int32_t timed_core::channelOf(const EdgeInfo& e)
   {
     int32_t c = e.syncCode != Evaluator::no_code
@@ -661,6 +689,40 @@ namespace rovozo
         if (!runBool(int32_t(i), si.invCode, si.inv) || ev->clocks.isEmpty())
           return false;
       }
+    return true;
+  }
+
+  bool timed_core::evalInvAndDelay()
+  {
+    if (!invReplay)
+      {
+        if (!evalInv())
+          return false;
+        ev->clocks.up();
+        evalInv();
+        return true;
+      }
+    // The second run would make the same constraints in the same order:
+    // the discrete values are the same, and the zone after the delay
+    // still holds the one they all left non-empty.
+    invConstraints.clear();
+    ev->clocks.record = &invConstraints;
+    bool holds;
+    try
+      {
+        holds = evalInv();
+      }
+    catch (...)
+      {
+        ev->clocks.record = nullptr;
+        throw;
+      }
+    ev->clocks.record = nullptr;
+    if (!holds)
+      return false;
+    ev->clocks.up();
+    for (const Clocks::Constraint& k : invConstraints)
+      ev->clocks.constrainIndices(k.i, k.j, k.c, k.strict);
     return true;
   }
 
@@ -763,10 +825,17 @@ namespace rovozo
           const int32_t procPrio = procInfo[size_t(e.procId)].first;
           try
             {
+              // No copy for an edge whose discrete part does not hold.
+              if (!e.guardEarly.empty())
+                {
+                  bind(state);
+                  if (!earlyGuard(e))
+                    continue;
+                }
               char* scratch = blocks.scratch();
               std::memcpy(scratch, state, stateSize);
               bind(scratch);
-              if (!runBool(e.procId, e.guardCode, e.guard))
+              if (!restGuard(e))
                 continue;
               if (e.sync == 1)
                 {
@@ -823,11 +892,20 @@ namespace rovozo
                         {
                           if (r->procId == e.procId)
                             continue;
+                          // The sender's guard, run again first, changes
+                          // nothing the receiver's discrete part reads.
+                          if (e.guardPure && !r->guardEarly.empty())
+                            {
+                              bind(state);
+                              if (!earlyGuard(*r))
+                                continue;
+                            }
                           scratch = blocks.scratch();
                           std::memcpy(scratch, state, stateSize);
                           bind(scratch);
-                          runBool(e.procId, e.guardCode, e.guard);
-                          if (!runBool(r->procId, r->guardCode, r->guard))
+                          restGuard(e);
+                          if (!(e.guardPure ? restGuard(*r)
+                                : runBool(r->procId, r->guardCode, r->guard)))
                             continue;
                           if (committedCount > 0 && !committed[size_t(e.procId)]
                               && !committed[size_t(r->procId)])

@@ -47,6 +47,8 @@ namespace rovozo
     EnabledInfo(Edge first, int32_t a, int32_t b)
       : prio(false), edges(1, first), valid(true)
     {
+      // Room for the usual transitions (a synchronisation of two) at once.
+      prio.reserve(3);
       prio.push_back(a);
       prio.push_back(b);
     }
@@ -95,6 +97,12 @@ namespace rovozo
       Evaluator::code_t guardCode;
       Evaluator::code_t assignCode;
       Evaluator::code_t syncCode;
+      // The guard's conjuncts that are read on the source state before it
+      // is copied, and the others (both empty: run guardCode); whether
+      // the whole guard changes nothing but the zone.
+      std::vector<Evaluator::code_t> guardEarly;
+      std::vector<Evaluator::code_t> guardRest;
+      bool guardPure;
 
       EdgeInfo();
       // A copy of `from` with the symbol replaced in the three expressions.
@@ -144,6 +152,10 @@ namespace rovozo
                      std::vector<Enabled>& enabled, bool& urgent);
     bool isUrgent(char* state);
     bool evalInv();
+    // The invariants on the bound state before and after a delay: each is
+    // run once, and the clock constraints it made are applied again after
+    // the delay.  False when they fail before it.
+    bool evalInvAndDelay();
     void makeErrState(char* buf, int32_t code);
     uint16_t getError(const char* state) const;
     bool isErrState(const char* state) const;
@@ -226,6 +238,10 @@ namespace rovozo
     void runUpdate(int32_t process, Evaluator::code_t code,
                    const NTA::expression_t& e);
     int32_t channelOf(const EdgeInfo& e);
+    // The early conjuncts of e's guard on the bound source state.
+    bool earlyGuard(const EdgeInfo& e);
+    // e's guard on the bound copy, its early conjuncts known to hold.
+    bool restGuard(const EdgeInfo& e);
     Evaluator::code_t tryCompile(int32_t process, const NTA::expression_t& e);
 
     // Cut enumeration of `buf`; each leaf is handed to `leaf`.
@@ -300,6 +316,9 @@ namespace rovozo
     std::vector<std::vector<const EdgeInfo*>> receivers;
     std::vector<int32_t> touchedChannels;
     std::vector<char> committed;
+    // Every invariant may be run once and its constraints applied again.
+    bool invReplay;
+    std::vector<Clocks::Constraint> invConstraints;
 
   private:
     const char* className_;

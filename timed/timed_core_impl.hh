@@ -56,13 +56,8 @@ namespace rovozo
   {
     const bool urgentTarget = isUrgent(buf);
     bind(buf);
-    if (!evalInv())
+    if (!(urgentTarget ? evalInv() : evalInvAndDelay()))
       return false;
-    if (!urgentTarget)
-      {
-        ev->clocks.up();
-        evalInv();
-      }
     if (ev->cuts.empty())
       {
         ev->extrapolate();

@@ -1,11 +1,32 @@
+// The allocation of BDD variable numbers, and the start of the BDD package.
 #include "omega/misc/bddalloc.hh"
 
 #include <bdd.h>
+#include <cstring>
 
 #include "omega/misc/invariant.hh"
 
+// The package's stack of nodes that a running operation keeps alive.
+extern "C" int* bddrefstack;
+
 namespace omega
 {
+  namespace
+  {
+    // An operation of the package may reserve a slot of that stack before
+    // it has computed the node that goes there, and a garbage collection
+    // in between marks whatever the slot holds.  The stack is allocated
+    // afresh whenever the number of variables changes: zero it, so that an
+    // unwritten slot names a constant (or a node pushed before), never a
+    // random number.
+    void clear_refstack()
+    {
+      if (bddrefstack != nullptr)
+        std::memset(bddrefstack, 0,
+                    sizeof(int) * 2 * (size_t(bdd_varnum()) + 2));
+    }
+  }
+
   bool bdd_allocator::initialized = false;
 
   bdd_allocator::bdd_allocator()
@@ -25,8 +46,13 @@ namespace omega
     initialized = true;
     if (bdd_isrunning())
       return;
-    bdd_cpp_init(1000000, 10000);
+    // Start small (half a megabyte of nodes and caches) and let the
+    // package grow: a garbage collection that leaves too few free nodes
+    // enlarges the node table, and the caches follow it.
+    bdd_cpp_init(20000, 5000);
+    bdd_setcacheratio(4);
     bdd_setvarnum(2);
+    clear_refstack();
     bdd_gbc_hook(nullptr);
     bdd_setmaxincrease(500000);
   }
@@ -52,6 +78,7 @@ namespace omega
     if (more > 0)
       {
         bdd_extvarnum(more);
+        clear_refstack();
         var_count_ = current + more;
       }
   }

@@ -1,3 +1,4 @@
+// Reading the command-line options of a run into its settings.
 #include "src/options/options.hh"
 
 #include <cerrno>
@@ -37,76 +38,92 @@ namespace XYZ
       out = static_cast<int>(v);
       return true;
     }
+
+    // The thread count "-tn" asks for: `n` when the machine has that many
+    // hardware threads, else all of them when it has more than two;
+    // `current` otherwise and for a count below 1.
+    int thread_count(int n, unsigned hardware_threads, int current)
+    {
+      if (n <= 0)
+        return current;
+      if (hardware_threads >= static_cast<unsigned>(n))
+        return n;
+      if (hardware_threads > 2)
+        return static_cast<int>(hardware_threads);
+      return current;
+    }
+
+    // Applies one option to `v`.  False, with v.error set, when the
+    // option's number cannot be read; options that are not known, or whose
+    // number is out of range, change nothing (or give the default).
+    bool read_option(const std::string& arg, unsigned hardware_threads,
+                     option_values& v)
+    {
+      int n = 0;
+      auto number = [&](std::size_t len) {
+        if (read_number(arg, len, n))
+          return true;
+        v.error = "invalid number in option " + arg;
+        return false;
+      };
+      if (starts_with(arg, "-a"))
+        {
+          if (!number(2))
+            return false;
+          if (0 <= n && n <= 5)
+            v.checkAlgo = n;
+        }
+      else if (starts_with(arg, "-e"))
+        {
+          if (arg == "-e0")
+            v.extrapolation = 0;
+          else if (arg == "-e1")
+            v.extrapolation = 1;
+          else if (arg == "-e2")
+            v.extrapolation = 2;
+          else if (arg == "-e4")
+            v.extrapolation = 4;
+        }
+      else if (arg == "-b")
+        v.printBuchiAutomaton = true;
+      else if (arg == "-c")
+        v.printCycle = true;
+      else if (arg == "-d")
+        v.Lurro_Debug = true;
+      else if (starts_with(arg, "-p"))
+        {
+          if (!number(2))
+            return false;
+          if (n > 0)
+            v.run.property_index = n;
+        }
+      else if (arg == "-s")
+        v.printStateSpace = true;
+      else if (starts_with(arg, "-DS"))
+        {
+          if (!number(3))
+            return false;
+          v.run.ds_policy = (0 <= n && n <= 3) ? n : 2;
+        }
+      else if (starts_with(arg, "-tn"))
+        {
+          if (!number(3))
+            return false;
+          v.run.thread_count
+            = thread_count(n, hardware_threads, v.run.thread_count);
+        }
+      return true;
+    }
   }
 
   option_values read_options(const std::vector<std::string>& args,
                              unsigned hardware_threads)
   {
     option_values v;
-    for (const std::string& arg : args)
-      {
-        if (arg.empty() || arg[0] != '-')
-          continue;
-        int n = 0;
-        auto number = [&](std::size_t len) {
-          if (read_number(arg, len, n))
-            return true;
-          v.error = "invalid number in option " + arg;
-          return false;
-        };
-        if (starts_with(arg, "-a"))
-          {
-            if (!number(2))
-              return v;
-            if (0 <= n && n <= 5)
-              v.checkAlgo = n;
-          }
-        else if (starts_with(arg, "-e"))
-          {
-            if (arg == "-e0")
-              v.extrapolation = 0;
-            else if (arg == "-e1")
-              v.extrapolation = 1;
-            else if (arg == "-e2")
-              v.extrapolation = 2;
-            else if (arg == "-e4")
-              v.extrapolation = 4;
-          }
-        else if (arg == "-b")
-          v.printBuchiAutomaton = true;
-        else if (arg == "-c")
-          v.printCycle = true;
-        else if (arg == "-d")
-          v.Lurro_Debug = true;
-        else if (starts_with(arg, "-p"))
-          {
-            if (!number(2))
-              return v;
-            if (n > 0)
-              v.run.property_index = n;
-          }
-        else if (arg == "-s")
-          v.printStateSpace = true;
-        else if (starts_with(arg, "-DS"))
-          {
-            if (!number(3))
-              return v;
-            v.run.ds_policy = (0 <= n && n <= 3) ? n : 2;
-          }
-        else if (starts_with(arg, "-tn"))
-          {
-            if (!number(3))
-              return v;
-            if (n > 0)
-              {
-                unsigned h = hardware_threads;
-                if (h >= static_cast<unsigned>(n))
-                  v.run.thread_count = n;
-                else if (h > 2)
-                  v.run.thread_count = static_cast<int>(h);
-              }
-          }
-      }
+    for (const std::string& arg: args)
+      if (!arg.empty() && arg[0] == '-'
+          && !read_option(arg, hardware_threads, v))
+        return v;
     v.tgba_based = v.checkAlgo <= 0 || v.printCycle || v.printStateSpace;
     return v;
   }

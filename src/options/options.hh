@@ -11,10 +11,10 @@ extern int extrapolation;
 extern int checkAlgo;
 // True on the default route (BDD-labelled product and Couvreur's check).
 extern bool tgba_based;
-extern bool printBuchiAutomaton;  // -b
-extern bool printStateSpace;      // -s
-extern bool printCycle;           // -c
-extern bool Lurro_Debug;          // -d (nothing reads it)
+extern bool printBuchiAutomaton; // -b
+extern bool printStateSpace;     // -s
+extern bool printCycle;          // -c
+extern bool Lurro_Debug;         // -d (nothing reads it)
 // Directory of the model file, up to and including its last '/': the prefix
 // of every output file name.
 extern std::string dir_str;
@@ -47,11 +47,16 @@ namespace XYZ
 
   // Reads the options (the arguments after the two file names) left to
   // right, a later one overriding an earlier one, and derives the route.
-  // `hardware_threads` bounds "-tn".
+  // `hardware_threads` bounds "-tn".  Arguments that do not start with '-',
+  // unknown options and out-of-range numbers are ignored (or give the
+  // default).  An option whose number cannot be read stops the reading:
+  // `error` says "invalid number in option " and the option, and the
+  // values are those read before it.
   option_values read_options(const std::vector<std::string>& args,
                              unsigned hardware_threads);
 
-  // Copies the process-wide part of `v` into the globals above.
+  // Copies the process-wide part of `v` into the globals above; the run's
+  // own settings and dir_str are left as they are.
   void apply_options(const option_values& v);
 
   // The directory prefix of a model file name ("" when it has no '/').

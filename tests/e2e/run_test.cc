@@ -371,6 +371,30 @@ namespace
       }
   }
 
+  // An evaluation error reached by the search ends the run with its code;
+  // one that the order of evaluation never reaches does not.
+  TEST(Failures, EvaluationErrorsAndTheOrderOfEvaluation)
+  {
+    const failure_case cases[] = {
+      {"clock part first empties the zone", models + "guard_hides_error.xta",
+       "[] !\"P.b\"", {}, 0, ""},
+      {"division first", models + "guard_error.xta", "[] !\"P.b\"", {}, 200,
+       ""},
+      {"invariant after a delay", models + "invariant_error.xta",
+       "[] !\"P.s\"", {}, 200, ""},
+      {"receiver's guard", models + "receiver_error.xta", "[] !\"R.r\"", {},
+       201, ""},
+    };
+    for (const failure_case& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        auto r = tmc(c.model, property_file(dir, c.property), c.options);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out.find("*****") != std::string::npos, c.status == 0)
+          << c.name;
+      }
+  }
+
   // What the refused propositions meant, written so that they are read.
   TEST(Run, PropositionsNextToTheRefusedOnes)
   {

@@ -1,3 +1,4 @@
+// Small automata and language checks for the tests of the transformations.
 #include "tests/support/small_automata.hh"
 
 #include <cassert>

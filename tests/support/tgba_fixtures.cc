@@ -1,3 +1,4 @@
+// Automata for the tests of emptiness checks and runs, and random ones.
 #include "tests/support/tgba_fixtures.hh"
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 #ifndef OMEGA_TGBAALGOS_GTEC_NSHEAP_HH
 #define OMEGA_TGBAALGOS_GTEC_NSHEAP_HH
 
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "omega/tgba/state.hh"
@@ -14,9 +15,7 @@ namespace omega
   class numbered_state_heap_const_iterator
   {
   public:
-    virtual ~numbered_state_heap_const_iterator()
-    {
-    }
+    virtual ~numbered_state_heap_const_iterator() {}
 
     virtual void first() = 0;
     virtual void next() = 0;
@@ -31,9 +30,7 @@ namespace omega
     typedef std::pair<const state*, const int*> state_index;
     typedef std::pair<const state*, int*> state_index_p;
 
-    virtual ~numbered_state_heap()
-    {
-    }
+    virtual ~numbered_state_heap() {}
 
     // The stored state equal to `s` with its number, or {null, null}.  On
     // success the caller gives `s` up: it is released when it is not the
@@ -57,9 +54,7 @@ namespace omega
   class numbered_state_heap_factory
   {
   public:
-    virtual ~numbered_state_heap_factory()
-    {
-    }
+    virtual ~numbered_state_heap_factory() {}
 
     // A new empty heap owned by the caller.
     virtual numbered_state_heap* build() const = 0;
@@ -67,10 +62,19 @@ namespace omega
 
   // States keyed by their own hash and comparison.  The heap owns its
   // states and releases them when it is destroyed.
+  //
+  // One flat open-addressing table (linear probing) of slots holding the
+  // state pointer, 32 bits of its hash and its number: a lookup reads the
+  // slots' stored hashes and compares only states whose hash matches, and
+  // there is no allocation per entry.  Entries are never removed.
   class numbered_state_heap_hash_map : public numbered_state_heap
   {
   public:
+    numbered_state_heap_hash_map();
     ~numbered_state_heap_hash_map() override;
+    numbered_state_heap_hash_map(const numbered_state_heap_hash_map&) = delete;
+    numbered_state_heap_hash_map& operator=(const numbered_state_heap_hash_map&)
+      = delete;
 
     state_index find(const state* s) const override;
     state_index_p find(const state* s) override;
@@ -81,11 +85,22 @@ namespace omega
     int size() const override;
     numbered_state_heap_const_iterator* iterator() const override;
 
-    typedef std::unordered_map<const state*, int, state_ptr_hash,
-                               state_ptr_equal> hash_type;
+    struct slot
+    {
+      const state* s; // null: empty
+      uint32_t tag;   // low 32 bits of the state's hash
+      int number;
+    };
 
   protected:
-    hash_type h;
+    // The slot of the state equal to `s`, or the empty slot where it
+    // would go; `tag` receives the low 32 bits of its hash.
+    slot* locate(const state* s, uint32_t& tag) const;
+    void grow();
+
+    slot* slots_;
+    size_t mask_; // capacity - 1 (the capacity is a power of two)
+    size_t count_;
   };
 
   class numbered_state_heap_hash_map_factory
@@ -98,9 +113,7 @@ namespace omega
     static const numbered_state_heap_hash_map_factory* instance();
 
   protected:
-    numbered_state_heap_hash_map_factory()
-    {
-    }
+    numbered_state_heap_hash_map_factory() {}
   };
 }
 

@@ -1,3 +1,4 @@
+// Tests of the defaults of the automaton interface.
 #include <gtest/gtest.h>
 
 #include "tests/support/bdd_vars.hh"

@@ -1,6 +1,8 @@
+// Tests of the free lists and of the BDD variable allocator.
 #include <gtest/gtest.h>
 
 #include <bdd.h>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -191,8 +193,9 @@ namespace
     EXPECT_TRUE(bdd_isrunning());
     bddStat st;
     bdd_stats(&st);
-    EXPECT_GE(st.nodenum, 1000000);
-    EXPECT_GE(st.cachesize, 10000);
+    // The package starts small and grows on demand.
+    EXPECT_GE(st.nodenum, 20000);
+    EXPECT_GE(st.cachesize, 5000);
     EXPECT_GE(st.varnum, 2);
     // Garbage collections print nothing.
     EXPECT_EQ(bdd_gbc_hook(nullptr), nullptr);
@@ -200,6 +203,37 @@ namespace
     EXPECT_EQ(a.free_text(), run_text(0, bdd_varnum()));
     test_allocator b;
     EXPECT_EQ(b.free_text(), a.free_text());
+  }
+
+  // Many live nodes make the node table grow; garbage collections in the middle of deep operations keep every
+  // result intact.
+  TEST(BddAllocator, TheNodeTableGrowsWithTheNodesInUse)
+  {
+    test_allocator a;
+    const int n = 24;
+    const int first = a.allocate_variables(n);
+    bddStat before;
+    bdd_stats(&before);
+    bdd f = bddfalse;
+    std::vector<bdd> cubes;
+    for (unsigned k = 0; k < 20000; ++k)
+      {
+        // Distinct minterms: an odd factor permutes the 24-bit numbers.
+        const unsigned m = (k * 2654435761u) & 0xFFFFFFu;
+        bdd cube = bddtrue;
+        for (int i = 0; i < n; ++i)
+          cube &= (m >> i) & 1 ? bdd_ithvar(first + i) : bdd_nithvar(first + i);
+        f |= cube;
+        cubes.push_back(cube);
+      }
+    bddStat after;
+    bdd_stats(&after);
+    EXPECT_GT(bdd_anodecount(cubes.data(), int(cubes.size())), before.nodenum);
+    EXPECT_GT(after.nodenum, before.nodenum);
+    EXPECT_NEAR(bdd_satcount(f) / std::pow(2.0, bdd_varnum() - n), 20000.0, 1.0);
+    f = bddfalse;
+    cubes.clear();
+    a.release_variables(first, n);
   }
 
   TEST(BddAllocator, GrowsTheFreeTailIntoNewVariables)

@@ -1,5 +1,8 @@
+// Tests of Couvreur's emptiness check and of its parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -123,6 +126,115 @@ namespace
       EXPECT_EQ(sum, 6);
     }
     // The heap released what it stored.
+  }
+
+  // States whose hashes collide in groups, many more than the table's
+  // first capacity: every one is found with its own number after the
+  // table has grown, and the iterator visits each once.
+  struct colliding_state : int_state
+  {
+    explicit colliding_state(int n) : int_state(n) {}
+    size_t hash() const override
+    {
+      return static_cast<size_t>(n % 13) << 32;
+    }
+    omega::state* clone() const override
+    {
+      return new colliding_state(n);
+    }
+  };
+
+  TEST_F(Couvreur, HeapGrowsAndKeepsCollidingStatesApart)
+  {
+    const int count = 5000;
+    omega::numbered_state_heap_hash_map h;
+    for (int n = 0; n < count; ++n)
+      {
+        const omega::state* s = new colliding_state(n);
+        ASSERT_EQ(h.find(s).first, nullptr);
+        h.insert(s, n + 1);
+      }
+    EXPECT_EQ(h.size(), count);
+    for (int n = 0; n < count; n += 7)
+      {
+        omega::numbered_state_heap::state_index_p p =
+          h.index(new colliding_state(n));
+        ASSERT_NE(p.first, nullptr);
+        EXPECT_EQ(*p.second, n + 1);
+        *p.second = -1;
+      }
+    EXPECT_EQ(int_state::live, count);
+    std::unique_ptr<omega::numbered_state_heap_const_iterator> i(
+      h.iterator());
+    std::vector<int> seen(count, 0);
+    for (i->first(); !i->done(); i->next())
+      {
+        const int n = static_cast<const int_state*>(i->current_state())->n;
+        ++seen[size_t(n)];
+        EXPECT_EQ(i->current_index(), n % 7 == 0 ? -1 : n + 1);
+      }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), count);
+  }
+
+  // The lists of set-aside states keep the order of std::list through
+  // pushes at both ends and joins of lists of every length.
+  TEST(StateList, AgreesWithAPlainList)
+  {
+    std::vector<int_state*> pool;
+    for (int i = 0; i < 64; ++i)
+      pool.push_back(new int_state(i));
+    unsigned x = 7;
+    auto draw = [&x](unsigned n) {
+      x = x * 1103515245u + 12345u;
+      return (x >> 16) % n;
+    };
+    auto same = [](const omega::state_list& l,
+                   const std::list<const omega::state*>& r) {
+      if (l.size() != r.size())
+        return false;
+      std::vector<const omega::state*> a;
+      for (const omega::state* s: l)
+        a.push_back(s);
+      return a == std::vector<const omega::state*>(r.begin(), r.end());
+    };
+    for (int round = 0; round < 300; ++round)
+      {
+        omega::state_list l[3];
+        std::list<const omega::state*> r[3];
+        for (int step = 0; step < 60; ++step)
+          {
+            const unsigned i = draw(3), j = draw(3);
+            const omega::state* s = pool[draw(64)];
+            switch (draw(4))
+              {
+              case 0:
+                l[i].push_front(s);
+                r[i].push_front(s);
+                break;
+              case 1:
+                l[i].push_back(s);
+                r[i].push_back(s);
+                break;
+              case 2:
+                if (i != j)
+                  {
+                    l[i].splice(l[i].end(), l[j]);
+                    r[i].splice(r[i].end(), r[j]);
+                  }
+                break;
+              default:
+                if (draw(8) == 0)
+                  {
+                    l[i].clear();
+                    r[i].clear();
+                  }
+              }
+            for (int k = 0; k < 3; ++k)
+              ASSERT_TRUE(same(l[k], r[k])) << round << " " << step;
+          }
+      }
+    for (int_state* s: pool)
+      s->destroy();
   }
 
   TEST_F(Couvreur, RootStackListsAndStatusLines)
