@@ -145,6 +145,11 @@ namespace tmc_oracle
         {
           if (++shown > 4)
             return s + " ...";
+          if (k.compare(0, 11, "unreadable:") == 0)
+            {
+              s += " (" + k + ")";
+              continue;
+            }
           s += " (";
           for (std::size_t i = 0; i < k.size(); ++i)
             s += (i ? (static_cast<int>(i) == procs ? "; " : " ") : "")

@@ -36,6 +36,7 @@ namespace tmc_oracle
     // Timed properties for which tmc reports a run that the reference's
     // lasso search did not find (kept for review, not failures).
     int unconfirmed = 0;
+    std::vector<std::string> notes;  // the seeds and properties of those
     int timed_pairs = 0;
   };
 

@@ -118,6 +118,8 @@ int main(int argc, char** argv)
           tmc_oracle::seed_report r = tmc_oracle::check_seed(seed, mine);
           std::lock_guard<std::mutex> lock(out_mutex);
           unconfirmed += r.unconfirmed;
+          for (const std::string& n : r.notes)
+            std::cout << "review: " << n << "\n";
           pairs += r.timed_pairs;
           if (r.skipped)
             ++skipped;

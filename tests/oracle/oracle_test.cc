@@ -93,3 +93,29 @@ TEST(Oracle, FastRouteMatchesDefaultRoute)
                   "yet";
   run_seeds(6001, 60, check_fast_route, scalar_special_channels());
 }
+
+TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
+{
+  tmc_test::temp_dir dir;
+  ASSERT_FALSE(dir.path().empty());
+  oracle_config cfg;
+  cfg.tmc = tmc_test::tmc_path();
+  cfg.workdir = dir.path();
+  cfg.gen = scalar_special_channels();
+  cfg.kinds = check_timed;
+  cfg.timed_properties = 2;
+  int pairs = 0, unconfirmed = 0;
+  for (std::uint64_t seed = 7001; seed < 7101; ++seed)
+    {
+      seed_report r = check_seed(seed, cfg);
+      for (const std::string& f : r.failures)
+        ADD_FAILURE() << f;
+      pairs += r.timed_pairs;
+      unconfirmed += r.unconfirmed;
+    }
+  // Runs that tmc reports and the integer-time search does not find are
+  // not faults by themselves (they may need non-integer delays or longer
+  // lassos); they are only counted.
+  RecordProperty("pairs", pairs);
+  RecordProperty("unconfirmed", unconfirmed);
+}
