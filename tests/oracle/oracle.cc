@@ -198,6 +198,11 @@ namespace tmc_oracle
       {
         if (status == 0)
           return true;
+        if (status == 124)
+          {
+            fail(what + ": no answer within 60 s");
+            return false;
+          }
         std::string first = err.substr(0, err.find('\n'));
         fail(what + ": status " + std::to_string(status) + " (" + first + ")");
         return false;

@@ -11,6 +11,13 @@ namespace
 {
   using namespace tmc_oracle;
 
+  // Under the sanitizers tmc runs several times slower: fewer seeds.
+#ifdef TMC_ORACLE_SANITIZED
+  constexpr int scale = 5;
+#else
+  constexpr int scale = 1;
+#endif
+
   // Runs `count` seeds from `from` with the given checks; every failure is
   // reported with its seed, which scripts/oracle replays.
   void run_seeds(std::uint64_t from, int count, unsigned kinds,
@@ -23,7 +30,7 @@ namespace
     cfg.workdir = dir.path();
     cfg.gen = gen;
     cfg.kinds = kinds;
-    for (std::uint64_t seed = from; seed < from + count; ++seed)
+    for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
       {
         seed_report r = check_seed(seed, cfg);
         for (const std::string& f : r.failures)
@@ -105,7 +112,7 @@ TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
   cfg.kinds = check_timed;
   cfg.timed_properties = 2;
   int pairs = 0, unconfirmed = 0;
-  for (std::uint64_t seed = 7001; seed < 7101; ++seed)
+  for (std::uint64_t seed = 7001; seed < 7001 + 100 / scale; ++seed)
     {
       seed_report r = check_seed(seed, cfg);
       for (const std::string& f : r.failures)

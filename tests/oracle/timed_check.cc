@@ -50,9 +50,11 @@ namespace tmc_oracle
         verdict v = run_verdict(cfg, model, prop, {});
         if (v.status != 0 || !v.given)
           {
-            report.failures.push_back(where + ": status "
-                                      + std::to_string(v.status) + ", "
-                                      + v.err.substr(0, v.err.find('\n')));
+            report.failures.push_back(
+              where
+              + (v.status == 124 ? std::string(": no answer within 60 s")
+                                 : ": status " + std::to_string(v.status) + ", "
+                                     + v.err.substr(0, v.err.find('\n'))));
             continue;
           }
         // Universal: a violating lasso; existential: a satisfying one.
