@@ -163,25 +163,32 @@ namespace tmc_oracle
       // Whether "a U b" (bounded when timed) holds at every step of the
       // lasso: the first step from i on where b holds must come before a
       // fails and within the bound.  Steps from i on repeat after one
-      // pass through the cycle, so one pass is enough.
+      // pass through the cycle, so one pass is enough.  With `pending`, a
+      // timed until whose a holds for ever on a cycle that takes no time,
+      // so that the bound is never passed, counts as fulfilled.
       values until(const values& a, const values& b, bool timed, bool strict,
-                   long bound) const
+                   long bound, bool pending = false) const
       {
         values out(n, 0);
         for (long i = 0; i < n; ++i)
-          for (long j = i; j < std::max(i, loop) + cycle; ++j)
-            {
-              long dt = time(j) - time(i);
-              if (timed && (strict ? dt >= bound : dt > bound))
-                break;
-              if (b[at(j)])
-                {
-                  out[i] = 1;
+          {
+            long j = i, end = std::max(i, loop) + cycle;
+            for (; j < end; ++j)
+              {
+                long dt = time(j) - time(i);
+                if (timed && (strict ? dt >= bound : dt > bound))
                   break;
-                }
-              if (!a[at(j)])
-                break;
-            }
+                if (b[at(j)])
+                  {
+                    out[i] = 1;
+                    break;
+                  }
+                if (!a[at(j)])
+                  break;
+              }
+            if (j == end && pending && timed && l.cycle_time == 0)
+              out[i] = 1;
+          }
         return out;
       }
 
@@ -192,57 +199,79 @@ namespace tmc_oracle
         return v;
       }
 
-      values eval(const property& p) const
+      // The values of p (of its negation when `neg`).
+      values eval(const property& p, bool neg) const
       {
         values out(n, 0);
-        auto sub = [&](std::size_t k) { return eval(*p.sub[k]); };
-        values t(n, 1);
+        auto sub = [&](std::size_t k, bool ng) { return eval(*p.sub[k], ng); };
+        auto ret = [neg](values v) { return neg ? negate(std::move(v)) : v; };
         switch (p.kind)
           {
           case property::loc_atom:
             for (long i = 0; i < n; ++i)
               out[i] = ref.location(l.obs[i], p.a) == p.b;
-            return out;
+            return ret(out);
           case property::var_atom:
             {
               int_atom atom{p.a, p.op, p.b};
               for (long i = 0; i < n; ++i)
                 out[i] = holds(atom, ref.value(l.obs[i], p.a));
-              return out;
+              return ret(out);
             }
           case property::not_:
-            return negate(sub(0));
+            return sub(0, !neg);
           case property::and_:
           case property::or_:
           case property::implies:
             {
-              values a = sub(0), b = sub(1);
+              // De Morgan: under a negation "and" becomes "or" and the
+              // operands are negated; "a -> b" is "!a || b".
+              bool conj = (p.kind == property::and_) != neg;
+              values a = sub(0, p.kind == property::implies ? !neg : neg);
+              values b = sub(1, neg);
               for (long i = 0; i < n; ++i)
-                out[i] = p.kind == property::and_ ? a[i] && b[i]
-                         : p.kind == property::or_ ? a[i] || b[i]
-                                                   : !a[i] || b[i];
+                out[i] = conj ? a[i] && b[i] : a[i] || b[i];
               return out;
             }
           case property::until:
-            return until(sub(0), sub(1), false, false, 0);
           case property::release:
-            return negate(until(negate(sub(0)), negate(sub(1)), false, false, 0));
           case property::eventually:
-            return until(t, sub(0), false, false, 0);
           case property::always:
-            return negate(until(t, negate(sub(0)), false, false, 0));
           case property::t_until:
-            return until(sub(0), sub(1), true, p.strict, p.bound);
           case property::t_release:
-            return negate(until(negate(sub(0)), negate(sub(1)), true, p.strict,
-                                p.bound));
           case property::t_eventually:
-            return until(t, sub(0), true, p.strict, p.bound);
           case property::t_always:
-            return negate(until(t, negate(sub(0)), true, p.strict, p.bound));
+            return temporal(p, neg);
           }
         return out;
       }
+
+      // A temporal operator, with the negation pushed to its operands:
+      // "!(a U b)" is "!a R !b", "!<> a" is "[] !a", and so on; "a R b" is
+      // computed as "!(!a U !b)".  Only the untils that remain after the
+      // push are read with `pending_`.
+      values temporal(const property& p, bool neg) const
+      {
+        bool binary = p.kind == property::until || p.kind == property::release
+                      || p.kind == property::t_until
+                      || p.kind == property::t_release;
+        bool release_form = p.kind == property::release
+                            || p.kind == property::always
+                            || p.kind == property::t_release
+                            || p.kind == property::t_always;
+        bool timed = p.kind >= property::t_until;
+        // Under a negation an until becomes a release and conversely; the
+        // constant left operand of <> (true) and [] (false) swaps too.
+        bool as_release = release_form != neg;
+        values a = binary ? eval(*p.sub[0], neg)
+                          : values(n, as_release ? 0 : 1);
+        values b = eval(*p.sub[binary ? 1 : 0], neg);
+        if (!as_release)
+          return until(a, b, timed, p.strict, p.bound, pending_);
+        return negate(until(negate(a), negate(b), timed, p.strict, p.bound));
+      }
+
+      bool pending_ = false;
 
       static bool holds(const int_atom& a, int v)
       {
@@ -266,10 +295,12 @@ namespace tmc_oracle
     };
   }
 
-  bool evaluate(const property& p, const lasso& l, const explorer& ref)
+  bool evaluate(const property& p, bool negated, const lasso& l,
+                const explorer& ref, bool pending)
   {
     evaluator ev(l, ref);
-    return ev.eval(p)[0];
+    ev.pending_ = pending;
+    return ev.eval(p, negated)[0];
   }
 
   // ---------------------------------------------------------------------
@@ -286,9 +317,10 @@ namespace tmc_oracle
     class searcher
     {
     public:
-      searcher(const explorer& ref, const property& p, bool wanted,
-               long budget, std::uint64_t seed)
-        : ref_(ref), p_(p), wanted_(wanted), budget_(budget), rng_(seed)
+      searcher(const explorer& ref, const property& p, bool negated,
+               bool pending, long budget, std::uint64_t seed)
+        : ref_(ref), p_(p), negated_(negated), pending_(pending),
+          budget_(budget), rng_(seed)
       {
       }
 
@@ -417,7 +449,7 @@ namespace tmc_oracle
           }
         l.cycle_time += now;
         --budget_;
-        if (evaluate(p_, l, ref_) != wanted_)
+        if (!evaluate(p_, negated_, l, ref_, pending_))
           return false;
         found = std::move(l);
         return true;
@@ -425,7 +457,7 @@ namespace tmc_oracle
 
       const explorer& ref_;
       const property& p_;
-      bool wanted_;
+      bool negated_, pending_;
       long budget_;
       rng rng_;
       std::unordered_map<rstate, std::vector<move>> cache_;
@@ -435,14 +467,15 @@ namespace tmc_oracle
     };
   }
 
-  bool find_lasso(const explorer& ref, const property& p, bool wanted,
-                  int max_edges, long budget, std::uint64_t seed, lasso* found)
+  bool find_lasso(const explorer& ref, const property& p, bool negated,
+                  bool pending, int max_edges, long budget, std::uint64_t seed,
+                  lasso* found)
   {
-    searcher s(ref, p, wanted, budget / 2, seed);
+    searcher s(ref, p, negated, pending, budget / 2, seed);
     bool ok = s.exhaustive(std::min(max_edges, 8));
     if (!ok)
       {
-        searcher w(ref, p, wanted, budget - budget / 2, seed);
+        searcher w(ref, p, negated, pending, budget - budget / 2, seed);
         ok = w.walks(max_edges);
         if (ok && found)
           *found = std::move(w.found);

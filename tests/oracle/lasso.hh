@@ -63,14 +63,19 @@ namespace tmc_oracle
     long cycle_time = 0;   // time units of one pass through the cycle
   };
 
-  // The value of the property at the first step of the lasso.
-  bool evaluate(const property& p, const lasso& l, const explorer& ref);
+  // The value of the property (of its negation when `negated`) at the
+  // first step of the lasso.  With `pending`, a timed until that tmc would
+  // have to fulfil and whose left operand holds for ever on a cycle that
+  // takes no time counts as fulfilled: the reading under which tmc accepts
+  // such runs today (see OracleRegression in regression_test.cc).
+  bool evaluate(const property& p, bool negated, const lasso& l,
+                const explorer& ref, bool pending = false);
 
   // Searches lassos of at most `max_edges` delays and steps in total,
   // looking at no more than `budget` lassos, for one on which the property
-  // is `wanted` (false: a violation; true: a satisfaction).
-  bool find_lasso(const explorer& ref, const property& p, bool wanted,
-                  int max_edges, long budget, std::uint64_t seed,
+  // (its negation when `negated`) holds.
+  bool find_lasso(const explorer& ref, const property& p, bool negated,
+                  bool pending, int max_edges, long budget, std::uint64_t seed,
                   lasso* found = nullptr);
 }
 

@@ -334,30 +334,31 @@ namespace tmc_oracle
         write_file(xml, write_xml(n));
         run.compare_twin("XML form", xml, {}, true);
       }
-    if ((cfg.kinds & check_arrays) && n.has_array())
-      {
-        std::string twin = run.path("scalars.xta");
-        form f;
-        f.scalar_channels = true;
-        write_file(twin, write_xta(n, f));
-        run.compare_twin("scalar channels", twin, {}, true);
-      }
-    if ((cfg.kinds & check_records) && !n.vars.empty())
-      {
-        std::string twin = run.path("record.xta");
-        form f;
-        f.record = true;
-        write_file(twin, write_xta(n, f));
-        run.compare_twin("record", twin, {}, true);
-      }
-    if ((cfg.kinds & check_guard_order) && n.has_or_guard())
-      {
-        std::string twin = run.path("swapped.xta");
-        form f;
-        f.swap_or = true;
-        write_file(twin, write_xta(n, f));
-        run.compare_twin("swapped disjunction", twin, {}, true);
-      }
+    // Text-form twins: (kind, whether the network has what the twin
+    // changes, file name, form, name in messages).
+    struct text_twin
+    {
+      check_kind kind;
+      bool applies;
+      const char* file;
+      form f;
+      const char* what;
+    };
+    const text_twin twins[] = {
+      {check_arrays, n.has_array(), "scalars.xta", {true, false, false},
+       "scalar channels"},
+      {check_records, !n.vars.empty(), "record.xta", {false, true, false},
+       "record"},
+      {check_guard_order, n.has_or_guard(), "swapped.xta",
+       {false, false, true}, "swapped disjunction"},
+    };
+    for (const text_twin& t : twins)
+      if ((cfg.kinds & t.kind) && t.applies)
+        {
+          std::string twin = run.path(t.file);
+          write_file(twin, write_xta(n, t.f));
+          run.compare_twin(t.what, twin, {}, true);
+        }
     if (cfg.kinds & check_extrapolation)
       for (const char* e : {"-e0", "-e1", "-e2"})
         run.compare_twin(std::string("extrapolation ") + e, xta, {e}, false);

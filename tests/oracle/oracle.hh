@@ -36,6 +36,9 @@ namespace tmc_oracle
     // Timed properties for which tmc reports a run that the reference's
     // lasso search did not find (kept for review, not failures).
     int unconfirmed = 0;
+    // Those of them found as runs on which a bounded until stays pending
+    // for ever on a cycle that takes no time.
+    int unconfirmed_pending = 0;
     std::vector<std::string> notes;  // the seeds and properties of those
     int timed_pairs = 0;
   };

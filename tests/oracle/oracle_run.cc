@@ -104,7 +104,7 @@ int main(int argc, char** argv)
   std::atomic<unsigned long long> next{0};
   std::mutex out_mutex;
   unsigned long long passed = 0, failed = 0, skipped = 0;
-  long long unconfirmed = 0, pairs = 0;
+  long long unconfirmed = 0, pending = 0, pairs = 0;
   std::vector<unsigned long long> failing;
   std::vector<std::thread> workers;
   for (unsigned long long j = 0; j < jobs; ++j)
@@ -118,6 +118,7 @@ int main(int argc, char** argv)
           tmc_oracle::seed_report r = tmc_oracle::check_seed(seed, mine);
           std::lock_guard<std::mutex> lock(out_mutex);
           unconfirmed += r.unconfirmed;
+          pending += r.unconfirmed_pending;
           for (const std::string& n : r.notes)
             std::cout << "review: " << n << "\n";
           pairs += r.timed_pairs;
@@ -142,7 +143,9 @@ int main(int argc, char** argv)
   std::filesystem::remove_all(root);
   if (cfg.kinds & tmc_oracle::check_timed)
     std::cout << pairs << " model-property pairs, " << unconfirmed
-              << " runs reported by tmc and not found by the lasso search\n";
+              << " runs reported by tmc and not found by the lasso search ("
+              << pending << " of them found with a bounded until pending on a "
+              << "cycle that takes no time)\n";
   if (skipped)
     std::cout << skipped << " seeds skipped (state space too large)\n";
   std::sort(failing.begin(), failing.end());

@@ -59,17 +59,26 @@ namespace tmc_oracle
           }
         // Universal: a violating lasso; existential: a satisfying one.
         lasso l;
-        bool lasso_found = find_lasso(ref, *p, exists, 24, 40000,
+        bool lasso_found = find_lasso(ref, *p, !exists, false, 24, 40000,
                                       seed * 31 + k, &l);
         if (lasso_found && !v.found)
           report.failures.push_back(
-            where + ": tmc finds no " + (exists ? "accepting path" : "counter-example")
+            where + ": tmc finds no "
+            + (exists ? "accepting path" : "counter-example")
             + ", the reference has the lasso" + lasso_text(l, ref));
         else if (!lasso_found && v.found)
           {
             ++report.unconfirmed;
-            report.notes.push_back(where + ": tmc reports a run that the lasso "
-                                   "search did not find");
+            // Is it a run on which a bounded until stays pending for ever
+            // on a cycle that takes no time?
+            bool pending = find_lasso(ref, *p, !exists, true, 24, 40000,
+                                      seed * 31 + k);
+            report.unconfirmed_pending += pending;
+            report.notes.push_back(
+              where + ": tmc reports a run that the lasso search did not find"
+              + (pending ? " (one with a bounded until pending on a cycle "
+                           "that takes no time)"
+                         : ""));
           }
       }
   }
