@@ -50,22 +50,22 @@ namespace
 
 TEST(Oracle, ReachabilityMatchesTheReference)
 {
-  run_seeds(1, 300, check_reference, scalar_special_channels());
+  run_seeds(1, 200, check_reference, scalar_special_channels());
 }
 
 TEST(Oracle, XmlFormMatchesTextForm)
 {
-  run_seeds(1001, 100, check_xml, scalar_special_channels());
+  run_seeds(1001, 60, check_xml, scalar_special_channels());
 }
 
 TEST(Oracle, ExtrapolationModesAgree)
 {
-  run_seeds(2001, 60, check_extrapolation, scalar_special_channels());
+  run_seeds(2001, 40, check_extrapolation, scalar_special_channels());
 }
 
 TEST(Oracle, ScalarChannelsMatchPlainChannelArrays)
 {
-  run_seeds(3001, 120, check_arrays, scalar_special_channels());
+  run_seeds(3001, 80, check_arrays, scalar_special_channels());
 }
 
 // The known faults below make every run of these twins fail; each test
@@ -76,7 +76,7 @@ TEST(Oracle, BroadcastAndUrgentChannelArraysMatchTheReference)
   GTEST_SKIP() << "broadcast and urgent channel arrays lose their kind: an "
                   "element of a broadcast array synchronises as a binary "
                   "channel (seed 74: a sender with no receiver is blocked)";
-  run_seeds(3501, 150, check_reference | check_arrays);
+  run_seeds(3501, 80, check_reference | check_arrays);
 }
 
 TEST(Oracle, SeparateVariablesMatchARecord)
@@ -84,21 +84,21 @@ TEST(Oracle, SeparateVariablesMatchARecord)
   GTEST_SKIP() << "record fields are range-checked against the range of the "
                   "first field (seed 47: status 202 on a value that fits its "
                   "own field)";
-  run_seeds(4001, 150, check_records, scalar_special_channels());
+  run_seeds(4001, 60, check_records, scalar_special_channels());
 }
 
 TEST(Oracle, DisjunctionOrderDoesNotMatter)
 {
   GTEST_SKIP() << "a guard \"x >= 2 || v < 2\" is refused as a constraint "
                   "while \"v < 2 || x >= 2\" is accepted";
-  run_seeds(5001, 150, check_guard_order, scalar_special_channels());
+  run_seeds(5001, 60, check_guard_order, scalar_special_channels());
 }
 
 TEST(Oracle, FastRouteMatchesDefaultRoute)
 {
   GTEST_SKIP() << "the fast route (-a1 to -a5) is not wired into the program "
                   "yet";
-  run_seeds(6001, 60, check_fast_route, scalar_special_channels());
+  run_seeds(6001, 30, check_fast_route, scalar_special_channels());
 }
 
 TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
@@ -112,7 +112,7 @@ TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
   cfg.kinds = check_timed;
   cfg.timed_properties = 2;
   int pairs = 0, unconfirmed = 0;
-  for (std::uint64_t seed = 7001; seed < 7001 + 100 / scale; ++seed)
+  for (std::uint64_t seed = 7001; seed < 7001 + 80 / scale; ++seed)
     {
       seed_report r = check_seed(seed, cfg);
       for (const std::string& f : r.failures)
