@@ -242,13 +242,17 @@ namespace tmc_oracle
       return (f.record ? "r.f" : "v") + std::to_string(v);
     }
 
-    std::string chan_ref(const network& n, int g, int i, const form& f)
+    // A channel as process p names it (p < 0: in a declaration).
+    std::string chan_ref(const network& n, int g, int i, const form& f,
+                         int p = -1)
     {
       std::string s = "c" + std::to_string(g);
       if (n.chans[g].size == 1)
         return s;
       if (f.scalar_channels)
         return s + "_" + std::to_string(i);
+      if (f.templates && p >= 0)
+        return s + "[k - " + std::to_string(p) + " + " + std::to_string(i) + "]";
       return s + "[" + std::to_string(i) + "]";
     }
 
@@ -280,11 +284,12 @@ namespace tmc_oracle
       return s;
     }
 
-    std::string sync_text(const network& n, const edge& e, const form& f)
+    std::string sync_text(const network& n, const edge& e, const form& f,
+                          int p)
     {
       if (e.chan < 0)
         return "";
-      return chan_ref(n, e.chan, e.index, f) + (e.send ? "!" : "?");
+      return chan_ref(n, e.chan, e.index, f, p) + (e.send ? "!" : "?");
     }
 
     std::string assign_text(const edge& e, const form& f)
@@ -377,7 +382,10 @@ namespace tmc_oracle
     for (std::size_t p = 0; p < n.procs.size(); ++p)
       {
         const process& pr = n.procs[p];
-        os << "process " << proc_name(static_cast<int>(p)) << "() {\nstate\n";
+        if (f.templates)
+          os << "process T" << p << "(const int k) {\nstate\n";
+        else
+          os << "process " << proc_name(static_cast<int>(p)) << "() {\nstate\n";
         std::vector<std::string> urgent, committed;
         for (std::size_t l = 0; l < pr.locs.size(); ++l)
           {
@@ -407,7 +415,8 @@ namespace tmc_oracle
           {
             const edge& e = pr.edges[k];
             os << "    " << loc_name(e.src) << " -> " << loc_name(e.dst) << " {";
-            std::string g = guard_text(e.g, f), s = sync_text(n, e, f),
+            std::string g = guard_text(e.g, f),
+                        s = sync_text(n, e, f, static_cast<int>(p)),
                         a = assign_text(e, f);
             if (!g.empty())
               os << " guard " << g << ";";
@@ -419,6 +428,10 @@ namespace tmc_oracle
           }
         os << "}\n\n";
       }
+    if (f.templates)
+      for (std::size_t p = 0; p < n.procs.size(); ++p)
+        os << proc_name(static_cast<int>(p)) << " = T" << p << "(" << p
+           << ");\n";
     os << system_line(n) << "\n";
     return os.str();
   }
@@ -452,7 +465,8 @@ namespace tmc_oracle
           {
             os << "    <transition>\n      <source ref=\"" << pn << "_" << e.src
                << "\"/>\n      <target ref=\"" << pn << "_" << e.dst << "\"/>\n";
-            std::string g = guard_text(e.g, f), s = sync_text(n, e, f),
+            std::string g = guard_text(e.g, f),
+                        s = sync_text(n, e, f, static_cast<int>(p)),
                         a = assign_text(e, f);
             if (!g.empty())
               os << "      <label kind=\"guard\">" << xml_escape(g) << "</label>\n";

@@ -152,6 +152,9 @@ namespace tmc_oracle
     bool scalar_channels = false;  // c0[1] becomes c0_1
     bool record = false;           // v0, v1 become fields of one record r
     bool swap_or = false;          // "a || x" becomes "x || a"
+    // Every process is an instance of a template with a constant parameter
+    // k set to its number; channel indexes are written with k.
+    bool templates = false;
   };
 
   std::string write_xta(const network& n, const form& f = {});

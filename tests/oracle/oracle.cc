@@ -22,6 +22,7 @@ namespace tmc_oracle
       {"guard-order", check_guard_order},
       {"extrapolation", check_extrapolation},
       {"fast-route", check_fast_route}, {"timed", check_timed},
+      {"templates", check_templates},
       {"all", check_all}};
     kinds = 0;
     std::stringstream ss(text);
@@ -345,12 +346,14 @@ namespace tmc_oracle
       const char* what;
     };
     const text_twin twins[] = {
-      {check_arrays, n.has_array(), "scalars.xta", {true, false, false},
+      {check_arrays, n.has_array(), "scalars.xta", {true, false, false, false},
        "scalar channels"},
-      {check_records, !n.vars.empty(), "record.xta", {false, true, false},
-       "record"},
+      {check_records, !n.vars.empty(), "record.xta",
+       {false, true, false, false}, "record"},
       {check_guard_order, n.has_or_guard(), "swapped.xta",
-       {false, false, true}, "swapped disjunction"},
+       {false, false, true, false}, "swapped disjunction"},
+      {check_templates, true, "templates.xta", {false, false, false, true},
+       "template instances"},
     };
     for (const text_twin& t : twins)
       if ((cfg.kinds & t.kind) && t.applies)

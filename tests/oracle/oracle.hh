@@ -23,7 +23,8 @@ namespace tmc_oracle
     check_extrapolation = 32, // -e0, -e1, -e2 against the default mode
     check_fast_route = 64,    // -a1 to -a5 against the default route
     check_timed = 128,        // timed properties against integer-time lassos
-    check_all = 255
+    check_templates = 256,    // template instances against plain processes
+    check_all = 511
   };
 
   // Parses a list such as "reference,xml" or "all"; false on an unknown name.

@@ -20,9 +20,12 @@ namespace
     "usage: tmc_oracle --tmc PATH [--from SEED] [--count N] [--jobs J]\n"
     "                  [--kinds LIST] [--properties K] [--no-special-arrays]\n"
     "                  [--no-or-guards] [--verbose]\n"
-    "       tmc_oracle [--no-special-arrays] [--no-or-guards] --show SEED\n"
+    "       tmc_oracle [--no-special-arrays] [--no-or-guards] [--form F]\n"
+    "                  --show SEED\n"
+    "F: plain (default), xml, scalars, record, swapped, templates\n"
     "LIST: all (default) or a comma-separated list of reference, xml,\n"
-    "arrays, records, guard-order, extrapolation, fast-route, timed\n";
+    "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
+    "templates\n";
 
   bool number(const char* s, unsigned long long& out)
   {
@@ -36,7 +39,8 @@ int main(int argc, char** argv)
 {
   tmc_oracle::oracle_config cfg;
   unsigned long long from = 1, count = 100, jobs = 2, props = 2;
-  bool verbose = false;
+  bool verbose = false, xml = false;
+  tmc_oracle::form shown;
   for (int i = 1; i < argc; ++i)
     {
       std::string a = argv[i];
@@ -64,8 +68,25 @@ int main(int argc, char** argv)
               std::cerr << usage;
               return 1;
             }
-          std::cout << tmc_oracle::write_xta(tmc_oracle::generate(seed, cfg.gen));
+          tmc_oracle::network n = tmc_oracle::generate(seed, cfg.gen);
+          std::cout << (xml ? tmc_oracle::write_xml(n, shown)
+                            : tmc_oracle::write_xta(n, shown));
           return 0;
+        }
+      else if (a == "--form" && has_value)
+        {
+          std::string f = argv[++i];
+          shown.scalar_channels = f == "scalars";
+          shown.record = f == "record";
+          shown.swap_or = f == "swapped";
+          shown.templates = f == "templates";
+          xml = f == "xml";
+          if (f != "plain" && !xml && !shown.scalar_channels && !shown.record
+              && !shown.swap_or && !shown.templates)
+            {
+              std::cerr << usage;
+              return 1;
+            }
         }
       else if (a == "--verbose")
         verbose = true;

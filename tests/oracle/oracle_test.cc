@@ -68,6 +68,11 @@ TEST(Oracle, ScalarChannelsMatchPlainChannelArrays)
   run_seeds(3001, 80, check_arrays, scalar_special_channels());
 }
 
+TEST(Oracle, TemplateInstancesMatchPlainProcesses)
+{
+  run_seeds(3201, 60, check_templates, scalar_special_channels());
+}
+
 // The known faults below make every run of these twins fail; each test
 // comes back once its fault is mended.
 
