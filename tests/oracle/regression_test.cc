@@ -73,3 +73,20 @@ TEST(OracleRegression, UntimedAndReleaseFormsOfTheSameObligation)
   for (const regression& c : cases)
     expect_verdict(c);
 }
+
+// A lower-bounded until never lets the step that starts it fulfil it: with
+// the bound ">= 0" the first step is at distance 0 from itself, so
+// "b U[>=0] a" should hold where "a" holds at once, as "b U a" does; tmc
+// asks for "b" at the first step and "a" at a later one.  Found while
+// probing the semantics of the timed operators by hand.
+TEST(OracleRegression, DISABLED_LowerBoundZeroIsFulfilledByTheStartingStep)
+{
+  const regression cases[] = {
+    {never_b, "-Exists \"P.b\" U[>=0] \"P.a\"",
+     "An accepting path is found, the property is TRUE!"},
+    {never_b, "\"P.b\" U[>=0] \"P.a\"",
+     "No counter example is found, the property is TRUE!"},
+  };
+  for (const regression& c : cases)
+    expect_verdict(c);
+}
