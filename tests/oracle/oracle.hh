@@ -42,6 +42,7 @@ namespace tmc_oracle
     int unconfirmed_pending = 0;
     std::vector<std::string> notes;  // the seeds and properties of those
     int timed_pairs = 0;
+    int lassos_found = 0;  // pairs on which the reference found a lasso
   };
 
   struct oracle_config

@@ -125,7 +125,7 @@ int main(int argc, char** argv)
   std::atomic<unsigned long long> next{0};
   std::mutex out_mutex;
   unsigned long long passed = 0, failed = 0, skipped = 0;
-  long long unconfirmed = 0, pending = 0, pairs = 0;
+  long long unconfirmed = 0, pending = 0, pairs = 0, lassos = 0;
   std::vector<unsigned long long> failing;
   std::vector<std::thread> workers;
   for (unsigned long long j = 0; j < jobs; ++j)
@@ -143,6 +143,7 @@ int main(int argc, char** argv)
           for (const std::string& n : r.notes)
             std::cout << "review: " << n << "\n";
           pairs += r.timed_pairs;
+          lassos += r.lassos_found;
           if (r.skipped)
             ++skipped;
           else if (r.failures.empty())
@@ -163,7 +164,9 @@ int main(int argc, char** argv)
     t.join();
   std::filesystem::remove_all(root);
   if (cfg.kinds & tmc_oracle::check_timed)
-    std::cout << pairs << " model-property pairs, " << unconfirmed
+    std::cout << pairs << " model-property pairs, " << lassos
+              << " with a lasso of the reference (each confirmed by tmc), "
+              << unconfirmed
               << " runs reported by tmc and not found by the lasso search ("
               << pending << " of them found with a bounded until pending on a "
               << "cycle that takes no time)\n";

@@ -61,6 +61,7 @@ namespace tmc_oracle
         lasso l;
         bool lasso_found = find_lasso(ref, *p, !exists, false, 24, 40000,
                                       seed * 31 + k, &l);
+        report.lassos_found += lasso_found;
         if (lasso_found && !v.found)
           report.failures.push_back(
             where + ": tmc finds no "
