@@ -28,6 +28,12 @@ namespace
       << c.property << "\n" << r.out;
   }
 
+  void expect_verdicts(std::initializer_list<regression> cases)
+  {
+    for (const regression& c : cases)
+      expect_verdict(c);
+  }
+
   // P loops in `a` for ever; `b` is never reached, and time may stop
   // (every step at time 0).
   const char never_b[] = "process P() {\n"
@@ -47,7 +53,7 @@ namespace
 // obligation may stay pending for ever.  Found by the timed oracle (seed 47).
 TEST(OracleRegression, DISABLED_BoundedUntilMustBeFulfilledOnZenoRuns)
 {
-  const regression cases[] = {
+  expect_verdicts({
     {never_b, "-Exists \"P.a\" U[<=1] \"P.b\"",
      "No accepting path is found, the property is not TRUE!"},
     {never_b, "-Exists <>[<=1] \"P.b\"",
@@ -56,22 +62,18 @@ TEST(OracleRegression, DISABLED_BoundedUntilMustBeFulfilledOnZenoRuns)
      "No accepting path is found, the property is not TRUE!"},
     {never_b, "!(\"P.a\" U[<=1] \"P.b\")",
      "No counter example is found, the property is TRUE!"},
-  };
-  for (const regression& c : cases)
-    expect_verdict(c);
+  });
 }
 
 // The forms that agree today, kept beside the failing ones.
 TEST(OracleRegression, UntimedAndReleaseFormsOfTheSameObligation)
 {
-  const regression cases[] = {
+  expect_verdicts({
     {never_b, "-Exists \"P.a\" U \"P.b\"",
      "No accepting path is found, the property is not TRUE!"},
     {never_b, "-Exists !(\"P.a\" R[<=1] !\"P.b\")",
      "No accepting path is found, the property is not TRUE!"},
-  };
-  for (const regression& c : cases)
-    expect_verdict(c);
+  });
 }
 
 // A lower-bounded until never lets the step that starts it fulfil it: with
@@ -81,12 +83,10 @@ TEST(OracleRegression, UntimedAndReleaseFormsOfTheSameObligation)
 // probing the semantics of the timed operators by hand.
 TEST(OracleRegression, DISABLED_LowerBoundZeroIsFulfilledByTheStartingStep)
 {
-  const regression cases[] = {
+  expect_verdicts({
     {never_b, "-Exists \"P.b\" U[>=0] \"P.a\"",
      "An accepting path is found, the property is TRUE!"},
     {never_b, "\"P.b\" U[>=0] \"P.a\"",
      "No counter example is found, the property is TRUE!"},
-  };
-  for (const regression& c : cases)
-    expect_verdict(c);
+  });
 }
