@@ -73,8 +73,9 @@ TEST(Oracle, TemplateInstancesMatchPlainProcesses)
   run_seeds(3201, 60, check_templates, scalar_special_channels());
 }
 
-// The known faults below make every run of these twins fail; each test
-// comes back once its fault is mended.
+// Twins that fail today for known faults; each test comes back once its
+// fault is mended (and with the first one, the tests above may drop
+// scalar_special_channels()).
 
 TEST(Oracle, BroadcastAndUrgentChannelArraysMatchTheReference)
 {
@@ -87,9 +88,9 @@ TEST(Oracle, BroadcastAndUrgentChannelArraysMatchTheReference)
 TEST(Oracle, SeparateVariablesMatchARecord)
 {
   GTEST_SKIP() << "record fields are range-checked against the range of the "
-                  "first field (seed 47: status 202 on a value that fits its "
+                  "first field (seed 100714: status 202 on a value that fits its "
                   "own field)";
-  run_seeds(4001, 60, check_records, scalar_special_channels());
+  run_seeds(100701, 60, check_records, scalar_special_channels());
 }
 
 TEST(Oracle, DisjunctionOrderDoesNotMatter)
