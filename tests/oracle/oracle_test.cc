@@ -19,7 +19,9 @@ namespace
 #endif
 
   // Runs `count` seeds from `from` with the given checks; every failure is
-  // reported with its seed, which scripts/oracle replays.
+  // reported with its seed, which "scripts/oracle --from SEED --count 1
+  // --kinds KIND" replays (with --no-special-arrays for the tests that use
+  // scalar_special_channels()).
   void run_seeds(std::uint64_t from, int count, unsigned kinds,
                  gen_options gen = {})
   {
