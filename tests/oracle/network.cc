@@ -57,8 +57,9 @@ namespace tmc_oracle
   {
     clock_atom random_clock_atom(rng& r, int clocks)
     {
-      static const clock_op ops[] = {clock_op::le, clock_op::ge, clock_op::eq};
-      return {r.range(0, clocks - 1), ops[r.range(0, 2)], r.range(0, 6)};
+      static const clock_op ops[] = {clock_op::le, clock_op::ge, clock_op::le,
+                                     clock_op::ge, clock_op::eq};
+      return {r.range(0, clocks - 1), ops[r.range(0, 4)], r.range(0, 6)};
     }
 
     int_atom random_int_atom(rng& r, const std::vector<variable>& vars)
@@ -79,13 +80,13 @@ namespace tmc_oracle
     void choose_sync(rng& r, const network& n, int p,
                      std::vector<sync_use>& used, edge& e)
     {
-      if (!r.chance(50))
+      if (!r.chance(40))
         return;
       std::vector<const sync_use*> others;
       for (const sync_use& u : used)
         if (u.proc != p)
           others.push_back(&u);
-      if (!others.empty() && r.chance(60))
+      if (!others.empty() && r.chance(75))
         {
           const sync_use& u =
             *others[r.range(0, static_cast<int>(others.size()) - 1)];
@@ -108,8 +109,9 @@ namespace tmc_oracle
       bool urgent = e.chan >= 0 && n.chans[e.chan].urgent;
       bool bcast_recv = e.chan >= 0 && n.chans[e.chan].broadcast && !e.send;
       bool clocks_ok = !urgent && !bcast_recv;
+      static const int atoms[] = {0, 1, 1, 2};
       if (clocks_ok)
-        for (int k = r.range(0, 2); k > 0; --k)
+        for (int k = atoms[r.range(0, 3)]; k > 0; --k)
           e.g.clocks.push_back(random_clock_atom(r, n.clocks));
       if (!n.vars.empty() && r.chance(35))
         e.g.ints.push_back(random_int_atom(r, n.vars));
@@ -180,22 +182,27 @@ namespace tmc_oracle
             if (r.chance(40))
               {
                 lo.inv_clock = r.range(0, n.clocks - 1);
-                lo.inv_bound = r.range(0, 6);
+                lo.inv_bound = r.chance(10) ? 0 : r.range(1, 6);
               }
-            if (r.chance(12))
+            // The initial location lets time pass, so that most networks
+            // get going.
+            if (l > 0 && r.chance(10))
               lo.urgent = true;
-            else if (r.chance(10))
+            else if (l > 0 && r.chance(8))
               lo.committed = true;
             pr.locs.push_back(lo);
             edge self;
             self.src = self.dst = l;
             pr.edges.push_back(self);
           }
-        for (int k = locs - 1 + r.range(0, 3); k > 0; --k)
+        // A cycle through every location, so that the process can move,
+        // then a few edges between random locations.
+        int extra = r.range(0, 3);
+        for (int k = 0; k < locs + extra; ++k)
           {
             edge e;
-            e.src = r.range(0, locs - 1);
-            e.dst = r.range(0, locs - 1);
+            e.src = k < locs ? k : r.range(0, locs - 1);
+            e.dst = k < locs ? (k + 1) % locs : r.range(0, locs - 1);
             choose_sync(r, n, p, used, e);
             random_guard(r, n, opt, e);
             random_updates(r, n, e);
