@@ -83,15 +83,15 @@ TEST(Oracle, BroadcastAndUrgentChannelArraysMatchTheReference)
 {
   GTEST_SKIP() << "broadcast and urgent channel arrays lose their kind: an "
                   "element of a broadcast array synchronises as a binary "
-                  "channel (seed 74: a sender with no receiver is blocked)";
+                  "channel (a sender with no receiver is blocked)";
   run_seeds(3501, 80, check_reference | check_arrays);
 }
 
 TEST(Oracle, SeparateVariablesMatchARecord)
 {
   GTEST_SKIP() << "record fields are range-checked against the range of the "
-                  "first field (seed 100714: status 202 on a value that fits its "
-                  "own field)";
+                  "first field (status 202 on a value that fits its own "
+                  "field)";
   run_seeds(100701, 60, check_records, scalar_special_channels());
 }
 
