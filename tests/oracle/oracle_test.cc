@@ -20,8 +20,7 @@ namespace
 
   // Runs `count` seeds from `from` with the given checks; every failure is
   // reported with its seed, which "scripts/oracle --from SEED --count 1
-  // --kinds KIND" replays (with --no-special-arrays for the tests that use
-  // scalar_special_channels()).
+  // --kinds KIND" replays.
   void run_seeds(std::uint64_t from, int count, unsigned kinds,
                  gen_options gen = {})
   {
@@ -39,74 +38,51 @@ namespace
           ADD_FAILURE() << f;
       }
   }
-
-  // Until channel arrays keep their kind, random models use broadcast and
-  // urgent channels as scalars only.
-  gen_options scalar_special_channels()
-  {
-    gen_options g;
-    g.special_arrays = false;
-    return g;
-  }
 }
 
 TEST(Oracle, ReachabilityMatchesTheReference)
 {
-  run_seeds(1, 200, check_reference, scalar_special_channels());
+  run_seeds(1, 200, check_reference);
 }
 
 TEST(Oracle, XmlFormMatchesTextForm)
 {
-  run_seeds(1001, 60, check_xml, scalar_special_channels());
+  run_seeds(1001, 60, check_xml);
 }
 
 TEST(Oracle, ExtrapolationModesAgree)
 {
-  run_seeds(2001, 40, check_extrapolation, scalar_special_channels());
+  run_seeds(2001, 40, check_extrapolation);
 }
 
 TEST(Oracle, ScalarChannelsMatchPlainChannelArrays)
 {
-  run_seeds(3001, 80, check_arrays, scalar_special_channels());
+  run_seeds(3001, 80, check_arrays);
 }
 
 TEST(Oracle, TemplateInstancesMatchPlainProcesses)
 {
-  run_seeds(3201, 60, check_templates, scalar_special_channels());
+  run_seeds(3201, 60, check_templates);
 }
-
-// Twins that fail today for known faults; each test comes back once its
-// fault is mended (and with the first one, the tests above may drop
-// scalar_special_channels()).
 
 TEST(Oracle, BroadcastAndUrgentChannelArraysMatchTheReference)
 {
-  GTEST_SKIP() << "broadcast and urgent channel arrays lose their kind: an "
-                  "element of a broadcast array synchronises as a binary "
-                  "channel (a sender with no receiver is blocked)";
   run_seeds(3501, 80, check_reference | check_arrays);
 }
 
 TEST(Oracle, SeparateVariablesMatchARecord)
 {
-  GTEST_SKIP() << "record fields are range-checked against the range of the "
-                  "first field (status 202 on a value that fits its own "
-                  "field)";
-  run_seeds(100701, 60, check_records, scalar_special_channels());
+  run_seeds(100701, 60, check_records);
 }
 
 TEST(Oracle, DisjunctionOrderDoesNotMatter)
 {
-  GTEST_SKIP() << "a guard \"x >= 2 || v < 2\" is refused as a constraint "
-                  "while \"v < 2 || x >= 2\" is accepted";
-  run_seeds(5001, 60, check_guard_order, scalar_special_channels());
+  run_seeds(5001, 60, check_guard_order);
 }
 
 TEST(Oracle, FastRouteMatchesDefaultRoute)
 {
-  GTEST_SKIP() << "the fast route (-a1 to -a5) is not wired into the program "
-                  "yet";
-  run_seeds(6001, 30, check_fast_route, scalar_special_channels());
+  run_seeds(6001, 30, check_fast_route);
 }
 
 TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
@@ -116,7 +92,6 @@ TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
   oracle_config cfg;
   cfg.tmc = tmc_test::tmc_path();
   cfg.workdir = dir.path();
-  cfg.gen = scalar_special_channels();
   cfg.kinds = check_timed;
   cfg.timed_properties = 2;
   int pairs = 0, unconfirmed = 0;
