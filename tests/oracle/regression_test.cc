@@ -51,7 +51,7 @@ namespace
 // run whose time never reaches the bound (every step at time 0): the
 // translation gives upper-bounded untils no acceptance condition, so the
 // obligation may stay pending for ever.  Found by the timed oracle (seed 47).
-TEST(OracleRegression, DISABLED_BoundedUntilMustBeFulfilledOnZenoRuns)
+TEST(OracleRegression, BoundedUntilMustBeFulfilledOnZenoRuns)
 {
   expect_verdicts({
     {never_b, "-Exists \"P.a\" U[<=1] \"P.b\"",
