@@ -400,6 +400,14 @@ namespace omega
     OMEGA_ASSERT(0);
   }
 
+  // Whether the step that starts `phi` is already within its bound: a
+  // bound ">= 0", measured from that step to itself.
+  static bool bound_met_at_start(const tbinop* phi)
+  {
+    tbinop::type t = phi->op();
+    return (t == tbinop::TU_GEQ || t == tbinop::TR_GEQ) && phi->tconst() == 0;
+  }
+
   // The clock of `phi` and the reset of it, registered with its kind.
   static bdd timed_reset(const tbinop* phi, translate_dict& dict)
   {
@@ -438,12 +446,18 @@ namespace omega
           res_ = v.er | (v.a & v.el & v.b & v.t);
         else
           res_ = v.el & v.rst & (v.t | (v.b & v.u)) & (v.er | v.a);
+        // The starting step may fulfil it.
+        if (bound_met_at_start(node))
+          res_ |= v.er;
         return;
       case fam_release:
         if (upper)
           res_ = v.er & (v.el | (v.rst & (v.t | v.n)));
         else
           res_ = v.el | (v.n & v.t) | v.r;
+        // The starting step is bound by it.
+        if (bound_met_at_start(node))
+          res_ &= v.er;
         return;
       case fam_strict_until:
         if (upper)

@@ -97,6 +97,14 @@ TEST(TranslateMeaning, KnownWords)
     {"!(a U[<=1] b)", "| a/0", true},
     {"a R[<=1] b", "| b/0", true},
     {"[][<=1] <>[<7] a", "| a/0", true},
+    // A bound ">= 0" is met by the starting step itself.
+    {"a U[>=0] b", "b/1 | c/1", true},
+    {"a U[>=0] b", "c/1 | b/1", false},
+    {"a U[>=0] b", "a/0 | b/1", true},
+    {"a R[>=0] b", "a/1 | c/1", false},
+    {"a R[>=0] b", "ab/1 | c/1", true},
+    {"!(a U[>=0] b)", "b/1 | c/1", false},
+    {"a U[>0] b", "b/1 | c/1", false},
   };
   for (const untimed_case& c: cases)
     {

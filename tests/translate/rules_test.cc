@@ -344,6 +344,16 @@ TEST(TranslateRules, TimedRulesOfOtherKinds)
     r->destroy();
   }
   {
+    // With the bound ">= 0" the starting step is within the bound: q
+    // fulfils the until there, and the release binds q there.
+    expansion u0("p U[>=0] q"), u1("p U[>=1] q");
+    EXPECT_TRUE(bdd_implies(bdd_ithvar(u0.var("q")), u0.e));
+    EXPECT_FALSE(bdd_implies(bdd_ithvar(u1.var("q")), u1.e));
+    expansion r0("p R[>=0] q"), r1("p R[>=1] q");
+    EXPECT_TRUE(bdd_implies(r0.e, bdd_ithvar(r0.var("q"))));
+    EXPECT_FALSE(bdd_implies(r1.e, bdd_ithvar(r1.var("q"))));
+  }
+  {
     // A strict until does not look at its left operand when it starts,
     // and postpones q while it stays pending.
     expansion x("p SU[<=2] q");
