@@ -48,10 +48,11 @@ namespace
 }
 
 // An upper-bounded until whose right operand never holds is accepted on a
-// run whose time never reaches the bound (every step at time 0): the
-// translation gives upper-bounded untils no acceptance condition, so the
-// obligation may stay pending for ever.  Found by the timed oracle (seed 47).
-TEST(OracleRegression, DISABLED_BoundedUntilMustBeFulfilledOnZenoRuns)
+// run whose time never reaches the bound (every step at time 0) when the
+// translation gives upper-bounded untils no acceptance condition, so that
+// the obligation may stay pending for ever.  Found by the timed oracle
+// (seed 47).
+TEST(OracleRegression, BoundedUntilMustBeFulfilledOnZenoRuns)
 {
   expect_verdicts({
     {never_b, "-Exists \"P.a\" U[<=1] \"P.b\"",
@@ -61,6 +62,8 @@ TEST(OracleRegression, DISABLED_BoundedUntilMustBeFulfilledOnZenoRuns)
     {never_b, "-Exists \"P.a\" U[<1] \"P.b\"",
      "No accepting path is found, the property is not TRUE!"},
     {never_b, "!(\"P.a\" U[<=1] \"P.b\")",
+     "No counter example is found, the property is TRUE!"},
+    {never_b, "[][<=1] <>[<7] \"P.a\"",
      "No counter example is found, the property is TRUE!"},
   });
 }
@@ -76,17 +79,21 @@ TEST(OracleRegression, UntimedAndReleaseFormsOfTheSameObligation)
   });
 }
 
-// A lower-bounded until never lets the step that starts it fulfil it: with
-// the bound ">= 0" the first step is at distance 0 from itself, so
-// "b U[>=0] a" should hold where "a" holds at once, as "b U a" does; tmc
-// asks for "b" at the first step and "a" at a later one.  Found while
+// The step that starts a lower-bounded until is at distance 0 from itself,
+// so with the bound ">= 0" it may fulfil the until:
+// "b U[>=0] a" holds where "a" holds at once, as "b U a" does; tmc used to
+// ask for "b" at the first step and "a" at a later one.  Found while
 // probing the semantics of the timed operators by hand.
-TEST(OracleRegression, DISABLED_LowerBoundZeroIsFulfilledByTheStartingStep)
+TEST(OracleRegression, LowerBoundZeroIsFulfilledByTheStartingStep)
 {
   expect_verdicts({
     {never_b, "-Exists \"P.b\" U[>=0] \"P.a\"",
      "An accepting path is found, the property is TRUE!"},
     {never_b, "\"P.b\" U[>=0] \"P.a\"",
      "No counter example is found, the property is TRUE!"},
+    {never_b, "-Exists \"P.a\" R[>=0] \"P.b\"",
+     "No accepting path is found, the property is not TRUE!"},
+    {never_b, "\"P.b\" U[>=1] \"P.a\"",
+     "A counter example is found, the property is not TRUE!"},
   });
 }
