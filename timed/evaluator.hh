@@ -153,7 +153,12 @@ namespace rovozo
     enum : code_t { no_code = -1 };
 
     Clocks clocks;
+    // Every variable by symbol and process (-1: global).  The map's order
+    // follows symbol addresses, which change with allocation; varOrder
+    // holds the keys in the order they were declared, the order in which
+    // variables are printed.  Written through setVar only.
     std::map<Key, VarData> vars;
+    std::vector<Key> varOrder;
     std::map<Key, FuncData> funcs;
     int32_t* data;
     bool local_bounds;
@@ -188,6 +193,9 @@ namespace rovozo
     ~Evaluator();
 
     // Declarations.
+    // Enters or replaces the variable of `key`; a new key goes to the end
+    // of varOrder.  O(log n) for n variables.
+    void setVar(const Key& key, const VarData& data);
     void processDeclGlobals(NTA::TimedAutomataSystem& system);
     void processDecl(const std::vector<NTA::instance_t>& processes);
     void processSingleDecl(NTA::symbol_t symbol, NTA::expression_t init,

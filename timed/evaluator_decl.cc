@@ -327,6 +327,13 @@ void Evaluator::parseArrayValue(expression_t init, type_t type,
     list.push_back(evalStatic(process, init).get());
 }
 
+void Evaluator::setVar(const Key& key, const VarData& data)
+{
+  auto inserted = vars.insert_or_assign(key, data);
+  if (inserted.second)
+    varOrder.push_back(key);
+}
+
 void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
                                   int32_t process, bool local)
 {
@@ -357,15 +364,15 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
       else
         alias.offset += v.index;
     }
-    vars[key] = alias;
+    setVar(key, alias);
     return;
   }
 
   if (basic.is(CHANNEL))
   {
     int32_t count = type.is(ARRAY) ? getElementCount(process, type) : 0;
-    vars[key] = VarData{2, storage, static_cast<int32_t>(channels.size()),
-                        count, int_min, int_max};
+    setVar(key, VarData{2, storage, static_cast<int32_t>(channels.size()),
+                        count, int_min, int_max});
     // The kind of an array of channels is that of its elements.
     const bool urgent = basic.is(URGENT), bcast = basic.is(BROADCAST);
     for (int32_t i = 0; i < (count > 0 ? count : 1); ++i)
@@ -387,7 +394,7 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     if (type.is(ARRAY))
     {
       int32_t count = getElementCount(process, type);
-      vars[key] = VarData{0, storage, first, count, int_min, int_max};
+      setVar(key, VarData{0, storage, first, count, int_min, int_max});
       for (int32_t e = 0; e < count; ++e)
       {
         clocks.setName(first + e, name + "[" + std::to_string(e) + "]");
@@ -396,7 +403,7 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     }
     else
     {
-      vars[key] = VarData{0, storage, first, 0, int_min, int_max};
+      setVar(key, VarData{0, storage, first, 0, int_min, int_max});
       clocks.setName(first, name);
       clockSymbols.push_back(symbol);
     }
@@ -425,14 +432,14 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
     if (storage == 2)
     {
       if (it == vars.end())
-        vars[key] = VarData{3, 2, slotCount(), count, lo, hi};
+        setVar(key, VarData{3, 2, slotCount(), count, lo, hi});
       initialValues.insert(initialValues.end(), list.begin(), list.end());
       slotRanges.insert(slotRanges.end(), ranges.begin(), ranges.end());
     }
     else if (it == vars.end())
     {
-      vars[key] = VarData{3, storage, static_cast<int32_t>(values.size()),
-                          count, lo, hi};
+      setVar(key, VarData{3, storage, static_cast<int32_t>(values.size()),
+                          count, lo, hi});
       values.insert(values.end(), list.begin(), list.end());
       valueRanges.insert(valueRanges.end(), ranges.begin(), ranges.end());
     }
@@ -454,7 +461,7 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
   if (storage == 2)
   {
     if (it == vars.end())
-      vars[key] = VarData{1, 2, slotCount(), 0, lo, hi};
+      setVar(key, VarData{1, 2, slotCount(), 0, lo, hi});
     if (!inRange(process, symbol, value))
       emitError(err_out_of_range);
     initialValues.push_back(value);
@@ -462,8 +469,8 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
   }
   else if (it == vars.end())
   {
-    vars[key] = VarData{1, storage, static_cast<int32_t>(values.size()), 0,
-                        lo, hi};
+    setVar(key, VarData{1, storage, static_cast<int32_t>(values.size()), 0,
+                        lo, hi});
     if (!inRange(process, symbol, value))
       emitError(err_out_of_range);
     values.push_back(value);
@@ -513,9 +520,9 @@ void Evaluator::processDecl(const std::vector<instance_t>& processes)
     }
     Key key(uid, -1);
     if (!isSet)
-      vars[key] = VarData{4, 2, i, 0, int_min, int_max};
+      setVar(key, VarData{4, 2, i, 0, int_min, int_max});
     else if (vars.find(key) == vars.end())
-      vars[key] = VarData{4, 2, i, members, int_min, int_max};
+      setVar(key, VarData{4, 2, i, members, int_min, int_max});
     instances.push_back(NamedInstance{inst, name});
 
     template_t* templ = inst.templ;
@@ -595,13 +602,13 @@ namespace
   template <typename Out>
   void writeVars(Evaluator& ev, Out& out, bool prefixes)
   {
-    for (auto& entry : ev.vars)
+    for (const Evaluator::Key& key : ev.varOrder)
     {
-      const Evaluator::VarData& v = entry.second;
-      int32_t process = entry.first.second;
+      const Evaluator::VarData& v = ev.vars.at(key);
+      int32_t process = key.second;
       if (v.kind != 1 && v.kind != 3)
         continue;
-      std::string name = ev.getVarName(process, entry.first.first);
+      std::string name = ev.getVarName(process, key.first);
       const int32_t* p = ev.getValue(v);
       if (v.storage == 2)
       {

@@ -508,8 +508,8 @@ Evaluator::CExpr Evaluator::compileBinary(int32_t process,
     Key key(sym, process);
     if (vars.find(key) == vars.end())
     {
-      vars[key] = VarData{1, 1, static_cast<int32_t>(values.size()), 0,
-                          int_min, int_max};
+      setVar(key, VarData{1, 1, static_cast<int32_t>(values.size()), 0,
+                          int_min, int_max});
       values.push_back(0);
       valueRanges.push_back(SlotRange{int_min, int_max});
     }
