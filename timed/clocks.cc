@@ -6,7 +6,6 @@
 #include "dbm/dbm.hh"
 #include "dbm/print.hh"
 #include "omega/ltlast/tbinop.hh"
-#include "src/options/options.hh"
 
 using namespace rovozo;
 
@@ -23,7 +22,10 @@ void rovozo::check_clock_constant(int64_t c, const char* what)
                      + std::to_string(max_clock_constant) + ")");
 }
 
-Clocks::Clocks() : dim(0), dbm(nullptr), record(nullptr) {}
+Clocks::Clocks()
+  : dim(0), dbm(nullptr), record(nullptr), extrapolation_mode(3)
+{
+}
 
 void Clocks::checkClock(int32_t k) const
 {
@@ -118,7 +120,7 @@ void Clocks::extrapolate()
     return;
   const int32_t* lower = lu.data();
   const int32_t* upper = lu.data() + dim;
-  switch (extrapolation)
+  switch (extrapolation_mode)
   {
   case 0: case 2:
     dbm_diagonalExtrapolateLUBounds(dbm, dim, lower, upper);

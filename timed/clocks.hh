@@ -47,6 +47,11 @@ namespace rovozo
     };
     // When set, every constraint of constrainIndices is appended to it.
     std::vector<Constraint>* record;
+    // How extrapolate() coarsens the zone: 0 and 2 diagonal, 1 and 3
+    // (the default) per clock over the lower/upper bounds; any other
+    // value keeps zones exact.  Set by the program from its option after
+    // each read of a model.
+    int extrapolation_mode;
 
     Clocks();
 
