@@ -6,6 +6,7 @@
 
 void dbm_checkFailed(const char* cond, const char* file, int line)
 {
-  std::fprintf(stderr, "%s:%d: zone library contract violated: %s\n", file, line, cond);
+  std::fprintf(stderr, "%s:%d: zone library contract violated: %s\n", file,
+               line, cond);
   std::abort();
 }

@@ -12,8 +12,9 @@
 
 [[noreturn]] void dbm_checkFailed(const char* cond, const char* file, int line);
 
-#define DBM_CHECK(cond) \
-  (__builtin_expect(!!(cond), 1) ? (void)0 : dbm_checkFailed(#cond, __FILE__, __LINE__))
+#define DBM_CHECK(cond)                                                        \
+  (__builtin_expect(!!(cond), 1) ? (void)0                                     \
+                                 : dbm_checkFailed(#cond, __FILE__, __LINE__))
 
 #ifdef TMC_DBM_DEEP_CHECKS
 #define DBM_DEEP_CHECK(cond) DBM_CHECK(cond)
@@ -22,8 +23,9 @@
 #endif
 
 // The contract most operations share: a closed, non-empty input ...
-#define DBM_REQUIRE_ZONE(D, DIM) \
-  DBM_DEEP_CHECK((DIM) == 0 || (!dbm_isEmpty((D), (DIM)) && dbm_isClosed((D), (DIM))))
+#define DBM_REQUIRE_ZONE(D, DIM)                                               \
+  DBM_DEEP_CHECK((DIM) == 0                                                    \
+                 || (!dbm_isEmpty((D), (DIM)) && dbm_isClosed((D), (DIM))))
 // ... and a closed result.
 #define DBM_ENSURE_CLOSED(D, DIM) DBM_DEEP_CHECK(dbm_isClosed((D), (DIM)))
 

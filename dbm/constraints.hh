@@ -11,7 +11,8 @@
 typedef int32_t raw_t;
 typedef uint32_t cindex_t;
 
-enum : int32_t {
+enum : int32_t
+{
   dbm_INFINITY = 0x3FFFFFFF,        // bound constant standing for +infinity
   dbm_MINUS_INFINITY = -0x3FFFFFFF, // 0xC0000001: no bound at all
   dbm_LS_INFINITY = 0x7FFFFFFE,     // raw (infinity, <)
@@ -22,53 +23,102 @@ enum : int32_t {
 };
 
 // Relation codes of two zones.
-enum relation_t : int { base_DIFFERENT = 0, base_SUPERSET = 1, base_SUBSET = 2, base_EQUAL = 3 };
+enum relation_t : int
+{
+  base_DIFFERENT = 0,
+  base_SUPERSET = 1,
+  base_SUBSET = 2,
+  base_EQUAL = 3
+};
 
 // One constraint x_i - x_j bounded by the raw bound `value`.
-struct constraint_t {
+struct constraint_t
+{
   cindex_t i;
   cindex_t j;
   raw_t value;
-  constraint_t() : i(0), j(0), value(0) {}
-  constraint_t(cindex_t ci, cindex_t cj, raw_t v) : i(ci), j(cj), value(v) {}
-  bool operator==(const constraint_t& o) const { return i == o.i && j == o.j && value == o.value; }
+  constraint_t()
+    : i(0),
+      j(0),
+      value(0)
+  {
+  }
+  constraint_t(cindex_t ci, cindex_t cj, raw_t v)
+    : i(ci),
+      j(cj),
+      value(v)
+  {
+  }
+  bool operator==(const constraint_t& o) const
+  {
+    return i == o.i && j == o.j && value == o.value;
+  }
   bool operator!=(const constraint_t& o) const { return !(*this == o); }
 };
 
-inline raw_t dbm_bound2raw(int32_t bound, bool strict) { return (bound * 2) | (strict ? 0 : 1); }
-inline raw_t dbm_boundbool2raw(int32_t bound, bool strict) { return dbm_bound2raw(bound, strict); }
-inline int32_t dbm_raw2bound(raw_t raw) { return raw >> 1; }
-inline bool dbm_rawIsStrict(raw_t raw) { return (raw & 1) == 0; }
-inline bool dbm_rawIsWeak(raw_t raw) { return (raw & 1) != 0; }
-inline raw_t dbm_weakRaw(raw_t raw) { return raw | 1; }
-inline raw_t dbm_strictRaw(raw_t raw) { return raw & ~1; }
+inline raw_t dbm_bound2raw(int32_t bound, bool strict)
+{
+  return (bound * 2) | (strict ? 0 : 1);
+}
+inline raw_t dbm_boundbool2raw(int32_t bound, bool strict)
+{
+  return dbm_bound2raw(bound, strict);
+}
+inline int32_t dbm_raw2bound(raw_t raw)
+{
+  return raw >> 1;
+}
+inline bool dbm_rawIsStrict(raw_t raw)
+{
+  return (raw & 1) == 0;
+}
+inline bool dbm_rawIsWeak(raw_t raw)
+{
+  return (raw & 1) != 0;
+}
+inline raw_t dbm_weakRaw(raw_t raw)
+{
+  return raw | 1;
+}
+inline raw_t dbm_strictRaw(raw_t raw)
+{
+  return raw & ~1;
+}
 // The tightest bound that contradicts `raw` on the opposite difference.
-inline raw_t dbm_negRaw(raw_t raw) { return 1 - raw; }
-inline bool dbm_isFinite(raw_t raw) { return raw < dbm_LS_INFINITY; }
+inline raw_t dbm_negRaw(raw_t raw)
+{
+  return 1 - raw;
+}
+inline bool dbm_isFinite(raw_t raw)
+{
+  return raw < dbm_LS_INFINITY;
+}
 
 // Sum of two finite raw bounds: the constants add, the result is
 // non-strict only when both are.  Computed without signed overflow.
 inline raw_t dbm_addFiniteFinite(raw_t a, raw_t b)
 {
-  return static_cast<raw_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) -
-                            static_cast<uint32_t>((a | b) & 1));
+  return static_cast<raw_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)
+                            - static_cast<uint32_t>((a | b) & 1));
 }
 // Sum of two raw bounds where infinity absorbs.
 inline raw_t dbm_addRawRaw(raw_t a, raw_t b)
 {
-  return (a == dbm_LS_INFINITY || b == dbm_LS_INFINITY) ? dbm_LS_INFINITY
-                                                         : dbm_addFiniteFinite(a, b);
+  return (a == dbm_LS_INFINITY || b == dbm_LS_INFINITY)
+           ? dbm_LS_INFINITY
+           : dbm_addFiniteFinite(a, b);
 }
 // Weak sum: non-strict when either bound is non-strict.
 inline raw_t dbm_addFiniteWeak(raw_t a, raw_t b)
 {
-  return static_cast<raw_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) -
-                            static_cast<uint32_t>(a & b & 1));
+  return static_cast<raw_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)
+                            - static_cast<uint32_t>(a & b & 1));
 }
 // A raw bound plus/minus twice an integer, computed without signed overflow.
 inline raw_t dbm_rawShift(raw_t raw, int32_t twice)
 {
-  return static_cast<raw_t>(static_cast<uint32_t>(raw) + static_cast<uint32_t>(twice));
+  return static_cast<raw_t>(static_cast<uint32_t>(raw)
+                            + static_cast<uint32_t>(twice));
 }
 
 #endif

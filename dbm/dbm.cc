@@ -6,132 +6,150 @@
 #include "dbm/check.hh"
 
 // Shorthands over a matrix of side `dim`.
-#define DBM(I, J) dbm[(I) * dim + (J)]
+#define DBM(I, J) dbm[(I)*dim + (J)]
 
-namespace {
-inline bool isInf(raw_t r) { return r == dbm_LS_INFINITY; }
-}  // namespace
+namespace
+{
+  inline bool isInf(raw_t r)
+  {
+    return r == dbm_LS_INFINITY;
+  }
+} // namespace
 
 void dbm_init(raw_t* dbm, cindex_t dim)
 {
-  if (dim == 0) return;
+  if (dim == 0)
+    return;
   base_fill(dbm, dim, dbm_LE_ZERO);
-  for (cindex_t i = 1; i < dim; ++i) {
-    base_fill(dbm + i * dim, dim, dbm_LS_INFINITY);
-    DBM(i, i) = dbm_LE_ZERO;
-  }
+  for (cindex_t i = 1; i < dim; ++i)
+    {
+      base_fill(dbm + i * dim, dim, dbm_LS_INFINITY);
+      DBM(i, i) = dbm_LE_ZERO;
+    }
 }
 
 bool dbm_isEmpty(const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 0; i < dim; ++i)
-    if (DBM(i, i) < dbm_LE_ZERO) return true;
+    if (DBM(i, i) < dbm_LE_ZERO)
+      return true;
   return false;
 }
 
 bool dbm_isUnbounded(const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 1; i < dim; ++i)
-    if (DBM(i, 0) <= dbm_LS_INFINITY - 1) return false;
+    if (DBM(i, 0) <= dbm_LS_INFINITY - 1)
+      return false;
   return true;
 }
 
 bool dbm_hasZero(const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t j = 1; j < dim; ++j)
-    if (dbm[j] <= 0) return false;
+    if (dbm[j] <= 0)
+      return false;
   return true;
 }
 
 bool dbm_isEqualToInit(const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 0; i < dim; ++i)
-    for (cindex_t j = 0; j < dim; ++j) {
-      raw_t expect = (i == 0 || i == j) ? dbm_LE_ZERO : dbm_LS_INFINITY;
-      if (DBM(i, j) != expect) return false;
-    }
+    for (cindex_t j = 0; j < dim; ++j)
+      {
+        raw_t expect = (i == 0 || i == j) ? dbm_LE_ZERO : dbm_LS_INFINITY;
+        if (DBM(i, j) != expect)
+          return false;
+      }
   return true;
 }
 
 bool dbm_isClosed(const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t k = 0; k < dim; ++k)
-    for (cindex_t i = 0; i < dim; ++i) {
-      raw_t dik = DBM(i, k);
-      if (isInf(dik)) continue;
-      for (cindex_t j = 0; j < dim; ++j) {
-        raw_t dkj = DBM(k, j);
-        if (!isInf(dkj) && dbm_addFiniteFinite(dik, dkj) < DBM(i, j)) return false;
+    for (cindex_t i = 0; i < dim; ++i)
+      {
+        raw_t dik = DBM(i, k);
+        if (isInf(dik))
+          continue;
+        for (cindex_t j = 0; j < dim; ++j)
+          {
+            raw_t dkj = DBM(k, j);
+            if (!isInf(dkj) && dbm_addFiniteFinite(dik, dkj) < DBM(i, j))
+              return false;
+          }
       }
-    }
   return true;
 }
 
 uint32_t dbm_getMaxRange(const raw_t* dbm, cindex_t dim)
 {
   uint32_t acc = 0;
-  for (cindex_t k = 0, n = dim * dim; k < n; ++k) {
-    raw_t v = dbm[k];
-    if (v < dbm_LS_INFINITY) acc |= static_cast<uint32_t>(v ^ (v >> 31));
-  }
+  for (cindex_t k = 0, n = dim * dim; k < n; ++k)
+    {
+      raw_t v = dbm[k];
+      if (v < dbm_LS_INFINITY)
+        acc |= static_cast<uint32_t>(v ^ (v >> 31));
+    }
   return acc;
 }
 
 const char* dbm_relation2string(int code)
 {
-  switch (code) {
-    case base_DIFFERENT: return "Different";
-    case base_SUPERSET: return "Superset";
-    case base_SUBSET: return "Subset";
-    case base_EQUAL: return "Equal";
-    default: return "Error";
-  }
+  switch (code)
+    {
+    case base_DIFFERENT:
+      return "Different";
+    case base_SUPERSET:
+      return "Superset";
+    case base_SUBSET:
+      return "Subset";
+    case base_EQUAL:
+      return "Equal";
+    default:
+      return "Error";
+    }
 }
 
 // Closure.
 
-namespace {
-// One Floyd-Warshall pivot; false when a diagonal entry went negative
-// (tested only when `test` is set).
-template <bool test = true>
-inline bool pivot(raw_t* dbm, cindex_t dim, cindex_t k)
+namespace
 {
-  const raw_t* rowk = dbm + k * dim;
-  for (cindex_t i = 0; i < dim; ++i) {
-    if (i == k) continue;
-    raw_t* rowi = dbm + i * dim;
-    raw_t dik = rowi[k];
-    if (dik >= dbm_LS_INFINITY) continue;
-    for (cindex_t j = 0; j < dim; ++j) {
-      raw_t dkj = rowk[j];
-      if (dkj >= dbm_LS_INFINITY) continue;
-      raw_t s = dbm_addFiniteFinite(dik, dkj);
-      if (s < rowi[j]) rowi[j] = s;
-    }
-    if (test && rowi[i] < dbm_LE_ZERO) return false;
+  // One Floyd-Warshall pivot; false when a diagonal entry went negative
+  // (tested only when `test` is set).
+  template <bool test = true>
+  inline bool pivot(raw_t* dbm, cindex_t dim, cindex_t k)
+  {
+    const raw_t* rowk = dbm + k * dim;
+    for (cindex_t i = 0; i < dim; ++i)
+      {
+        if (i == k)
+          continue;
+        raw_t* rowi = dbm + i * dim;
+        raw_t dik = rowi[k];
+        if (dik >= dbm_LS_INFINITY)
+          continue;
+        for (cindex_t j = 0; j < dim; ++j)
+          {
+            raw_t dkj = rowk[j];
+            if (dkj >= dbm_LS_INFINITY)
+              continue;
+            raw_t s = dbm_addFiniteFinite(dik, dkj);
+            if (s < rowi[j])
+              rowi[j] = s;
+          }
+        if (test && rowi[i] < dbm_LE_ZERO)
+          return false;
+      }
+    return true;
   }
-  return true;
-}
-}  // namespace
+} // namespace
 
 bool dbm_close(raw_t* dbm, cindex_t dim)
 {
   for (cindex_t k = 0; k < dim; ++k)
-    if (!pivot(dbm, dim, k)) {
-      dbm[0] = -1;
-      return false;
-    }
-  DBM_ENSURE_CLOSED(dbm, dim);
-  return true;
-}
-
-bool dbm_closex(raw_t* dbm, cindex_t dim, const uint32_t* touched)
-{
-  DBM_CHECK(touched != nullptr || dim < 2);
-  if (dim < 2) return true;
-  for (cindex_t w = 0, nw = base_bitWords(dim); w < nw; ++w)
-    for (uint32_t bits = touched[w], b = 0; bits != 0; ++b, bits >>= 1)
-      if ((bits & 1) && !pivot(dbm, dim, w * 32 + b)) {
+    if (!pivot(dbm, dim, k))
+      {
         dbm[0] = -1;
         return false;
       }
@@ -139,49 +157,78 @@ bool dbm_closex(raw_t* dbm, cindex_t dim, const uint32_t* touched)
   return true;
 }
 
+bool dbm_closex(raw_t* dbm, cindex_t dim, const uint32_t* touched)
+{
+  DBM_CHECK(touched != nullptr || dim < 2);
+  if (dim < 2)
+    return true;
+  for (cindex_t w = 0, nw = base_bitWords(dim); w < nw; ++w)
+    for (uint32_t bits = touched[w], b = 0; bits != 0; ++b, bits >>= 1)
+      if ((bits & 1) && !pivot(dbm, dim, w * 32 + b))
+        {
+          dbm[0] = -1;
+          return false;
+        }
+  DBM_ENSURE_CLOSED(dbm, dim);
+  return true;
+}
+
 bool dbm_close1(raw_t* dbm, cindex_t dim, cindex_t k)
 {
   DBM_CHECK(k < dim);
-  if (!pivot(dbm, dim, k)) {
-    dbm[0] = -1;
-    return false;
-  }
+  if (!pivot(dbm, dim, k))
+    {
+      dbm[0] = -1;
+      return false;
+    }
   return true;
 }
 
 void dbm_closeij(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j)
 {
   DBM_CHECK(i < dim && j < dim && i != j);
-  if (dim <= 2) return;
+  if (dim <= 2)
+    return;
   const raw_t dij = DBM(i, j);
   raw_t* rowi = dbm + i * dim;
   const raw_t* rowj = dbm + j * dim;
-  for (cindex_t k = 0; k < dim; ++k) {
-    raw_t djk = rowj[k];
-    if (isInf(djk)) continue;
-    raw_t s = dbm_addFiniteFinite(dij, djk);
-    if (s < rowi[k]) rowi[k] = s;
-  }
-  for (cindex_t m = 0; m < dim; ++m) {
-    raw_t* rowm = dbm + m * dim;
-    raw_t dmi = rowm[i];
-    if (isInf(dmi)) continue;
-    raw_t s = dbm_addFiniteFinite(dmi, dij);
-    if (s >= rowm[j]) continue;
-    rowm[j] = s;
-    for (cindex_t k = 0; k < dim; ++k) {
+  for (cindex_t k = 0; k < dim; ++k)
+    {
       raw_t djk = rowj[k];
-      if (isInf(djk)) continue;
-      raw_t t = dbm_addFiniteFinite(s, djk);
-      if (t < rowm[k]) rowm[k] = t;
+      if (isInf(djk))
+        continue;
+      raw_t s = dbm_addFiniteFinite(dij, djk);
+      if (s < rowi[k])
+        rowi[k] = s;
     }
-  }
+  for (cindex_t m = 0; m < dim; ++m)
+    {
+      raw_t* rowm = dbm + m * dim;
+      raw_t dmi = rowm[i];
+      if (isInf(dmi))
+        continue;
+      raw_t s = dbm_addFiniteFinite(dmi, dij);
+      if (s >= rowm[j])
+        continue;
+      rowm[j] = s;
+      for (cindex_t k = 0; k < dim; ++k)
+        {
+          raw_t djk = rowj[k];
+          if (isInf(djk))
+            continue;
+          raw_t t = dbm_addFiniteFinite(s, djk);
+          if (t < rowm[k])
+            rowm[k] = t;
+        }
+    }
 }
 
-void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* upper)
+void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower,
+                 const int32_t* upper)
 {
   for (cindex_t k = 0; k < dim; ++k)
-    if (lower[k] != dbm_MINUS_INFINITY || upper[k] != dbm_MINUS_INFINITY) pivot<false>(dbm, dim, k);
+    if (lower[k] != dbm_MINUS_INFINITY || upper[k] != dbm_MINUS_INFINITY)
+      pivot<false>(dbm, dim, k);
 }
 
 // Constraining.
@@ -189,81 +236,100 @@ void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* 
 bool dbm_constrain1(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw)
 {
   DBM_CHECK(i < dim && j < dim && i != j);
-  if (DBM(i, j) <= raw) return true;
+  if (DBM(i, j) <= raw)
+    return true;
   DBM_REQUIRE_ZONE(dbm, dim);
   DBM(i, j) = raw;
-  if (DBM(j, i) <= dbm_negRaw(raw)) {
-    dbm[0] = -1;
-    return false;
-  }
+  if (DBM(j, i) <= dbm_negRaw(raw))
+    {
+      dbm[0] = -1;
+      return false;
+    }
   dbm_closeij(dbm, dim, i, j);
   DBM_ENSURE_CLOSED(dbm, dim);
   return true;
 }
 
-bool dbm_constrain(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw, uint32_t* touched)
+bool dbm_constrain(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw,
+                   uint32_t* touched)
 {
   DBM_CHECK(i < dim && j < dim && i != j);
-  if (DBM(i, j) <= raw) return true;
+  if (DBM(i, j) <= raw)
+    return true;
   DBM(i, j) = raw;
-  if (DBM(j, i) <= dbm_negRaw(raw)) {
-    dbm[0] = -1;
-    return false;
-  }
+  if (DBM(j, i) <= dbm_negRaw(raw))
+    {
+      dbm[0] = -1;
+      return false;
+    }
   base_setBit(touched, i);
   base_setBit(touched, j);
   return true;
 }
 
-namespace {
-template <typename Index>
-bool constrainN(raw_t* dbm, cindex_t dim, const constraint_t* c, size_t n, Index index)
+namespace
 {
-  dbm::bits_scratch_t touched(base_bitWords(dim));
-  base_fill(touched.get(), base_bitWords(dim), 0u);
-  size_t changes = 0;
-  cindex_t li = 0, lj = 0;
-  for (size_t k = 0; k < n; ++k) {
-    cindex_t i = index(c[k].i), j = index(c[k].j);
-    raw_t v = c[k].value;
-    if (DBM(i, j) <= v) continue;
-    DBM(i, j) = v;
-    if (DBM(j, i) <= dbm_negRaw(v)) {
-      dbm[0] = -1;
-      return false;
-    }
-    base_setBit(touched.get(), i);
-    base_setBit(touched.get(), j);
-    li = i;
-    lj = j;
-    ++changes;
+  template <typename Index>
+  bool constrainN(raw_t* dbm, cindex_t dim, const constraint_t* c, size_t n,
+                  Index index)
+  {
+    dbm::bits_scratch_t touched(base_bitWords(dim));
+    base_fill(touched.get(), base_bitWords(dim), 0u);
+    size_t changes = 0;
+    cindex_t li = 0, lj = 0;
+    for (size_t k = 0; k < n; ++k)
+      {
+        cindex_t i = index(c[k].i), j = index(c[k].j);
+        raw_t v = c[k].value;
+        if (DBM(i, j) <= v)
+          continue;
+        DBM(i, j) = v;
+        if (DBM(j, i) <= dbm_negRaw(v))
+          {
+            dbm[0] = -1;
+            return false;
+          }
+        base_setBit(touched.get(), i);
+        base_setBit(touched.get(), j);
+        li = i;
+        lj = j;
+        ++changes;
+      }
+    if (changes == 0)
+      return true;
+    if (changes == 1)
+      {
+        dbm_closeij(dbm, dim, li, lj);
+        return true;
+      }
+    return dbm_closex(dbm, dim, touched.get());
   }
-  if (changes == 0) return true;
-  if (changes == 1) {
-    dbm_closeij(dbm, dim, li, lj);
-    return true;
-  }
-  return dbm_closex(dbm, dim, touched.get());
-}
-}  // namespace
+} // namespace
 
-bool dbm_constrainN(raw_t* dbm, cindex_t dim, const constraint_t* constraints, size_t n)
+bool dbm_constrainN(raw_t* dbm, cindex_t dim, const constraint_t* constraints,
+                    size_t n)
 {
-  if (n == 0) return true;
+  if (n == 0)
+    return true;
   DBM_REQUIRE_ZONE(dbm, dim);
-  bool nonEmpty = constrainN(dbm, dim, constraints, n, [](cindex_t k) { return k; });
-  if (nonEmpty) DBM_ENSURE_CLOSED(dbm, dim);
+  bool nonEmpty
+    = constrainN(dbm, dim, constraints, n, [](cindex_t k) { return k; });
+  if (nonEmpty)
+    DBM_ENSURE_CLOSED(dbm, dim);
   return nonEmpty;
 }
 
 bool dbm_constrainIndexedN(raw_t* dbm, cindex_t dim, const cindex_t* indexTable,
                            const constraint_t* constraints, size_t n)
 {
-  if (n == 0) return true;
+  if (n == 0)
+    return true;
   DBM_REQUIRE_ZONE(dbm, dim);
-  bool nonEmpty =
-      constrainN(dbm, dim, constraints, n, [indexTable](cindex_t k) { return indexTable[k]; });
-  if (nonEmpty) DBM_ENSURE_CLOSED(dbm, dim);
+  bool nonEmpty
+    = constrainN(dbm, dim, constraints, n,
+                 [indexTable](cindex_t k) { return indexTable[k]; });
+  if (nonEmpty)
+    DBM_ENSURE_CLOSED(dbm, dim);
   return nonEmpty;
 }
 
@@ -273,106 +339,133 @@ bool dbm_constrainClock(raw_t* dbm, cindex_t dim, cindex_t k, int32_t value)
   DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false, empty = false;
   raw_t up = dbm_rawShift(2 * value, 1);
-  if (up < DBM(k, 0)) {
-    DBM(k, 0) = up;
-    changed = true;
-    if (DBM(0, k) <= -2 * value) empty = true;
-  }
+  if (up < DBM(k, 0))
+    {
+      DBM(k, 0) = up;
+      changed = true;
+      if (DBM(0, k) <= -2 * value)
+        empty = true;
+    }
   raw_t low = dbm_negRaw(2 * value);
-  if (!empty && low < DBM(0, k)) {
-    DBM(0, k) = low;
-    changed = true;
-    if (2 * value >= DBM(k, 0)) empty = true;
-  }
-  if (!changed) return true;
-  if (empty) {
-    dbm[0] = -1;
-    DBM(k, k) = -1;
-    return false;
-  }
+  if (!empty && low < DBM(0, k))
+    {
+      DBM(0, k) = low;
+      changed = true;
+      if (2 * value >= DBM(k, 0))
+        empty = true;
+    }
+  if (!changed)
+    return true;
+  if (empty)
+    {
+      dbm[0] = -1;
+      DBM(k, k) = -1;
+      return false;
+    }
   bool nonEmpty = dbm_close1(dbm, dim, 0) && dbm_close1(dbm, dim, k);
-  if (nonEmpty) DBM_ENSURE_CLOSED(dbm, dim);
+  if (nonEmpty)
+    DBM_ENSURE_CLOSED(dbm, dim);
   return nonEmpty;
 }
 
-namespace {
-// Closes after `copies` tightened entries, the last being (li, lj).
-inline bool closeAfter(raw_t* dbm, cindex_t dim, size_t copies, cindex_t li, cindex_t lj,
-                       const uint32_t* touched)
+namespace
 {
-  if (copies > 1) return dbm_closex(dbm, dim, touched);
-  if (copies == 1) dbm_closeij(dbm, dim, li, lj);
-  DBM_ENSURE_CLOSED(dbm, dim);
-  return true;
-}
-}  // namespace
+  // Closes after `copies` tightened entries, the last being (li, lj).
+  inline bool closeAfter(raw_t* dbm, cindex_t dim, size_t copies, cindex_t li,
+                         cindex_t lj, const uint32_t* touched)
+  {
+    if (copies > 1)
+      return dbm_closex(dbm, dim, touched);
+    if (copies == 1)
+      dbm_closeij(dbm, dim, li, lj);
+    DBM_ENSURE_CLOSED(dbm, dim);
+    return true;
+  }
+} // namespace
 
 bool dbm_intersection(raw_t* dst, const raw_t* src, cindex_t dim)
 {
   DBM_REQUIRE_ZONE(dst, dim);
   DBM_REQUIRE_ZONE(src, dim);
-  if (dim < 2) return true;
+  if (dim < 2)
+    return true;
   dbm::bits_scratch_t touched(base_bitWords(dim));
   base_fill(touched.get(), base_bitWords(dim), 0u);
   size_t copies = 0;
   cindex_t li = 0, lj = 0;
   for (cindex_t i = 0; i < dim; ++i)
-    for (cindex_t j = 0; j < dim; ++j) {
-      raw_t s = src[i * dim + j];
-      if (s >= dst[i * dim + j]) continue;
-      dst[i * dim + j] = s;
-      if (dst[j * dim + i] <= dbm_negRaw(s)) {
-        dst[0] = -1;
-        return false;
+    for (cindex_t j = 0; j < dim; ++j)
+      {
+        raw_t s = src[i * dim + j];
+        if (s >= dst[i * dim + j])
+          continue;
+        dst[i * dim + j] = s;
+        if (dst[j * dim + i] <= dbm_negRaw(s))
+          {
+            dst[0] = -1;
+            return false;
+          }
+        base_setBit(touched.get(), i);
+        base_setBit(touched.get(), j);
+        li = i;
+        lj = j;
+        ++copies;
       }
-      base_setBit(touched.get(), i);
-      base_setBit(touched.get(), j);
-      li = i;
-      lj = j;
-      ++copies;
-    }
   return closeAfter(dst, dim, copies, li, lj, touched.get());
 }
 
-namespace {
-inline raw_t relax(raw_t r) { return r == dbm_LS_INFINITY ? r : (r | 1); }
-}  // namespace
-
-bool dbm_relaxedIntersection(raw_t* dst, const raw_t* a, const raw_t* b, cindex_t dim)
+namespace
 {
-  if (dim == 0) return true;
+  inline raw_t relax(raw_t r)
+  {
+    return r == dbm_LS_INFINITY ? r : (r | 1);
+  }
+} // namespace
+
+bool dbm_relaxedIntersection(raw_t* dst, const raw_t* a, const raw_t* b,
+                             cindex_t dim)
+{
+  if (dim == 0)
+    return true;
   dbm::bits_scratch_t touched(base_bitWords(dim));
   base_fill(touched.get(), base_bitWords(dim), 0u);
   size_t copies = 0;
   cindex_t li = 0, lj = 0;
   for (cindex_t i = 0; i < dim; ++i)
-    for (cindex_t j = 0; j < dim; ++j) dst[i * dim + j] = relax(a[i * dim + j]);
+    for (cindex_t j = 0; j < dim; ++j)
+      dst[i * dim + j] = relax(a[i * dim + j]);
   for (cindex_t i = 0; i < dim; ++i)
-    for (cindex_t j = 0; j < dim; ++j) {
-      raw_t rb = relax(b[i * dim + j]);
-      if (rb >= dst[i * dim + j]) continue;
-      dst[i * dim + j] = rb;
-      if (relax(a[j * dim + i]) <= dbm_negRaw(rb)) {
-        dst[0] = -1;
-        return false;
+    for (cindex_t j = 0; j < dim; ++j)
+      {
+        raw_t rb = relax(b[i * dim + j]);
+        if (rb >= dst[i * dim + j])
+          continue;
+        dst[i * dim + j] = rb;
+        if (relax(a[j * dim + i]) <= dbm_negRaw(rb))
+          {
+            dst[0] = -1;
+            return false;
+          }
+        base_setBit(touched.get(), i);
+        base_setBit(touched.get(), j);
+        li = i;
+        lj = j;
+        ++copies;
       }
-      base_setBit(touched.get(), i);
-      base_setBit(touched.get(), j);
-      li = i;
-      lj = j;
-      ++copies;
-    }
   return closeAfter(dst, dim, copies, li, lj, touched.get());
 }
 
 bool dbm_haveIntersection(const raw_t* a, const raw_t* b, cindex_t dim)
 {
   for (cindex_t i = 1; i < dim; ++i)
-    for (cindex_t j = 0; j < i; ++j) {
-      raw_t aij = a[i * dim + j], bij = b[i * dim + j];
-      if (aij < dbm_LS_INFINITY && b[j * dim + i] <= dbm_negRaw(aij)) return false;
-      if (bij < dbm_LS_INFINITY && a[j * dim + i] <= dbm_negRaw(bij)) return false;
-    }
+    for (cindex_t j = 0; j < i; ++j)
+      {
+        raw_t aij = a[i * dim + j], bij = b[i * dim + j];
+        if (aij < dbm_LS_INFINITY && b[j * dim + i] <= dbm_negRaw(aij))
+          return false;
+        if (bij < dbm_LS_INFINITY && a[j * dim + i] <= dbm_negRaw(bij))
+          return false;
+      }
   return true;
 }
 
@@ -381,7 +474,8 @@ bool dbm_haveIntersection(const raw_t* a, const raw_t* b, cindex_t dim)
 void dbm_up(raw_t* dbm, cindex_t dim)
 {
   DBM_REQUIRE_ZONE(dbm, dim);
-  for (cindex_t i = 1; i < dim; ++i) DBM(i, 0) = dbm_LS_INFINITY;
+  for (cindex_t i = 1; i < dim; ++i)
+    DBM(i, 0) = dbm_LS_INFINITY;
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -389,12 +483,15 @@ void dbm_downFrom(raw_t* dbm, cindex_t dim, cindex_t first)
 {
   DBM_CHECK(first >= 1);
   DBM_REQUIRE_ZONE(dbm, dim);
-  for (cindex_t j = first; j < dim; ++j) {
-    if (DBM(0, j) >= dbm_LE_ZERO) continue;
-    raw_t m = dbm_LE_ZERO;
-    for (cindex_t i = 1; i < dim; ++i) m = std::min(m, DBM(i, j));
-    DBM(0, j) = m;
-  }
+  for (cindex_t j = first; j < dim; ++j)
+    {
+      if (DBM(0, j) >= dbm_LE_ZERO)
+        continue;
+      raw_t m = dbm_LE_ZERO;
+      for (cindex_t i = 1; i < dim; ++i)
+        m = std::min(m, DBM(i, j));
+      DBM(0, j) = m;
+    }
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -407,10 +504,11 @@ void dbm_updateValue(raw_t* dbm, cindex_t dim, cindex_t k, int32_t value)
   const raw_t up = dbm_rawShift(2 * value, 1), low = dbm_negRaw(2 * value);
   DBM(k, 0) = up;
   DBM(0, k) = low;
-  for (cindex_t j = 1; j < dim; ++j) {
-    DBM(k, j) = dbm_addRawRaw(DBM(0, j), up);
-    DBM(j, k) = dbm_addRawRaw(DBM(j, 0), low);
-  }
+  for (cindex_t j = 1; j < dim; ++j)
+    {
+      DBM(k, j) = dbm_addRawRaw(DBM(0, j), up);
+      DBM(j, k) = dbm_addRawRaw(DBM(j, 0), low);
+    }
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -418,12 +516,15 @@ void dbm_updateClock(raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j)
 {
   DBM_CHECK(k > 0 && k < dim && j < dim);
   DBM_REQUIRE_ZONE(dbm, dim);
-  if (k == j) return;
-  for (cindex_t m = 0; m < dim; ++m) {
-    if (m == k) continue;
-    DBM(k, m) = DBM(j, m);
-    DBM(m, k) = DBM(m, j);
-  }
+  if (k == j)
+    return;
+  for (cindex_t m = 0; m < dim; ++m)
+    {
+      if (m == k)
+        continue;
+      DBM(k, m) = DBM(j, m);
+      DBM(m, k) = DBM(m, j);
+    }
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -431,12 +532,15 @@ void dbm_updateIncrement(raw_t* dbm, cindex_t dim, cindex_t k, int32_t inc)
 {
   DBM_CHECK(k > 0 && k < dim);
   DBM_REQUIRE_ZONE(dbm, dim);
-  if (inc == 0) return;
+  if (inc == 0)
+    return;
   const int32_t twice = 2 * inc;
   for (cindex_t m = 0; m < dim; ++m)
-    if (DBM(k, m) < dbm_LS_INFINITY) DBM(k, m) = dbm_rawShift(DBM(k, m), twice);
+    if (DBM(k, m) < dbm_LS_INFINITY)
+      DBM(k, m) = dbm_rawShift(DBM(k, m), twice);
   for (cindex_t m = 0; m < dim; ++m)
-    if (DBM(m, k) < dbm_LS_INFINITY) DBM(m, k) = dbm_rawShift(DBM(m, k), -twice);
+    if (DBM(m, k) < dbm_LS_INFINITY)
+      DBM(m, k) = dbm_rawShift(DBM(m, k), -twice);
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -444,25 +548,31 @@ void dbm_update(raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j, int32_t inc)
 {
   DBM_CHECK(k > 0 && k < dim && j < dim);
   DBM_REQUIRE_ZONE(dbm, dim);
-  if (k == j) {
-    dbm_updateIncrement(dbm, dim, k, inc);
-    return;
-  }
-  if (inc == 0) {
-    dbm_updateClock(dbm, dim, k, j);
-    return;
-  }
+  if (k == j)
+    {
+      dbm_updateIncrement(dbm, dim, k, inc);
+      return;
+    }
+  if (inc == 0)
+    {
+      dbm_updateClock(dbm, dim, k, j);
+      return;
+    }
   const int32_t twice = 2 * inc;
-  for (cindex_t m = 0; m < dim; ++m) {
-    if (m == k) continue;
-    raw_t v = DBM(j, m);
-    DBM(k, m) = v < dbm_LS_INFINITY ? dbm_rawShift(v, twice) : v;
-  }
-  for (cindex_t m = 0; m < dim; ++m) {
-    if (m == k) continue;
-    raw_t v = DBM(m, j);
-    DBM(m, k) = v < dbm_LS_INFINITY ? dbm_rawShift(v, -twice) : v;
-  }
+  for (cindex_t m = 0; m < dim; ++m)
+    {
+      if (m == k)
+        continue;
+      raw_t v = DBM(j, m);
+      DBM(k, m) = v < dbm_LS_INFINITY ? dbm_rawShift(v, twice) : v;
+    }
+  for (cindex_t m = 0; m < dim; ++m)
+    {
+      if (m == k)
+        continue;
+      raw_t v = DBM(m, j);
+      DBM(m, k) = v < dbm_LS_INFINITY ? dbm_rawShift(v, -twice) : v;
+    }
   DBM(k, k) = dbm_LE_ZERO;
   DBM_ENSURE_CLOSED(dbm, dim);
 }
@@ -471,26 +581,34 @@ void dbm_update(raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j, int32_t inc)
 
 int dbm_relation(const raw_t* a, const raw_t* b, cindex_t dim)
 {
-  if (dim < 2 || a == b) return base_EQUAL;
+  if (dim < 2 || a == b)
+    return base_EQUAL;
   const cindex_t last = dim * dim - 1;
   cindex_t k = 1;
-  while (k < last && a[k] == b[k]) ++k;
-  if (k == last) return base_EQUAL;
-  if (a[k] < b[k]) {
-    for (++k; k < last; ++k)
-      if (a[k] > b[k]) return base_DIFFERENT;
-    return base_SUBSET;
-  }
+  while (k < last && a[k] == b[k])
+    ++k;
+  if (k == last)
+    return base_EQUAL;
+  if (a[k] < b[k])
+    {
+      for (++k; k < last; ++k)
+        if (a[k] > b[k])
+          return base_DIFFERENT;
+      return base_SUBSET;
+    }
   for (++k; k < last; ++k)
-    if (a[k] < b[k]) return base_DIFFERENT;
+    if (a[k] < b[k])
+      return base_DIFFERENT;
   return base_SUPERSET;
 }
 
 bool dbm_isSubsetEq(const raw_t* a, const raw_t* b, cindex_t dim)
 {
-  if (dim < 2 || a == b) return true;
+  if (dim < 2 || a == b)
+    return true;
   for (cindex_t k = 1, last = dim * dim - 1; k < last; ++k)
-    if (a[k] > b[k]) return false;
+    if (a[k] > b[k])
+      return false;
   return true;
 }
 
@@ -498,9 +616,11 @@ void dbm_convexUnion(raw_t* dst, const raw_t* src, cindex_t dim)
 {
   DBM_REQUIRE_ZONE(dst, dim);
   DBM_REQUIRE_ZONE(src, dim);
-  if (dim < 2) return;
+  if (dim < 2)
+    return;
   for (cindex_t k = 1, last = dim * dim - 1; k < last; ++k)
-    if (src[k] > dst[k]) dst[k] = src[k];
+    if (src[k] > dst[k])
+      dst[k] = src[k];
   DBM_ENSURE_CLOSED(dst, dim);
 }
 
@@ -510,11 +630,13 @@ void dbm_freeClock(raw_t* dbm, cindex_t dim, cindex_t k)
 {
   DBM_CHECK(k > 0 && k < dim);
   DBM_REQUIRE_ZONE(dbm, dim);
-  for (cindex_t i = 0; i < dim; ++i) {
-    if (i == k) continue;
-    DBM(k, i) = dbm_LS_INFINITY;
-    DBM(i, k) = DBM(i, 0);
-  }
+  for (cindex_t i = 0; i < dim; ++i)
+    {
+      if (i == k)
+        continue;
+      DBM(k, i) = dbm_LS_INFINITY;
+      DBM(i, k) = DBM(i, 0);
+    }
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -523,7 +645,8 @@ void dbm_freeUp(raw_t* dbm, cindex_t dim, cindex_t k)
   DBM_CHECK(k > 0 && k < dim);
   DBM_REQUIRE_ZONE(dbm, dim);
   for (cindex_t i = 0; i < dim; ++i)
-    if (i != k) DBM(k, i) = dbm_LS_INFINITY;
+    if (i != k)
+      DBM(k, i) = dbm_LS_INFINITY;
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -532,22 +655,26 @@ void dbm_freeDown(raw_t* dbm, cindex_t dim, cindex_t k)
   DBM_CHECK(k > 0 && k < dim);
   DBM_REQUIRE_ZONE(dbm, dim);
   for (cindex_t i = 0; i < dim; ++i)
-    if (i != k) DBM(i, k) = DBM(i, 0);
+    if (i != k)
+      DBM(i, k) = DBM(i, 0);
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
 void dbm_freeAllUp(raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 1; i < dim; ++i)
-    for (cindex_t j = 0; j < dim; ++j) DBM(i, j) = i == j ? dbm_LE_ZERO : dbm_LS_INFINITY;
+    for (cindex_t j = 0; j < dim; ++j)
+      DBM(i, j) = i == j ? dbm_LE_ZERO : dbm_LS_INFINITY;
 }
 
 bool dbm_isFreedAllUp(const raw_t* dbm, cindex_t dim)
 {
-  if (dim == 0 || dbm[0] != dbm_LE_ZERO) return false;
+  if (dim == 0 || dbm[0] != dbm_LE_ZERO)
+    return false;
   for (cindex_t i = 1; i < dim; ++i)
     for (cindex_t j = 0; j < dim; ++j)
-      if (DBM(i, j) != (i == j ? dbm_LE_ZERO : dbm_LS_INFINITY)) return false;
+      if (DBM(i, j) != (i == j ? dbm_LE_ZERO : dbm_LS_INFINITY))
+        return false;
   return true;
 }
 
@@ -555,14 +682,16 @@ void dbm_freeAllDown(raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 0; i < dim; ++i)
     for (cindex_t j = 1; j < dim; ++j)
-      if (j != i) DBM(i, j) = DBM(i, 0);
+      if (j != i)
+        DBM(i, j) = DBM(i, 0);
 }
 
 uint32_t dbm_testFreeAllDown(const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 0; i < dim; ++i)
     for (cindex_t j = 1; j < dim; ++j)
-      if (j != i && DBM(i, j) != DBM(i, 0)) return i | (j << 16);
+      if (j != i && DBM(i, j) != DBM(i, 0))
+        return i | (j << 16);
   return 0;
 }
 
@@ -570,31 +699,39 @@ uint32_t dbm_testFreeAllDown(const raw_t* dbm, cindex_t dim)
 
 void dbm_up_stop(raw_t* dbm, cindex_t dim, const uint32_t* stopped)
 {
-  for (cindex_t i = 1; i < dim; ++i) {
-    if (!base_readBit(stopped, i)) {
-      DBM(i, 0) = dbm_LS_INFINITY;
-      continue;
+  for (cindex_t i = 1; i < dim; ++i)
+    {
+      if (!base_readBit(stopped, i))
+        {
+          DBM(i, 0) = dbm_LS_INFINITY;
+          continue;
+        }
+      for (cindex_t j = 1; j < dim; ++j)
+        if (j != i && !base_readBit(stopped, j))
+          DBM(j, i) = dbm_LS_INFINITY;
     }
-    for (cindex_t j = 1; j < dim; ++j)
-      if (j != i && !base_readBit(stopped, j)) DBM(j, i) = dbm_LS_INFINITY;
-  }
 }
 
 void dbm_down_stop(raw_t* dbm, cindex_t dim, const uint32_t* stopped)
 {
-  for (cindex_t i = 1; i < dim; ++i) {
-    if (base_readBit(stopped, i)) continue;
-    if (DBM(0, i) < dbm_LE_ZERO) {
-      raw_t m = dbm_LE_ZERO;
+  for (cindex_t i = 1; i < dim; ++i)
+    {
+      if (base_readBit(stopped, i))
+        continue;
+      if (DBM(0, i) < dbm_LE_ZERO)
+        {
+          raw_t m = dbm_LE_ZERO;
+          for (cindex_t j = 1; j < dim; ++j)
+            if (!base_readBit(stopped, j))
+              m = std::min(m, DBM(j, i));
+          DBM(0, i) = m;
+        }
+      // Going back, a stopped clock gains on every running one, as far as
+      // the running clock's lower bound allows.
       for (cindex_t j = 1; j < dim; ++j)
-        if (!base_readBit(stopped, j)) m = std::min(m, DBM(j, i));
-      DBM(0, i) = m;
+        if (base_readBit(stopped, j))
+          DBM(j, i) = dbm_addRawRaw(DBM(j, 0), DBM(0, i));
     }
-    // Going back, a stopped clock gains on every running one, as far as
-    // the running clock's lower bound allows.
-    for (cindex_t j = 1; j < dim; ++j)
-      if (base_readBit(stopped, j)) DBM(j, i) = dbm_addRawRaw(DBM(j, 0), DBM(0, i));
-  }
 }
 
 // Strictness.
@@ -602,137 +739,176 @@ void dbm_down_stop(raw_t* dbm, cindex_t dim, const uint32_t* stopped)
 void dbm_relaxAll(raw_t* dbm, cindex_t dim)
 {
   for (cindex_t k = 1, n = dim * dim; k < n; ++k)
-    if (dbm[k] < dbm_LS_INFINITY) dbm[k] |= 1;
+    if (dbm[k] < dbm_LS_INFINITY)
+      dbm[k] |= 1;
 }
 
 void dbm_relaxDownClock(raw_t* dbm, cindex_t dim, cindex_t k)
 {
-  for (cindex_t i = 0; i < dim; ++i) {
-    raw_t ik = DBM(i, k);
-    if (ik >= dbm_LS_INFINITY || !dbm_rawIsStrict(ik)) continue;
-    ik |= 1;
-    DBM(i, k) = ik;
-    for (cindex_t m = 0; m < dim; ++m) {
-      raw_t im = DBM(i, m), mk = DBM(m, k);
-      if (im >= dbm_LS_INFINITY || mk >= dbm_LS_INFINITY) continue;
-      raw_t s = dbm_addFiniteFinite(im, mk | 1);
-      if (s < ik) {
-        DBM(i, k) = s;
-        break;
-      }
+  for (cindex_t i = 0; i < dim; ++i)
+    {
+      raw_t ik = DBM(i, k);
+      if (ik >= dbm_LS_INFINITY || !dbm_rawIsStrict(ik))
+        continue;
+      ik |= 1;
+      DBM(i, k) = ik;
+      for (cindex_t m = 0; m < dim; ++m)
+        {
+          raw_t im = DBM(i, m), mk = DBM(m, k);
+          if (im >= dbm_LS_INFINITY || mk >= dbm_LS_INFINITY)
+            continue;
+          raw_t s = dbm_addFiniteFinite(im, mk | 1);
+          if (s < ik)
+            {
+              DBM(i, k) = s;
+              break;
+            }
+        }
     }
-  }
 }
 
 void dbm_relaxUpClock(raw_t* dbm, cindex_t dim, cindex_t k)
 {
-  for (cindex_t j = 0; j < dim; ++j) {
-    raw_t kj = DBM(k, j);
-    if (kj >= dbm_LS_INFINITY || !dbm_rawIsStrict(kj)) continue;
-    kj |= 1;
-    DBM(k, j) = kj;
-    for (cindex_t m = 0; m < dim; ++m) {
-      raw_t km = DBM(k, m), mj = DBM(m, j);
-      if (km >= dbm_LS_INFINITY || mj >= dbm_LS_INFINITY) continue;
-      raw_t s = dbm_addFiniteFinite(km | 1, mj);
-      if (s < kj) {
-        DBM(k, j) = s;
-        break;
-      }
+  for (cindex_t j = 0; j < dim; ++j)
+    {
+      raw_t kj = DBM(k, j);
+      if (kj >= dbm_LS_INFINITY || !dbm_rawIsStrict(kj))
+        continue;
+      kj |= 1;
+      DBM(k, j) = kj;
+      for (cindex_t m = 0; m < dim; ++m)
+        {
+          raw_t km = DBM(k, m), mj = DBM(m, j);
+          if (km >= dbm_LS_INFINITY || mj >= dbm_LS_INFINITY)
+            continue;
+          raw_t s = dbm_addFiniteFinite(km | 1, mj);
+          if (s < kj)
+            {
+              DBM(k, j) = s;
+              break;
+            }
+        }
     }
-  }
 }
 
-namespace {
-// Makes every non-strict bound of row 0 (down) or column 0 (up) strict.
-bool tighten(raw_t* dbm, cindex_t dim, bool down)
+namespace
 {
-  if (dim < 2) return true;
-  dbm::bits_scratch_t touched(base_bitWords(dim));
-  base_fill(touched.get(), base_bitWords(dim), 0u);
-  size_t changes = 0;
-  cindex_t last = 0;
-  for (cindex_t i = 1; i < dim; ++i) {
-    raw_t& e = down ? DBM(0, i) : DBM(i, 0);
-    if (e >= dbm_LS_INFINITY || dbm_rawIsStrict(e)) continue;
-    e &= ~1;
-    raw_t opp = down ? DBM(i, 0) : DBM(0, i);
-    if (opp <= dbm_negRaw(e)) {
-      dbm[0] = -1;
-      return false;
-    }
-    base_setBit(touched.get(), i);
-    last = i;
-    ++changes;
+  // Makes every non-strict bound of row 0 (down) or column 0 (up) strict.
+  bool tighten(raw_t* dbm, cindex_t dim, bool down)
+  {
+    if (dim < 2)
+      return true;
+    dbm::bits_scratch_t touched(base_bitWords(dim));
+    base_fill(touched.get(), base_bitWords(dim), 0u);
+    size_t changes = 0;
+    cindex_t last = 0;
+    for (cindex_t i = 1; i < dim; ++i)
+      {
+        raw_t& e = down ? DBM(0, i) : DBM(i, 0);
+        if (e >= dbm_LS_INFINITY || dbm_rawIsStrict(e))
+          continue;
+        e &= ~1;
+        raw_t opp = down ? DBM(i, 0) : DBM(0, i);
+        if (opp <= dbm_negRaw(e))
+          {
+            dbm[0] = -1;
+            return false;
+          }
+        base_setBit(touched.get(), i);
+        last = i;
+        ++changes;
+      }
+    if (changes >= 2)
+      {
+        base_setBit(touched.get(), 0);
+        return dbm_closex(dbm, dim, touched.get());
+      }
+    if (changes == 1 && dim != 2)
+      {
+        if (down)
+          dbm_closeij(dbm, dim, 0, last);
+        else
+          dbm_closeij(dbm, dim, last, 0);
+      }
+    return true;
   }
-  if (changes >= 2) {
-    base_setBit(touched.get(), 0);
-    return dbm_closex(dbm, dim, touched.get());
-  }
-  if (changes == 1 && dim != 2) {
-    if (down)
-      dbm_closeij(dbm, dim, 0, last);
-    else
-      dbm_closeij(dbm, dim, last, 0);
-  }
-  return true;
-}
-}  // namespace
+} // namespace
 
-bool dbm_tightenDown(raw_t* dbm, cindex_t dim) { return tighten(dbm, dim, true); }
-bool dbm_tightenUp(raw_t* dbm, cindex_t dim) { return tighten(dbm, dim, false); }
+bool dbm_tightenDown(raw_t* dbm, cindex_t dim)
+{
+  return tighten(dbm, dim, true);
+}
+bool dbm_tightenUp(raw_t* dbm, cindex_t dim)
+{
+  return tighten(dbm, dim, false);
+}
 
 // Clock sets.
 
 void dbm_swapClocks(raw_t* dbm, cindex_t dim, cindex_t x, cindex_t y)
 {
   DBM_CHECK(x > 0 && x < dim && y > 0 && y < dim);
-  if (x == y) return;
-  for (cindex_t i = 0; i < dim; ++i) std::swap(DBM(i, x), DBM(i, y));
-  for (cindex_t j = 0; j < dim; ++j) std::swap(DBM(x, j), DBM(y, j));
+  if (x == y)
+    return;
+  for (cindex_t i = 0; i < dim; ++i)
+    std::swap(DBM(i, x), DBM(i, y));
+  for (cindex_t j = 0; j < dim; ++j)
+    std::swap(DBM(x, j), DBM(y, j));
 }
 
-cindex_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits, size_t nWords,
-                           cindex_t* table, cindex_t* cols)
+cindex_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits,
+                           size_t nWords, cindex_t* table, cindex_t* cols)
 {
   cindex_t a = 0, d = 0;
-  for (size_t w = 0; w < nWords; ++w) {
-    uint32_t s = srcBits[w], t = dstBits[w];
-    for (uint32_t b = 0; (s | t) != 0; ++b, s >>= 1, t >>= 1) {
-      if (t & 1) {
-        table[w * 32 + b] = d;
-        cols[d] = (s & 1) ? a : ~0u;
-        ++d;
-      }
-      if (s & 1) ++a;
+  for (size_t w = 0; w < nWords; ++w)
+    {
+      uint32_t s = srcBits[w], t = dstBits[w];
+      for (uint32_t b = 0; (s | t) != 0; ++b, s >>= 1, t >>= 1)
+        {
+          if (t & 1)
+            {
+              table[w * 32 + b] = d;
+              cols[d] = (s & 1) ? a : ~0u;
+              ++d;
+            }
+          if (s & 1)
+            ++a;
+        }
     }
-  }
   return d;
 }
 
-void dbm_updateDBM(raw_t* dst, const raw_t* src, cindex_t newDim, cindex_t srcDim,
-                   const cindex_t* cols)
+void dbm_updateDBM(raw_t* dst, const raw_t* src, cindex_t newDim,
+                   cindex_t srcDim, const cindex_t* cols)
 {
-  if (newDim == 0) return;
+  if (newDim == 0)
+    return;
   dst[0] = dbm_LE_ZERO;
-  if (newDim < 2) return;
+  if (newDim < 2)
+    return;
   for (cindex_t j = 1; j < newDim; ++j)
     dst[j] = cols[j] == ~0u ? dbm_LE_ZERO : src[cols[j]];
-  for (cindex_t i = 1; i < newDim; ++i) {
-    raw_t* row = dst + i * newDim;
-    if (cols[i] == ~0u) {
-      base_fill(row, newDim, dbm_LS_INFINITY);
-    } else {
-      const raw_t* srow = src + cols[i] * srcDim;
-      row[0] = srow[0];
-      for (cindex_t j = 1; j < newDim; ++j) row[j] = cols[j] == ~0u ? srow[0] : srow[cols[j]];
+  for (cindex_t i = 1; i < newDim; ++i)
+    {
+      raw_t* row = dst + i * newDim;
+      if (cols[i] == ~0u)
+        {
+          base_fill(row, newDim, dbm_LS_INFINITY);
+        }
+      else
+        {
+          const raw_t* srow = src + cols[i] * srcDim;
+          row[0] = srow[0];
+          for (cindex_t j = 1; j < newDim; ++j)
+            row[j] = cols[j] == ~0u ? srow[0] : srow[cols[j]];
+        }
+      row[i] = dbm_LE_ZERO;
     }
-    row[i] = dbm_LE_ZERO;
-  }
 }
 
-cindex_t dbm_shrinkExpand(const raw_t* src, raw_t* dst, cindex_t srcDim, const uint32_t* srcBits,
-                          const uint32_t* dstBits, size_t nWords, cindex_t* table)
+cindex_t dbm_shrinkExpand(const raw_t* src, raw_t* dst, cindex_t srcDim,
+                          const uint32_t* srcBits, const uint32_t* dstBits,
+                          size_t nWords, cindex_t* table)
 {
   dbm::scratch_t<cindex_t, 64> cols(32 * nWords);
   cindex_t d = dbm_computeTables(srcBits, dstBits, nWords, table, cols.get());
@@ -745,22 +921,29 @@ cindex_t dbm_shrinkExpand(const raw_t* src, raw_t* dst, cindex_t srcDim, const u
 bool dbm_isPointIncluded(const int32_t* point, const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 0; i < dim; ++i)
-    for (cindex_t j = 0; j < dim; ++j) {
-      int64_t v = (static_cast<int64_t>(point[i]) - point[j]) * 2 + 1;
-      if (v > DBM(i, j)) return false;
-    }
+    for (cindex_t j = 0; j < dim; ++j)
+      {
+        int64_t v = (static_cast<int64_t>(point[i]) - point[j]) * 2 + 1;
+        if (v > DBM(i, j))
+          return false;
+      }
   return true;
 }
 
-bool dbm_isRealPointIncluded(const double* point, const raw_t* dbm, cindex_t dim)
+bool dbm_isRealPointIncluded(const double* point, const raw_t* dbm,
+                             cindex_t dim)
 {
   for (cindex_t i = 0; i < dim; ++i)
-    for (cindex_t j = 0; j < dim; ++j) {
-      raw_t r = DBM(i, j);
-      if (r >= dbm_LS_INFINITY) continue;
-      double bound = dbm_raw2bound(r) + point[j];
-      if (dbm_rawIsWeak(r) ? point[i] - bound >= 1e-14 : bound - point[i] <= 1e-14) return false;
-    }
+    for (cindex_t j = 0; j < dim; ++j)
+      {
+        raw_t r = DBM(i, j);
+        if (r >= dbm_LS_INFINITY)
+          continue;
+        double bound = dbm_raw2bound(r) + point[j];
+        if (dbm_rawIsWeak(r) ? point[i] - bound >= 1e-14
+                             : bound - point[i] <= 1e-14)
+          return false;
+      }
   return true;
 }
 
@@ -769,16 +952,20 @@ bool dbm_isRealPointIncluded(const double* point, const raw_t* dbm, cindex_t dim
 bool dbm_isDiagonalOK(const raw_t* dbm, cindex_t dim)
 {
   for (cindex_t i = 0; i < dim; ++i)
-    if (DBM(i, i) > dbm_LE_ZERO) return false;
+    if (DBM(i, i) > dbm_LE_ZERO)
+      return false;
   return true;
 }
 
 bool dbm_isValid(const raw_t* dbm, cindex_t dim)
 {
-  if (!dbm_isClosed(dbm, dim)) return false;
+  if (!dbm_isClosed(dbm, dim))
+    return false;
   for (cindex_t i = 0; i < dim; ++i)
-    if (DBM(i, i) < dbm_LE_ZERO) return false;
+    if (DBM(i, i) < dbm_LE_ZERO)
+      return false;
   for (cindex_t j = 0; j < dim; ++j)
-    if (dbm[j] > dbm_LE_ZERO) return false;
+    if (dbm[j] > dbm_LE_ZERO)
+      return false;
   return true;
 }

@@ -24,7 +24,10 @@
 // The zone of all non-negative valuations; O(dim^2).
 void dbm_init(raw_t* dbm, cindex_t dim);
 // The zone holding only the origin; O(dim^2).
-inline void dbm_zero(raw_t* dbm, cindex_t dim) { base_fill(dbm, static_cast<unsigned long>(dim) * dim, dbm_LE_ZERO); }
+inline void dbm_zero(raw_t* dbm, cindex_t dim)
+{
+  base_fill(dbm, static_cast<unsigned long>(dim) * dim, dbm_LE_ZERO);
+}
 // True when a diagonal entry is negative (any matrix, closed or not); O(dim).
 bool dbm_isEmpty(const raw_t* dbm, cindex_t dim);
 // True when no clock has an upper bound; O(dim).
@@ -53,19 +56,23 @@ bool dbm_close1(raw_t* dbm, cindex_t dim, cindex_t k);
 void dbm_closeij(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j);
 // Pivots only on clocks that have a lower or an upper bound; used after an
 // extrapolation, whose changes are confined to such clocks; O(b*dim^2).
-void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* upper);
+void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower,
+                 const int32_t* upper);
 
 // Constraining.
 // Adds x_i - x_j `raw` (i != j) and re-closes; O(1) when the bound is no
 // tighter, O(dim^2) otherwise.  False: empty (marker set).
-bool dbm_constrain1(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw);
+bool dbm_constrain1(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j,
+                    raw_t raw);
 // Adds x_i - x_j `raw` without closing and records i and j in `touched`,
 // for one dbm_closex after several constraints; O(1).  False: empty (marker
 // set; `touched` unchanged).
-bool dbm_constrain(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw, uint32_t* touched);
+bool dbm_constrain(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw,
+                   uint32_t* touched);
 // Adds n constraints and closes once; O(n + t*dim^2).  False: empty (marker
 // set).  The indexed form maps each constraint's clocks through indexTable.
-bool dbm_constrainN(raw_t* dbm, cindex_t dim, const constraint_t* constraints, size_t n);
+bool dbm_constrainN(raw_t* dbm, cindex_t dim, const constraint_t* constraints,
+                    size_t n);
 bool dbm_constrainIndexedN(raw_t* dbm, cindex_t dim, const cindex_t* indexTable,
                            const constraint_t* constraints, size_t n);
 // Adds x_k == value (k > 0); O(dim^2).  False: empty (marker set).
@@ -75,14 +82,18 @@ bool dbm_constrainClock(raw_t* dbm, cindex_t dim, cindex_t k, int32_t value);
 bool dbm_intersection(raw_t* dst, const raw_t* src, cindex_t dim);
 // dst becomes the intersection of a and b with every bound made
 // non-strict; O(dim^2) plus the re-closing.  False: empty (marker set).
-bool dbm_relaxedIntersection(raw_t* dst, const raw_t* a, const raw_t* b, cindex_t dim);
+bool dbm_relaxedIntersection(raw_t* dst, const raw_t* a, const raw_t* b,
+                             cindex_t dim);
 // True when a and b (closed) share a valuation; O(dim^2), no change.
 bool dbm_haveIntersection(const raw_t* a, const raw_t* b, cindex_t dim);
 
 // Delay and past; O(dim) and O(dim^2).  Results stay closed.
 void dbm_up(raw_t* dbm, cindex_t dim);
 void dbm_downFrom(raw_t* dbm, cindex_t dim, cindex_t first);
-inline void dbm_down(raw_t* dbm, cindex_t dim) { dbm_downFrom(dbm, dim, 1); }
+inline void dbm_down(raw_t* dbm, cindex_t dim)
+{
+  dbm_downFrom(dbm, dim, 1);
+}
 
 // Resets and updates of clock k > 0: x_k := value (value >= 0), x_k := x_j,
 // x_k := x_k + inc, x_k := x_j + inc; O(dim).  Results stay closed.
@@ -104,11 +115,14 @@ void dbm_convexUnion(raw_t* dst, const raw_t* src, cindex_t dim);
 // dbm_MINUS_INFINITY for a clock compared with no constant of that kind.
 // A closed, non-empty zone stays closed and only grows; O(dim^2) plus a
 // partial re-closing when a bound was dropped.
-void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* upper);
-void dbm_diagonalExtrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower,
+void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower,
+                             const int32_t* upper);
+void dbm_diagonalExtrapolateLUBounds(raw_t* dbm, cindex_t dim,
+                                     const int32_t* lower,
                                      const int32_t* upper);
 void dbm_extrapolateMaxBounds(raw_t* dbm, cindex_t dim, const int32_t* max);
-void dbm_diagonalExtrapolateMaxBounds(raw_t* dbm, cindex_t dim, const int32_t* max);
+void dbm_diagonalExtrapolateMaxBounds(raw_t* dbm, cindex_t dim,
+                                      const int32_t* max);
 
 // Freeing clocks (k > 0): any value, any value above, any value below its
 // current one; O(dim).  Results stay closed.  The "All" forms free every
@@ -143,19 +157,21 @@ void dbm_swapClocks(raw_t* dbm, cindex_t dim, cindex_t x, cindex_t y);
 // From the clock sets of a source and a destination matrix: table maps each
 // destination clock bit to its index, cols each destination index to its
 // source index (~0u for a new clock).  Returns the destination side.
-cindex_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits, size_t nWords,
-                           cindex_t* table, cindex_t* cols);
+cindex_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits,
+                           size_t nWords, cindex_t* table, cindex_t* cols);
 // Writes into dst the source zone over the destination's clocks; a new clock
 // is unconstrained relative to the others and equals the reference clock's
 // bounds; O(newDim^2).
-void dbm_updateDBM(raw_t* dst, const raw_t* src, cindex_t newDim, cindex_t srcDim,
-                   const cindex_t* cols);
-cindex_t dbm_shrinkExpand(const raw_t* src, raw_t* dst, cindex_t srcDim, const uint32_t* srcBits,
-                          const uint32_t* dstBits, size_t nWords, cindex_t* table);
+void dbm_updateDBM(raw_t* dst, const raw_t* src, cindex_t newDim,
+                   cindex_t srcDim, const cindex_t* cols);
+cindex_t dbm_shrinkExpand(const raw_t* src, raw_t* dst, cindex_t srcDim,
+                          const uint32_t* srcBits, const uint32_t* dstBits,
+                          size_t nWords, cindex_t* table);
 
 // Points (point[0] is the reference clock); O(dim^2).
 bool dbm_isPointIncluded(const int32_t* point, const raw_t* dbm, cindex_t dim);
-bool dbm_isRealPointIncluded(const double* point, const raw_t* dbm, cindex_t dim);
+bool dbm_isRealPointIncluded(const double* point, const raw_t* dbm,
+                             cindex_t dim);
 
 // Validity.
 // No diagonal entry above (0, <=); O(dim).

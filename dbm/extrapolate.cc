@@ -4,41 +4,63 @@
 
 #include "dbm/check.hh"
 
-#define DBM(I, J) dbm[(I) * dim + (J)]
+#define DBM(I, J) dbm[(I)*dim + (J)]
 
-namespace {
-inline int32_t bound(raw_t r) { return dbm_raw2bound(r); }
-inline bool hasBound(int32_t c) { return c >= -0x3FFFFFFE; }
-// The new lower-bound entry for a clock whose lower bound passed `u`.
-inline raw_t lowerAbove(int32_t u) { return u < 0 ? dbm_LE_ZERO : -2 * u; }
-}  // namespace
-
-void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower, const int32_t* upper)
+namespace
 {
-  if (dim < 2) return;
+  inline int32_t bound(raw_t r)
+  {
+    return dbm_raw2bound(r);
+  }
+  inline bool hasBound(int32_t c)
+  {
+    return c >= -0x3FFFFFFE;
+  }
+  // The new lower-bound entry for a clock whose lower bound passed `u`.
+  inline raw_t lowerAbove(int32_t u)
+  {
+    return u < 0 ? dbm_LE_ZERO : -2 * u;
+  }
+} // namespace
+
+void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower,
+                             const int32_t* upper)
+{
+  if (dim < 2)
+    return;
   DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false;
   for (cindex_t j = 1; j < dim; ++j)
-    if (bound(DBM(0, j)) < -upper[j]) {
-      DBM(0, j) = lowerAbove(upper[j]);
-      changed |= hasBound(upper[j]);
-    }
-  for (cindex_t i = 1; i < dim; ++i) {
-    raw_t* row = dbm + i * dim;
-    for (cindex_t j = 0; j < dim; ++j) {
-      if (j == i) continue;
-      if (upper[j] == dbm_MINUS_INFINITY) {
-        row[j] = row[0];
-      } else if (lower[i] < bound(row[j]) && bound(row[j]) != dbm_INFINITY) {
-        row[j] = dbm_LS_INFINITY;
-        changed |= hasBound(lower[i]);
-      } else if (bound(row[j]) < -upper[j]) {
-        row[j] = -2 * upper[j];
-        changed = true;
+    if (bound(DBM(0, j)) < -upper[j])
+      {
+        DBM(0, j) = lowerAbove(upper[j]);
+        changed |= hasBound(upper[j]);
       }
+  for (cindex_t i = 1; i < dim; ++i)
+    {
+      raw_t* row = dbm + i * dim;
+      for (cindex_t j = 0; j < dim; ++j)
+        {
+          if (j == i)
+            continue;
+          if (upper[j] == dbm_MINUS_INFINITY)
+            {
+              row[j] = row[0];
+            }
+          else if (lower[i] < bound(row[j]) && bound(row[j]) != dbm_INFINITY)
+            {
+              row[j] = dbm_LS_INFINITY;
+              changed |= hasBound(lower[i]);
+            }
+          else if (bound(row[j]) < -upper[j])
+            {
+              row[j] = -2 * upper[j];
+              changed = true;
+            }
+        }
     }
-  }
-  if (changed) dbm_closeLU(dbm, dim, lower, upper);
+  if (changed)
+    dbm_closeLU(dbm, dim, lower, upper);
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
@@ -47,59 +69,80 @@ void dbm_extrapolateMaxBounds(raw_t* dbm, cindex_t dim, const int32_t* max)
   dbm_extrapolateLUBounds(dbm, dim, max, max);
 }
 
-void dbm_diagonalExtrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower,
-                                     const int32_t* upper)
+void dbm_diagonalExtrapolateLUBounds(raw_t* dbm, cindex_t dim,
+                                     const int32_t* lower, const int32_t* upper)
 {
-  if (dim < 2) return;
+  if (dim < 2)
+    return;
   DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false;
   // Row 0 is rewritten last, so every test below reads it as it came in.
-  for (cindex_t i = 1; i < dim; ++i) {
-    raw_t* row = dbm + i * dim;
-    if (-lower[i] > bound(DBM(0, i))) {
+  for (cindex_t i = 1; i < dim; ++i)
+    {
+      raw_t* row = dbm + i * dim;
+      if (-lower[i] > bound(DBM(0, i)))
+        {
+          for (cindex_t j = 0; j < dim; ++j)
+            if (j != i)
+              row[j] = dbm_LS_INFINITY;
+          continue;
+        }
       for (cindex_t j = 0; j < dim; ++j)
-        if (j != i) row[j] = dbm_LS_INFINITY;
-      continue;
+        {
+          if (j == i)
+            continue;
+          if (lower[i] < bound(row[j]) || bound(DBM(0, j)) < -upper[j])
+            {
+              if (row[j] != dbm_LS_INFINITY)
+                changed = true;
+              row[j] = dbm_LS_INFINITY;
+            }
+        }
     }
-    for (cindex_t j = 0; j < dim; ++j) {
-      if (j == i) continue;
-      if (lower[i] < bound(row[j]) || bound(DBM(0, j)) < -upper[j]) {
-        if (row[j] != dbm_LS_INFINITY) changed = true;
-        row[j] = dbm_LS_INFINITY;
-      }
-    }
-  }
   for (cindex_t j = 1; j < dim; ++j)
-    if (bound(DBM(0, j)) < -upper[j]) DBM(0, j) = lowerAbove(upper[j]);
-  if (changed) dbm_closeLU(dbm, dim, lower, upper);
+    if (bound(DBM(0, j)) < -upper[j])
+      DBM(0, j) = lowerAbove(upper[j]);
+  if (changed)
+    dbm_closeLU(dbm, dim, lower, upper);
   DBM_ENSURE_CLOSED(dbm, dim);
 }
 
-void dbm_diagonalExtrapolateMaxBounds(raw_t* dbm, cindex_t dim, const int32_t* max)
+void dbm_diagonalExtrapolateMaxBounds(raw_t* dbm, cindex_t dim,
+                                      const int32_t* max)
 {
-  if (dim < 2) return;
+  if (dim < 2)
+    return;
   DBM_REQUIRE_ZONE(dbm, dim);
   bool changed = false;
-  for (cindex_t i = 1; i < dim; ++i) {
-    if (-max[i] > bound(DBM(0, i))) {
-      DBM(i, 0) = dbm_LS_INFINITY;
-      DBM(0, i) = lowerAbove(max[i]);
-      for (cindex_t j = 1; j < dim; ++j) {
-        if (j == i) continue;
-        DBM(i, j) = dbm_LS_INFINITY;
-        if (DBM(j, i) != dbm_LS_INFINITY) changed = true;
-        DBM(j, i) = dbm_LS_INFINITY;
-      }
-      continue;
+  for (cindex_t i = 1; i < dim; ++i)
+    {
+      if (-max[i] > bound(DBM(0, i)))
+        {
+          DBM(i, 0) = dbm_LS_INFINITY;
+          DBM(0, i) = lowerAbove(max[i]);
+          for (cindex_t j = 1; j < dim; ++j)
+            {
+              if (j == i)
+                continue;
+              DBM(i, j) = dbm_LS_INFINITY;
+              if (DBM(j, i) != dbm_LS_INFINITY)
+                changed = true;
+              DBM(j, i) = dbm_LS_INFINITY;
+            }
+          continue;
+        }
+      for (cindex_t j = 0; j < dim; ++j)
+        {
+          if (j == i)
+            continue;
+          if (DBM(i, j) < dbm_LS_INFINITY && max[i] < bound(DBM(i, j)))
+            {
+              DBM(i, j) = dbm_LS_INFINITY;
+              changed = true;
+            }
+        }
     }
-    for (cindex_t j = 0; j < dim; ++j) {
-      if (j == i) continue;
-      if (DBM(i, j) < dbm_LS_INFINITY && max[i] < bound(DBM(i, j))) {
-        DBM(i, j) = dbm_LS_INFINITY;
-        changed = true;
-      }
-    }
-  }
-  if (changed) dbm_closeLU(dbm, dim, max, max);
+  if (changed)
+    dbm_closeLU(dbm, dim, max, max);
   DBM_ENSURE_CLOSED(dbm, dim);
 }

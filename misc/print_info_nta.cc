@@ -1,3 +1,4 @@
+// The labelled debug listing of a parsed system.
 #include "misc/print_info_nta.hh"
 
 #include <iostream>
@@ -30,7 +31,7 @@ namespace NTA
     printFrameInfo(decl.frame);
     std::cout << "\n";
     std::cout << "variable number: " << decl.variables.size() << std::endl;
-    for (variable_t& v : decl.variables)
+    for (variable_t& v: decl.variables)
       printVarInfo(v);
     std::cout << "functions number: " << decl.functions.size() << std::endl;
     printFuncList(decl.functions);
@@ -43,11 +44,11 @@ namespace NTA
     uint32_t n = frame.getSize();
     std::cout << "Print  " << n << " frames:\n";
     for (uint32_t i = 0; i < n; i++)
-    {
-      std::cout << "\n   The " << static_cast<int32_t>(i) << "th  frame:";
-      symbol_t s = frame[static_cast<int32_t>(i)];
-      printSymbolInfo(s);
-    }
+      {
+        std::cout << "\n   The " << static_cast<int32_t>(i) << "th  frame:";
+        symbol_t s = frame[static_cast<int32_t>(i)];
+        printSymbolInfo(s);
+      }
     std::cout << " has parent frame :" << std::boolalpha << frame.hasParent()
               << "\n\n";
   }
@@ -63,8 +64,7 @@ namespace NTA
   {
     std::cout << "     Type of the symbol: " << static_cast<int>(type.getKind())
               << " \n"
-              << "      Print type into a string: " << type.toString()
-              << " \n";
+              << "      Print type into a string: " << type.toString() << " \n";
   }
 
   void printVarInfo(variable_t& var)
@@ -83,18 +83,18 @@ namespace NTA
 
   void printVarList(std::list<variable_t>& vars)
   {
-    for (variable_t& v : vars)
+    for (variable_t& v: vars)
       printVarInfo(v);
   }
 
   void printFuncList(std::list<function_t>& funcs)
   {
     int32_t i = 0;
-    for (function_t& f : funcs)
-    {
-      std::cout << std::endl << i++ << "th function: " << std::endl;
-      printFuncInfo(f);
-    }
+    for (function_t& f: funcs)
+      {
+        std::cout << std::endl << i++ << "th function: " << std::endl;
+        printFuncInfo(f);
+      }
   }
 
   void printFuncInfo(function_t& func)
@@ -109,9 +109,7 @@ namespace NTA
     std::cout << std::endl;
   }
 
-  void printProgInfo(progress_t&)
-  {
-  }
+  void printProgInfo(progress_t&) {}
 
   void printRangeInfo(type_t& type)
   {
@@ -141,13 +139,13 @@ namespace NTA
   {
     std::cout << "state\n";
     bool first = true;
-    for (state_t& s : states)
-    {
-      if (!first)
-        std::cout << ",\n";
-      first = false;
-      std::cout << "    " << nameOf(s.uid);
-    }
+    for (state_t& s: states)
+      {
+        if (!first)
+          std::cout << ",\n";
+        first = false;
+        std::cout << "    " << nameOf(s.uid);
+      }
     std::cout << ";\n";
   }
 
@@ -156,30 +154,30 @@ namespace NTA
     std::cout << "     " << (edge.src ? nameOf(edge.src->uid) : "") << " -> "
               << (edge.dst ? nameOf(edge.dst->uid) : "") << " { ";
     if (!edge.guard.empty())
-    {
-      std::cout << " guard ";
-      printExprInfo(edge.guard);
-      std::cout << " ; ";
-    }
+      {
+        std::cout << " guard ";
+        printExprInfo(edge.guard);
+        std::cout << " ; ";
+      }
     if (!edge.assign.empty())
-    {
-      std::cout << " assign ";
-      printExprInfo(edge.assign);
-      std::cout << " ; ";
-    }
+      {
+        std::cout << " assign ";
+        printExprInfo(edge.assign);
+        std::cout << " ; ";
+      }
     if (!edge.sync.empty())
-    {
-      std::cout << " sync ";
-      printExprInfo(edge.sync);
-      std::cout << " ; ";
-    }
+      {
+        std::cout << " sync ";
+        printExprInfo(edge.sync);
+        std::cout << " ; ";
+      }
     std::cout << " } " << std::endl;
   }
 
   void printEdgeListInfo(std::list<edge_t> edges)
   {
     std::cout << "trans" << std::endl;
-    for (edge_t& e : edges)
+    for (edge_t& e: edges)
       printEdgeInfo(e);
   }
 
@@ -189,13 +187,13 @@ namespace NTA
     printFrameInfo(instance.parameters);
     std::cout << " map size:" << instance.mapping.size()
               << "\nThe original map is:" << std::endl;
-    for (const auto& entry : instance.mapping)
+    for (const auto& entry: instance.mapping)
       std::cout << nameOf(entry.first) << " ---> " << textOf(entry.second)
                 << std::endl;
     std::cout << " arguments size:" << instance.arguments
               << " unbound:" << instance.unbound
               << " Restricted variables:" << instance.restricted.size();
-    for (const symbol_t& s : instance.restricted)
+    for (const symbol_t& s: instance.restricted)
       std::cout << nameOf(s) << std::endl;
     std::cout << std::endl;
     std::cout << "\nThe template for this instance is "
@@ -207,11 +205,11 @@ namespace NTA
   void printInstanceList(std::list<instance_t>& instances)
   {
     int32_t i = 0;
-    for (instance_t& inst : instances)
-    {
-      std::cout << i++ << "th instance\n";
-      printInstanceInfo(inst);
-    }
+    for (instance_t& inst: instances)
+      {
+        std::cout << i++ << "th instance\n";
+        printInstanceInfo(inst);
+      }
   }
 
   void printuTemplateInfo(template_t& templ)
@@ -222,17 +220,18 @@ namespace NTA
       std::cout << "empty\n";
     printFuncList(templ.functions);
     printStateListInfo(templ.states);
-    std::cout << "init " << nameOf(templ.init) << " " << ";\n";
+    std::cout << "init " << nameOf(templ.init) << " "
+              << ";\n";
     printEdgeListInfo(templ.edges);
   }
 
   void printuTemplateList(std::list<template_t>& templates)
   {
     int32_t i = 0;
-    for (template_t& t : templates)
-    {
-      std::cout << "\n" << i++ << "th model template:\n";
-      printuTemplateInfo(t);
-    }
+    for (template_t& t: templates)
+      {
+        std::cout << "\n" << i++ << "th model template:\n";
+        printuTemplateInfo(t);
+      }
   }
 }

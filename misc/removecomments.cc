@@ -1,3 +1,4 @@
+// Removal of the comments of a property file before its lines are read.
 #include "misc/removecomments.hh"
 
 #include <fstream>
@@ -13,8 +14,8 @@ namespace XYZ
       text,
       block_comment,
       line_comment,
-      literal,         // inside single or double quotes
-      literal_escape   // just after a backslash inside quotes
+      literal,       // inside single or double quotes
+      literal_escape // just after a backslash inside quotes
     };
   }
 
@@ -22,7 +23,7 @@ namespace XYZ
   {
     typedef std::istream::traits_type traits;
     scan_state state = scan_state::text;
-    char quote = 0;  // the quote that opened the current literal
+    char quote = 0; // the quote that opened the current literal
     for (int c = in.get(); c != traits::eof(); c = in.get())
       {
         char ch = traits::to_char_type(c);

@@ -1,3 +1,4 @@
+// The writer of a parsed system as model text in the new text syntax.
 #include "misc/xml2xta.hh"
 
 #include <ostream>
@@ -53,7 +54,8 @@ namespace
   bool scalarSetName(const std::string& label)
   {
     return label.compare(0, 10, "#scalarset") == 0
-      || (label.size() >= 2 && label.compare(label.size() - 2, 2, "::") == 0);
+           || (label.size() >= 2
+               && label.compare(label.size() - 2, 2, "::") == 0);
   }
 
   // The text of a parameter: type, "  " or "  &", name.
@@ -61,17 +63,17 @@ namespace
   {
     type_t type = typeOf(s);
     return handleType(type) + (type.getKind() == REF ? "  &" : "  ")
-      + nameOf(s);
+           + nameOf(s);
   }
 
   void printParameters(std::ostream& out, frame_t frame, uint32_t count)
   {
     for (uint32_t i = 0; i < count && i < sizeOf(frame); i++)
-    {
-      if (i > 0)
-        out << ",  ";
-      out << parameterText(frame[static_cast<int32_t>(i)]);
-    }
+      {
+        if (i > 0)
+          out << ",  ";
+        out << parameterText(frame[static_cast<int32_t>(i)]);
+      }
   }
 
   void printTypeDef(std::ostream& out, const symbol_t& s)
@@ -86,12 +88,12 @@ namespace
   class FunctionWriter : public SimplePrettyPrinter
   {
   public:
-    explicit FunctionWriter(std::ostream& out) : SimplePrettyPrinter(out) {}
-
-    std::string handleType(type_t type) override
+    explicit FunctionWriter(std::ostream& out)
+      : SimplePrettyPrinter(out)
     {
-      return ::handleType(type);
     }
+
+    std::string handleType(type_t type) override { return ::handleType(type); }
 
     std::string handleArrayDecls(type_t type) override
     {
@@ -103,20 +105,20 @@ namespace
     int32_t visitBlockStatement(BlockStatement* stat) override
     {
       visitBlockVariables(stat);
-      for (Statement* s : stat->stats)
-      {
-        if (s == nullptr)
-          continue;
-        if (dynamic_cast<BlockStatement*>(s) == nullptr)
+      for (Statement* s: stat->stats)
         {
-          s->accept(this);
-          continue;
+          if (s == nullptr)
+            continue;
+          if (dynamic_cast<BlockStatement*>(s) == nullptr)
+            {
+              s->accept(this);
+              continue;
+            }
+          std::string i = indent();
+          out << i << "{" << std::endl;
+          nested(s);
+          out << i << "}" << std::endl;
         }
-        std::string i = indent();
-        out << i << "{" << std::endl;
-        nested(s);
-        out << i << "}" << std::endl;
-      }
       return 0;
     }
   };
@@ -128,26 +130,26 @@ namespace
   }
 
   // Writes the locations whose outermost two qualifiers include kind.
-  void printFlagList(std::ostream& out, std::list<state_t>& states,
-                     kind_t kind, const char* heading)
+  void printFlagList(std::ostream& out, std::list<state_t>& states, kind_t kind,
+                     const char* heading)
   {
     bool any = false;
-    for (state_t& s : states)
-    {
-      type_t type = typeOf(s.uid);
-      if (type.getKind() != kind && childOf(type, 0).getKind() != kind)
-        continue;
-      out << (any ? ",\n" : heading);
-      any = true;
-      printStateName(out, s);
-    }
+    for (state_t& s: states)
+      {
+        type_t type = typeOf(s.uid);
+        if (type.getKind() != kind && childOf(type, 0).getKind() != kind)
+          continue;
+        out << (any ? ",\n" : heading);
+        any = true;
+        printStateName(out, s);
+      }
     if (any)
       out << ";\n";
   }
 
   template <typename T>
-  bool named(const std::list<T>& list,
-             typename std::list<T>::iterator& at, const std::string& name)
+  bool named(const std::list<T>& list, typename std::list<T>::iterator& at,
+             const std::string& name)
   {
     return at != list.end() && nameOf(at->uid) == name;
   }
@@ -161,59 +163,64 @@ std::string handleExpression(expression_t expr)
 std::string handleType(type_t type)
 {
   switch (type.getKind())
-  {
-  case CONSTANT:
-    return "const " + handleType(childOf(type, 0));
-  case ARRAY:
-  case REF:
-    return handleType(childOf(type, 0));
-  case VOID_TYPE: case CLOCK: case INT: case BOOL: case CHANNEL:
-    return primitiveWord(type.getKind());
-  case RANGE:
-  {
-    // A scalar set of size N ranges over 0 .. N - 1.
-    if (childOf(type, 0).getKind() == SCALAR)
-      return "scalar[" + sizeText(type) + "]";
-    std::string text = handleType(childOf(type, 0));
-    type_t lower = childOf(type, 1);
-    type_t upper = childOf(type, 2);
-    if (lower.toString() != "\"-32767\"" || upper.toString() != "\"32767\"")
-      text += "[" + handleExpression(lower.getExpression()) + ","
-        + handleExpression(upper.getExpression()) + "]";
-    return text;
-  }
-  case LABEL:
-    // The reader's own names of scalar sets are no names of the model.
-    if (scalarSetName(labelOf(type, 0)))
-      return handleType(childOf(type, 0));
-    return labelOf(type, 0);
-  case RECORD:
-  {
-    std::string text = "struct\n{\n";
-    for (size_t i = 0; i < type.size(); i++)
     {
-      type_t field = type.get(static_cast<uint32_t>(i));
-      text += handleType(field) + " " + type.getLabel(static_cast<uint32_t>(i))
-        + handleArrayDecls(field) + ";\n";
+    case CONSTANT:
+      return "const " + handleType(childOf(type, 0));
+    case ARRAY:
+    case REF:
+      return handleType(childOf(type, 0));
+    case VOID_TYPE:
+    case CLOCK:
+    case INT:
+    case BOOL:
+    case CHANNEL:
+      return primitiveWord(type.getKind());
+    case RANGE:
+      {
+        // A scalar set of size N ranges over 0 .. N - 1.
+        if (childOf(type, 0).getKind() == SCALAR)
+          return "scalar[" + sizeText(type) + "]";
+        std::string text = handleType(childOf(type, 0));
+        type_t lower = childOf(type, 1);
+        type_t upper = childOf(type, 2);
+        if (lower.toString() != "\"-32767\"" || upper.toString() != "\"32767\"")
+          text += "[" + handleExpression(lower.getExpression()) + ","
+                  + handleExpression(upper.getExpression()) + "]";
+        return text;
+      }
+    case LABEL:
+      // The reader's own names of scalar sets are no names of the model.
+      if (scalarSetName(labelOf(type, 0)))
+        return handleType(childOf(type, 0));
+      return labelOf(type, 0);
+    case RECORD:
+      {
+        std::string text = "struct\n{\n";
+        for (size_t i = 0; i < type.size(); i++)
+          {
+            type_t field = type.get(static_cast<uint32_t>(i));
+            text += handleType(field) + " "
+                    + type.getLabel(static_cast<uint32_t>(i))
+                    + handleArrayDecls(field) + ";\n";
+          }
+        return text + "}";
+      }
+    case URGENT:
+      return "urgent " + handleType(childOf(type, 0));
+    case BROADCAST:
+      // Urgent broadcast channels are declared with the words in that order.
+      if (childOf(type, 0).getKind() == URGENT)
+        return "urgent broadcast " + handleType(childOf(childOf(type, 0), 0));
+      return "broadcast " + handleType(childOf(type, 0));
+    case META:
+      // Without its qualifier a meta variable would be written with no
+      // type at all.
+      return "meta " + handleType(childOf(type, 0));
+    case TYPEDEF:
+      return "typedef " + handleType(childOf(type, 0));
+    default:
+      return "";
     }
-    return text + "}";
-  }
-  case URGENT:
-    return "urgent " + handleType(childOf(type, 0));
-  case BROADCAST:
-    // Urgent broadcast channels are declared with the words in that order.
-    if (childOf(type, 0).getKind() == URGENT)
-      return "urgent broadcast " + handleType(childOf(childOf(type, 0), 0));
-    return "broadcast " + handleType(childOf(type, 0));
-  case META:
-    // Without its qualifier a meta variable would be written with no
-    // type at all.
-    return "meta " + handleType(childOf(type, 0));
-  case TYPEDEF:
-    return "typedef " + handleType(childOf(type, 0));
-  default:
-    return "";
-  }
 }
 
 std::string handleArrayDecls(type_t type)
@@ -222,7 +229,7 @@ std::string handleArrayDecls(type_t type)
   if (array == type_t())
     return "";
   return "[" + indexText(childOf(array, 1)) + "]"
-    + handleArrayDecls(childOf(array, 0));
+         + handleArrayDecls(childOf(array, 0));
 }
 
 std::string handleVars(variable_t var)
@@ -238,7 +245,8 @@ void printVarDecl(std::ostream& out, variable_t& var)
   out << handleVars(var);
   if (!var.expr.empty())
     out << " = " << handleExpression(var.expr);
-  out << "; " << "\n";
+  out << "; "
+      << "\n";
 }
 
 void visitVariable(std::ostream& out, variable_t& var)
@@ -289,13 +297,13 @@ void printStateList(std::ostream& out, std::list<state_t> states)
 {
   out << "state \n";
   bool first = true;
-  for (state_t& s : states)
-  {
-    if (!first)
-      out << ",\n";
-    first = false;
-    printState(out, s);
-  }
+  for (state_t& s: states)
+    {
+      if (!first)
+        out << ",\n";
+      first = false;
+      printState(out, s);
+    }
   out << ";\n";
   printFlagList(out, states, COMMITTED, "commit \n");
   printFlagList(out, states, URGENT, "urgent \n");
@@ -309,18 +317,18 @@ void printEdge(std::ostream& out, edge_t& edge)
       << (edge.dst ? nameOf(edge.dst->uid) : "") << " { ";
   uint32_t selects = sizeOf(edge.select);
   if (selects > 0)
-  {
-    out << " select ";
-    for (uint32_t i = 0; i < selects; i++)
     {
-      symbol_t s = edge.select[static_cast<int32_t>(i)];
-      if (i > 0)
-        out << ", ";
-      // Select symbols are constants; the qualifier is not written.
-      out << s.getName() << ": " << handleType(childOf(s.getType(), 0));
+      out << " select ";
+      for (uint32_t i = 0; i < selects; i++)
+        {
+          symbol_t s = edge.select[static_cast<int32_t>(i)];
+          if (i > 0)
+            out << ", ";
+          // Select symbols are constants; the qualifier is not written.
+          out << s.getName() << ": " << handleType(childOf(s.getType(), 0));
+        }
+      out << "; ";
     }
-    out << "; ";
-  }
   auto part = [&out](const char* label, const expression_t& e) {
     std::string text = handleExpression(e);
     if (!text.empty() && text != "1")
@@ -340,13 +348,13 @@ void printEdgeList(std::ostream& out, std::list<edge_t> edges)
     return;
   out << "trans" << std::endl;
   bool first = true;
-  for (edge_t& e : edges)
-  {
-    if (!first)
-      out << ",\n";
-    first = false;
-    printEdge(out, e);
-  }
+  for (edge_t& e: edges)
+    {
+      if (!first)
+        out << ",\n";
+      first = false;
+      printEdge(out, e);
+    }
   out << ";\n";
 }
 
@@ -366,19 +374,18 @@ void printuTemplate(std::ostream& out, template_t& uTemplate)
   auto iteratVar = uTemplate.variables.begin();
   auto iteratFunc = uTemplate.functions.begin();
   for (uint32_t i = 0; i < sizeOf(uTemplate.frame); i++)
-  {
-    symbol_t s = uTemplate.frame[static_cast<int32_t>(i)];
-    std::string name = s.getName();
-    if (named(uTemplate.variables, iteratVar, name))
-      printVarDecl(out, *iteratVar++);
-    else if (named(uTemplate.functions, iteratFunc, name))
-      printFunction(out, *iteratFunc++);
-    else if (s.getType().getKind() == TYPEDEF)
-      printTypeDef(out, s);
-  }
-  NTA_ASSERT("misc/xml2xta",
-             (iteratVar==uTemplate.variables.end())
-             && (iteratFunc == uTemplate.functions.end()));
+    {
+      symbol_t s = uTemplate.frame[static_cast<int32_t>(i)];
+      std::string name = s.getName();
+      if (named(uTemplate.variables, iteratVar, name))
+        printVarDecl(out, *iteratVar++);
+      else if (named(uTemplate.functions, iteratFunc, name))
+        printFunction(out, *iteratFunc++);
+      else if (s.getType().getKind() == TYPEDEF)
+        printTypeDef(out, s);
+    }
+  NTA_ASSERT("misc/xml2xta", (iteratVar == uTemplate.variables.end())
+                               && (iteratFunc == uTemplate.functions.end()));
 
   printStateList(out, uTemplate.states);
   // A template without initial location has no init line.
@@ -392,26 +399,25 @@ void printInstanceDecl(std::ostream& out, instance_t& instance)
 {
   out << nameOf(instance.uid);
   if (instance.unbound != 0)
-  {
-    out << "(";
-    printParameters(out, instance.parameters,
-                    static_cast<uint32_t>(instance.unbound));
-    out << ")";
-  }
-  out << " = " << (instance.templ ? nameOf(instance.templ->uid) : "")
-      << " (";
+    {
+      out << "(";
+      printParameters(out, instance.parameters,
+                      static_cast<uint32_t>(instance.unbound));
+      out << ")";
+    }
+  out << " = " << (instance.templ ? nameOf(instance.templ->uid) : "") << " (";
   for (size_t k = 0; k < instance.arguments; k++)
-  {
-    if (k > 0)
-      out << ",  ";
-    size_t at = instance.unbound + k;
-    if (at >= sizeOf(instance.parameters))
-      continue;
-    auto arg = instance.mapping.find(
-      instance.parameters[static_cast<int32_t>(at)]);
-    if (arg != instance.mapping.end())
-      out << handleExpression(arg->second);
-  }
+    {
+      if (k > 0)
+        out << ",  ";
+      size_t at = instance.unbound + k;
+      if (at >= sizeOf(instance.parameters))
+        continue;
+      auto arg
+        = instance.mapping.find(instance.parameters[static_cast<int32_t>(at)]);
+      if (arg != instance.mapping.end())
+        out << handleExpression(arg->second);
+    }
   out << ");\n";
 }
 
@@ -431,31 +437,30 @@ void xml2xta(std::ostream& out, TimedAutomataSystem& system)
   auto iteratInst = instanceList.begin();
   auto iteratProc = procesList.begin();
   for (uint32_t i = 0; i < sizeOf(globalDecl.frame); i++)
-  {
-    symbol_t s = globalDecl.frame[static_cast<int32_t>(i)];
-    std::string name = s.getName();
-    if (named(globalDecl.variables, iteratVar, name))
-      printVarDecl(out, *iteratVar++);
-    else if (named(globalDecl.functions, iteratFunc, name))
-      printFunction(out, *iteratFunc++);
-    else if (s.getType().getKind() == TYPEDEF)
-      printTypeDef(out, s);
-    else if (named(templateList, iteratTemp, name))
-      printuTemplate(out, *iteratTemp++);
-    else if (named(instanceList, iteratInst, name))
-      printInstanceDecl(out, *iteratInst++);
-    else if (named(procesList, iteratProc, name))
     {
-      if (iteratProc == procesList.begin())
-        out << "\nsystem  ";
-      printProcesDecl(out, *iteratProc++);
-      out << (iteratProc == procesList.end() ? ";" : ", ");
+      symbol_t s = globalDecl.frame[static_cast<int32_t>(i)];
+      std::string name = s.getName();
+      if (named(globalDecl.variables, iteratVar, name))
+        printVarDecl(out, *iteratVar++);
+      else if (named(globalDecl.functions, iteratFunc, name))
+        printFunction(out, *iteratFunc++);
+      else if (s.getType().getKind() == TYPEDEF)
+        printTypeDef(out, s);
+      else if (named(templateList, iteratTemp, name))
+        printuTemplate(out, *iteratTemp++);
+      else if (named(instanceList, iteratInst, name))
+        printInstanceDecl(out, *iteratInst++);
+      else if (named(procesList, iteratProc, name))
+        {
+          if (iteratProc == procesList.begin())
+            out << "\nsystem  ";
+          printProcesDecl(out, *iteratProc++);
+          out << (iteratProc == procesList.end() ? ";" : ", ");
+        }
     }
-  }
-  NTA_ASSERT("misc/xml2xta",
-             (iteratVar==globalDecl.variables.end())
-             && (iteratFunc == globalDecl.functions.end())
-             && (iteratTemp==templateList.end())
-             && (iteratInst==instanceList.end())
-             && (iteratProc==procesList.end()));
+  NTA_ASSERT("misc/xml2xta", (iteratVar == globalDecl.variables.end())
+                               && (iteratFunc == globalDecl.functions.end())
+                               && (iteratTemp == templateList.end())
+                               && (iteratInst == instanceList.end())
+                               && (iteratProc == procesList.end()));
 }

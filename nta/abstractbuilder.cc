@@ -1,3 +1,4 @@
+// The default reports of every builder: refusals of what it lacks.
 #include "nta/abstractbuilder.hh"
 
 #include <cstdarg>
@@ -466,9 +467,7 @@ void AbstractBuilder::process(const char*)
   throw NotSupportedException("process is not supported");
 }
 
-void AbstractBuilder::done()
-{
-}
+void AbstractBuilder::done() {}
 
 void AbstractBuilder::property()
 {

@@ -51,7 +51,8 @@ namespace NTA
     void procStateUrgent(const char* name) override;
     void procBuchi(const char* name) override;
     void procStateInit(const char* name) override;
-    void procEdgeBegin(const char* from, const char* to, const bool control) override;
+    void procEdgeBegin(const char* from, const char* to,
+                       const bool control) override;
     void procEdgeEnd(const char* from, const char* to) override;
     void procSelect(const char* id) override;
     void procGuard() override;
@@ -105,8 +106,10 @@ namespace NTA
     void exprForAllEnd(const char* name) override;
     void exprExistsBegin(const char* name) override;
     void exprExistsEnd(const char* name) override;
-    void instantiationBegin(const char* name, size_t parameters, const char* templ) override;
-    void instantiationEnd(const char* name, size_t parameters, const char* templ, size_t arguments) override;
+    void instantiationBegin(const char* name, size_t parameters,
+                            const char* templ) override;
+    void instantiationEnd(const char* name, size_t parameters,
+                          const char* templ, size_t arguments) override;
     void process(const char* name) override;
     void done() override;
     void property() override;

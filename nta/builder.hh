@@ -21,8 +21,12 @@ namespace NTA
   class NotSupportedException : public std::exception
   {
   public:
-    explicit NotSupportedException(const char* msg) : message(msg) {}
+    explicit NotSupportedException(const char* msg)
+      : message(msg)
+    {
+    }
     const char* what() const noexcept override { return message.c_str(); }
+
   private:
     std::string message;
   };
@@ -46,36 +50,37 @@ namespace NTA
 
     // Positions and messages.
     virtual void addPosition(unsigned int position, unsigned int offset,
-                             unsigned int line, std::string path) = 0;
+                             unsigned int line, std::string path)
+      = 0;
     virtual void setPosition(unsigned int start, unsigned int end) = 0;
     virtual void handleError(std::string msg) = 0;
     virtual void handleWarning(std::string msg) = 0;
 
     // Types (T: the type stack, E: the expression stack).
     virtual bool isType(const char* name) = 0;
-    virtual void typeDuplicate() = 0;                    // T: copy the top
-    virtual void typePop() = 0;                          // T: pop
-    virtual void typeBool(PREFIX prefix) = 0;            // T: push
-    virtual void typeInt(PREFIX prefix) = 0;             // T: push
-    virtual void typeBoundedInt(PREFIX prefix) = 0;      // E: 2 -> T: push
-    virtual void typeChannel(PREFIX prefix) = 0;         // T: push
-    virtual void typeClock() = 0;                        // T: push
-    virtual void typeVoid() = 0;                         // T: push
-    virtual void typeArrayOfSize(size_t n) = 0;          // E: size
-    virtual void typeArrayOfType(size_t n) = 0;          // T: index type
-    virtual void typeScalar(PREFIX prefix) = 0;          // E: size -> T
+    virtual void typeDuplicate() = 0;               // T: copy the top
+    virtual void typePop() = 0;                     // T: pop
+    virtual void typeBool(PREFIX prefix) = 0;       // T: push
+    virtual void typeInt(PREFIX prefix) = 0;        // T: push
+    virtual void typeBoundedInt(PREFIX prefix) = 0; // E: 2 -> T: push
+    virtual void typeChannel(PREFIX prefix) = 0;    // T: push
+    virtual void typeClock() = 0;                   // T: push
+    virtual void typeVoid() = 0;                    // T: push
+    virtual void typeArrayOfSize(size_t n) = 0;     // E: size
+    virtual void typeArrayOfType(size_t n) = 0;     // T: index type
+    virtual void typeScalar(PREFIX prefix) = 0;     // E: size -> T
     virtual void typeName(PREFIX prefix, const char* name) = 0;
     virtual void typeStruct(PREFIX prefix, unsigned int fields) = 0;
-    virtual void structField(const char* name) = 0;      // T: field type
+    virtual void structField(const char* name) = 0; // T: field type
 
     // Declarations.
-    virtual void declTypeDef(const char* name) = 0;      // T: pop
+    virtual void declTypeDef(const char* name) = 0; // T: pop
     virtual void declVar(const char* name, bool hasInit) = 0;
     virtual void declInitialiserList(unsigned int num) = 0;
     virtual void declFieldInit(const char* name) = 0;
     virtual void declProgress(bool hasGuard) = 0;
     virtual void declParameter(const char* name, bool reference) = 0;
-    virtual void declFuncBegin(const char* name) = 0;    // T: return type
+    virtual void declFuncBegin(const char* name) = 0; // T: return type
     virtual void declFuncEnd() = 0;
 
     // Templates, locations and edges.
@@ -87,28 +92,29 @@ namespace NTA
     virtual void procBuchi(const char* name) = 0;
     virtual void procStateInit(const char* name) = 0;
     virtual void procEdgeBegin(const char* from, const char* to,
-                               const bool control) = 0;
+                               const bool control)
+      = 0;
     virtual void procEdgeEnd(const char* from, const char* to) = 0;
-    virtual void procSelect(const char* id) = 0;         // T: range type
-    virtual void procGuard() = 0;                        // E: guard
+    virtual void procSelect(const char* id) = 0; // T: range type
+    virtual void procGuard() = 0;                // E: guard
     virtual void procSync(Constants::synchronisation_t type) = 0; // E
-    virtual void procUpdate() = 0;                       // E: update
+    virtual void procUpdate() = 0;                                // E: update
 
     // Statements.
     virtual void blockBegin() = 0;
     virtual void blockEnd() = 0;
     virtual void emptyStatement() = 0;
     virtual void forBegin() = 0;
-    virtual void forEnd() = 0;                           // E: 3
-    virtual void iterationBegin(const char* name) = 0;   // T: range
+    virtual void forEnd() = 0;                         // E: 3
+    virtual void iterationBegin(const char* name) = 0; // T: range
     virtual void iterationEnd(const char* name) = 0;
     virtual void whileBegin() = 0;
-    virtual void whileEnd() = 0;                         // E: condition
+    virtual void whileEnd() = 0; // E: condition
     virtual void doWhileBegin() = 0;
-    virtual void doWhileEnd() = 0;                       // E: condition
+    virtual void doWhileEnd() = 0; // E: condition
     virtual void ifBegin() = 0;
     virtual void ifElse() = 0;
-    virtual void ifEnd(bool hasElse) = 0;                // E: condition
+    virtual void ifEnd(bool hasElse) = 0; // E: condition
     virtual void breakStatement() = 0;
     virtual void continueStatement() = 0;
     virtual void switchBegin() = 0;
@@ -117,9 +123,9 @@ namespace NTA
     virtual void caseEnd() = 0;
     virtual void defaultBegin() = 0;
     virtual void defaultEnd() = 0;
-    virtual void exprStatement() = 0;                    // E: expression
+    virtual void exprStatement() = 0; // E: expression
     virtual void returnStatement(bool hasValue) = 0;
-    virtual void assertStatement() = 0;                  // E: expression
+    virtual void assertStatement() = 0; // E: expression
 
     // Expressions.
     virtual void exprFalse() = 0;
@@ -127,8 +133,8 @@ namespace NTA
     virtual void exprId(const char* varName) = 0;
     virtual void exprNat(int num) = 0;
     virtual void exprCallBegin() = 0;
-    virtual void exprCallEnd(unsigned int n) = 0;        // E: callee, n args
-    virtual void exprArray() = 0;                        // E: array, index
+    virtual void exprCallEnd(unsigned int n) = 0; // E: callee, n args
+    virtual void exprArray() = 0;                 // E: array, index
     virtual void exprPostIncrement() = 0;
     virtual void exprPreIncrement() = 0;
     virtual void exprPostDecrement() = 0;
@@ -136,8 +142,8 @@ namespace NTA
     virtual void exprAssignment(Constants::kind_t op) = 0;
     virtual void exprUnary(Constants::kind_t unaryop) = 0;
     virtual void exprBinary(Constants::kind_t binaryop) = 0;
-    virtual void exprTernary(Constants::kind_t ternaryop,
-                             bool firstMissing) = 0;
+    virtual void exprTernary(Constants::kind_t ternaryop, bool firstMissing)
+      = 0;
     virtual void exprInlineIf() = 0;
     virtual void exprComma() = 0;
     virtual void exprDot(const char* name) = 0;
@@ -149,9 +155,11 @@ namespace NTA
 
     // Instantiations and the system line.
     virtual void instantiationBegin(const char* name, size_t parameters,
-                                    const char* templ) = 0;
+                                    const char* templ)
+      = 0;
     virtual void instantiationEnd(const char* name, size_t parameters,
-                                  const char* templ, size_t arguments) = 0;
+                                  const char* templ, size_t arguments)
+      = 0;
     virtual void process(const char* name) = 0;
     virtual void done() = 0;
 

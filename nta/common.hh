@@ -137,7 +137,7 @@ namespace NTA
                                     const char* condition);
 }
 
-#define NTA_ASSERT(file, cond)                                  \
+#define NTA_ASSERT(file, cond)                                                 \
   ((cond) ? (void)0 : ::NTA::assertionFailed(__func__, file, #cond))
 
 #endif

@@ -1,3 +1,4 @@
+// Expressions of the model language: shared expression trees.
 #include "nta/expression.hh"
 
 #include <cstdio>
@@ -10,13 +11,13 @@ using namespace NTA;
 using namespace NTA::Constants;
 
 // Stringised here, before NULL and the like are expanded.
-#define EXPR_ASSERT(cond)                                               \
+#define EXPR_ASSERT(cond)                                                      \
   ((cond) ? (void)0 : ::NTA::assertionFailed(__func__, "nta/expression", #cond))
 // Operand indices are unsigned; the text names the whole condition.
-#define INDEX_ASSERT(cond)                                              \
-  ((cond) ? (void)0                                                     \
-   : ::NTA::assertionFailed(__func__, "nta/expression",                 \
-                            "data && 0 <= i && i < getSize()"))
+#define INDEX_ASSERT(cond)                                                     \
+  ((cond) ? (void)0                                                            \
+          : ::NTA::assertionFailed(__func__, "nta/expression",                 \
+                                   "data && 0 <= i && i < getSize()"))
 
 struct expression_t::expression_data
 {
@@ -26,13 +27,20 @@ struct expression_t::expression_data
   int32_t value;
   symbol_t symbol;
   type_t type;
-  expression_t* sub;   // exactly nsub slots
+  expression_t* sub; // exactly nsub slots
   uint32_t nsub;
   int32_t hackValue;
 
   expression_data(kind_t k, const position_t& p)
-    : count(1), position(p), kind(k), value(0), sub(nullptr), nsub(0),
-      hackValue(-1) {}
+    : count(1),
+      position(p),
+      kind(k),
+      value(0),
+      sub(nullptr),
+      nsub(0),
+      hackValue(-1)
+  {
+  }
   ~expression_data() { delete[] sub; }
 
   void allocate(uint32_t n)
@@ -47,7 +55,8 @@ expression_t::expression_t(kind_t kind, const position_t& pos)
 {
 }
 
-expression_t::expression_t(const expression_t& e) : data(e.data)
+expression_t::expression_t(const expression_t& e)
+  : data(e.data)
 {
   if (data)
     data->count++;
@@ -72,11 +81,11 @@ expression_t& expression_t::operator=(const expression_t& e)
 expression_t& expression_t::operator=(expression_t&& e) noexcept
 {
   if (this != &e)
-  {
-    release();
-    data = e.data;
-    e.data = nullptr;
-  }
+    {
+      release();
+      data = e.data;
+      e.data = nullptr;
+    }
   return *this;
 }
 
@@ -124,33 +133,82 @@ uint32_t expression_t::getSize() const
   if (data == nullptr)
     return 0;
   switch (data->kind)
-  {
-  case PLUS: case MINUS: case MULT: case DIV: case MOD: case BIT_AND:
-  case BIT_OR: case BIT_XOR: case BIT_LSHIFT: case BIT_RSHIFT: case AND:
-  case OR: case MIN: case MAX:
-  case LT: case LE: case EQ: case NEQ: case GE: case GT:
-  case FORALL: case EXISTS:
-  case ASSIGN: case ASSPLUS: case ASSMINUS: case ASSDIV: case ASSMOD:
-  case ASSMULT: case ASSAND: case ASSOR: case ASSXOR: case ASSLSHIFT:
-  case ASSRSHIFT:
-  case LEADSTO: case EF2: case EG2: case AF2: case AG2:
-  case ARRAY: case COMMA:
-    return 2;
-  case RATE: case NOT: case EF: case EG: case AF: case AG: case AG_R:
-  case EF_R: case CONTROL: case EF_CONTROL:
-  case POSTINCREMENT: case PREINCREMENT: case POSTDECREMENT:
-  case PREDECREMENT: case UNARY_MINUS: case DOT: case SYNC:
-    return 1;
-  case A_UNTIL: case A_WEAKUNTIL: case CONTROL_TOPT: case INLINEIF:
-    return 3;
-  case IDENTIFIER: case CONSTANT: case DEADLOCK:
-    return 0;
-  case LIST: case FUNCALL:
-    return data->value;
-  default:
-    EXPR_ASSERT(0);
-    return 0;
-  }
+    {
+    case PLUS:
+    case MINUS:
+    case MULT:
+    case DIV:
+    case MOD:
+    case BIT_AND:
+    case BIT_OR:
+    case BIT_XOR:
+    case BIT_LSHIFT:
+    case BIT_RSHIFT:
+    case AND:
+    case OR:
+    case MIN:
+    case MAX:
+    case LT:
+    case LE:
+    case EQ:
+    case NEQ:
+    case GE:
+    case GT:
+    case FORALL:
+    case EXISTS:
+    case ASSIGN:
+    case ASSPLUS:
+    case ASSMINUS:
+    case ASSDIV:
+    case ASSMOD:
+    case ASSMULT:
+    case ASSAND:
+    case ASSOR:
+    case ASSXOR:
+    case ASSLSHIFT:
+    case ASSRSHIFT:
+    case LEADSTO:
+    case EF2:
+    case EG2:
+    case AF2:
+    case AG2:
+    case ARRAY:
+    case COMMA:
+      return 2;
+    case RATE:
+    case NOT:
+    case EF:
+    case EG:
+    case AF:
+    case AG:
+    case AG_R:
+    case EF_R:
+    case CONTROL:
+    case EF_CONTROL:
+    case POSTINCREMENT:
+    case PREINCREMENT:
+    case POSTDECREMENT:
+    case PREDECREMENT:
+    case UNARY_MINUS:
+    case DOT:
+    case SYNC:
+      return 1;
+    case A_UNTIL:
+    case A_WEAKUNTIL:
+    case CONTROL_TOPT:
+    case INLINEIF:
+      return 3;
+    case IDENTIFIER:
+    case CONSTANT:
+    case DEADLOCK:
+      return 0;
+    case LIST:
+    case FUNCALL:
+      return data->value;
+    default:
+      EXPR_ASSERT(0);
+      return 0;
+    }
 }
 
 int32_t expression_t::getValue() const
@@ -218,24 +276,37 @@ symbol_t expression_t::getSymbol()
 {
   EXPR_ASSERT(data);
   switch (data->kind)
-  {
-  case IDENTIFIER:
-    return data->symbol;
-  case ASSIGN: case ASSPLUS: case ASSMINUS: case ASSDIV: case ASSMOD:
-  case ASSMULT: case ASSAND: case ASSOR: case ASSXOR: case ASSLSHIFT:
-  case ASSRSHIFT:
-  case ARRAY: case PREINCREMENT: case PREDECREMENT: case DOT: case SYNC:
-  case FUNCALL:
-    if (data->nsub > 0 && !data->sub[0].empty())
-      return data->sub[0].getSymbol();
-    return symbol_t();
-  case INLINEIF: case COMMA:
-    if (data->nsub > 1 && !data->sub[1].empty())
-      return data->sub[1].getSymbol();
-    return symbol_t();
-  default:
-    return symbol_t();
-  }
+    {
+    case IDENTIFIER:
+      return data->symbol;
+    case ASSIGN:
+    case ASSPLUS:
+    case ASSMINUS:
+    case ASSDIV:
+    case ASSMOD:
+    case ASSMULT:
+    case ASSAND:
+    case ASSOR:
+    case ASSXOR:
+    case ASSLSHIFT:
+    case ASSRSHIFT:
+    case ARRAY:
+    case PREINCREMENT:
+    case PREDECREMENT:
+    case DOT:
+    case SYNC:
+    case FUNCALL:
+      if (data->nsub > 0 && !data->sub[0].empty())
+        return data->sub[0].getSymbol();
+      return symbol_t();
+    case INLINEIF:
+    case COMMA:
+      if (data->nsub > 1 && !data->sub[1].empty())
+        return data->sub[1].getSymbol();
+      return symbol_t();
+    default:
+      return symbol_t();
+    }
 }
 
 const symbol_t expression_t::getSymbol() const
@@ -246,64 +317,101 @@ const symbol_t expression_t::getSymbol() const
 int expression_t::getPrecedence(kind_t kind)
 {
   switch (kind)
-  {
-  case PLUS: case MINUS:
-    return 70;
-  case MULT: case DIV: case MOD:
-    return 80;
-  case BIT_AND:
-    return 37;
-  case BIT_OR:
-    return 30;
-  case BIT_XOR:
-    return 35;
-  case BIT_LSHIFT: case BIT_RSHIFT:
-    return 60;
-  case AND:
-    return 25;
-  case OR:
-    return 20;
-  case MIN: case MAX:
-    return 55;
-  case RATE:
-    return 100;
-  case LT: case LE: case GE: case GT:
-    return 50;
-  case EQ: case NEQ:
-    return 40;
-  case NOT: case UNARY_MINUS:
-    return 90;
-  case FORALL: case EXISTS:
-    return 8;
-  case ASSIGN: case ASSPLUS: case ASSMINUS: case ASSDIV: case ASSMOD:
-  case ASSMULT: case ASSAND: case ASSOR: case ASSXOR: case ASSLSHIFT:
-  case ASSRSHIFT:
-    return 10;
-  case EF: case EG: case AF: case AG: case EF2: case EG2: case AF2: case AG2:
-  case AG_R: case EF_R:
-    return 6;
-  case LEADSTO:
-    return 5;
-  case A_UNTIL: case A_WEAKUNTIL:
-    return 7;
-  case CONTROL: case EF_CONTROL: case CONTROL_TOPT:
-    return 3;
-  case IDENTIFIER: case CONSTANT: case DEADLOCK: case FUNCALL:
-    return 110;
-  case ARRAY: case POSTINCREMENT: case PREINCREMENT: case POSTDECREMENT:
-  case PREDECREMENT: case DOT:
-    return 100;
-  case LIST:
-    return -1;
-  case INLINEIF:
-    return 15;
-  case COMMA:
-    return 4;
-  case SYNC:
-    return 0;
-  default:
-    throw std::runtime_error("Strange expression");
-  }
+    {
+    case PLUS:
+    case MINUS:
+      return 70;
+    case MULT:
+    case DIV:
+    case MOD:
+      return 80;
+    case BIT_AND:
+      return 37;
+    case BIT_OR:
+      return 30;
+    case BIT_XOR:
+      return 35;
+    case BIT_LSHIFT:
+    case BIT_RSHIFT:
+      return 60;
+    case AND:
+      return 25;
+    case OR:
+      return 20;
+    case MIN:
+    case MAX:
+      return 55;
+    case RATE:
+      return 100;
+    case LT:
+    case LE:
+    case GE:
+    case GT:
+      return 50;
+    case EQ:
+    case NEQ:
+      return 40;
+    case NOT:
+    case UNARY_MINUS:
+      return 90;
+    case FORALL:
+    case EXISTS:
+      return 8;
+    case ASSIGN:
+    case ASSPLUS:
+    case ASSMINUS:
+    case ASSDIV:
+    case ASSMOD:
+    case ASSMULT:
+    case ASSAND:
+    case ASSOR:
+    case ASSXOR:
+    case ASSLSHIFT:
+    case ASSRSHIFT:
+      return 10;
+    case EF:
+    case EG:
+    case AF:
+    case AG:
+    case EF2:
+    case EG2:
+    case AF2:
+    case AG2:
+    case AG_R:
+    case EF_R:
+      return 6;
+    case LEADSTO:
+      return 5;
+    case A_UNTIL:
+    case A_WEAKUNTIL:
+      return 7;
+    case CONTROL:
+    case EF_CONTROL:
+    case CONTROL_TOPT:
+      return 3;
+    case IDENTIFIER:
+    case CONSTANT:
+    case DEADLOCK:
+    case FUNCALL:
+      return 110;
+    case ARRAY:
+    case POSTINCREMENT:
+    case PREINCREMENT:
+    case POSTDECREMENT:
+    case PREDECREMENT:
+    case DOT:
+      return 100;
+    case LIST:
+      return -1;
+    case INLINEIF:
+      return 15;
+    case COMMA:
+      return 4;
+    case SYNC:
+      return 0;
+    default:
+      throw std::runtime_error("Strange expression");
+    }
 }
 
 int expression_t::getPrecedence() const
@@ -348,36 +456,48 @@ void expression_t::getSymbols(std::set<symbol_t>& out) const
 {
   const expression_t* e = this;
   while (e->data)
-  {
-    expression_data* d = e->data;
-    switch (d->kind)
     {
-    case IDENTIFIER:
-      out.insert(d->symbol);
-      return;
-    case ASSIGN: case ASSPLUS: case ASSMINUS: case ASSDIV: case ASSMOD:
-    case ASSMULT: case ASSAND: case ASSOR: case ASSXOR: case ASSLSHIFT:
-    case ASSRSHIFT:
-    case ARRAY: case PREINCREMENT: case PREDECREMENT: case DOT: case SYNC:
-      if (d->nsub < 1)
-        return;
-      e = &d->sub[0];
-      break;
-    case COMMA:
-      if (d->nsub < 2)
-        return;
-      e = &d->sub[1];
-      break;
-    case INLINEIF:
-      if (d->nsub < 3)
-        return;
-      d->sub[1].getSymbols(out);
-      e = &d->sub[2];
-      break;
-    default:
-      return;
+      expression_data* d = e->data;
+      switch (d->kind)
+        {
+        case IDENTIFIER:
+          out.insert(d->symbol);
+          return;
+        case ASSIGN:
+        case ASSPLUS:
+        case ASSMINUS:
+        case ASSDIV:
+        case ASSMOD:
+        case ASSMULT:
+        case ASSAND:
+        case ASSOR:
+        case ASSXOR:
+        case ASSLSHIFT:
+        case ASSRSHIFT:
+        case ARRAY:
+        case PREINCREMENT:
+        case PREDECREMENT:
+        case DOT:
+        case SYNC:
+          if (d->nsub < 1)
+            return;
+          e = &d->sub[0];
+          break;
+        case COMMA:
+          if (d->nsub < 2)
+            return;
+          e = &d->sub[1];
+          break;
+        case INLINEIF:
+          if (d->nsub < 3)
+            return;
+          d->sub[1].getSymbols(out);
+          e = &d->sub[2];
+          break;
+        default:
+          return;
+        }
     }
-  }
 }
 
 namespace
@@ -386,7 +506,7 @@ namespace
   {
     const std::set<symbol_t>& small = a.size() < b.size() ? a : b;
     const std::set<symbol_t>& large = a.size() < b.size() ? b : a;
-    for (const symbol_t& s : small)
+    for (const symbol_t& s: small)
       if (large.count(s))
         return true;
     return false;
@@ -419,34 +539,44 @@ void expression_t::collectPossibleWrites(std::set<symbol_t>& out) const
   for (uint32_t i = 0; i < n; i++)
     data->sub[i].collectPossibleWrites(out);
   switch (data->kind)
-  {
-  case ASSIGN: case ASSPLUS: case ASSMINUS: case ASSDIV: case ASSMOD:
-  case ASSMULT: case ASSAND: case ASSOR: case ASSXOR: case ASSLSHIFT:
-  case ASSRSHIFT:
-  case POSTINCREMENT: case PREINCREMENT: case POSTDECREMENT:
-  case PREDECREMENT:
-    data->sub[0].getSymbols(out);
-    break;
-  case FUNCALL:
-    if (n > 0)
     {
-      if (function_t* fn = calledFunction(data->sub[0]))
-      {
-        out.insert(fn->changes.begin(), fn->changes.end());
-        // Arguments passed by non-constant reference may be written.
-        type_t t = fn->uid.getType();
-        for (size_t j = 1; j < n && j < t.size(); j++)
+    case ASSIGN:
+    case ASSPLUS:
+    case ASSMINUS:
+    case ASSDIV:
+    case ASSMOD:
+    case ASSMULT:
+    case ASSAND:
+    case ASSOR:
+    case ASSXOR:
+    case ASSLSHIFT:
+    case ASSRSHIFT:
+    case POSTINCREMENT:
+    case PREINCREMENT:
+    case POSTDECREMENT:
+    case PREDECREMENT:
+      data->sub[0].getSymbols(out);
+      break;
+    case FUNCALL:
+      if (n > 0)
         {
-          type_t param = t.get(j);
-          if (!param.unknown() && param.is(REF) && !param.isConstant())
-            data->sub[j].getSymbols(out);
+          if (function_t* fn = calledFunction(data->sub[0]))
+            {
+              out.insert(fn->changes.begin(), fn->changes.end());
+              // Arguments passed by non-constant reference may be written.
+              type_t t = fn->uid.getType();
+              for (size_t j = 1; j < n && j < t.size(); j++)
+                {
+                  type_t param = t.get(j);
+                  if (!param.unknown() && param.is(REF) && !param.isConstant())
+                    data->sub[j].getSymbols(out);
+                }
+            }
         }
-      }
+      break;
+    default:
+      break;
     }
-    break;
-  default:
-    break;
-  }
 }
 
 bool expression_t::changesVariable(const std::set<symbol_t>& symbols) const
@@ -473,10 +603,10 @@ void expression_t::collectPossibleReads(std::set<symbol_t>& out) const
   if (data->kind == IDENTIFIER)
     out.insert(data->symbol);
   else if (data->kind == FUNCALL && n > 0)
-  {
-    if (function_t* fn = calledFunction(data->sub[0]))
-      out.insert(fn->depends.begin(), fn->depends.end());
-  }
+    {
+      if (function_t* fn = calledFunction(data->sub[0]))
+        out.insert(fn->depends.begin(), fn->depends.end());
+    }
 }
 
 bool expression_t::dependsOn(const std::set<symbol_t>& symbols) const
@@ -493,40 +623,72 @@ namespace
   const char* binaryText(kind_t kind, bool old)
   {
     switch (kind)
-    {
-    case PLUS: return " + ";
-    case MINUS: return " - ";
-    case MULT: return " * ";
-    case DIV: return " / ";
-    case MOD: return " % ";
-    case BIT_AND: return " & ";
-    case BIT_OR: return " | ";
-    case BIT_XOR: return " ^ ";
-    case BIT_LSHIFT: return " << ";
-    case BIT_RSHIFT: return " >> ";
-    case AND: return " && ";
-    case OR: return " || ";
-    case MIN: return " <? ";
-    case MAX: return " >? ";
-    case LT: return " < ";
-    case LE: return " <= ";
-    case EQ: return " == ";
-    case NEQ: return " != ";
-    case GE: return " >= ";
-    case GT: return " > ";
-    case ASSIGN: return old ? " := " : " = ";
-    case ASSPLUS: return " += ";
-    case ASSMINUS: return " -= ";
-    case ASSDIV: return " /= ";
-    case ASSMOD: return " %= ";
-    case ASSMULT: return " *= ";
-    case ASSAND: return " &= ";
-    case ASSOR: return " |= ";
-    case ASSXOR: return " ^= ";
-    case ASSLSHIFT: return " <<= ";
-    case ASSRSHIFT: return " >>= ";
-    default: return nullptr;
-    }
+      {
+      case PLUS:
+        return " + ";
+      case MINUS:
+        return " - ";
+      case MULT:
+        return " * ";
+      case DIV:
+        return " / ";
+      case MOD:
+        return " % ";
+      case BIT_AND:
+        return " & ";
+      case BIT_OR:
+        return " | ";
+      case BIT_XOR:
+        return " ^ ";
+      case BIT_LSHIFT:
+        return " << ";
+      case BIT_RSHIFT:
+        return " >> ";
+      case AND:
+        return " && ";
+      case OR:
+        return " || ";
+      case MIN:
+        return " <? ";
+      case MAX:
+        return " >? ";
+      case LT:
+        return " < ";
+      case LE:
+        return " <= ";
+      case EQ:
+        return " == ";
+      case NEQ:
+        return " != ";
+      case GE:
+        return " >= ";
+      case GT:
+        return " > ";
+      case ASSIGN:
+        return old ? " := " : " = ";
+      case ASSPLUS:
+        return " += ";
+      case ASSMINUS:
+        return " -= ";
+      case ASSDIV:
+        return " /= ";
+      case ASSMOD:
+        return " %= ";
+      case ASSMULT:
+        return " *= ";
+      case ASSAND:
+        return " &= ";
+      case ASSOR:
+        return " |= ";
+      case ASSXOR:
+        return " ^= ";
+      case ASSLSHIFT:
+        return " <<= ";
+      case ASSRSHIFT:
+        return " >>= ";
+      default:
+        return nullptr;
+      }
   }
 
   // Precedence of an operand; an empty operand never needs parentheses.
@@ -553,168 +715,208 @@ void expression_t::buildString(std::string& out, bool old) const
   };
 
   if (const char* op = binaryText(data->kind, old))
-  {
-    operand(0, operandPrecedence(sub[0]) < p);
-    out += op;
-    operand(1, operandPrecedence(sub[1]) <= p);
-    return;
-  }
+    {
+      operand(0, operandPrecedence(sub[0]) < p);
+      out += op;
+      operand(1, operandPrecedence(sub[1]) <= p);
+      return;
+    }
 
   switch (data->kind)
-  {
-  case NOT: case UNARY_MINUS: case PREINCREMENT: case PREDECREMENT:
-    out += data->kind == NOT ? "!" : data->kind == UNARY_MINUS ? "-"
-      : data->kind == PREINCREMENT ? "++" : "--";
-    operand(0, operandPrecedence(sub[0]) < p);
-    break;
-  case POSTINCREMENT: case POSTDECREMENT:
-    operand(0, operandPrecedence(sub[0]) < p);
-    out += data->kind == POSTINCREMENT ? "++" : "--";
-    break;
-  case ARRAY:
-  {
-    operand(0, operandPrecedence(sub[0]) < p);
-    bool process = !data->type.unknown() && data->type.is(PROCESS);
-    out += process ? '(' : '[';
-    operand(1, false);
-    out += process ? ')' : ']';
-    break;
-  }
-  case DOT:
-  {
-    operand(0, operandPrecedence(sub[0]) < p);
-    type_t t = sub[0].empty() ? type_t() : sub[0].getType();
-    if (!t.is(PROCESS) && !t.is(RECORD))
-      EXPR_ASSERT(0);
-    out += '.';
-    out += t.getRecordLabel(data->value);
-    break;
-  }
-  case INLINEIF:
-    operand(0, operandPrecedence(sub[0]) <= 15);
-    out += " ? ";
-    operand(1, operandPrecedence(sub[1]) <= 15);
-    out += " : ";
-    operand(2, operandPrecedence(sub[2]) <= 15);
-    break;
-  case RATE:
-    operand(0, false);
-    out += '\'';
-    break;
-  case FORALL: case EXISTS:
-  {
-    out += data->kind == FORALL ? "forall (" : "exists (";
-    symbol_t s = sub[0].empty() ? symbol_t() : sub[0].getSymbol();
-    if (s != symbol_t())
     {
-      out += s.getName();
-      out += ':';
-      out += s.getType().toString();
-    }
-    out += ") ";
-    operand(1, false);
-    break;
-  }
-  case EF: case EG: case AF: case AG: case AG_R: case EF_R:
-  case EF2: case EG2: case AF2: case AG2:
-  case CONTROL: case EF_CONTROL:
-  {
-    const char* word = "";
-    switch (data->kind)
-    {
-    case EF: word = "E<> "; break;
-    case EG: word = "E[] "; break;
-    case AF: word = "A<> "; break;
-    case AG: word = "A[] "; break;
-    case AG_R: word = "A[]* "; break;
-    case EF_R: word = "E<>* "; break;
-    case EF2: word = "EF "; break;
-    case EG2: word = "EG "; break;
-    case AF2: case AG2: word = "AG "; break;
-    case CONTROL: word = "control: "; break;
-    default: word = "E<> control: "; break;
-    }
-    out += word;
-    operand(0, false);
-    break;
-  }
-  case LEADSTO:
-    operand(0, false);
-    out += " --> ";
-    operand(1, false);
-    break;
-  case A_UNTIL: case A_WEAKUNTIL:
-    out += "A[";
-    operand(0, false);
-    out += data->kind == A_UNTIL ? " U " : " W ";
-    operand(1, false);
-    out += "] ";
-    break;
-  case CONTROL_TOPT:
-    out += "control_t*(";
-    operand(0, false);
-    out += ',';
-    operand(1, false);
-    out += "): ";
-    operand(2, false);
-    break;
-  case IDENTIFIER:
-    if (data->symbol != symbol_t())
-      out += data->symbol.getName();
-    break;
-  case CONSTANT:
-  {
-    char buf[16];
-    std::snprintf(buf, sizeof(buf), "%d", data->value);
-    out += buf;
-    break;
-  }
-  case LIST:
-  {
-    out += "{ ";
-    uint32_t n = getSize();
-    for (uint32_t i = 0; i < n; i++)
-    {
-      if (i > 0)
-        out += ", ";
-      operand(i, false);
-    }
-    out += " }";
-    break;
-  }
-  case FUNCALL:
-  {
-    uint32_t n = getSize();
-    if (n > 0)
+    case NOT:
+    case UNARY_MINUS:
+    case PREINCREMENT:
+    case PREDECREMENT:
+      out += data->kind == NOT            ? "!"
+             : data->kind == UNARY_MINUS  ? "-"
+             : data->kind == PREINCREMENT ? "++"
+                                          : "--";
+      operand(0, operandPrecedence(sub[0]) < p);
+      break;
+    case POSTINCREMENT:
+    case POSTDECREMENT:
+      operand(0, operandPrecedence(sub[0]) < p);
+      out += data->kind == POSTINCREMENT ? "++" : "--";
+      break;
+    case ARRAY:
+      {
+        operand(0, operandPrecedence(sub[0]) < p);
+        bool process = !data->type.unknown() && data->type.is(PROCESS);
+        out += process ? '(' : '[';
+        operand(1, false);
+        out += process ? ')' : ']';
+        break;
+      }
+    case DOT:
+      {
+        operand(0, operandPrecedence(sub[0]) < p);
+        type_t t = sub[0].empty() ? type_t() : sub[0].getType();
+        if (!t.is(PROCESS) && !t.is(RECORD))
+          EXPR_ASSERT(0);
+        out += '.';
+        out += t.getRecordLabel(data->value);
+        break;
+      }
+    case INLINEIF:
+      operand(0, operandPrecedence(sub[0]) <= 15);
+      out += " ? ";
+      operand(1, operandPrecedence(sub[1]) <= 15);
+      out += " : ";
+      operand(2, operandPrecedence(sub[2]) <= 15);
+      break;
+    case RATE:
       operand(0, false);
-    out += '(';
-    for (uint32_t i = 1; i < n; i++)
-    {
-      if (i > 1)
-        out += ", ";
-      operand(i, false);
+      out += '\'';
+      break;
+    case FORALL:
+    case EXISTS:
+      {
+        out += data->kind == FORALL ? "forall (" : "exists (";
+        symbol_t s = sub[0].empty() ? symbol_t() : sub[0].getSymbol();
+        if (s != symbol_t())
+          {
+            out += s.getName();
+            out += ':';
+            out += s.getType().toString();
+          }
+        out += ") ";
+        operand(1, false);
+        break;
+      }
+    case EF:
+    case EG:
+    case AF:
+    case AG:
+    case AG_R:
+    case EF_R:
+    case EF2:
+    case EG2:
+    case AF2:
+    case AG2:
+    case CONTROL:
+    case EF_CONTROL:
+      {
+        const char* word = "";
+        switch (data->kind)
+          {
+          case EF:
+            word = "E<> ";
+            break;
+          case EG:
+            word = "E[] ";
+            break;
+          case AF:
+            word = "A<> ";
+            break;
+          case AG:
+            word = "A[] ";
+            break;
+          case AG_R:
+            word = "A[]* ";
+            break;
+          case EF_R:
+            word = "E<>* ";
+            break;
+          case EF2:
+            word = "EF ";
+            break;
+          case EG2:
+            word = "EG ";
+            break;
+          case AF2:
+          case AG2:
+            word = "AG ";
+            break;
+          case CONTROL:
+            word = "control: ";
+            break;
+          default:
+            word = "E<> control: ";
+            break;
+          }
+        out += word;
+        operand(0, false);
+        break;
+      }
+    case LEADSTO:
+      operand(0, false);
+      out += " --> ";
+      operand(1, false);
+      break;
+    case A_UNTIL:
+    case A_WEAKUNTIL:
+      out += "A[";
+      operand(0, false);
+      out += data->kind == A_UNTIL ? " U " : " W ";
+      operand(1, false);
+      out += "] ";
+      break;
+    case CONTROL_TOPT:
+      out += "control_t*(";
+      operand(0, false);
+      out += ',';
+      operand(1, false);
+      out += "): ";
+      operand(2, false);
+      break;
+    case IDENTIFIER:
+      if (data->symbol != symbol_t())
+        out += data->symbol.getName();
+      break;
+    case CONSTANT:
+      {
+        char buf[16];
+        std::snprintf(buf, sizeof(buf), "%d", data->value);
+        out += buf;
+        break;
+      }
+    case LIST:
+      {
+        out += "{ ";
+        uint32_t n = getSize();
+        for (uint32_t i = 0; i < n; i++)
+          {
+            if (i > 0)
+              out += ", ";
+            operand(i, false);
+          }
+        out += " }";
+        break;
+      }
+    case FUNCALL:
+      {
+        uint32_t n = getSize();
+        if (n > 0)
+          operand(0, false);
+        out += '(';
+        for (uint32_t i = 1; i < n; i++)
+          {
+            if (i > 1)
+              out += ", ";
+            operand(i, false);
+          }
+        out += ')';
+        break;
+      }
+    case COMMA:
+      operand(0, false);
+      out += ", ";
+      operand(1, false);
+      break;
+    case SYNC:
+      operand(0, false);
+      if (data->value == SYNC_RECEIVE)
+        out += '?';
+      else if (data->value == SYNC_SEND)
+        out += '!';
+      break;
+    case DEADLOCK:
+      out += "deadlock";
+      break;
+    default:
+      break;
     }
-    out += ')';
-    break;
-  }
-  case COMMA:
-    operand(0, false);
-    out += ", ";
-    operand(1, false);
-    break;
-  case SYNC:
-    operand(0, false);
-    if (data->value == SYNC_RECEIVE)
-      out += '?';
-    else if (data->value == SYNC_SEND)
-      out += '!';
-    break;
-  case DEADLOCK:
-    out += "deadlock";
-    break;
-  default:
-    break;
-  }
 }
 
 std::string expression_t::toString(bool old) const
@@ -787,8 +989,8 @@ expression_t expression_t::createTernary(kind_t kind, expression_t e1,
                                          expression_t e2, expression_t e3,
                                          position_t pos)
 {
-  return createTernary(kind, std::move(e1), std::move(e2), std::move(e3),
-                       pos, type_t());
+  return createTernary(kind, std::move(e1), std::move(e2), std::move(e3), pos,
+                       type_t());
 }
 
 expression_t expression_t::createTernary(kind_t kind, expression_t e1,

@@ -30,10 +30,17 @@ namespace NTA
     void buildString(std::string& out, bool old) const;
 
   public:
-    expression_t() : data(nullptr) {}
+    expression_t()
+      : data(nullptr)
+    {
+    }
     expression_t(Constants::kind_t kind, const position_t& pos);
     expression_t(const expression_t& e);
-    expression_t(expression_t&& e) noexcept : data(e.data) { e.data = nullptr; }
+    expression_t(expression_t&& e) noexcept
+      : data(e.data)
+    {
+      e.data = nullptr;
+    }
     ~expression_t() { release(); }
     expression_t& operator=(const expression_t& e);
     expression_t& operator=(expression_t&& e) noexcept;
@@ -94,26 +101,22 @@ namespace NTA
                                        position_t pos = position_t());
     static expression_t createIdentifier(symbol_t symbol,
                                          position_t pos = position_t());
-    static expression_t createUnary(Constants::kind_t kind,
-                                    expression_t sub,
+    static expression_t createUnary(Constants::kind_t kind, expression_t sub,
                                     position_t pos = position_t());
-    static expression_t createUnary(Constants::kind_t kind,
-                                    expression_t sub, position_t pos,
-                                    type_t type);
-    static expression_t createBinary(Constants::kind_t kind,
-                                     expression_t left, expression_t right,
+    static expression_t createUnary(Constants::kind_t kind, expression_t sub,
+                                    position_t pos, type_t type);
+    static expression_t createBinary(Constants::kind_t kind, expression_t left,
+                                     expression_t right,
                                      position_t pos = position_t());
-    static expression_t createBinary(Constants::kind_t kind,
-                                     expression_t left, expression_t right,
-                                     position_t pos, type_t type);
-    static expression_t createTernary(Constants::kind_t kind,
-                                      expression_t e1, expression_t e2,
-                                      expression_t e3,
+    static expression_t createBinary(Constants::kind_t kind, expression_t left,
+                                     expression_t right, position_t pos,
+                                     type_t type);
+    static expression_t createTernary(Constants::kind_t kind, expression_t e1,
+                                      expression_t e2, expression_t e3,
                                       position_t pos = position_t());
-    static expression_t createTernary(Constants::kind_t kind,
-                                      expression_t e1, expression_t e2,
-                                      expression_t e3, position_t pos,
-                                      type_t type);
+    static expression_t createTernary(Constants::kind_t kind, expression_t e1,
+                                      expression_t e2, expression_t e3,
+                                      position_t pos, type_t type);
     static expression_t createNary(Constants::kind_t kind,
                                    const std::vector<expression_t>& subs,
                                    position_t pos = position_t());

@@ -1,3 +1,4 @@
+// The builder of expressions and types.
 #include "nta/expressionbuilder.hh"
 
 #include <boost/format.hpp>
@@ -5,14 +6,14 @@
 using namespace NTA;
 using namespace NTA::Constants;
 
-#define BUILDER_ASSERT(cond)                                            \
-  ((cond) ? (void)0                                                     \
-   : ::NTA::assertionFailed(__func__, "nta/expressionbuilder", #cond))
+#define BUILDER_ASSERT(cond)                                                   \
+  ((cond) ? (void)0                                                            \
+          : ::NTA::assertionFailed(__func__, "nta/expressionbuilder", #cond))
 
 // Stacks.
 
-expression_t& ExpressionBuilder::ExpressionFragments::operator[](
-  unsigned int depth)
+expression_t&
+ExpressionBuilder::ExpressionFragments::operator[](unsigned int depth)
 {
   BUILDER_ASSERT(depth < data.size());
   return data[data.size() - 1 - depth];
@@ -57,14 +58,14 @@ void ExpressionBuilder::TypeStack::duplicate()
 // Construction and helpers.
 
 ExpressionBuilder::ExpressionBuilder(TimedAutomataSystem* system)
-  : targetSystem(system), currentTemplate(nullptr), scalarCount(0)
+  : targetSystem(system),
+    currentTemplate(nullptr),
+    scalarCount(0)
 {
   frames.push_back(system->getGlobals().frame);
 }
 
-ExpressionBuilder::~ExpressionBuilder()
-{
-}
+ExpressionBuilder::~ExpressionBuilder() {}
 
 void ExpressionBuilder::pushFrame(frame_t frame)
 {
@@ -98,21 +99,21 @@ expression_t ExpressionBuilder::makeConstant(int value)
 type_t ExpressionBuilder::applyPrefix(PREFIX prefix, type_t type)
 {
   switch (prefix)
-  {
-  case PREFIX_CONSTANT:
-    return type.createPrefix(CONSTANT, position);
-  case PREFIX_URGENT:
-    return type.createPrefix(URGENT, position);
-  case PREFIX_BROADCAST:
-    return type.createPrefix(BROADCAST, position);
-  case PREFIX_URGENT_BROADCAST:
-    return type.createPrefix(URGENT, position)
-      .createPrefix(BROADCAST, position);
-  case PREFIX_META:
-    return type.createPrefix(META, position);
-  default:
-    return type;
-  }
+    {
+    case PREFIX_CONSTANT:
+      return type.createPrefix(CONSTANT, position);
+    case PREFIX_URGENT:
+      return type.createPrefix(URGENT, position);
+    case PREFIX_BROADCAST:
+      return type.createPrefix(BROADCAST, position);
+    case PREFIX_URGENT_BROADCAST:
+      return type.createPrefix(URGENT, position)
+        .createPrefix(BROADCAST, position);
+    case PREFIX_META:
+      return type.createPrefix(META, position);
+    default:
+      return type;
+    }
 }
 
 namespace
@@ -139,20 +140,19 @@ void ExpressionBuilder::collectDependencies(std::set<symbol_t>& set,
   std::set<symbol_t> work;
   e.collectPossibleReads(work);
   while (!work.empty())
-  {
-    symbol_t s = *work.begin();
-    work.erase(work.begin());
-    if (set.insert(s).second)
-      if (variable_t* v = variableOf(s))
-        v->expr.collectPossibleReads(work);
-  }
+    {
+      symbol_t s = *work.begin();
+      work.erase(work.begin());
+      if (set.insert(s).second)
+        if (variable_t* v = variableOf(s))
+          v->expr.collectPossibleReads(work);
+    }
 }
 
 // Positions and messages.
 
-void ExpressionBuilder::addPosition(unsigned int position,
-                                    unsigned int offset, unsigned int line,
-                                    std::string path)
+void ExpressionBuilder::addPosition(unsigned int position, unsigned int offset,
+                                    unsigned int line, std::string path)
 {
   targetSystem->addPosition(position, offset, line, path);
 }
@@ -202,16 +202,15 @@ void ExpressionBuilder::typeInt(PREFIX prefix)
 void ExpressionBuilder::typeBoundedInt(PREFIX prefix)
 {
   type_t t = type_t::createRange(type_t::createPrimitive(INT, position),
-                                 exprFragments[1], exprFragments[0],
-                                 position);
+                                 exprFragments[1], exprFragments[0], position);
   exprFragments.pop(2);
   typeStack.push(applyPrefix(prefix, t));
 }
 
 void ExpressionBuilder::typeChannel(PREFIX prefix)
 {
-  typeStack.push(applyPrefix(prefix,
-                             type_t::createPrimitive(CHANNEL, position)));
+  typeStack.push(
+    applyPrefix(prefix, type_t::createPrimitive(CHANNEL, position)));
 }
 
 void ExpressionBuilder::typeClock()
@@ -239,10 +238,10 @@ void ExpressionBuilder::typeScalar(PREFIX prefix)
   std::string name = "#scalarset" + std::to_string(scalarCount++);
   t = t.createLabel(name, position);
   if (currentTemplate)
-  {
-    t = t.createLabel(currentTemplate->uid.getName() + "::", position);
-    collectDependencies(currentTemplate->restricted, upper);
-  }
+    {
+      t = t.createLabel(currentTemplate->uid.getName() + "::", position);
+      collectDependencies(currentTemplate->restricted, upper);
+    }
   typeStack.push(t);
 }
 
@@ -250,10 +249,10 @@ void ExpressionBuilder::typeName(PREFIX prefix, const char* name)
 {
   symbol_t s;
   if (!resolve(name, s) || s.getType().getKind() != TYPEDEF)
-  {
-    typeStack.push(type_t::createPrimitive(VOID_TYPE));
-    throw TypeException("Identifier is undeclared or not a type name");
-  }
+    {
+      typeStack.push(type_t::createPrimitive(VOID_TYPE));
+      throw TypeException("Identifier is undeclared or not a type name");
+    }
   type_t t = s.getType().get(0).createLabel(name, position);
   typeStack.push(applyPrefix(prefix, t));
 }
@@ -278,11 +277,11 @@ void ExpressionBuilder::exprId(const char* name)
 {
   symbol_t s;
   if (!resolve(name, s))
-  {
-    // A placeholder keeps the stack as the reader expects.
-    exprFalse();
-    throw TypeException(boost::format("Unknown identifier: %1%") % name);
-  }
+    {
+      // A placeholder keeps the stack as the reader expects.
+      exprFalse();
+      throw TypeException(boost::format("Unknown identifier: %1%") % name);
+    }
   exprFragments.push(expression_t::createIdentifier(s, position));
 }
 
@@ -296,9 +295,7 @@ void ExpressionBuilder::exprDeadlock()
   exprFragments.push(expression_t::createDeadlock(position));
 }
 
-void ExpressionBuilder::exprCallBegin()
-{
-}
+void ExpressionBuilder::exprCallBegin() {}
 
 void ExpressionBuilder::exprCallEnd(unsigned int n)
 {
@@ -312,46 +309,46 @@ void ExpressionBuilder::exprCallEnd(unsigned int n)
   type_t type = callee.getType();
   expression_t result;
   switch (type.getKind())
-  {
-  case PROCESSSET:
-  {
-    // A call that picks one process of a set: P(a, b) is P[a][b].
-    if (n != type.size())
-      handleError("Wrong number of arguments");
-    symbol_t s = callee.getSymbol();
-    instance_t* inst = s == symbol_t() ? nullptr
-      : static_cast<instance_t*>(s.getData());
-    if (inst == nullptr || inst->templ == nullptr)
     {
+    case PROCESSSET:
+      {
+        // A call that picks one process of a set: P(a, b) is P[a][b].
+        if (n != type.size())
+          handleError("Wrong number of arguments");
+        symbol_t s = callee.getSymbol();
+        instance_t* inst
+          = s == symbol_t() ? nullptr : static_cast<instance_t*>(s.getData());
+        if (inst == nullptr || inst->templ == nullptr)
+          {
+            result = makeConstant(0);
+            break;
+          }
+        type_t t = type_t::createProcess(inst->templ->frame);
+        for (size_t i = 0; i < inst->unbound; i++)
+          t = type_t::createArray(
+            t, inst->parameters[static_cast<int32_t>(inst->unbound - 1 - i)]
+                 .getType());
+        result = callee.clone();
+        result.setType(t);
+        for (size_t i = 1; i < list.size(); i++)
+          {
+            // Subscripts beyond the last dimension have no element type.
+            t = t.getKind() == ARRAY ? t.getSub() : type_t();
+            result
+              = expression_t::createBinary(ARRAY, result, list[i], position, t);
+          }
+        break;
+      }
+    case FUNCTION:
+      if (list.size() != type.size())
+        handleError("Wrong number of arguments");
+      result = expression_t::createNary(FUNCALL, list, position, type.get(0));
+      break;
+    default:
+      handleError("Function expected");
       result = makeConstant(0);
       break;
     }
-    type_t t = type_t::createProcess(inst->templ->frame);
-    for (size_t i = 0; i < inst->unbound; i++)
-      t = type_t::createArray(
-        t, inst->parameters[static_cast<int32_t>(inst->unbound - 1 - i)]
-             .getType());
-    result = callee.clone();
-    result.setType(t);
-    for (size_t i = 1; i < list.size(); i++)
-    {
-      // Subscripts beyond the last dimension have no element type.
-      t = t.getKind() == ARRAY ? t.getSub() : type_t();
-      result = expression_t::createBinary(ARRAY, result, list[i], position,
-                                          t);
-    }
-    break;
-  }
-  case FUNCTION:
-    if (list.size() != type.size())
-      handleError("Wrong number of arguments");
-    result = expression_t::createNary(FUNCALL, list, position, type.get(0));
-    break;
-  default:
-    handleError("Function expected");
-    result = makeConstant(0);
-    break;
-  }
   exprFragments.push(result);
 }
 
@@ -368,28 +365,28 @@ void ExpressionBuilder::exprArray()
 
 void ExpressionBuilder::exprPostIncrement()
 {
-  exprFragments[0] = expression_t::createUnary(POSTINCREMENT,
-                                               exprFragments[0], position);
+  exprFragments[0]
+    = expression_t::createUnary(POSTINCREMENT, exprFragments[0], position);
 }
 
 void ExpressionBuilder::exprPreIncrement()
 {
   expression_t e = exprFragments[0];
-  exprFragments[0] = expression_t::createUnary(PREINCREMENT, e, position,
-                                               e.getType());
+  exprFragments[0]
+    = expression_t::createUnary(PREINCREMENT, e, position, e.getType());
 }
 
 void ExpressionBuilder::exprPostDecrement()
 {
-  exprFragments[0] = expression_t::createUnary(POSTDECREMENT,
-                                               exprFragments[0], position);
+  exprFragments[0]
+    = expression_t::createUnary(POSTDECREMENT, exprFragments[0], position);
 }
 
 void ExpressionBuilder::exprPreDecrement()
 {
   expression_t e = exprFragments[0];
-  exprFragments[0] = expression_t::createUnary(PREDECREMENT, e, position,
-                                               e.getType());
+  exprFragments[0]
+    = expression_t::createUnary(PREDECREMENT, e, position, e.getType());
 }
 
 void ExpressionBuilder::exprAssignment(kind_t op)
@@ -397,25 +394,25 @@ void ExpressionBuilder::exprAssignment(kind_t op)
   expression_t target = exprFragments[1];
   expression_t value = exprFragments[0];
   exprFragments.pop(2);
-  exprFragments.push(expression_t::createBinary(op, target, value, position,
-                                                target.getType()));
+  exprFragments.push(
+    expression_t::createBinary(op, target, value, position, target.getType()));
 }
 
 void ExpressionBuilder::exprUnary(kind_t op)
 {
   switch (op)
-  {
-  case PLUS:
-    break;
-  case MINUS:
-    exprFragments[0] = expression_t::createUnary(UNARY_MINUS,
-                                                 exprFragments[0], position);
-    break;
-  default:
-    exprFragments[0] = expression_t::createUnary(op, exprFragments[0],
-                                                 position);
-    break;
-  }
+    {
+    case PLUS:
+      break;
+    case MINUS:
+      exprFragments[0]
+        = expression_t::createUnary(UNARY_MINUS, exprFragments[0], position);
+      break;
+    default:
+      exprFragments[0]
+        = expression_t::createUnary(op, exprFragments[0], position);
+      break;
+    }
 }
 
 void ExpressionBuilder::exprBinary(kind_t op)
@@ -430,19 +427,19 @@ void ExpressionBuilder::exprTernary(kind_t op, bool firstMissing)
 {
   expression_t first, second, third;
   if (firstMissing)
-  {
-    first = makeConstant(1);
-    second = exprFragments[1];
-    third = exprFragments[0];
-    exprFragments.pop(2);
-  }
+    {
+      first = makeConstant(1);
+      second = exprFragments[1];
+      third = exprFragments[0];
+      exprFragments.pop(2);
+    }
   else
-  {
-    first = exprFragments[2];
-    second = exprFragments[1];
-    third = exprFragments[0];
-    exprFragments.pop(3);
-  }
+    {
+      first = exprFragments[2];
+      second = exprFragments[1];
+      third = exprFragments[0];
+      exprFragments.pop(3);
+    }
   exprFragments.push(
     expression_t::createTernary(op, first, second, third, position));
 }
@@ -453,8 +450,8 @@ void ExpressionBuilder::exprInlineIf()
   expression_t t = exprFragments[1];
   expression_t e = exprFragments[0];
   exprFragments.pop(3);
-  exprFragments.push(expression_t::createTernary(INLINEIF, c, t, e, position,
-                                                 t.getType()));
+  exprFragments.push(
+    expression_t::createTernary(INLINEIF, c, t, e, position, t.getType()));
 }
 
 void ExpressionBuilder::exprComma()
@@ -462,8 +459,8 @@ void ExpressionBuilder::exprComma()
   expression_t left = exprFragments[1];
   expression_t right = exprFragments[0];
   exprFragments.pop(2);
-  exprFragments.push(expression_t::createBinary(COMMA, left, right, position,
-                                                right.getType()));
+  exprFragments.push(
+    expression_t::createBinary(COMMA, left, right, position, right.getType()));
 }
 
 void ExpressionBuilder::exprDot(const char* name)
@@ -471,49 +468,49 @@ void ExpressionBuilder::exprDot(const char* name)
   expression_t e = exprFragments[0];
   type_t t = e.getType();
   if (t.is(RECORD))
-  {
-    int32_t index = t.findIndexOf(name);
-    if (index == -1)
-      handleError("%s has no member named %s", e.toString(true).c_str(),
-                  name);
-    else
-      exprFragments[0] = expression_t::createDot(e, index, position,
-                                                 t.getSub(index));
-    return;
-  }
+    {
+      int32_t index = t.findIndexOf(name);
+      if (index == -1)
+        handleError("%s has no member named %s", e.toString(true).c_str(),
+                    name);
+      else
+        exprFragments[0]
+          = expression_t::createDot(e, index, position, t.getSub(index));
+      return;
+    }
   if (t.is(PROCESS))
-  {
-    symbol_t s = e.getSymbol();
-    instance_t* inst = s == symbol_t() ? nullptr
-      : static_cast<instance_t*>(s.getData());
-    if (inst == nullptr || inst->templ == nullptr)
     {
-      handleError("%s is not a structure", e.toString(true).c_str());
+      symbol_t s = e.getSymbol();
+      instance_t* inst
+        = s == symbol_t() ? nullptr : static_cast<instance_t*>(s.getData());
+      if (inst == nullptr || inst->templ == nullptr)
+        {
+          handleError("%s is not a structure", e.toString(true).c_str());
+          return;
+        }
+      int32_t index = t.findIndexOf(name);
+      if (index == -1)
+        {
+          handleError("%s has no member named %s", e.toString(true).c_str(),
+                      name);
+          return;
+        }
+      type_t member = t.getSub(index);
+      if (member.is(LOCATION))
+        {
+          // A location of a process used as a predicate.
+          exprFragments[0] = expression_t::createDot(
+            e, index, position, type_t::createPrimitive(BOOL));
+          return;
+        }
+      // From the template's view into the process's view.
+      member = member.rename(inst->templ->uid.getName() + "::",
+                             inst->uid.getName() + "::");
+      for (const auto& binding: inst->mapping)
+        member = member.subst(binding.first, binding.second);
+      exprFragments[0] = expression_t::createDot(e, index, position, member);
       return;
     }
-    int32_t index = t.findIndexOf(name);
-    if (index == -1)
-    {
-      handleError("%s has no member named %s", e.toString(true).c_str(),
-                  name);
-      return;
-    }
-    type_t member = t.getSub(index);
-    if (member.is(LOCATION))
-    {
-      // A location of a process used as a predicate.
-      exprFragments[0] = expression_t::createDot(
-        e, index, position, type_t::createPrimitive(BOOL));
-      return;
-    }
-    // From the template's view into the process's view.
-    member = member.rename(inst->templ->uid.getName() + "::",
-                           inst->uid.getName() + "::");
-    for (const auto& binding : inst->mapping)
-      member = member.subst(binding.first, binding.second);
-    exprFragments[0] = expression_t::createDot(e, index, position, member);
-    return;
-  }
   handleError("%s is not a structure", e.toString(true).c_str());
 }
 
@@ -531,10 +528,10 @@ void ExpressionBuilder::quantifierBegin(const char* name)
 
 void ExpressionBuilder::quantifierEnd(kind_t kind)
 {
-  expression_t bound = expression_t::createIdentifier(frames.back()[0],
-                                                      position);
-  exprFragments[0] = expression_t::createBinary(kind, bound,
-                                                exprFragments[0], position);
+  expression_t bound
+    = expression_t::createIdentifier(frames.back()[0], position);
+  exprFragments[0]
+    = expression_t::createBinary(kind, bound, exprFragments[0], position);
   popFrame();
 }
 

@@ -21,6 +21,7 @@ namespace NTA
     {
     private:
       std::vector<expression_t> data;
+
     public:
       expression_t& operator[](unsigned int depth);
       void push(expression_t e) { data.push_back(std::move(e)); }
@@ -45,7 +46,7 @@ namespace NTA
   protected:
     ExpressionFragments exprFragments;
     TypeStack typeStack;
-    std::vector<frame_t> frames;   // the bottom entry is the global frame
+    std::vector<frame_t> frames; // the bottom entry is the global frame
     TimedAutomataSystem* targetSystem;
     template_t* currentTemplate;
     int scalarCount;

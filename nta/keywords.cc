@@ -1,3 +1,4 @@
+// The keywords of the model text and the syntax modes of each.
 #include "nta/keywords.hh"
 
 #include <cstring>
@@ -85,16 +86,16 @@ namespace NTA
       return nullptr;
     unsigned lo = 0, hi = tableSize;
     while (lo < hi)
-    {
-      unsigned mid = (lo + hi) / 2;
-      int c = compare(word, length, table[mid].word);
-      if (c == 0)
-        return &table[mid];
-      if (c < 0)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
+      {
+        unsigned mid = (lo + hi) / 2;
+        int c = compare(word, length, table[mid].word);
+        if (c == 0)
+          return &table[mid];
+        if (c < 0)
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
     return nullptr;
   }
 }
@@ -103,7 +104,6 @@ bool isKeyword(const char* word, unsigned flags)
 {
   if (word == nullptr)
     return false;
-  const NTA::Keyword* k =
-    NTA::Keywords::in_word_set(word, std::strlen(word));
+  const NTA::Keyword* k = NTA::Keywords::in_word_set(word, std::strlen(word));
   return k != nullptr && (k->flags & flags) != 0;
 }

@@ -1,3 +1,4 @@
+// The entry points of the model reader, for XML and text models.
 #include "nta/modelreader.hh"
 
 #include <string>
@@ -15,18 +16,17 @@ namespace
   // Runs one reading.  The builders refuse the statements they do not
   // support by an exception, which ends the reading; its message becomes an
   // error at the place the reader had reached.
-  template <class Read>
-  int guarded(ExpressionBuilder& builder, Read read)
+  template <class Read> int guarded(ExpressionBuilder& builder, Read read)
   {
     try
-    {
-      return read();
-    }
+      {
+        return read();
+      }
     catch (const NotSupportedException& e)
-    {
-      builder.handleError(std::string(e.what()));
-      return 0;
-    }
+      {
+        builder.handleError(std::string(e.what()));
+        return 0;
+      }
   }
 
   void typeCheck(TimedAutomataSystem* system)
@@ -37,8 +37,7 @@ namespace
     system->accept(checker);
   }
 
-  template <class Read>
-  int readXML(TimedAutomataSystem* system, Read read)
+  template <class Read> int readXML(TimedAutomataSystem* system, Read read)
   {
     SystemBuilder builder(system);
     int result = guarded(builder, [&]() { return read(&builder); });
@@ -48,8 +47,7 @@ namespace
     return 0;
   }
 
-  template <class Read>
-  bool readXTA(TimedAutomataSystem* system, Read read)
+  template <class Read> bool readXTA(TimedAutomataSystem* system, Read read)
   {
     SystemBuilder builder(system);
     guarded(builder, [&]() { return read(&builder); });
@@ -58,16 +56,14 @@ namespace
   }
 }
 
-int parseXMLFile(const char* filename, TimedAutomataSystem* system,
-                 bool newxta)
+int parseXMLFile(const char* filename, TimedAutomataSystem* system, bool newxta)
 {
   return readXML(system, [&](ParserBuilder* b) {
     return parseXMLFile(filename, b, newxta);
   });
 }
 
-int parseXMLBuffer(const char* buffer, TimedAutomataSystem* system,
-                   bool newxta)
+int parseXMLBuffer(const char* buffer, TimedAutomataSystem* system, bool newxta)
 {
   return readXML(system, [&](ParserBuilder* b) {
     return parseXMLBuffer(buffer, b, newxta);
@@ -76,16 +72,14 @@ int parseXMLBuffer(const char* buffer, TimedAutomataSystem* system,
 
 bool parseXTA(FILE* file, TimedAutomataSystem* system, bool newxta)
 {
-  return readXTA(system, [&](ParserBuilder* b) {
-    return parseXTA(file, b, newxta);
-  });
+  return readXTA(system,
+                 [&](ParserBuilder* b) { return parseXTA(file, b, newxta); });
 }
 
 bool parseXTA(const char* buffer, TimedAutomataSystem* system, bool newxta)
 {
-  return readXTA(system, [&](ParserBuilder* b) {
-    return parseXTA(buffer, b, newxta);
-  });
+  return readXTA(system,
+                 [&](ParserBuilder* b) { return parseXTA(buffer, b, newxta); });
 }
 
 expression_t parseExpression(const char* text, TimedAutomataSystem* system,
@@ -100,9 +94,9 @@ expression_t parseExpression(const char* text, TimedAutomataSystem* system,
   if (builder.getExpressions().size() > 0)
     result = builder.getExpressions()[0];
   if (!system->hasErrors())
-  {
-    TypeChecker checker(system);
-    checker.checkExpression(result);
-  }
+    {
+      TypeChecker checker(system);
+      checker.checkExpression(result);
+    }
   return result;
 }

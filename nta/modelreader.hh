@@ -37,10 +37,10 @@ NTA::expression_t parseExpression(const char* text,
 
 namespace NTA
 {
-  using ::parseXMLFile;
-  using ::parseXMLBuffer;
-  using ::parseXTA;
   using ::parseExpression;
+  using ::parseXMLBuffer;
+  using ::parseXMLFile;
+  using ::parseXTA;
 }
 
 #endif

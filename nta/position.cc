@@ -1,3 +1,4 @@
+// Positions of model text and the table that maps them to lines.
 #include "nta/position.hh"
 
 #include <iostream>
@@ -19,13 +20,13 @@ const Positions::line_t& Positions::find(unsigned position, unsigned first,
   // Binary search for the last record not above the position.
   unsigned lo = first, hi = last;
   while (lo + 1 < hi)
-  {
-    unsigned mid = lo + (hi - lo) / 2;
-    if (position >= elements[mid].position)
-      lo = mid;
-    else
-      hi = mid;
-  }
+    {
+      unsigned mid = lo + (hi - lo) / 2;
+      if (position >= elements[mid].position)
+        lo = mid;
+      else
+        hi = mid;
+    }
   return elements[lo];
 }
 
@@ -38,9 +39,9 @@ const Positions::line_t& Positions::find(unsigned position) const
 
 void Positions::dump()
 {
-  for (const line_t& l : elements)
-    std::cout << l.position << ' ' << l.offset << ' ' << l.line << ' '
-              << l.path << std::endl;
+  for (const line_t& l: elements)
+    std::cout << l.position << ' ' << l.offset << ' ' << l.line << ' ' << l.path
+              << std::endl;
 }
 
 std::ostream& NTA::operator<<(std::ostream& out, const error_t& e)
@@ -50,7 +51,7 @@ std::ostream& NTA::operator<<(std::ostream& out, const error_t& e)
     out << " in " << e.start.path;
   uint32_t startColumn = e.position.start - e.start.position;
   uint32_t endColumn = e.position.end - e.end.position;
-  out << " at line " << e.start.line << " column " << startColumn
-      << " to line " << e.end.line << " column " << endColumn;
+  out << " at line " << e.start.line << " column " << startColumn << " to line "
+      << e.end.line << " column " << endColumn;
   return out;
 }

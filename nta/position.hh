@@ -16,8 +16,16 @@ namespace NTA
   {
     uint32_t start;
     uint32_t end;
-    position_t() : start(0), end(0xFFFFFFFFu) {}
-    position_t(uint32_t s, uint32_t e) : start(s), end(e) {}
+    position_t()
+      : start(0),
+        end(0xFFFFFFFFu)
+    {
+    }
+    position_t(uint32_t s, uint32_t e)
+      : start(s),
+        end(e)
+    {
+    }
   };
 
   class Positions
@@ -25,10 +33,10 @@ namespace NTA
   public:
     struct line_t
     {
-      uint32_t position;  // running offset of the line start
-      uint32_t offset;    // offset of the line start within its text
-      uint32_t line;      // line number within the text, from 1
-      std::string path;   // XML path of the text; empty for a text file
+      uint32_t position; // running offset of the line start
+      uint32_t offset;   // offset of the line start within its text
+      uint32_t line;     // line number within the text, from 1
+      std::string path;  // XML path of the text; empty for a text file
     };
 
     // Appends a record; positions must not decrease (std::logic_error).
@@ -38,8 +46,7 @@ namespace NTA
     // record when it lies before all); std::logic_error on an empty table.
     const line_t& find(unsigned position) const;
     // The same search over the records first (included) to last (excluded).
-    const line_t& find(unsigned position, unsigned first,
-                       unsigned last) const;
+    const line_t& find(unsigned position, unsigned first, unsigned last) const;
     void dump();
 
   private:

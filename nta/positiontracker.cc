@@ -1,3 +1,4 @@
+// The process-wide running position over every text the model readers read.
 #include "nta/positiontracker.hh"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The writer of the elements of a parsed model as model text.
 #include "nta/prettyprinter.hh"
 
 #include <ostream>
@@ -9,7 +10,8 @@ using namespace NTA::Constants;
 using namespace NTA::printing;
 
 SimplePrettyPrinter::SimplePrettyPrinter(std::ostream& out)
-  : out(out), indentLevel(0)
+  : out(out),
+    indentLevel(0)
 {
 }
 
@@ -34,48 +36,53 @@ std::string SimplePrettyPrinter::handleExpression(expression_t expr)
 std::string SimplePrettyPrinter::handleType(type_t type)
 {
   switch (type.getKind())
-  {
-  case CONSTANT:
-    return "const " + handleType(childOf(type, 0));
-  case ARRAY:
-    return handleType(childOf(type, 0));
-  case VOID_TYPE: case CLOCK: case INT: case BOOL: case CHANNEL:
-    return primitiveWord(type.getKind());
-  case RANGE:
-  {
-    std::string text = handleType(childOf(type, 0));
-    std::string lower = childOf(type, 1).toString();
-    std::string upper = childOf(type, 2).toString();
-    if (lower != "\"-32767\"" || upper != "\"32767\"")
-      text += "[" + lower + "," + upper + "]";
-    return text;
-  }
-  case LABEL:
-    return labelOf(type, 0);
-  case RECORD:
-  {
-    std::string text = "struct{\n";
-    indentLevel++;
-    for (size_t i = 0; i < type.size(); i++)
     {
-      type_t field = type.get(static_cast<uint32_t>(i));
-      setIndendation(text);
-      text += handleType(field) + " " + type.getLabel(static_cast<uint32_t>(i))
-        + handleArrayDecls(field) + ";\n";
+    case CONSTANT:
+      return "const " + handleType(childOf(type, 0));
+    case ARRAY:
+      return handleType(childOf(type, 0));
+    case VOID_TYPE:
+    case CLOCK:
+    case INT:
+    case BOOL:
+    case CHANNEL:
+      return primitiveWord(type.getKind());
+    case RANGE:
+      {
+        std::string text = handleType(childOf(type, 0));
+        std::string lower = childOf(type, 1).toString();
+        std::string upper = childOf(type, 2).toString();
+        if (lower != "\"-32767\"" || upper != "\"32767\"")
+          text += "[" + lower + "," + upper + "]";
+        return text;
+      }
+    case LABEL:
+      return labelOf(type, 0);
+    case RECORD:
+      {
+        std::string text = "struct{\n";
+        indentLevel++;
+        for (size_t i = 0; i < type.size(); i++)
+          {
+            type_t field = type.get(static_cast<uint32_t>(i));
+            setIndendation(text);
+            text += handleType(field) + " "
+                    + type.getLabel(static_cast<uint32_t>(i))
+                    + handleArrayDecls(field) + ";\n";
+          }
+        indentLevel--;
+        setIndendation(text);
+        return text + "}";
+      }
+    case URGENT:
+      return "urgent " + handleType(childOf(type, 0));
+    case BROADCAST:
+      return "broadcast " + handleType(childOf(type, 0));
+    case TYPEDEF:
+      return handleType(childOf(type, 0));
+    default:
+      return type.toString();
     }
-    indentLevel--;
-    setIndendation(text);
-    return text + "}";
-  }
-  case URGENT:
-    return "urgent " + handleType(childOf(type, 0));
-  case BROADCAST:
-    return "broadcast " + handleType(childOf(type, 0));
-  case TYPEDEF:
-    return handleType(childOf(type, 0));
-  default:
-    return type.toString();
-  }
 }
 
 std::string SimplePrettyPrinter::handleArrayDecls(type_t type)
@@ -84,7 +91,7 @@ std::string SimplePrettyPrinter::handleArrayDecls(type_t type)
   if (array == type_t())
     return "";
   return "[" + handleType(childOf(array, 1)) + "]"
-    + handleArrayDecls(childOf(array, 0));
+         + handleArrayDecls(childOf(array, 0));
 }
 
 void SimplePrettyPrinter::visitVariable(variable_t& v)
@@ -115,27 +122,28 @@ void SimplePrettyPrinter::visitFunction(function_t& f)
   type_t type = f.uid == symbol_t() ? type_t() : f.uid.getType();
   out << handleType(childOf(type, 0)) << " " << nameOf(f.uid) << "(";
   if (f.body != nullptr)
-  {
-    // The parameters are the symbols of the body's scope that declare
-    // nothing of their own: locals carry their variable record, and local
-    // type names are no parameters either.
-    frame_t frame = f.body->frame;
-    bool first = true;
-    for (uint32_t i = 0; i < sizeOf(frame); i++)
     {
-      symbol_t s = frame[static_cast<int32_t>(i)];
-      type_t ptype = s.getType();
-      if (s.getData() != nullptr || ptype.getKind() == TYPEDEF)
-        continue;
-      if (!first)
-        out << ", ";
-      first = false;
-      bool isRef = ptype.is(REF);
-      type_t referenced = ptype.getKind() == REF ? childOf(ptype, 0) : ptype;
-      out << handleType(elementOf(referenced)) << " " << (isRef ? "&" : "")
-          << s.getName() << handleArrayDecls(referenced);
+      // The parameters are the symbols of the body's scope that declare
+      // nothing of their own: locals carry their variable record, and local
+      // type names are no parameters either.
+      frame_t frame = f.body->frame;
+      bool first = true;
+      for (uint32_t i = 0; i < sizeOf(frame); i++)
+        {
+          symbol_t s = frame[static_cast<int32_t>(i)];
+          type_t ptype = s.getType();
+          if (s.getData() != nullptr || ptype.getKind() == TYPEDEF)
+            continue;
+          if (!first)
+            out << ", ";
+          first = false;
+          bool isRef = ptype.is(REF);
+          type_t referenced
+            = ptype.getKind() == REF ? childOf(ptype, 0) : ptype;
+          out << handleType(elementOf(referenced)) << " " << (isRef ? "&" : "")
+              << s.getName() << handleArrayDecls(referenced);
+        }
     }
-  }
   out << ")" << std::endl << "{" << std::endl;
   if (f.body != nullptr)
     nested(f.body);
@@ -162,23 +170,23 @@ bool SimplePrettyPrinter::visitTemplateBefore(template_t& t)
     symbol_t s = e.empty() ? symbol_t() : e.getSymbol();
     return s == symbol_t() ? textOf(e) : s.getName();
   };
-  for (const progress_t& p : t.progress)
-  {
-    out << "     " << designated(p.guard) << std::endl;
-    out << "     " << designated(p.measure) << std::endl;
-  }
+  for (const progress_t& p: t.progress)
+    {
+      out << "     " << designated(p.guard) << std::endl;
+      out << "     " << designated(p.measure) << std::endl;
+    }
   out << "Edges:" << std::endl;
-  for (const edge_t& e : t.edges)
+  for (const edge_t& e: t.edges)
     out << "     " << (e.src ? nameOf(e.src->uid) : "") << "-->"
         << (e.dst ? nameOf(e.dst->uid) : "") << std::endl;
   out << "Functions declared:" << std::endl;
-  for (const function_t& f : t.functions)
+  for (const function_t& f: t.functions)
     out << "     " << nameOf(f.uid) << std::endl;
   out << "States declared:" << std::endl;
-  for (const state_t& s : t.states)
+  for (const state_t& s: t.states)
     out << "     " << nameOf(s.uid) << std::endl;
   out << "Variables declared:" << std::endl;
-  for (const variable_t& v : t.variables)
+  for (const variable_t& v: t.variables)
     out << "     " << nameOf(v.uid) << std::endl;
   out << std::string(70, '-') << std::endl;
   return true;
@@ -200,15 +208,15 @@ void SimplePrettyPrinter::visitEdge(edge_t& e)
   out << "start--|guard|--|assign|--|sync|-->end" << std::endl;
   out << (e.control ? "Control" : "Not Control") << std::endl;
   for (uint32_t i = 0; i < sizeOf(e.select); i++)
-  {
-    symbol_t s = e.select[static_cast<int32_t>(i)];
-    out << "Select: " << s.getName() << ": " << handleType(s.getType())
-        << std::endl;
-  }
-  out << (e.src ? nameOf(e.src->uid) : "") << "--|"
-      << handleExpression(e.guard) << "|--|" << handleExpression(e.assign)
-      << "|--|" << handleExpression(e.sync) << "|-->"
-      << (e.dst ? nameOf(e.dst->uid) : "") << std::endl
+    {
+      symbol_t s = e.select[static_cast<int32_t>(i)];
+      out << "Select: " << s.getName() << ": " << handleType(s.getType())
+          << std::endl;
+    }
+  out << (e.src ? nameOf(e.src->uid) : "") << "--|" << handleExpression(e.guard)
+      << "|--|" << handleExpression(e.assign) << "|--|"
+      << handleExpression(e.sync) << "|-->" << (e.dst ? nameOf(e.dst->uid) : "")
+      << std::endl
       << std::endl
       << std::endl;
 }
@@ -237,8 +245,8 @@ int32_t SimplePrettyPrinter::visitForStatement(ForStatement* stat)
 {
   std::string i = indent();
   out << i << "for(" << handleExpression(stat->init) << " ; "
-      << handleExpression(stat->cond) << " ; "
-      << handleExpression(stat->step) << ")\n"
+      << handleExpression(stat->cond) << " ; " << handleExpression(stat->step)
+      << ")\n"
       << i << "{" << std::endl;
   nested(stat->stat);
   out << i << "}" << std::endl;
@@ -248,8 +256,7 @@ int32_t SimplePrettyPrinter::visitForStatement(ForStatement* stat)
 int32_t SimplePrettyPrinter::visitIterationStatement(IterationStatement* stat)
 {
   std::string i = indent();
-  type_t type = stat->symbol == symbol_t() ? type_t()
-    : stat->symbol.getType();
+  type_t type = stat->symbol == symbol_t() ? type_t() : stat->symbol.getType();
   out << i << "for(" << nameOf(stat->symbol) << " : " << handleType(type)
       << ")\n"
       << i << "{" << std::endl;
@@ -282,7 +289,7 @@ int32_t SimplePrettyPrinter::visitDoWhileStatement(DoWhileStatement* stat)
 int32_t SimplePrettyPrinter::visitBlockStatement(BlockStatement* stat)
 {
   visitBlockVariables(stat);
-  for (Statement* s : stat->stats)
+  for (Statement* s: stat->stats)
     if (s != nullptr)
       s->accept(this);
   return 0;
@@ -292,13 +299,13 @@ void SimplePrettyPrinter::visitBlockVariables(BlockStatement* stat)
 {
   frame_t frame = stat->frame;
   for (uint32_t i = 0; i < sizeOf(frame); i++)
-  {
-    symbol_t s = frame[static_cast<int32_t>(i)];
-    if (s.getData() == nullptr || s.getType().getKind() == TYPEDEF)
-      continue;
-    variable_t v = *static_cast<variable_t*>(s.getData());
-    visitVariable(v);
-  }
+    {
+      symbol_t s = frame[static_cast<int32_t>(i)];
+      if (s.getData() == nullptr || s.getType().getKind() == TYPEDEF)
+        continue;
+      variable_t v = *static_cast<variable_t*>(s.getData());
+      visitVariable(v);
+    }
 }
 
 int32_t SimplePrettyPrinter::visitSwitchStatement(SwitchStatement*)
@@ -323,10 +330,10 @@ int32_t SimplePrettyPrinter::visitIfStatement(IfStatement* stat)
       << i << "{" << std::endl;
   nested(stat->trueStat);
   if (stat->falseStat != nullptr)
-  {
-    out << i << "} else\n" << i << "{" << std::endl;
-    nested(stat->falseStat);
-  }
+    {
+      out << i << "} else\n" << i << "{" << std::endl;
+      nested(stat->falseStat);
+    }
   out << i << "}" << std::endl;
   return 0;
 }

@@ -27,7 +27,10 @@ namespace NTA
       return e.empty() ? std::string() : e.toString(false);
     }
 
-    inline bool absent(const frame_t& f) { return f == frame_t(); }
+    inline bool absent(const frame_t& f)
+    {
+      return f == frame_t();
+    }
 
     // The number of symbols of a frame; 0 for an absent one.
     inline uint32_t sizeOf(const frame_t& f)
@@ -57,14 +60,20 @@ namespace NTA
     inline const char* primitiveWord(Constants::kind_t kind)
     {
       switch (kind)
-      {
-      case Constants::VOID_TYPE: return "void";
-      case Constants::CLOCK: return "clock";
-      case Constants::INT: return "int";
-      case Constants::BOOL: return "bool";
-      case Constants::CHANNEL: return "chan";
-      default: return "";
-      }
+        {
+        case Constants::VOID_TYPE:
+          return "void";
+        case Constants::CLOCK:
+          return "clock";
+        case Constants::INT:
+          return "int";
+        case Constants::BOOL:
+          return "bool";
+        case Constants::CHANNEL:
+          return "chan";
+        default:
+          return "";
+        }
     }
 
     // The array node of a declared type, seen through its qualifiers (and

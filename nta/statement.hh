@@ -20,8 +20,10 @@ namespace NTA
     virtual int32_t accept(StatementVisitor* visitor) = 0;
     // Whether the statement ends in a return on every path.
     virtual bool returns() = 0;
+
   protected:
     Statement() {}
+
   private:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -39,7 +41,10 @@ namespace NTA
   {
   public:
     expression_t expr;
-    explicit ExprStatement(expression_t expr) : expr(expr) {}
+    explicit ExprStatement(expression_t expr)
+      : expr(expr)
+    {
+    }
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override { return false; }
   };
@@ -48,7 +53,10 @@ namespace NTA
   {
   public:
     expression_t expr;
-    explicit AssertStatement(expression_t expr) : expr(expr) {}
+    explicit AssertStatement(expression_t expr)
+      : expr(expr)
+    {
+    }
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override { return false; }
   };
@@ -75,7 +83,11 @@ namespace NTA
     symbol_t symbol;
     Statement* stat;
     IterationStatement(symbol_t symbol, frame_t frame, Statement* stat)
-      : frame(frame), symbol(symbol), stat(stat) {}
+      : frame(frame),
+        symbol(symbol),
+        stat(stat)
+    {
+    }
     ~IterationStatement() override { delete stat; }
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override { return false; }
@@ -114,7 +126,10 @@ namespace NTA
     std::vector<Statement*> stats;
     frame_t frame;
 
-    explicit BlockStatement(frame_t frame) : frame(frame) {}
+    explicit BlockStatement(frame_t frame)
+      : frame(frame)
+    {
+    }
     ~BlockStatement() override;
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override;
@@ -133,7 +148,10 @@ namespace NTA
   public:
     expression_t cond;
     SwitchStatement(frame_t frame, expression_t cond)
-      : BlockStatement(frame), cond(cond) {}
+      : BlockStatement(frame),
+        cond(cond)
+    {
+    }
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override { return false; }
   };
@@ -143,7 +161,10 @@ namespace NTA
   public:
     expression_t cond;
     CaseStatement(frame_t frame, expression_t cond)
-      : BlockStatement(frame), cond(cond) {}
+      : BlockStatement(frame),
+        cond(cond)
+    {
+    }
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override { return false; }
   };
@@ -151,7 +172,10 @@ namespace NTA
   class DefaultStatement : public BlockStatement
   {
   public:
-    explicit DefaultStatement(frame_t frame) : BlockStatement(frame) {}
+    explicit DefaultStatement(frame_t frame)
+      : BlockStatement(frame)
+    {
+    }
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override { return false; }
   };
@@ -161,7 +185,7 @@ namespace NTA
   public:
     expression_t cond;
     Statement* trueStat;
-    Statement* falseStat;   // null without an else-branch
+    Statement* falseStat; // null without an else-branch
     IfStatement(expression_t cond, Statement* _true,
                 Statement* _false = nullptr);
     ~IfStatement() override;
@@ -188,9 +212,12 @@ namespace NTA
   class ReturnStatement : public Statement
   {
   public:
-    expression_t value;   // empty for a bare return
+    expression_t value; // empty for a bare return
     ReturnStatement() {}
-    explicit ReturnStatement(expression_t value) : value(value) {}
+    explicit ReturnStatement(expression_t value)
+      : value(value)
+    {
+    }
     int32_t accept(StatementVisitor* visitor) override;
     bool returns() override { return true; }
   };
@@ -262,8 +289,11 @@ namespace NTA
   {
   public:
     explicit CollectChangesVisitor(std::set<symbol_t>& changes)
-      : changes(changes) {}
+      : changes(changes)
+    {
+    }
     void visitExpression(expression_t expr) override;
+
   protected:
     std::set<symbol_t>& changes;
   };
@@ -273,8 +303,11 @@ namespace NTA
   {
   public:
     explicit CollectDependenciesVisitor(std::set<symbol_t>& dependencies)
-      : dependencies(dependencies) {}
+      : dependencies(dependencies)
+    {
+    }
     void visitExpression(expression_t expr) override;
+
   protected:
     std::set<symbol_t>& dependencies;
   };

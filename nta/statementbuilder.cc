@@ -1,11 +1,12 @@
+// The builder of declarations, functions and statements of the model language.
 #include "nta/statementbuilder.hh"
 
 using namespace NTA;
 using namespace NTA::Constants;
 
-#define BUILDER_ASSERT(cond)                                            \
-  ((cond) ? (void)0                                                     \
-   : ::NTA::assertionFailed(__func__, "nta/statementbuilder", #cond))
+#define BUILDER_ASSERT(cond)                                                   \
+  ((cond) ? (void)0                                                            \
+          : ::NTA::assertionFailed(__func__, "nta/statementbuilder", #cond))
 
 namespace
 {
@@ -15,12 +16,12 @@ namespace
     if (type.getKind() == CONSTANT)
       return true;
     if (type.getKind() == RECORD)
-    {
-      for (size_t i = 0; i < type.size(); i++)
-        if (mustInitialise(type.get(i)))
-          return true;
-      return false;
-    }
+      {
+        for (size_t i = 0; i < type.size(); i++)
+          if (mustInitialise(type.get(i)))
+            return true;
+        return false;
+      }
     return type.size() > 0 && mustInitialise(type.get(0));
   }
 
@@ -29,25 +30,27 @@ namespace
   {
     type = type.strip();
     switch (type.getKind())
-    {
-    case ARRAY:
-      if (type.get(1).is(SCALAR))
-        return false;
-      return isInitialisable(type.get(0));
-    case RECORD:
-      for (size_t i = 0; i < type.size(); i++)
-        if (!isInitialisable(type.get(i)))
+      {
+      case ARRAY:
+        if (type.get(1).is(SCALAR))
           return false;
-      return true;
-    default:
-      return type.isIntegral();
-    }
+        return isInitialisable(type.get(0));
+      case RECORD:
+        for (size_t i = 0; i < type.size(); i++)
+          if (!isInitialisable(type.get(i)))
+            return false;
+        return true;
+      default:
+        return type.isIntegral();
+      }
   }
 }
 
 StatementBuilder::StatementBuilder(TimedAutomataSystem* system)
-  : ExpressionBuilder(system), params(frame_t::createFrame()),
-    currentFun(nullptr), functionFrameDepth(0)
+  : ExpressionBuilder(system),
+    params(frame_t::createFrame()),
+    currentFun(nullptr),
+    functionFrameDepth(0)
 {
 }
 
@@ -62,17 +65,17 @@ StatementBuilder::~StatementBuilder()
 void StatementBuilder::collectDependencies(std::set<symbol_t>& set, type_t t)
 {
   if (t.getKind() == RANGE)
-  {
-    std::pair<expression_t, expression_t> range = t.getRange();
-    collectDependencies(set, range.first);
-    collectDependencies(set, range.second);
-    collectDependencies(set, t.get(0));
-  }
+    {
+      std::pair<expression_t, expression_t> range = t.getRange();
+      collectDependencies(set, range.first);
+      collectDependencies(set, range.second);
+      collectDependencies(set, t.get(0));
+    }
   else
-  {
-    for (size_t i = 0; i < t.size(); i++)
-      collectDependencies(set, t.get(i));
-  }
+    {
+      for (size_t i = 0; i < t.size(); i++)
+        collectDependencies(set, t.get(i));
+    }
 }
 
 BlockStatement* StatementBuilder::currentBlock()
@@ -135,12 +138,11 @@ void StatementBuilder::typeStruct(PREFIX prefix, unsigned int n)
   BUILDER_ASSERT(n <= fieldTypes.size());
   size_t first = fieldTypes.size() - n;
   std::vector<type_t> types(fieldTypes.begin() + first, fieldTypes.end());
-  std::vector<std::string> names(fieldNames.begin() + first,
-                                 fieldNames.end());
+  std::vector<std::string> names(fieldNames.begin() + first, fieldNames.end());
   fieldTypes.resize(first);
   fieldNames.resize(first);
-  typeStack.push(applyPrefix(prefix,
-                             type_t::createRecord(types, names, position)));
+  typeStack.push(
+    applyPrefix(prefix, type_t::createRecord(types, names, position)));
 }
 
 // Declarations.
@@ -156,17 +158,17 @@ void StatementBuilder::declVar(const char* name, bool hasInit)
 {
   expression_t init;
   if (hasInit)
-  {
-    init = exprFragments[0];
-    exprFragments.pop();
-  }
+    {
+      init = exprFragments[0];
+      exprFragments.pop();
+    }
   type_t type = typeStack.top();
   typeStack.pop();
   if (hasInit)
-  {
-    if (!isInitialisable(type))
-      handleError("Cannot have initialiser");
-  }
+    {
+      if (!isInitialisable(type))
+        handleError("Cannot have initialiser");
+    }
   else if (mustInitialise(type))
     handleError("Constants must have an initialiser");
   if (currentFun && !isInitialisable(type))
@@ -186,20 +188,20 @@ void StatementBuilder::declInitialiserList(unsigned int num)
   std::vector<type_t> types;
   std::vector<std::string> names;
   for (int i = static_cast<int>(num) - 1; i >= 0; i--)
-  {
-    expression_t e = exprFragments[i];
-    type_t t = e.getType();
-    if (t.getKind() == LABEL)
     {
-      names.push_back(t.getLabel(0));
-      t = t.get(0);
-      e.setType(t);
+      expression_t e = exprFragments[i];
+      type_t t = e.getType();
+      if (t.getKind() == LABEL)
+        {
+          names.push_back(t.getLabel(0));
+          t = t.get(0);
+          e.setType(t);
+        }
+      else
+        names.push_back("");
+      types.push_back(t);
+      fields.push_back(e);
     }
-    else
-      names.push_back("");
-    types.push_back(t);
-    fields.push_back(e);
-  }
   exprFragments.pop(num);
   exprFragments.push(expression_t::createNary(
     LIST, fields, position, type_t::createRecord(types, names, position)));
@@ -237,10 +239,10 @@ void StatementBuilder::declFuncBegin(const char* name)
   std::vector<type_t> types;
   std::vector<std::string> names;
   for (uint32_t i = 0; i < params.getSize(); i++)
-  {
-    types.push_back(params[i].getType());
-    names.push_back(params[i].getName());
-  }
+    {
+      types.push_back(params[i].getType());
+      names.push_back(params[i].getName());
+    }
   type_t type = type_t::createFunction(result, types, names, position);
   if (!addFunction(type, name))
     handleError("Duplicate definition");
@@ -299,15 +301,13 @@ void StatementBuilder::emptyStatement()
   currentBlock()->push_stat(new EmptyStatement());
 }
 
-void StatementBuilder::forBegin()
-{
-}
+void StatementBuilder::forBegin() {}
 
 void StatementBuilder::forEnd()
 {
   Statement* body = takeStatement();
-  currentBlock()->push_stat(new ForStatement(
-    exprFragments[2], exprFragments[1], exprFragments[0], body));
+  currentBlock()->push_stat(new ForStatement(exprFragments[2], exprFragments[1],
+                                             exprFragments[0], body));
   exprFragments.pop(3);
 }
 
@@ -321,8 +321,7 @@ void StatementBuilder::iterationBegin(const char* name)
   pushFrame(frame);
   // The statement is made even when the declaration is refused, so that
   // iterationEnd finds it.
-  IterationStatement* stat = new IterationStatement(symbol_t(), frame,
-                                                    nullptr);
+  IterationStatement* stat = new IterationStatement(symbol_t(), frame, nullptr);
   currentBlock()->push_stat(stat);
   variable_t* v = addVariable(type, name, expression_t());
   stat->symbol = v->uid;
@@ -332,8 +331,10 @@ void StatementBuilder::iterationEnd(const char*)
 {
   Statement* body = takeStatement();
   BlockStatement* block = currentBlock();
-  IterationStatement* loop = block->stats.empty() ? nullptr
-    : dynamic_cast<IterationStatement*>(block->stats.back());
+  IterationStatement* loop
+    = block->stats.empty()
+        ? nullptr
+        : dynamic_cast<IterationStatement*>(block->stats.back());
   if (loop && loop->stat == nullptr)
     loop->stat = body;
   else
@@ -341,9 +342,7 @@ void StatementBuilder::iterationEnd(const char*)
   popFrame();
 }
 
-void StatementBuilder::whileBegin()
-{
-}
+void StatementBuilder::whileBegin() {}
 
 void StatementBuilder::whileEnd()
 {
@@ -352,9 +351,7 @@ void StatementBuilder::whileEnd()
   exprFragments.pop();
 }
 
-void StatementBuilder::doWhileBegin()
-{
-}
+void StatementBuilder::doWhileBegin() {}
 
 void StatementBuilder::doWhileEnd()
 {
@@ -363,13 +360,9 @@ void StatementBuilder::doWhileEnd()
   exprFragments.pop();
 }
 
-void StatementBuilder::ifBegin()
-{
-}
+void StatementBuilder::ifBegin() {}
 
-void StatementBuilder::ifElse()
-{
-}
+void StatementBuilder::ifElse() {}
 
 void StatementBuilder::ifEnd(bool hasElse)
 {
@@ -396,15 +389,15 @@ void StatementBuilder::returnStatement(bool hasValue)
 {
   expression_t value;
   if (hasValue)
-  {
-    value = exprFragments[0];
-    exprFragments.pop();
-  }
+    {
+      value = exprFragments[0];
+      exprFragments.pop();
+    }
   if (currentFun == nullptr)
-  {
-    handleError("Cannot return outside of function declaration");
-    return;
-  }
+    {
+      handleError("Cannot return outside of function declaration");
+      return;
+    }
   type_t result = currentFun->uid.getType().get(0);
   if (hasValue && result.is(VOID_TYPE))
     handleError("'return' with a value, in function returning void");

@@ -16,15 +16,16 @@ namespace NTA
   class StatementBuilder : public ExpressionBuilder
   {
   protected:
-    frame_t params;                     // parameters not yet taken
-    function_t* currentFun;             // the function being built
-    std::vector<BlockStatement*> blocks;  // open blocks, innermost last
-    std::vector<type_t> fieldTypes;     // record fields not yet taken
+    frame_t params;                      // parameters not yet taken
+    function_t* currentFun;              // the function being built
+    std::vector<BlockStatement*> blocks; // open blocks, innermost last
+    std::vector<type_t> fieldTypes;      // record fields not yet taken
     std::vector<std::string> fieldNames;
 
     // Declares a variable in the current scope.
     virtual variable_t* addVariable(type_t type, const char* name,
-                                    expression_t init) = 0;
+                                    expression_t init)
+      = 0;
     // Declares a function in the current scope and makes it currentFun;
     // false when the name was already declared there.
     virtual bool addFunction(type_t type, const char* name) = 0;
@@ -71,8 +72,8 @@ namespace NTA
     void closeFunction();
 
   private:
-    size_t functionFrameDepth;  // size of the scope stack outside the function
-    frame_t functionFrame;      // the function's own scope
+    size_t functionFrameDepth; // size of the scope stack outside the function
+    frame_t functionFrame;     // the function's own scope
 
     BlockStatement* currentBlock();
     // Takes the last statement of the innermost block out of it.

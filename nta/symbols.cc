@@ -1,3 +1,4 @@
+// Symbols, frames (scopes) and closed integer intervals.
 #include "nta/symbols.hh"
 
 #include <map>
@@ -8,9 +9,9 @@ using namespace NTA;
 struct symbol_t::symbol_data
 {
   int32_t count;
-  frame_data* frame;   // not counted
+  frame_data* frame; // not counted
   type_t type;
-  void* user;          // owned elsewhere
+  void* user; // owned elsewhere
   std::string name;
 };
 
@@ -20,19 +21,19 @@ namespace NTA
   {
     int32_t count;
     bool hasParent;
-    frame_data* parent;  // not counted
+    frame_data* parent; // not counted
     std::vector<symbol_t> symbols;
     std::map<std::string, int32_t> index;
   };
 }
 
-symbol_t::symbol_t(frame_data* frame, type_t type, std::string name,
-                   void* user)
+symbol_t::symbol_t(frame_data* frame, type_t type, std::string name, void* user)
   : data(new symbol_data{1, frame, std::move(type), user, std::move(name)})
 {
 }
 
-symbol_t::symbol_t(const symbol_t& s) : data(s.data)
+symbol_t::symbol_t(const symbol_t& s)
+  : data(s.data)
 {
   if (data)
     data->count++;
@@ -57,11 +58,11 @@ symbol_t& symbol_t::operator=(const symbol_t& s)
 symbol_t& symbol_t::operator=(symbol_t&& s) noexcept
 {
   if (this != &s)
-  {
-    release();
-    data = s.data;
-    s.data = nullptr;
-  }
+    {
+      release();
+      data = s.data;
+      s.data = nullptr;
+    }
   return *this;
 }
 
@@ -100,13 +101,15 @@ std::string symbol_t::getName() const
   return data->name;
 }
 
-frame_t::frame_t(frame_data* d) : data(d)
+frame_t::frame_t(frame_data* d)
+  : data(d)
 {
   if (data)
     data->count++;
 }
 
-frame_t::frame_t(const frame_t& f) : data(f.data)
+frame_t::frame_t(const frame_t& f)
+  : data(f.data)
 {
   if (data)
     data->count++;
@@ -131,11 +134,11 @@ frame_t& frame_t::operator=(const frame_t& f)
 frame_t& frame_t::operator=(frame_t&& f) noexcept
 {
   if (this != &f)
-  {
-    release();
-    data = f.data;
-    f.data = nullptr;
-  }
+    {
+      release();
+      data = f.data;
+      f.data = nullptr;
+    }
   return *this;
 }
 
@@ -181,14 +184,14 @@ bool frame_t::resolve(std::string name, symbol_t& out)
 {
   for (frame_data* f = data; f != nullptr;
        f = f->hasParent ? f->parent : nullptr)
-  {
-    auto it = f->index.find(name);
-    if (it != f->index.end())
     {
-      out = f->symbols[it->second];
-      return true;
+      auto it = f->index.find(name);
+      if (it != f->index.end())
+        {
+          out = f->symbols[it->second];
+          return true;
+        }
     }
-  }
   return false;
 }
 
@@ -211,7 +214,7 @@ void frame_t::add(frame_t frame)
 {
   // Copy the list first: a frame may be merged into itself.
   std::vector<symbol_t> symbols = frame.data->symbols;
-  for (symbol_t& s : symbols)
+  for (symbol_t& s: symbols)
     add(s);
 }
 

@@ -17,7 +17,9 @@ namespace NTA
   struct frame_data;
 
   // Thrown by frame_t::getParent on a frame without parent.
-  class NoParentException : public std::exception {};
+  class NoParentException : public std::exception
+  {
+  };
 
   // A handle of a shared symbol record, or nothing.  Symbols compare and
   // order by identity.  A symbol points back to its frame without counting,
@@ -31,10 +33,17 @@ namespace NTA
     void release();
 
   public:
-    symbol_t() : data(nullptr) {}
+    symbol_t()
+      : data(nullptr)
+    {
+    }
     symbol_t(frame_data* frame, type_t type, std::string name, void* user);
     symbol_t(const symbol_t& s);
-    symbol_t(symbol_t&& s) noexcept : data(s.data) { s.data = nullptr; }
+    symbol_t(symbol_t&& s) noexcept
+      : data(s.data)
+    {
+      s.data = nullptr;
+    }
     ~symbol_t() { release(); }
     symbol_t& operator=(const symbol_t& s);
     symbol_t& operator=(symbol_t&& s) noexcept;
@@ -63,10 +72,17 @@ namespace NTA
     void release();
 
   public:
-    frame_t() : data(nullptr) {}
+    frame_t()
+      : data(nullptr)
+    {
+    }
     explicit frame_t(frame_data* d);
     frame_t(const frame_t& f);
-    frame_t(frame_t&& f) noexcept : data(f.data) { f.data = nullptr; }
+    frame_t(frame_t&& f) noexcept
+      : data(f.data)
+    {
+      f.data = nullptr;
+    }
     ~frame_t() { release(); }
     frame_t& operator=(const frame_t& f);
     frame_t& operator=(frame_t&& f) noexcept;
@@ -98,14 +114,31 @@ namespace NTA
     int32_t lower;
     int32_t upper;
 
-    range_t() : lower(INT32_MAX), upper(INT32_MIN) {}
-    explicit range_t(int32_t x) : lower(x), upper(x) {}
-    range_t(int32_t l, int32_t u) : lower(l), upper(u) {}
+    range_t()
+      : lower(INT32_MAX),
+        upper(INT32_MIN)
+    {
+    }
+    explicit range_t(int32_t x)
+      : lower(x),
+        upper(x)
+    {
+    }
+    range_t(int32_t l, int32_t u)
+      : lower(l),
+        upper(u)
+    {
+    }
     explicit range_t(const std::pair<int32_t, int32_t>& p)
-      : lower(p.first), upper(p.second) {}
+      : lower(p.first),
+        upper(p.second)
+    {
+    }
 
     bool operator==(const range_t& r) const
-    { return lower == r.lower && upper == r.upper; }
+    {
+      return lower == r.lower && upper == r.upper;
+    }
     bool operator!=(const range_t& r) const { return !(*this == r); }
     range_t operator|(const range_t& r) const { return join(r); }
     range_t operator&(const range_t& r) const { return intersect(r); }
@@ -120,14 +153,17 @@ namespace NTA
                      upper < r.upper ? upper : r.upper);
     }
     bool contains(const range_t& r) const
-    { return r.lower >= lower && r.upper <= upper; }
+    {
+      return r.lower >= lower && r.upper <= upper;
+    }
     bool contains(int32_t x) const { return lower <= x && x <= upper; }
     bool isEmpty() const { return upper < lower; }
     // The number of members; 64 bits, so that the full 32-bit range fits.
     uint64_t size() const
     {
-      return isEmpty() ? 0
-        : static_cast<uint64_t>(static_cast<int64_t>(upper) - lower) + 1;
+      return isEmpty()
+               ? 0
+               : static_cast<uint64_t>(static_cast<int64_t>(upper) - lower) + 1;
     }
   };
 }

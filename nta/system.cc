@@ -1,3 +1,4 @@
+// The parsed system: declarations, templates, instances and processes.
 #include "nta/system.hh"
 
 #include <iostream>
@@ -12,8 +13,7 @@ function_t::~function_t()
   delete body;
 }
 
-bool declarations_t::addFunction(type_t type, std::string name,
-                                 function_t*& fn)
+bool declarations_t::addFunction(type_t type, std::string name, function_t*& fn)
 {
   bool fresh = frame.getIndexOf(name) == -1;
   functions.emplace_back();
@@ -50,29 +50,26 @@ edge_t& template_t::addEdge(symbol_t src, symbol_t dst, bool control)
 
 void template_t::addBuchi(std::string name)
 {
-  for (state_t& s : states)
-  {
-    if (s.uid.getName() == name)
+  for (state_t& s: states)
     {
-      s.isBuchi = true;
-      return;
+      if (s.uid.getName() == name)
+        {
+          s.isBuchi = true;
+          return;
+        }
     }
-  }
   std::cout << "Buchi is not a state";
 }
 
 TimedAutomataSystem::TimedAutomataSystem()
 {
   globals.frame = frame_t::createFrame();
-  addVariable(&globals, type_t::createPrimitive(CLOCK), "t(0)",
-              expression_t());
+  addVariable(&globals, type_t::createPrimitive(CLOCK), "t(0)", expression_t());
   hasPriorities = false;
   tauPriority = 0;
 }
 
-TimedAutomataSystem::~TimedAutomataSystem()
-{
-}
+TimedAutomataSystem::~TimedAutomataSystem() {}
 
 void TimedAutomataSystem::setChanPriority(expression_t chan, int priority)
 {
@@ -98,8 +95,7 @@ int TimedAutomataSystem::getProcPriority(const char* name) const
   return it == procPriority.end() ? 0 : it->second;
 }
 
-template_t& TimedAutomataSystem::addTemplate(std::string name,
-                                             frame_t params)
+template_t& TimedAutomataSystem::addTemplate(std::string name, frame_t params)
 {
   templates.emplace_back();
   template_t& t = templates.back();
@@ -114,9 +110,10 @@ template_t& TimedAutomataSystem::addTemplate(std::string name,
   return t;
 }
 
-instance_t& TimedAutomataSystem::addInstance(
-  std::string name, instance_t& inst, frame_t params,
-  const std::vector<expression_t>& arguments)
+instance_t&
+TimedAutomataSystem::addInstance(std::string name, instance_t& inst,
+                                 frame_t params,
+                                 const std::vector<expression_t>& arguments)
 {
   instances.emplace_back();
   instance_t& i = instances.back();
@@ -157,8 +154,8 @@ variable_t* TimedAutomataSystem::addVariable(std::list<variable_t>& variables,
   v->uid = frame.addSymbol(name, type, v);
   v->expr = init;
   if (duplicate)
-    throw TypeException(
-      boost::format("Duplicate definition of identifier %1%") % name);
+    throw TypeException(boost::format("Duplicate definition of identifier %1%")
+                        % name);
   return v;
 }
 
@@ -189,55 +186,55 @@ void TimedAutomataSystem::visitFrame(SystemVisitor& visitor, frame_t frame)
 {
   uint32_t n = frame.getSize();
   for (uint32_t i = 0; i < n; i++)
-  {
-    symbol_t s = frame[i];
-    type_t type = s.getType();
-    if (type.getKind() == TYPEDEF)
     {
-      visitor.visitTypeDef(s);
-      continue;
+      symbol_t s = frame[i];
+      type_t type = s.getType();
+      if (type.getKind() == TYPEDEF)
+        {
+          visitor.visitTypeDef(s);
+          continue;
+        }
+      void* data = s.getData();
+      if (data == nullptr)
+        continue;
+      type_t base = type.stripArray();
+      if (base.is(INT) || base.is(BOOL) || base.is(CLOCK) || base.is(CHANNEL)
+          || base.is(SCALAR) || base.getKind() == RECORD)
+        visitor.visitVariable(*static_cast<variable_t*>(data));
+      else if (base.is(LOCATION))
+        visitor.visitState(*static_cast<state_t*>(data));
+      else if (base.is(FUNCTION))
+        visitor.visitFunction(*static_cast<function_t*>(data));
     }
-    void* data = s.getData();
-    if (data == nullptr)
-      continue;
-    type_t base = type.stripArray();
-    if (base.is(INT) || base.is(BOOL) || base.is(CLOCK) || base.is(CHANNEL)
-        || base.is(SCALAR) || base.getKind() == RECORD)
-      visitor.visitVariable(*static_cast<variable_t*>(data));
-    else if (base.is(LOCATION))
-      visitor.visitState(*static_cast<state_t*>(data));
-    else if (base.is(FUNCTION))
-      visitor.visitFunction(*static_cast<function_t*>(data));
-  }
 }
 
 void TimedAutomataSystem::accept(SystemVisitor& visitor)
 {
   visitor.visitSystemBefore(this);
   visitFrame(visitor, globals.frame);
-  for (template_t& t : templates)
-  {
-    if (visitor.visitTemplateBefore(t))
+  for (template_t& t: templates)
     {
-      visitFrame(visitor, t.frame);
-      for (edge_t& e : t.edges)
-        visitor.visitEdge(e);
-      visitor.visitTemplateAfter(t);
+      if (visitor.visitTemplateBefore(t))
+        {
+          visitFrame(visitor, t.frame);
+          for (edge_t& e: t.edges)
+            visitor.visitEdge(e);
+          visitor.visitTemplateAfter(t);
+        }
     }
-  }
   uint32_t n = globals.frame.getSize();
   for (uint32_t i = 0; i < n; i++)
-  {
-    symbol_t s = globals.frame[i];
-    void* data = s.getData();
-    if (data == nullptr)
-      continue;
-    type_t type = s.getType().stripArray();
-    if (type.is(PROCESS) || type.is(PROCESSSET))
-      visitor.visitProcess(*static_cast<instance_t*>(data));
-    else if (type.is(INSTANCE))
-      visitor.visitInstance(*static_cast<instance_t*>(data));
-  }
+    {
+      symbol_t s = globals.frame[i];
+      void* data = s.getData();
+      if (data == nullptr)
+        continue;
+      type_t type = s.getType().stripArray();
+      if (type.is(PROCESS) || type.is(PROCESSSET))
+        visitor.visitProcess(*static_cast<instance_t*>(data));
+      else if (type.is(INSTANCE))
+        visitor.visitInstance(*static_cast<instance_t*>(data));
+    }
   visitor.visitSystemAfter(this);
 }
 
@@ -247,8 +244,8 @@ void TimedAutomataSystem::addPosition(unsigned position, unsigned offset,
   positions.add(position, offset, line, std::move(path));
 }
 
-const Positions::line_t& TimedAutomataSystem::findPosition(
-  unsigned position) const
+const Positions::line_t&
+TimedAutomataSystem::findPosition(unsigned position) const
 {
   return positions.find(position);
 }

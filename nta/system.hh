@@ -25,19 +25,22 @@ namespace NTA
 
   struct variable_t
   {
-    symbol_t uid;        // user data points back to this record
-    expression_t expr;   // initialiser; empty when none
+    symbol_t uid;      // user data points back to this record
+    expression_t expr; // initialiser; empty when none
   };
 
   struct function_t
   {
-    symbol_t uid;                  // user data points back to this record
-    std::set<symbol_t> changes;    // what the body may change
-    std::set<symbol_t> depends;    // what the body may read
-    std::list<variable_t> variables;  // locals of all its blocks
-    BlockStatement* body;          // owned
+    symbol_t uid;                    // user data points back to this record
+    std::set<symbol_t> changes;      // what the body may change
+    std::set<symbol_t> depends;      // what the body may read
+    std::list<variable_t> variables; // locals of all its blocks
+    BlockStatement* body;            // owned
 
-    function_t() : body(nullptr) {}
+    function_t()
+      : body(nullptr)
+    {
+    }
     function_t(const function_t&) = delete;
     function_t& operator=(const function_t&) = delete;
     ~function_t();
@@ -45,7 +48,7 @@ namespace NTA
 
   struct progress_t
   {
-    expression_t guard;    // empty when the measure has no guard
+    expression_t guard; // empty when the measure has no guard
     expression_t measure;
   };
 
@@ -71,7 +74,7 @@ namespace NTA
   // A location.
   struct state_t
   {
-    symbol_t uid;           // type LOCATION, possibly under prefixes
+    symbol_t uid; // type LOCATION, possibly under prefixes
     expression_t invariant;
     expression_t costRate;
     int32_t locNr;
@@ -103,7 +106,12 @@ namespace NTA
     template_t* templ;
     std::set<symbol_t> restricted;
 
-    instance_t() : arguments(0), unbound(0), templ(nullptr) {}
+    instance_t()
+      : arguments(0),
+        unbound(0),
+        templ(nullptr)
+    {
+    }
   };
 
   struct template_t : public instance_t, public declarations_t
@@ -180,9 +188,13 @@ namespace NTA
     void setAfterUpdate(expression_t e) { afterUpdate = e; }
 
     const std::list<chan_priority_t>& getChanPriorities() const
-    { return chanPriorities; }
+    {
+      return chanPriorities;
+    }
     std::list<chan_priority_t>& getMutableChanPriorities()
-    { return chanPriorities; }
+    {
+      return chanPriorities;
+    }
     void setChanPriority(expression_t chan, int priority);
     void setDefaultChanPriority(int priority);
     int getTauPriority() const { return tauPriority; }
@@ -193,8 +205,7 @@ namespace NTA
     bool hasPriorityDeclaration() const { return hasPriorities; }
 
     template_t& addTemplate(std::string name, frame_t params);
-    instance_t& addInstance(std::string name, instance_t& inst,
-                            frame_t params,
+    instance_t& addInstance(std::string name, instance_t& inst, frame_t params,
                             const std::vector<expression_t>& arguments);
     void addProcess(instance_t& inst);
     variable_t* addVariable(declarations_t* d, type_t type, std::string name,
@@ -221,8 +232,7 @@ namespace NTA
 
   private:
     variable_t* addVariable(std::list<variable_t>& variables, frame_t frame,
-                            type_t type, std::string name,
-                            expression_t init);
+                            type_t type, std::string name, expression_t init);
   };
 }
 

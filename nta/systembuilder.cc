@@ -1,3 +1,4 @@
+// The builder of a whole system, from templates to the system line.
 #include "nta/systembuilder.hh"
 
 #include <boost/format.hpp>
@@ -6,8 +7,12 @@ using namespace NTA;
 using namespace NTA::Constants;
 
 SystemBuilder::SystemBuilder(TimedAutomataSystem* system)
-  : StatementBuilder(system), currentChanPriority(0), currentProcPriority(0),
-    currentEdge(nullptr), edgeOpen(false), templateFrameDepth(1),
+  : StatementBuilder(system),
+    currentChanPriority(0),
+    currentProcPriority(0),
+    currentEdge(nullptr),
+    edgeOpen(false),
+    templateFrameDepth(1),
     edgeFrameDepth(1)
 {
 }
@@ -23,8 +28,8 @@ variable_t* SystemBuilder::addVariable(type_t type, const char* name,
                                        expression_t init)
 {
   if (currentFun)
-    return targetSystem->addVariableToFunction(currentFun, frames.back(),
-                                               type, name, init);
+    return targetSystem->addVariableToFunction(currentFun, frames.back(), type,
+                                               name, init);
   return targetSystem->addVariable(getCurrentDeclarationBlock(), type, name,
                                    init);
 }
@@ -50,10 +55,10 @@ void SystemBuilder::declProgress(bool hasGuard)
   exprFragments.pop();
   expression_t guard;
   if (hasGuard)
-  {
-    guard = exprFragments[0];
-    exprFragments.pop();
-  }
+    {
+      guard = exprFragments[0];
+      exprFragments.pop();
+    }
   targetSystem->addProgressMeasure(getCurrentDeclarationBlock(), guard,
                                    measure);
 }
@@ -89,10 +94,10 @@ void SystemBuilder::procState(const char* name, bool hasInvariant)
 {
   expression_t invariant;
   if (hasInvariant)
-  {
-    invariant = exprFragments[0];
-    exprFragments.pop();
-  }
+    {
+      invariant = exprFragments[0];
+      exprFragments.pop();
+    }
   if (currentTemplate)
     currentTemplate->addLocation(name, invariant);
 }
@@ -123,10 +128,10 @@ void SystemBuilder::procBuchi(const char* name)
 {
   symbol_t s;
   if (!resolveLocation(name, s))
-  {
-    handleError("ERROR:Buchi is not the part of state");
-    return;
-  }
+    {
+      handleError("ERROR:Buchi is not the part of state");
+      return;
+    }
   s.setType(s.getType().createPrefix(BUCHI, position));
   currentTemplate->addBuchi(name);
 }
@@ -148,20 +153,20 @@ void SystemBuilder::procEdgeBegin(const char* from, const char* to,
                                   const bool control)
 {
   if (edgeOpen)
-    restoreFrames(edgeFrameDepth);  // the previous edge was never ended
+    restoreFrames(edgeFrameDepth); // the previous edge was never ended
   currentEdge = nullptr;
   edgeOpen = false;
   symbol_t src, dst;
   if (!resolveLocation(from, src))
-  {
-    handleError("No such location (source)");
-    return;
-  }
+    {
+      handleError("No such location (source)");
+      return;
+    }
   if (!resolveLocation(to, dst))
-  {
-    handleError("No such location (destination)");
-    return;
-  }
+    {
+      handleError("No such location (destination)");
+      return;
+    }
   currentEdge = &currentTemplate->addEdge(src, dst, control);
   currentEdge->guard = makeConstant(1);
   currentEdge->assign = makeConstant(1);
@@ -204,8 +209,8 @@ void SystemBuilder::procGuard()
 void SystemBuilder::procSync(synchronisation_t direction)
 {
   if (currentEdge && edgeOpen)
-    currentEdge->sync = expression_t::createSync(exprFragments[0], direction,
-                                                 position);
+    currentEdge->sync
+      = expression_t::createSync(exprFragments[0], direction, position);
   exprFragments.pop();
 }
 
@@ -240,28 +245,30 @@ void SystemBuilder::instantiationEnd(const char* name, size_t,
 
   symbol_t t;
   if (resolve(templ, t) && t.getType().getKind() == INSTANCE)
-  {
-    instance_t* inst = static_cast<instance_t*>(t.getData());
-    size_t n = t.getType().size();
-    if (arguments < n)
-      handleError("Too few arguments");
-    else if (arguments > n)
-      handleError("Too many arguments");
-    else if (inst != nullptr)
     {
-      std::vector<expression_t> args;
-      for (size_t i = arguments; i > 0; i--)
-        args.push_back(exprFragments[static_cast<unsigned>(i - 1)]);
-      exprFragments.pop(static_cast<unsigned>(arguments));
-      instance_t& result = targetSystem->addInstance(name, *inst, own, args);
-      // Arguments of restricted parameters must be computable when the
-      // model is compiled; so must what they depend on.
-      for (size_t j = 0; j < n; j++)
-        if (inst->restricted.count(inst->parameters[static_cast<int32_t>(j)]))
-          collectDependencies(result.restricted, args[j]);
-      return;
+      instance_t* inst = static_cast<instance_t*>(t.getData());
+      size_t n = t.getType().size();
+      if (arguments < n)
+        handleError("Too few arguments");
+      else if (arguments > n)
+        handleError("Too many arguments");
+      else if (inst != nullptr)
+        {
+          std::vector<expression_t> args;
+          for (size_t i = arguments; i > 0; i--)
+            args.push_back(exprFragments[static_cast<unsigned>(i - 1)]);
+          exprFragments.pop(static_cast<unsigned>(arguments));
+          instance_t& result
+            = targetSystem->addInstance(name, *inst, own, args);
+          // Arguments of restricted parameters must be computable when the
+          // model is compiled; so must what they depend on.
+          for (size_t j = 0; j < n; j++)
+            if (inst->restricted.count(
+                  inst->parameters[static_cast<int32_t>(j)]))
+              collectDependencies(result.restricted, args[j]);
+          return;
+        }
     }
-  }
   exprFragments.pop(static_cast<unsigned>(arguments));
 }
 
@@ -276,9 +283,7 @@ void SystemBuilder::process(const char* name)
   procPriority(name);
 }
 
-void SystemBuilder::done()
-{
-}
+void SystemBuilder::done() {}
 
 void SystemBuilder::beforeUpdate()
 {

@@ -13,7 +13,7 @@ namespace NTA
   protected:
     int32_t currentChanPriority;
     int32_t currentProcPriority;
-    edge_t* currentEdge;   // null while no edge is being built
+    edge_t* currentEdge; // null while no edge is being built
 
     declarations_t* getCurrentDeclarationBlock();
     variable_t* addVariable(type_t type, const char* name,

@@ -1,3 +1,4 @@
+// Types of the model language: shared trees of type nodes.
 #include "nta/type.hh"
 
 #include <ostream>
@@ -23,8 +24,13 @@ struct type_t::type_data
   child_t* children;
 
   type_data(kind_t k, const position_t& p, size_t n)
-    : count(1), kind(k), position(p), size(n),
-      children(n > 0 ? new child_t[n] : nullptr) {}
+    : count(1),
+      kind(k),
+      position(p),
+      size(n),
+      children(n > 0 ? new child_t[n] : nullptr)
+  {
+  }
   ~type_data() { delete[] children; }
 };
 
@@ -33,7 +39,8 @@ type_t::type_t(kind_t kind, const position_t& pos, size_t size)
 {
 }
 
-type_t::type_t(const type_t& t) : data(t.data)
+type_t::type_t(const type_t& t)
+  : data(t.data)
 {
   if (data)
     data->count++;
@@ -58,11 +65,11 @@ type_t& type_t::operator=(const type_t& t)
 type_t& type_t::operator=(type_t&& t) noexcept
 {
   if (this != &t)
-  {
-    release();
-    data = t.data;
-    t.data = nullptr;
-  }
+    {
+      release();
+      data = t.data;
+      t.data = nullptr;
+    }
   return *this;
 }
 
@@ -71,13 +78,22 @@ namespace
   bool prefixKind(kind_t kind)
   {
     switch (kind)
-    {
-    case RATE: case ARRAY: case RANGE: case LABEL: case RECORD: case REF:
-    case TYPEDEF: case PROCESS: case PROCESSSET: case INSTANCE: case FUNCTION:
-      return false;
-    default:
-      return !(kind >= UNKNOWN && kind <= FORMULA);
-    }
+      {
+      case RATE:
+      case ARRAY:
+      case RANGE:
+      case LABEL:
+      case RECORD:
+      case REF:
+      case TYPEDEF:
+      case PROCESS:
+      case PROCESSSET:
+      case INSTANCE:
+      case FUNCTION:
+        return false;
+      default:
+        return !(kind >= UNKNOWN && kind <= FORMULA);
+      }
   }
 
   // Nodes that the kind tests and strip look through to child 0.
@@ -89,38 +105,68 @@ namespace
   const char* kindWord(kind_t kind)
   {
     switch (kind)
-    {
-    case RATE: return "rate";
-    case CONSTANT: return "const";
-    case ARRAY: return "array";
-    case UNKNOWN: return "unknown";
-    case VOID_TYPE: return "void";
-    case CLOCK: return "clock";
-    case INT: return "int";
-    case BOOL: return "bool";
-    case SCALAR: return "scalar";
-    case LOCATION: return "location";
-    case CHANNEL: return "channel";
-    case COST: return "cost";
-    case INVARIANT: return "invariant";
-    case GUARD: return "guard";
-    case DIFF: return "diff";
-    case CONSTRAINT: return "constraint";
-    case FORMULA: return "formula";
-    case BUCHI: return "buchi";
-    case RANGE: return "range";
-    case LABEL: return "label";
-    case RECORD: return "struct";
-    case REF: return "ref";
-    case URGENT: return "urgent";
-    case COMMITTED: return "committed";
-    case BROADCAST: return "broadcast";
-    case TYPEDEF: return "def";
-    case PROCESS: return "process";
-    case INSTANCE: return "instance";
-    case FUNCTION: return "function";
-    default: return nullptr;
-    }
+      {
+      case RATE:
+        return "rate";
+      case CONSTANT:
+        return "const";
+      case ARRAY:
+        return "array";
+      case UNKNOWN:
+        return "unknown";
+      case VOID_TYPE:
+        return "void";
+      case CLOCK:
+        return "clock";
+      case INT:
+        return "int";
+      case BOOL:
+        return "bool";
+      case SCALAR:
+        return "scalar";
+      case LOCATION:
+        return "location";
+      case CHANNEL:
+        return "channel";
+      case COST:
+        return "cost";
+      case INVARIANT:
+        return "invariant";
+      case GUARD:
+        return "guard";
+      case DIFF:
+        return "diff";
+      case CONSTRAINT:
+        return "constraint";
+      case FORMULA:
+        return "formula";
+      case BUCHI:
+        return "buchi";
+      case RANGE:
+        return "range";
+      case LABEL:
+        return "label";
+      case RECORD:
+        return "struct";
+      case REF:
+        return "ref";
+      case URGENT:
+        return "urgent";
+      case COMMITTED:
+        return "committed";
+      case BROADCAST:
+        return "broadcast";
+      case TYPEDEF:
+        return "def";
+      case PROCESS:
+        return "process";
+      case INSTANCE:
+        return "instance";
+      case FUNCTION:
+        return "function";
+      default:
+        return nullptr;
+      }
   }
 }
 
@@ -174,13 +220,13 @@ bool type_t::is(kind_t kind) const
 {
   const type_data* d = data;
   while (d != nullptr)
-  {
-    if (d->kind == kind)
-      return true;
-    if (!transparent(d->kind) || d->size == 0)
-      return false;
-    d = d->children[0].child.data;
-  }
+    {
+      if (d->kind == kind)
+        return true;
+      if (!transparent(d->kind) || d->size == 0)
+        return false;
+      d = d->children[0].child.data;
+    }
   return kind == UNKNOWN;
 }
 
@@ -214,19 +260,21 @@ bool type_t::isConstant() const
   if (data == nullptr)
     return false;
   switch (data->kind)
-  {
-  case CONSTANT:
-    return true;
-  case PROCESS: case INSTANCE: case FUNCTION:
-    return false;
-  case RECORD:
-    for (size_t i = 0; i < data->size; i++)
-      if (!data->children[i].child.isConstant())
-        return false;
-    return true;
-  default:
-    return data->size > 0 && data->children[0].child.isConstant();
-  }
+    {
+    case CONSTANT:
+      return true;
+    case PROCESS:
+    case INSTANCE:
+    case FUNCTION:
+      return false;
+    case RECORD:
+      for (size_t i = 0; i < data->size; i++)
+        if (!data->children[i].child.isConstant())
+          return false;
+      return true;
+    default:
+      return data->size > 0 && data->children[0].child.isConstant();
+    }
 }
 
 bool type_t::isNonConstant() const
@@ -234,17 +282,20 @@ bool type_t::isNonConstant() const
   if (data == nullptr)
     return true;
   switch (data->kind)
-  {
-  case CONSTANT: case PROCESS: case INSTANCE: case FUNCTION:
-    return false;
-  case RECORD:
-    for (size_t i = 0; i < data->size; i++)
-      if (!data->children[i].child.isNonConstant())
-        return false;
-    return true;
-  default:
-    return data->size == 0 || data->children[0].child.isNonConstant();
-  }
+    {
+    case CONSTANT:
+    case PROCESS:
+    case INSTANCE:
+    case FUNCTION:
+      return false;
+    case RECORD:
+      for (size_t i = 0; i < data->size; i++)
+        if (!data->children[i].child.isNonConstant())
+          return false;
+      return true;
+    default:
+      return data->size == 0 || data->children[0].child.isNonConstant();
+    }
 }
 
 type_t type_t::strip() const
@@ -275,13 +326,13 @@ type_t type_t::getSub(size_t i) const
   if (data->kind == LABEL || data->kind == REF)
     return data->size > 0 ? data->children[0].child.getSub(i) : type_t();
   if (prefixKind(data->kind))
-  {
-    // The qualifiers of a type carry over to its parts.
-    if (data->size == 0)
-      return type_t();
-    type_t sub = data->children[0].child.getSub(i);
-    return sub.data ? sub.createPrefix(data->kind) : sub;
-  }
+    {
+      // The qualifiers of a type carry over to its parts.
+      if (data->size == 0)
+        return type_t();
+      type_t sub = data->children[0].child.getSub(i);
+      return sub.data ? sub.createPrefix(data->kind) : sub;
+    }
   return i < data->size ? data->children[i].child : type_t();
 }
 
@@ -339,12 +390,11 @@ type_t type_t::rename(std::string from, std::string to) const
   type_t t(data->kind, data->position, data->size);
   t.data->expr = data->expr;
   for (size_t i = 0; i < data->size; i++)
-  {
-    t.data->children[i].label = data->children[i].label;
-    t.data->children[i].child = data->children[i].child.rename(from, to);
-  }
-  if (data->kind == LABEL && data->size > 0
-      && data->children[0].label == from)
+    {
+      t.data->children[i].label = data->children[i].label;
+      t.data->children[i].child = data->children[i].child.rename(from, to);
+    }
+  if (data->kind == LABEL && data->size > 0 && data->children[0].label == from)
     t.data->children[0].label = to;
   return t;
 }
@@ -357,43 +407,43 @@ type_t type_t::subst(symbol_t symbol, expression_t replacement) const
   if (!data->expr.empty())
     t.data->expr = data->expr.subst(symbol, replacement);
   for (size_t i = 0; i < data->size; i++)
-  {
-    t.data->children[i].label = data->children[i].label;
-    t.data->children[i].child =
-      data->children[i].child.subst(symbol, replacement);
-  }
+    {
+      t.data->children[i].label = data->children[i].label;
+      t.data->children[i].child
+        = data->children[i].child.subst(symbol, replacement);
+    }
   return t;
 }
 
 void type_t::buildString(std::string& out) const
 {
   if (data == nullptr)
-  {
-    out += "unknown";
-    return;
-  }
+    {
+      out += "unknown";
+      return;
+    }
   if (!data->expr.empty())
-  {
-    out += '"';
-    out += data->expr.toString(false);
-    out += '"';
-    return;
-  }
+    {
+      out += '"';
+      out += data->expr.toString(false);
+      out += '"';
+      return;
+    }
   out += '(';
   if (const char* word = kindWord(data->kind))
     out += word;
   else
     out += (boost::format("type(%1%)") % static_cast<int>(data->kind)).str();
   for (size_t i = 0; i < data->size; i++)
-  {
-    out += ' ';
-    if (!data->children[i].label.empty())
     {
-      out += data->children[i].label;
-      out += ':';
+      out += ' ';
+      if (!data->children[i].label.empty())
+        {
+          out += data->children[i].label;
+          out += ':';
+        }
+      data->children[i].child.buildString(out);
     }
-    data->children[i].child.buildString(out);
-  }
   out += ')';
 }
 
@@ -431,8 +481,8 @@ type_t type_t::createPrimitive(kind_t kind, position_t pos)
   return type_t(kind, pos, 0);
 }
 
-type_t type_t::createRange(type_t base, expression_t lower,
-                           expression_t upper, position_t pos)
+type_t type_t::createRange(type_t base, expression_t lower, expression_t upper,
+                           position_t pos)
 {
   type_t t(RANGE, pos, 3);
   t.data->children[0].child = std::move(base);
@@ -457,11 +507,11 @@ type_t type_t::createRecord(const std::vector<type_t>& types,
 {
   type_t t(RECORD, pos, types.size());
   for (size_t i = 0; i < types.size(); i++)
-  {
-    t.data->children[i].child = types[i];
-    if (i < names.size())
-      t.data->children[i].label = names[i];
-  }
+    {
+      t.data->children[i].child = types[i];
+      if (i < names.size())
+        t.data->children[i].label = names[i];
+    }
   return t;
 }
 
@@ -472,11 +522,11 @@ type_t type_t::createFunction(type_t result, const std::vector<type_t>& types,
   type_t t(FUNCTION, pos, types.size() + 1);
   t.data->children[0].child = std::move(result);
   for (size_t i = 0; i < types.size(); i++)
-  {
-    t.data->children[i + 1].child = types[i];
-    if (i < names.size())
-      t.data->children[i + 1].label = names[i];
-  }
+    {
+      t.data->children[i + 1].child = types[i];
+      if (i < names.size())
+        t.data->children[i + 1].label = names[i];
+    }
   return t;
 }
 
@@ -493,11 +543,11 @@ type_t type_t::frameType(kind_t kind, frame_t frame, position_t pos)
   uint32_t n = frame.getSize();
   type_t t(kind, pos, n);
   for (uint32_t i = 0; i < n; i++)
-  {
-    symbol_t s = frame[i];
-    t.data->children[i].label = s.getName();
-    t.data->children[i].child = s.getType();
-  }
+    {
+      symbol_t s = frame[i];
+      t.data->children[i].label = s.getName();
+      t.data->children[i].child = s.getType();
+    }
   return t;
 }
 
@@ -516,9 +566,9 @@ type_t type_t::createProcessSet(type_t instance, position_t pos)
   size_t n = instance.size();
   type_t t(PROCESSSET, pos, n);
   for (size_t i = 0; i < n; i++)
-  {
-    t.data->children[i].label = instance.data->children[i].label;
-    t.data->children[i].child = instance.data->children[i].child;
-  }
+    {
+      t.data->children[i].label = instance.data->children[i].label;
+      t.data->children[i].child = instance.data->children[i].child;
+    }
   return t;
 }

@@ -25,7 +25,10 @@ namespace NTA
     struct type_data;
     type_data* data;
 
-    explicit type_t(type_data* d) : data(d) {}
+    explicit type_t(type_data* d)
+      : data(d)
+    {
+    }
     void release();
     void buildString(std::string& out) const;
     // The node reached through prefixes, labels and references.
@@ -34,10 +37,17 @@ namespace NTA
                             position_t pos);
 
   public:
-    type_t() : data(nullptr) {}
+    type_t()
+      : data(nullptr)
+    {
+    }
     type_t(Constants::kind_t kind, const position_t& pos, size_t size);
     type_t(const type_t& t);
-    type_t(type_t&& t) noexcept : data(t.data) { t.data = nullptr; }
+    type_t(type_t&& t) noexcept
+      : data(t.data)
+    {
+      t.data = nullptr;
+    }
     ~type_t() { release(); }
     type_t& operator=(const type_t& t);
     type_t& operator=(type_t&& t) noexcept;
@@ -104,10 +114,8 @@ namespace NTA
                                  position_t pos = position_t());
     static type_t createTypeDef(std::string name, type_t type,
                                 position_t pos = position_t());
-    static type_t createInstance(frame_t params,
-                                 position_t pos = position_t());
-    static type_t createProcess(frame_t members,
-                                position_t pos = position_t());
+    static type_t createInstance(frame_t params, position_t pos = position_t());
+    static type_t createProcess(frame_t members, position_t pos = position_t());
     static type_t createProcessSet(type_t instance,
                                    position_t pos = position_t());
   };

@@ -13,10 +13,17 @@ namespace NTA
   {
   public:
     explicit TypeException(const std::string& msg)
-      : std::runtime_error(msg) {}
-    explicit TypeException(const char* msg) : std::runtime_error(msg) {}
+      : std::runtime_error(msg)
+    {
+    }
+    explicit TypeException(const char* msg)
+      : std::runtime_error(msg)
+    {
+    }
     explicit TypeException(const boost::format& fmt)
-      : std::runtime_error(fmt.str()) {}
+      : std::runtime_error(fmt.str())
+    {
+    }
   };
 }
 

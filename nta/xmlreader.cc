@@ -1,3 +1,4 @@
+// The reader of models in the XML form, Büchi marks included.
 #include "nta/xmlreader.hh"
 
 #include <cctype>
@@ -44,7 +45,7 @@ namespace
 
   bool blank(const std::string& s)
   {
-    for (char c : s)
+    for (char c: s)
       if (!std::isspace(static_cast<unsigned char>(c)))
         return false;
     return true;
@@ -56,7 +57,8 @@ namespace
     size_t last = s.size();
     while (first < last && std::isspace(static_cast<unsigned char>(s[first])))
       first++;
-    while (last > first && std::isspace(static_cast<unsigned char>(s[last - 1])))
+    while (last > first
+           && std::isspace(static_cast<unsigned char>(s[last - 1])))
       last--;
     return s.substr(first, last - first);
   }
@@ -69,11 +71,11 @@ namespace
     if (!std::isalpha(c) && c != '_')
       return false;
     for (size_t i = 1; i < s.size(); i++)
-    {
-      c = static_cast<unsigned char>(s[i]);
-      if (!std::isalnum(c) && c != '_' && c != '#' && c != '$')
-        return false;
-    }
+      {
+        c = static_cast<unsigned char>(s[i]);
+        if (!std::isalnum(c) && c != '_' && c != '#' && c != '$')
+          return false;
+      }
     return true;
   }
 
@@ -81,26 +83,49 @@ namespace
   {
     indexed = false;
     switch (tag)
-    {
-    case TAG_NTA: return "/nta";
-    case TAG_IMPORTS: return "/imports";
-    case TAG_DECLARATION: return "/declaration";
-    case TAG_INSTANTIATION: return "/instantiation";
-    case TAG_SYSTEM: return "/system";
-    case TAG_NAME: return "/name";
-    case TAG_PARAMETER: return "/parameter";
-    case TAG_INIT: return "/init";
-    case TAG_URGENT: return "/urgent";
-    case TAG_COMMITTED: return "/committed";
-    case TAG_BUCHI: return "/buchi";
-    case TAG_SOURCE: return "/source";
-    case TAG_TARGET: return "/target";
-    case TAG_TEMPLATE: indexed = true; return "/template";
-    case TAG_LOCATION: indexed = true; return "/location";
-    case TAG_TRANSITION: indexed = true; return "/transition";
-    case TAG_LABEL: indexed = true; return "/label";
-    case TAG_NAIL: indexed = true; return "/nail";
-    }
+      {
+      case TAG_NTA:
+        return "/nta";
+      case TAG_IMPORTS:
+        return "/imports";
+      case TAG_DECLARATION:
+        return "/declaration";
+      case TAG_INSTANTIATION:
+        return "/instantiation";
+      case TAG_SYSTEM:
+        return "/system";
+      case TAG_NAME:
+        return "/name";
+      case TAG_PARAMETER:
+        return "/parameter";
+      case TAG_INIT:
+        return "/init";
+      case TAG_URGENT:
+        return "/urgent";
+      case TAG_COMMITTED:
+        return "/committed";
+      case TAG_BUCHI:
+        return "/buchi";
+      case TAG_SOURCE:
+        return "/source";
+      case TAG_TARGET:
+        return "/target";
+      case TAG_TEMPLATE:
+        indexed = true;
+        return "/template";
+      case TAG_LOCATION:
+        indexed = true;
+        return "/location";
+      case TAG_TRANSITION:
+        indexed = true;
+        return "/transition";
+      case TAG_LABEL:
+        indexed = true;
+        return "/label";
+      case TAG_NAIL:
+        indexed = true;
+        return "/nail";
+      }
     throw std::logic_error("XPath is corrupted");
   }
 }
@@ -114,35 +139,53 @@ const tag_t* Tags::in_word_set(const char* name, unsigned length)
     const char* name;
     tag_t tag;
   };
-  static const Slot slots[27] = {
-    {nullptr, TAG_NTA}, {nullptr, TAG_NTA}, {nullptr, TAG_NTA},
-    {"nta", TAG_NTA}, {"init", TAG_INIT}, {"buchi", TAG_BUCHI},
-    {"system", TAG_SYSTEM}, {"imports", TAG_IMPORTS},
-    {"template", TAG_TEMPLATE}, {"name", TAG_NAME}, {"label", TAG_LABEL},
-    {"urgent", TAG_URGENT}, {nullptr, TAG_NTA},
-    {"instantiation", TAG_INSTANTIATION}, {"nail", TAG_NAIL},
-    {"transition", TAG_TRANSITION}, {"source", TAG_SOURCE},
-    {nullptr, TAG_NTA}, {"location", TAG_LOCATION},
-    {"parameter", TAG_PARAMETER}, {nullptr, TAG_NTA},
-    {"declaration", TAG_DECLARATION}, {nullptr, TAG_NTA},
-    {nullptr, TAG_NTA}, {"committed", TAG_COMMITTED}, {nullptr, TAG_NTA},
-    {"target", TAG_TARGET}
-  };
+  static const Slot slots[27]
+    = {{nullptr, TAG_NTA},           {nullptr, TAG_NTA},
+       {nullptr, TAG_NTA},           {"nta", TAG_NTA},
+       {"init", TAG_INIT},           {"buchi", TAG_BUCHI},
+       {"system", TAG_SYSTEM},       {"imports", TAG_IMPORTS},
+       {"template", TAG_TEMPLATE},   {"name", TAG_NAME},
+       {"label", TAG_LABEL},         {"urgent", TAG_URGENT},
+       {nullptr, TAG_NTA},           {"instantiation", TAG_INSTANTIATION},
+       {"nail", TAG_NAIL},           {"transition", TAG_TRANSITION},
+       {"source", TAG_SOURCE},       {nullptr, TAG_NTA},
+       {"location", TAG_LOCATION},   {"parameter", TAG_PARAMETER},
+       {nullptr, TAG_NTA},           {"declaration", TAG_DECLARATION},
+       {nullptr, TAG_NTA},           {nullptr, TAG_NTA},
+       {"committed", TAG_COMMITTED}, {nullptr, TAG_NTA},
+       {"target", TAG_TARGET}};
   if (name == nullptr || length < 3 || length > 13)
     return nullptr;
   unsigned key = length;
   if (length > 3)
-  {
-    switch (name[3])
     {
-    case 'a': case 'l': case 'r': key += 10; break;
-    case 'e': case 'n': key += 5; break;
-    case 'g': key += 20; break;
-    case 'm': key += 15; break;
-    case 'h': case 'o': case 'p': case 't': break;
-    default: key += 27; break;
+      switch (name[3])
+        {
+        case 'a':
+        case 'l':
+        case 'r':
+          key += 10;
+          break;
+        case 'e':
+        case 'n':
+          key += 5;
+          break;
+        case 'g':
+          key += 20;
+          break;
+        case 'm':
+          key += 15;
+          break;
+        case 'h':
+        case 'o':
+        case 'p':
+        case 't':
+          break;
+        default:
+          key += 27;
+          break;
+        }
     }
-  }
   if (key > 26 || slots[key].name == nullptr)
     return nullptr;
   const Slot& slot = slots[key];
@@ -176,26 +219,26 @@ tag_t Path::pop()
 std::string Path::get(tag_t tag) const
 {
   std::string out;
-  for (const std::vector<tag_t>& level : levels)
-  {
-    if (level.empty())
-      break;
-    tag_t last = level.back();
-    if (static_cast<unsigned>(last) > TAG_NAIL)
-      throw std::logic_error("XPath is corrupted");
-    bool indexed;
-    out += fragment(last, indexed);
-    if (indexed)
+  for (const std::vector<tag_t>& level: levels)
     {
-      size_t n = 0;
-      for (tag_t t : level)
-        if (t == last)
-          n++;
-      out += "[" + std::to_string(n) + "]";
+      if (level.empty())
+        break;
+      tag_t last = level.back();
+      if (static_cast<unsigned>(last) > TAG_NAIL)
+        throw std::logic_error("XPath is corrupted");
+      bool indexed;
+      out += fragment(last, indexed);
+      if (indexed)
+        {
+          size_t n = 0;
+          for (tag_t t: level)
+            if (t == last)
+              n++;
+          out += "[" + std::to_string(n) + "]";
+        }
+      if (last == tag)
+        break;
     }
-    if (last == tag)
-      break;
-  }
   return out;
 }
 
@@ -208,19 +251,21 @@ std::string Path::full() const
 
 XMLReader::XMLReader(xmlTextReaderPtr reader, ParserBuilder* builder,
                      bool newxta)
-  : reader(reader), parser(builder), newxta(newxta),
+  : reader(reader),
+    parser(builder),
+    newxta(newxta),
     fragments(dynamic_cast<ExpressionBuilder*>(builder))
 {
   try
-  {
-    read();
-  }
+    {
+      read();
+    }
   catch (...)
-  {
-    // The destructor does not run for a reader that was never made.
-    xmlFreeTextReader(reader);
-    throw;
-  }
+    {
+      // The destructor does not run for a reader that was never made.
+      xmlFreeTextReader(reader);
+      throw;
+    }
 }
 
 XMLReader::~XMLReader()
@@ -251,10 +296,10 @@ void XMLReader::read()
 {
   int type = getNodeType();
   if (type == ELEMENT_END || (type == ELEMENT_START && isEmpty()))
-  {
-    if (path.pop() != getElement())
-      throw std::runtime_error("Invalid nesting in XML document");
-  }
+    {
+      if (path.pop() != getElement())
+        throw std::runtime_error("Invalid nesting in XML document");
+    }
   if (xmlTextReaderRead(reader) != 1)
     throw std::runtime_error("Unexpected end of XML document");
   if (getNodeType() == ELEMENT_START)
@@ -264,15 +309,15 @@ void XMLReader::read()
 bool XMLReader::begin(tag_t tag, bool skipEmpty)
 {
   for (;;)
-  {
-    while (getNodeType() != ELEMENT_START)
+    {
+      while (getNodeType() != ELEMENT_START)
+        read();
+      if (getElement() != tag)
+        return false;
+      if (!skipEmpty || !isEmpty())
+        return true;
       read();
-    if (getElement() != tag)
-      return false;
-    if (!skipEmpty || !isEmpty())
-      return true;
-    read();
-  }
+    }
 }
 
 bool XMLReader::childText(bool elementWasEmpty, std::string& out)
@@ -383,25 +428,25 @@ bool XMLReader::templ()
   std::string where = path.get(TAG_TEMPLATE);
   read();
   try
-  {
-    std::string templateName = name();
-    parameter();
-    setPosition(where);
-    parser->procBegin(templateName.c_str());
-    declaration(PART_DECLARATIONS);
-    while (location())
-      ;
-    setPosition(where);
-    init();
-    while (transition())
-      ;
-    setPosition(where);
-    parser->procEnd();
-  }
+    {
+      std::string templateName = name();
+      parameter();
+      setPosition(where);
+      parser->procBegin(templateName.c_str());
+      declaration(PART_DECLARATIONS);
+      while (location())
+        ;
+      setPosition(where);
+      init();
+      while (transition())
+        ;
+      setPosition(where);
+      parser->procEnd();
+    }
   catch (const TypeException& e)
-  {
-    reportError(e.what());
-  }
+    {
+      reportError(e.what());
+    }
   return true;
 }
 
@@ -426,10 +471,10 @@ std::string XMLReader::name()
   else if (isKeyword(id.c_str(), NAME_KEYWORDS))
     msg = "Keywords are not allowed here";
   if (msg != nullptr)
-  {
-    reportError(msg);
-    return "";
-  }
+    {
+      reportError(msg);
+      return "";
+    }
   return id;
 }
 
@@ -453,38 +498,38 @@ bool XMLReader::location()
   bool hasId = attribute("id", id);
   read();
   try
-  {
-    std::string locationName = name();
-    bool hasInvariant = false;
-    while (begin(TAG_LABEL, true))
-      if (invariant())
-      {
-        // A later invariant replaces an earlier one.
-        if (hasInvariant)
-          dropBelowTop();
-        hasInvariant = true;
-      }
-    bool urgent = flag(TAG_URGENT);
-    bool committed = flag(TAG_COMMITTED);
-    bool buchi = flag(TAG_BUCHI);
-    if (blank(locationName))
-      locationName = "_" + id;
-    // Without an identifier no element can refer to the location.
-    if (hasId)
-      names[id] = locationName;
-    setPosition(where);
-    parser->procState(locationName.c_str(), hasInvariant);
-    if (committed)
-      parser->procStateCommit(locationName.c_str());
-    if (urgent)
-      parser->procStateUrgent(locationName.c_str());
-    if (buchi)
-      parser->procBuchi(locationName.c_str());
-  }
+    {
+      std::string locationName = name();
+      bool hasInvariant = false;
+      while (begin(TAG_LABEL, true))
+        if (invariant())
+          {
+            // A later invariant replaces an earlier one.
+            if (hasInvariant)
+              dropBelowTop();
+            hasInvariant = true;
+          }
+      bool urgent = flag(TAG_URGENT);
+      bool committed = flag(TAG_COMMITTED);
+      bool buchi = flag(TAG_BUCHI);
+      if (blank(locationName))
+        locationName = "_" + id;
+      // Without an identifier no element can refer to the location.
+      if (hasId)
+        names[id] = locationName;
+      setPosition(where);
+      parser->procState(locationName.c_str(), hasInvariant);
+      if (committed)
+        parser->procStateCommit(locationName.c_str());
+      if (urgent)
+        parser->procStateUrgent(locationName.c_str());
+      if (buchi)
+        parser->procBuchi(locationName.c_str());
+    }
   catch (const TypeException& e)
-  {
-    reportError(e.what());
-  }
+    {
+      reportError(e.what());
+    }
   return true;
 }
 
@@ -511,26 +556,26 @@ bool XMLReader::flag(tag_t tag)
 void XMLReader::init()
 {
   if (!begin(TAG_INIT, false))
-  {
-    reportError("Missing initial state");
-    return;
-  }
+    {
+      reportError("Missing initial state");
+      return;
+    }
   std::string ref;
   bool hasRef = attribute("ref", ref);
   read();
   if (!hasRef)
-  {
-    reportError("Missing initial state");
-    return;
-  }
+    {
+      reportError("Missing initial state");
+      return;
+    }
   try
-  {
-    parser->procStateInit(getLocation(true, ref).c_str());
-  }
+    {
+      parser->procStateInit(getLocation(true, ref).c_str());
+    }
   catch (const TypeException& e)
-  {
-    reportError(e.what());
-  }
+    {
+      reportError(e.what());
+    }
 }
 
 bool XMLReader::transition()
@@ -539,34 +584,34 @@ bool XMLReader::transition()
     return false;
   std::string where = path.get(TAG_TRANSITION);
   std::string controllable;
-  bool control = !attribute("controllable", controllable)
-    || controllable == "true";
+  bool control
+    = !attribute("controllable", controllable) || controllable == "true";
   read();
   try
-  {
-    std::string ref;
-    if (!begin(TAG_SOURCE, false))
-      throw std::runtime_error("Missing source element");
-    std::string from = getLocation(attribute("ref", ref), ref);
-    read();
-    if (!begin(TAG_TARGET, false))
-      throw std::runtime_error("Missing target element");
-    std::string to = getLocation(attribute("ref", ref), ref);
-    read();
-    // Faults of the edge itself are reported at the transition.
-    setPosition(where);
-    parser->procEdgeBegin(from.c_str(), to.c_str(), control);
-    while (begin(TAG_LABEL, true))
-      label();
-    while (begin(TAG_NAIL, false))
+    {
+      std::string ref;
+      if (!begin(TAG_SOURCE, false))
+        throw std::runtime_error("Missing source element");
+      std::string from = getLocation(attribute("ref", ref), ref);
       read();
-    setPosition(where);
-    parser->procEdgeEnd(from.c_str(), to.c_str());
-  }
+      if (!begin(TAG_TARGET, false))
+        throw std::runtime_error("Missing target element");
+      std::string to = getLocation(attribute("ref", ref), ref);
+      read();
+      // Faults of the edge itself are reported at the transition.
+      setPosition(where);
+      parser->procEdgeBegin(from.c_str(), to.c_str(), control);
+      while (begin(TAG_LABEL, true))
+        label();
+      while (begin(TAG_NAIL, false))
+        read();
+      setPosition(where);
+      parser->procEdgeEnd(from.c_str(), to.c_str());
+    }
   catch (const TypeException& e)
-  {
-    reportError(e.what());
-  }
+    {
+      reportError(e.what());
+    }
   return true;
 }
 
@@ -580,12 +625,12 @@ void XMLReader::label()
   if (!childText(false, txt) || !hasKind)
     return;
   if (kind == "invariant")
-  {
-    // Nothing on an edge takes an invariant.
-    size_t before = stackSize();
-    parse(txt, PART_INVARIANT, where);
-    dropFragments(before);
-  }
+    {
+      // Nothing on an edge takes an invariant.
+      size_t before = stackSize();
+      parse(txt, PART_INVARIANT, where);
+      dropFragments(before);
+    }
   else if (kind == "select")
     parse(txt, PART_SELECT, where);
   else if (kind == "guard")
@@ -611,11 +656,11 @@ void XMLReader::instantiation()
 void XMLReader::system()
 {
   if (!begin(TAG_SYSTEM, false))
-  {
-    setPosition("/nta");
-    reportError("Missing system tag");
-    return;
-  }
+    {
+      setPosition("/nta");
+      reportError("Missing system tag");
+      return;
+    }
   std::string where = path.full();
   bool empty = isEmpty();
   read();
@@ -628,8 +673,7 @@ void XMLReader::system()
 
 namespace
 {
-  int readDocument(xmlTextReaderPtr reader, ParserBuilder* builder,
-                   bool newxta)
+  int readDocument(xmlTextReaderPtr reader, ParserBuilder* builder, bool newxta)
   {
     if (reader == nullptr)
       return -1;
@@ -648,8 +692,8 @@ int parseXMLFile(const char* filename, ParserBuilder* builder, bool newxta)
 
 int parseXMLBuffer(const char* buffer, ParserBuilder* builder, bool newxta)
 {
-  return readDocument(
-    xmlReaderForMemory(buffer, static_cast<int>(std::strlen(buffer)), "", "",
-                       XML_PARSE_NOCDATA),
-    builder, newxta);
+  return readDocument(xmlReaderForMemory(buffer,
+                                         static_cast<int>(std::strlen(buffer)),
+                                         "", "", XML_PARSE_NOCDATA),
+                      builder, newxta);
 }

@@ -9,7 +9,10 @@ namespace NTA
   class ParserBuilder;
 
   // Room for a name: at most MAXLEN - 1 characters and the NUL.
-  enum { MAXLEN = 64 };
+  enum
+  {
+    MAXLEN = 64
+  };
 
   // The builder of the parse in progress.
   extern ParserBuilder* activeBuilder;

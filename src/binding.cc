@@ -69,9 +69,9 @@ namespace XYZ
           std::perror(message);
           std::exit(1);
         }
-      for (const NTA::error_t& e : system.getErrors())
+      for (const NTA::error_t& e: system.getErrors())
         std::cout << e << std::endl;
-      for (const NTA::error_t& w : system.getWarnings())
+      for (const NTA::error_t& w: system.getWarnings())
         std::cerr << w << std::endl;
       if (system.hasErrors())
         std::exit(1);
@@ -103,12 +103,12 @@ namespace XYZ
           }
         case 4:
           {
-            auto cc =
-              dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
+            auto cc
+              = dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
             if (cc == nullptr)
               break;
-            dict->var_expr_map[var] =
-              clock_constraint_text(cc->clock(), cc->op(), cc->clockvalue());
+            dict->var_expr_map[var]
+              = clock_constraint_text(cc->clock(), cc->op(), cc->clockvalue());
             break;
           }
         case 5:
@@ -125,7 +125,7 @@ namespace XYZ
   {
     NTA::TimedAutomataSystem system;
     read_system(model_file, system);
-    for (const auto& entry : dict->var_formula_map)
+    for (const auto& entry: dict->var_formula_map)
       bind_atom(entry.first, entry.second, system, dict);
   }
 }

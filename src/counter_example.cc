@@ -17,8 +17,11 @@ namespace XYZ
   _scc_bfs::_scc_bfs(const omega::couvreur99_check_status* status,
                      omega::couvreur99_check_result* result,
                      bdd& acc_to_traverse)
-    : omega::bfs_steps(status->aut), status(status), result(result),
-      acc_to_traverse(acc_to_traverse), scc_root(status->root.top().index)
+    : omega::bfs_steps(status->aut),
+      status(status),
+      result(result),
+      acc_to_traverse(acc_to_traverse),
+      scc_root(status->root.top().index)
   {
   }
 
@@ -59,7 +62,9 @@ namespace XYZ
   shortest_path::shortest_path(const omega::state_set* target,
                                const omega::couvreur99_check_status* status,
                                omega::couvreur99_check_result* result)
-    : omega::bfs_steps(status->aut), target(target), status(status),
+    : omega::bfs_steps(status->aut),
+      target(target),
+      status(status),
       result(result)
   {
   }
@@ -149,9 +154,8 @@ namespace XYZ
     }
   }
 
-  omega::tgba_run*
-  build_counter_example(const omega::couvreur99_check* check,
-                        omega::couvreur99_check_result* result)
+  omega::tgba_run* build_counter_example(const omega::couvreur99_check* check,
+                                         omega::couvreur99_check_result* result)
   {
     const omega::couvreur99_check_status* status = check->result();
     if (!status->cycle_seed || status->root.empty())
@@ -159,8 +163,8 @@ namespace XYZ
     auto run = std::make_unique<omega::tgba_run>();
     if (!build_cycle(status, result, run->cycle))
       return nullptr;
-    const omega::state* entry =
-      build_prefix(status, result, run->cycle, run->prefix);
+    const omega::state* entry
+      = build_prefix(status, result, run->cycle, run->prefix);
     if (!entry)
       return nullptr;
     start_cycle_at(run->cycle, entry);
@@ -170,10 +174,10 @@ namespace XYZ
   bool print_cycle(omega::tgba* product, omega::emptiness_check* check,
                    omega::emptiness_check_result* result)
   {
-    omega::couvreur99_check* cou =
-      dynamic_cast<omega::couvreur99_check*>(check);
-    omega::couvreur99_check_result* res =
-      dynamic_cast<omega::couvreur99_check_result*>(result);
+    omega::couvreur99_check* cou
+      = dynamic_cast<omega::couvreur99_check*>(check);
+    omega::couvreur99_check_result* res
+      = dynamic_cast<omega::couvreur99_check_result*>(result);
     OMEGA_ASSERT(cou && res);
 
     std::unique_ptr<omega::tgba_run> run(build_counter_example(cou, res));

@@ -41,8 +41,7 @@ namespace XYZ
     const omega::state* filter(const omega::state* s) override;
     // True when `step` brings a condition still to traverse (removing it
     // from the set), or, none being left, when it returns to the seed.
-    bool match(omega::tgba_run::step& step,
-               const omega::state* dest) override;
+    bool match(omega::tgba_run::step& step, const omega::state* dest) override;
 
   private:
     const omega::couvreur99_check_status* status;
@@ -72,8 +71,7 @@ namespace XYZ
     // hold it).  Counts every state met in the prefix statistics.
     const omega::state* filter(const omega::state* s) override;
     // True when `dest` is a state of `target`.
-    bool match(omega::tgba_run::step& step,
-               const omega::state* dest) override;
+    bool match(omega::tgba_run::step& step, const omega::state* dest) override;
 
   private:
     const omega::state_set* target;

@@ -24,9 +24,7 @@ namespace XYZ
     std::exit(1);
   }
 
-  void set_console_color(std::uint16_t)
-  {
-  }
+  void set_console_color(std::uint16_t) {}
 
   void print_verdict(std::ostream& os, bool found, bool is_universal)
   {
@@ -49,7 +47,8 @@ namespace XYZ
   }
 
   cpu_time_report::cpu_time_report(std::ostream& os)
-    : os_(os), start_(std::clock())
+    : os_(os),
+      start_(std::clock())
   {
   }
 

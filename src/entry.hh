@@ -30,8 +30,7 @@ namespace XYZ
   // deleted, and recording them here keeps them reachable, so that leak
   // checkers tell them from real leaks.  Returns the object.
   void keep_until_exit(const void* object);
-  template <class T>
-  T* kept_until_exit(T* object)
+  template <class T> T* kept_until_exit(T* object)
   {
     keep_until_exit(static_cast<const void*>(object));
     return object;

@@ -81,8 +81,7 @@ namespace XYZ
   namespace
   {
     // Checks 2 to 5: one sequential check on copy 0 and its statistics.
-    template <class Check>
-    bool run_sequential(Check& c)
+    template <class Check> bool run_sequential(Check& c)
     {
       std::cout << std::endl;
       bool found = c.check();
@@ -139,8 +138,7 @@ namespace XYZ
   }
 
   bool fast_route(const omega::tgba* property, const std::string& model_file,
-                  int check, int thread_count, int ds_policy,
-                  bool is_universal)
+                  int check, int thread_count, int ds_policy, bool is_universal)
   {
     // Refused before anything is built.
     if (check == 1 && thread_count < 1)
@@ -154,8 +152,7 @@ namespace XYZ
     {
       product_copies_set copies(fast.get(), model_file,
                                 product_copies(thread_count), extrapolation);
-      found = run_fast_check(copies.automata(), check, thread_count,
-                             ds_policy);
+      found = run_fast_check(copies.automata(), check, thread_count, ds_policy);
     }
     print_verdict(std::cout, found, is_universal);
     std::cout << '\n';

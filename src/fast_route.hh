@@ -72,8 +72,8 @@ namespace XYZ
   };
 
   // Runs check `check` (1 to 5) on the copies and prints on standard
-  // output its report: for check 1 "\n\n  tn = " and the thread count before the
-  // check and the per-thread dump after it, for checks 2 to 5 the check's
+  // output its report: for check 1 "\n\n  tn = " and the thread count before
+  // the check and the per-thread dump after it, for checks 2 to 5 the check's
   // statistics text; a line end precedes every check.  True when an
   // accepting run exists.  Check 1 needs at least `thread_count` copies;
   // a thread count below 1, or above the copies, throws

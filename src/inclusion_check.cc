@@ -9,7 +9,9 @@ namespace omega
   couvreur99_check_inclusion::couvreur99_check_inclusion(
     const tgba* a, option_map o, const numbered_state_heap_factory* nshf,
     bool dead, bool live)
-    : couvreur99_check(a, o, nshf), use_dead_(dead), use_live_(live)
+    : couvreur99_check(a, o, nshf),
+      use_dead_(dead),
+      use_live_(live)
   {
     listener_ = this;
   }

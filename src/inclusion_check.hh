@@ -38,8 +38,7 @@ namespace omega
   // States with a number, grouped by their own hash; a lookup scans the
   // group of the state's hash in storage order for the first entry that
   // `Match` relates to it.  The states belong to the check's heap.
-  template <class Match>
-  class inclusion_map
+  template <class Match> class inclusion_map
   {
   public:
     typedef std::pair<const state*, int> entry;
@@ -89,8 +88,8 @@ namespace omega
 
   // What the three checks share: Couvreur's check with a dead map, a live
   // map or both.  Everything but the matching of successors is as there.
-  class couvreur99_check_inclusion
-    : public couvreur99_check, protected scc_removal_listener
+  class couvreur99_check_inclusion : public couvreur99_check,
+                                     protected scc_removal_listener
   {
   public:
     // Runs the search once; the result (owned by the caller) when an
@@ -132,10 +131,10 @@ namespace omega
   public:
     typedef omega::state_ptr_newSubset_equal state_ptr_newSubset_equal;
 
-    couvreur99_check_newSubset(const tgba* a, option_map o = option_map(),
-                               const numbered_state_heap_factory* nshf
-                               = numbered_state_heap_hash_map_factory::
-                               instance())
+    couvreur99_check_newSubset(
+      const tgba* a, option_map o = option_map(),
+      const numbered_state_heap_factory* nshf
+      = numbered_state_heap_hash_map_factory::instance())
       : couvreur99_check_inclusion(a, o, nshf, true, false)
     {
     }
@@ -147,10 +146,10 @@ namespace omega
   public:
     typedef omega::state_ptr_newSuperset_equal state_ptr_newSuperset_equal;
 
-    couvreur99_check_newSuperset(const tgba* a, option_map o = option_map(),
-                                 const numbered_state_heap_factory* nshf
-                                 = numbered_state_heap_hash_map_factory::
-                                 instance())
+    couvreur99_check_newSuperset(
+      const tgba* a, option_map o = option_map(),
+      const numbered_state_heap_factory* nshf
+      = numbered_state_heap_hash_map_factory::instance())
       : couvreur99_check_inclusion(a, o, nshf, false, true)
     {
     }
@@ -165,8 +164,7 @@ namespace omega
 
     couvreur99_check_newBoth(const tgba* a, option_map o = option_map(),
                              const numbered_state_heap_factory* nshf
-                             = numbered_state_heap_hash_map_factory::
-                             instance())
+                             = numbered_state_heap_hash_map_factory::instance())
       : couvreur99_check_inclusion(a, o, nshf, true, true)
     {
     }

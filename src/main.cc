@@ -64,8 +64,8 @@ namespace
   // ones; an option whose number cannot be read ends the run with status 1.
   XYZ::option_values read_command_line(const std::vector<std::string>& args)
   {
-    XYZ::option_values opts =
-      XYZ::read_options(args, std::thread::hardware_concurrency());
+    XYZ::option_values opts
+      = XYZ::read_options(args, std::thread::hardware_concurrency());
     if (!opts.error.empty())
       fail(opts.error);
     XYZ::apply_options(opts);
@@ -79,9 +79,8 @@ namespace
   {
     try
       {
-        return std::unique_ptr<XYZ::formula_automaton>(
-          omega::mtl_to_tgba_fm(f, dict, false, true, true, false, nullptr, 1,
-                                nullptr, false));
+        return std::unique_ptr<XYZ::formula_automaton>(omega::mtl_to_tgba_fm(
+          f, dict, false, true, true, false, nullptr, 1, nullptr, false));
       }
     catch (const std::exception& e)
       {
@@ -113,21 +112,20 @@ namespace
   // counter-example file.  A file that cannot be written ends the run with
   // status 1 once the verdict is printed; a check specification that
   // cannot be read ends it with status 2.
-  void default_check(rovozo::tgba_Gen& generator,
-                     const XYZ::run_settings& run,
+  void default_check(rovozo::tgba_Gen& generator, const XYZ::run_settings& run,
                      const std::string& dot_failure)
   {
     // The product and the check specification are never deleted by
     // design: they stay until the process ends.
-    XYZ::tgba_prod_Tgba* product =
-      XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
+    XYZ::tgba_prod_Tgba* product
+      = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
     const char* error_position = nullptr;
-    omega::emptiness_check_instantiator* instantiator =
-      XYZ::kept_until_exit(omega::emptiness_check_instantiator::construct(
-        "Cou99", &error_position));
+    omega::emptiness_check_instantiator* instantiator = XYZ::kept_until_exit(
+      omega::emptiness_check_instantiator::construct("Cou99", &error_position));
     if (!instantiator)
       fail(std::string("Failed to parse argument of -e near `")
-             + (error_position ? error_position : "") + "'", 2);
+             + (error_position ? error_position : "") + "'",
+           2);
 
     // The result goes after the check that made it.
     std::unique_ptr<omega::emptiness_check_result> result;
@@ -155,9 +153,8 @@ namespace
   void run(const std::string& model_file, const char* property_file,
            XYZ::option_values& opts)
   {
-    omega::destroy_handle<omega::ltl::formula> f(XYZ::optimization(
-      XYZ::parser(property_file, opts.run.property_index,
-                  opts.run.is_universal)));
+    omega::destroy_handle<omega::ltl::formula> f(XYZ::optimization(XYZ::parser(
+      property_file, opts.run.property_index, opts.run.is_universal)));
 
     // Never deleted by design: the automata of the run register with it.
     omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);

@@ -16,7 +16,7 @@ namespace XYZ
   {
     bool is_usable(const std::string& line)
     {
-      for (char c : line)
+      for (char c: line)
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'
             || c == '"')
           return true;
@@ -45,7 +45,7 @@ namespace XYZ
         if (!is_usable(line))
           continue;
         line.erase(0, line.find_first_not_of(" \t"));
-        for (char& c : line)
+        for (char& c: line)
           if (c == '\r' || c == '\n')
             c = ' ';
         lines.push_back(line);
@@ -87,9 +87,8 @@ namespace XYZ
       property = "!(" + property + ")";
 
     omega::ltl::formula_syntax_errors errors;
-    omega::destroy_handle<omega::ltl::formula> f(
-      omega::ltl::parse(property, errors,
-                        omega::ltl::default_environment::instance(), false));
+    omega::destroy_handle<omega::ltl::formula> f(omega::ltl::parse(
+      property, errors, omega::ltl::default_environment::instance(), false));
     if (omega::ltl::format_parse_errors(std::cerr, property, errors))
       {
         std::cerr << "\nSyntax errors!\n";

@@ -29,7 +29,7 @@ namespace XYZ
   /// opened, holds no property or the property has syntax errors.  The
   /// result carries one reference for the caller.
   omega::ltl::formula* parser(std::string file, int& property_index,
-                             bool& is_universal);
+                              bool& is_universal);
 }
 
 #endif

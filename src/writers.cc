@@ -24,8 +24,11 @@ namespace XYZ
 
   marking_graph_visitor::marking_graph_visitor(omega::tgba* automaton,
                                                std::ostream& out)
-    : omega::tgba_reachable_iterator_depth_first(automaton), os_(out),
-      automaton_(automaton), states_(0), transitions_(0)
+    : omega::tgba_reachable_iterator_depth_first(automaton),
+      os_(out),
+      automaton_(automaton),
+      states_(0),
+      transitions_(0)
   {
   }
 
@@ -53,8 +56,8 @@ namespace XYZ
                                            const omega::tgba_succ_iterator* si)
   {
     ++transitions_;
-    os_ << "\nTrantion " << transitions_ << ":  " << in << " -> " << out
-        << '\n' << automaton_->transition_annotation(si) << '\n';
+    os_ << "\nTrantion " << transitions_ << ":  " << in << " -> " << out << '\n'
+        << automaton_->transition_annotation(si) << '\n';
   }
 
   bool write_file(const std::string& path, const std::string& text)

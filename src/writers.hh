@@ -16,7 +16,8 @@ namespace XYZ
 {
   typedef omega::explicit_conf<
     omega::tgba_explicit<omega::state_explicit_formula>,
-    omega::state_explicit_formula> formula_automaton;
+    omega::state_explicit_formula>
+    formula_automaton;
 
   // A depth-first traversal that prints every state and every transition
   // it meets, then the totals, in the form of "StateSpace.txt".
@@ -52,10 +53,10 @@ namespace XYZ
   bool write_file(const std::string& path, const std::string& text);
 
   // The names of the output files, without the directory.
-  extern const char dot_file_name[];           // "dot_output.gv"
-  extern const char state_space_file_name[];   // "StateSpace.txt"
-  extern const char counter_example_file_name[];  // "couter_example.txt"
-  extern const char fast_dot_file_name[];      // "fasttgba_dot_output.gv"
+  extern const char dot_file_name[];             // "dot_output.gv"
+  extern const char state_space_file_name[];     // "StateSpace.txt"
+  extern const char counter_example_file_name[]; // "couter_example.txt"
+  extern const char fast_dot_file_name[];        // "fasttgba_dot_output.gv"
 
   // Writes the property automaton to dir_str + "dot_output.gv".  False
   // when the file cannot be written.

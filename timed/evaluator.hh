@@ -339,6 +339,17 @@ namespace rovozo
     std::vector<uint16_t> boundsKeys;
     std::vector<int32_t> boundsValues;
 
+    // The stages of processSingleDecl, one per kind of declaration, each
+    // for the symbol and process of `key`.  Storage: 2 state slot, 1 meta
+    // or local, 0 constant.  They throw what processSingleDecl throws.
+    void declareReference(const Key& key, const NTA::expression_t& init);
+    void declareChannel(const Key& key, int32_t storage);
+    void declareClock(const Key& key, int32_t storage);
+    void declareAggregate(const Key& key, const NTA::expression_t& init,
+                          int32_t storage);
+    void declareScalar(const Key& key, const NTA::expression_t& init,
+                       int32_t storage);
+
     // Compilation.
     CExpr compileExpr(int32_t process, const NTA::expression_t& e);
     int32_t asInt(const CExpr& c, const NTA::expression_t& e);
@@ -379,6 +390,19 @@ namespace rovozo
     void clockCandidates(int32_t process, const NTA::expression_t& e,
                          std::vector<int32_t>& out);
     void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
+    // The stages of computeLocClockLimits: the constants of each
+    // location's invariant and outgoing guards; the flow of every edge of
+    // a process; the copies x := y + o of one assignment; one round of
+    // the flow along an edge over `C` clocks (true when a bound rose); the
+    // flat view by location number.
+    struct ClockCopy;
+    struct EdgeFlow;
+    void seedLocClockLimits(int32_t process);
+    void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows);
+    void appendClockCopies(int32_t process, const NTA::expression_t& assign,
+                           std::vector<ClockCopy>& copies);
+    static bool propagate(EdgeFlow& flow, size_t C);
+    void buildLocBoundTable();
   };
 
   std::ostream& operator<<(std::ostream& out, Evaluator& evaluator);

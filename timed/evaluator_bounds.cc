@@ -339,14 +339,41 @@ void Evaluator::collectResets(int32_t process, template_t*, const edge_t& edge,
   mark(e);
 }
 
+// One copy x := y + o of an edge: x's constants at the target become y's
+// at the source, widened by |o|.
+struct Evaluator::ClockCopy
+{
+  int32_t target, source, widen;
+};
+
+// The reset flags and clock copies of one edge, from the bounds of its
+// target to those of its source.
+struct Evaluator::EdgeFlow
+{
+  Bounds* src;
+  const Bounds* dst;
+  std::vector<bool> resets;
+  std::vector<ClockCopy> copies;
+};
+
 namespace
 {
-  // One copy x := y + o of an edge: x's constants at the target become
-  // y's at the source, widened by |o|.
-  struct ClockCopy
+  // Raises `b` to (up, low) where they are larger; true when it changed.
+  bool raiseTo(Evaluator::Bound& b, int32_t up, int32_t low)
   {
-    int32_t target, source, widen;
-  };
+    bool changed = false;
+    if (up > b.first)
+    {
+      b.first = up;
+      changed = true;
+    }
+    if (low > b.second)
+    {
+      b.second = low;
+      changed = true;
+    }
+    return changed;
+  }
 }
 
 void Evaluator::computeLocClockLimits()
@@ -354,75 +381,10 @@ void Evaluator::computeLocClockLimits()
   const size_t P = instances.size();
   locClockLimits.assign(P, std::map<int32_t, Bounds>());
   for (size_t i = 0; i < P; ++i)
-  {
-    template_t* templ = instances[i].instance.templ;
-    if (templ == nullptr)
-      continue;
-    const int32_t p = static_cast<int32_t>(i);
-    for (const state_t& s : templ->states)
-    {
-      Bounds b = noBounds();
-      setClockLimits(p, s.invariant, b);
-      locClockLimits[i][s.locNr] = b;
-    }
-    for (const edge_t& edge : templ->edges)
-      setClockLimits(p, edge.guard, locClockLimits[i][edge.src->locNr]);
-  }
-
-  // The reset flags and clock copies of every edge, once.
-  struct EdgeFlow
-  {
-    Bounds* src;
-    const Bounds* dst;
-    std::vector<bool> resets;
-    std::vector<ClockCopy> copies;
-  };
+    seedLocClockLimits(static_cast<int32_t>(i));
   std::vector<EdgeFlow> flows;
   for (size_t i = 0; i < P; ++i)
-  {
-    template_t* templ = instances[i].instance.templ;
-    if (templ == nullptr)
-      continue;
-    const int32_t p = static_cast<int32_t>(i);
-    for (const edge_t& edge : templ->edges)
-    {
-      EdgeFlow f;
-      f.src = &locClockLimits[i][edge.src->locNr];
-      f.dst = &locClockLimits[i][edge.dst->locNr];
-      collectResets(p, templ, edge, f.resets);
-      std::vector<expression_t> parts;
-      expression_t e = edge.assign;
-      while (!e.empty() && e.getKind() == COMMA)
-      {
-        parts.push_back(e[1]);
-        e = e[0];
-      }
-      parts.push_back(e);
-      for (const expression_t& a : parts)
-      {
-        if (a.empty() || a.getKind() != ASSIGN || !isClockTerm(a[0])
-            || !containsClock(a[1]))
-          continue;
-        Terms t;
-        t.add(a[1], 1);
-        if (t.pos.size() != 1 || !t.neg.empty())
-          continue;
-        int64_t widen = 0;
-        for (auto& part : t.ints)
-        {
-          std::pair<int32_t, int32_t> r = getRange(p, part.first);
-          widen += std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second)));
-        }
-        std::vector<int32_t> ks, js;
-        clockCandidates(p, a[0], ks);
-        clockCandidates(p, t.pos[0], js);
-        for (int32_t k : ks)
-          for (int32_t j : js)
-            f.copies.push_back(ClockCopy{k, j, clamp32(widen)});
-      }
-      flows.push_back(std::move(f));
-    }
-  }
+    appendEdgeFlows(static_cast<int32_t>(i), flows);
 
   const size_t C = clockSymbols.size();
   for (auto& perProcess : locClockLimits)
@@ -433,48 +395,100 @@ void Evaluator::computeLocClockLimits()
   {
     changed = false;
     for (EdgeFlow& f : flows)
-    {
-      Bounds& src = *f.src;
-      const Bounds& dst = *f.dst;
-      for (size_t j = 0; j < C; ++j)
-      {
-        if (f.resets[j])
-          continue;
-        if (dst[j].first > src[j].first)
-        {
-          src[j].first = dst[j].first;
-          changed = true;
-        }
-        if (dst[j].second > src[j].second)
-        {
-          src[j].second = dst[j].second;
-          changed = true;
-        }
-      }
-      for (const ClockCopy& c : f.copies)
-      {
-        const Bound& d = dst[c.target];
-        Bound& s = src[c.source];
-        int32_t up = d.first == no_bound ? no_bound
-          : clamp32(int64_t(d.first) + c.widen);
-        int32_t low = d.second == no_bound ? no_bound
-          : clamp32(int64_t(d.second) + c.widen);
-        if (up > s.first)
-        {
-          s.first = up;
-          changed = true;
-        }
-        if (low > s.second)
-        {
-          s.second = low;
-          changed = true;
-        }
-      }
-    }
+      changed |= propagate(f, C);
   }
+  buildLocBoundTable();
+}
 
+void Evaluator::seedLocClockLimits(int32_t p)
+{
+  template_t* templ = instances[p].instance.templ;
+  if (templ == nullptr)
+    return;
+  for (const state_t& s : templ->states)
+  {
+    Bounds b = noBounds();
+    setClockLimits(p, s.invariant, b);
+    locClockLimits[p][s.locNr] = b;
+  }
+  for (const edge_t& edge : templ->edges)
+    setClockLimits(p, edge.guard, locClockLimits[p][edge.src->locNr]);
+}
+
+void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
+{
+  template_t* templ = instances[p].instance.templ;
+  if (templ == nullptr)
+    return;
+  for (const edge_t& edge : templ->edges)
+  {
+    EdgeFlow f;
+    f.src = &locClockLimits[p][edge.src->locNr];
+    f.dst = &locClockLimits[p][edge.dst->locNr];
+    collectResets(p, templ, edge, f.resets);
+    std::vector<expression_t> parts;
+    expression_t e = edge.assign;
+    while (!e.empty() && e.getKind() == COMMA)
+    {
+      parts.push_back(e[1]);
+      e = e[0];
+    }
+    parts.push_back(e);
+    for (const expression_t& a : parts)
+      appendClockCopies(p, a, f.copies);
+    flows.push_back(std::move(f));
+  }
+}
+
+void Evaluator::appendClockCopies(int32_t p, const expression_t& a,
+                                  std::vector<ClockCopy>& copies)
+{
+  if (a.empty() || a.getKind() != ASSIGN || !isClockTerm(a[0])
+      || !containsClock(a[1]))
+    return;
+  Terms t;
+  t.add(a[1], 1);
+  if (t.pos.size() != 1 || !t.neg.empty())
+    return;
+  int64_t widen = 0;
+  for (auto& part : t.ints)
+  {
+    std::pair<int32_t, int32_t> r = getRange(p, part.first);
+    widen += std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second)));
+  }
+  std::vector<int32_t> ks, js;
+  clockCandidates(p, a[0], ks);
+  clockCandidates(p, t.pos[0], js);
+  for (int32_t k : ks)
+    for (int32_t j : js)
+      copies.push_back(ClockCopy{k, j, clamp32(widen)});
+}
+
+bool Evaluator::propagate(EdgeFlow& f, size_t C)
+{
+  bool changed = false;
+  Bounds& src = *f.src;
+  const Bounds& dst = *f.dst;
+  for (size_t j = 0; j < C; ++j)
+    if (!f.resets[j])
+      changed |= raiseTo(src[j], dst[j].first, dst[j].second);
+  for (const ClockCopy& c : f.copies)
+  {
+    const Bound& d = dst[c.target];
+    int32_t up = d.first == no_bound ? no_bound
+      : clamp32(int64_t(d.first) + c.widen);
+    int32_t low = d.second == no_bound ? no_bound
+      : clamp32(int64_t(d.second) + c.widen);
+    changed |= raiseTo(src[c.source], up, low);
+  }
+  return changed;
+}
+
+void Evaluator::buildLocBoundTable()
+{
   // The flat view used before every extrapolation: a pair without any
   // bound raises nothing, so only the others are kept.
+  const size_t P = instances.size();
   locBoundTable.assign(P, std::vector<std::pair<uint32_t, uint32_t>>());
   locBounds.clear();
   for (size_t i = 0; i < P; ++i)

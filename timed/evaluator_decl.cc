@@ -345,117 +345,150 @@ void Evaluator::processSingleDecl(symbol_t symbol, expression_t init,
   Key key(symbol, process);
 
   if (type.is(REF) && !basic.is(CONSTANT))
+    declareReference(key, init);
+  else if (basic.is(CHANNEL))
+    declareChannel(key, storage);
+  else if (basic.is(CLOCK))
+    declareClock(key, storage);
+  else
   {
-    // A reference parameter: an alias of its argument.
-    if (init.empty())
-      throw ModelError("Reference parameter " + getVarName(process, symbol)
-                       + " has no argument");
-    VarData* arg = getVarData(process, init);
-    if (arg == nullptr)
-      throw ModelError("The argument " + init.toString() + " of "
-                       + getVarName(process, symbol) + " is not a variable");
-    VarData alias = *arg;
-    if (init.getKind() != IDENTIFIER)
-    {
-      EvalValue v = evalStatic(process, init);
-      alias.count = v.count;
-      if (basic.is(CLOCK) || basic.is(CHANNEL) || basic.is(PROCESS))
-        alias.offset = v.index;
-      else
-        alias.offset += v.index;
-    }
-    setVar(key, alias);
-    return;
-  }
-
-  if (basic.is(CHANNEL))
-  {
-    int32_t count = type.is(ARRAY) ? getElementCount(process, type) : 0;
-    setVar(key, VarData{2, storage, static_cast<int32_t>(channels.size()),
-                        count, int_min, int_max});
-    // The kind of an array of channels is that of its elements.
-    const bool urgent = basic.is(URGENT), bcast = basic.is(BROADCAST);
-    for (int32_t i = 0; i < (count > 0 ? count : 1); ++i)
-    {
-      channels.push_back(symbol);
-      urgentChannels.push_back(urgent);
-      broadcastChannels.push_back(bcast);
-    }
-    return;
-  }
-
-  if (basic.is(CLOCK))
-  {
-    if (symbol.getName() == "t(0)")
-      return;
-    std::string name = process >= 0 ? getVarName(process, symbol)
-                                    : symbol.getName();
-    int32_t first = clockCount();
-    if (type.is(ARRAY))
-    {
-      int32_t count = getElementCount(process, type);
-      setVar(key, VarData{0, storage, first, count, int_min, int_max});
-      for (int32_t e = 0; e < count; ++e)
-      {
-        clocks.setName(first + e, name + "[" + std::to_string(e) + "]");
-        clockSymbols.push_back(symbol);
-      }
-    }
+    if (basic.is(CONSTANT))
+      storage = 0;
+    if (type.is(ARRAY) || type.is(RECORD))
+      declareAggregate(key, init, storage);
     else
-    {
-      setVar(key, VarData{0, storage, first, 0, int_min, int_max});
-      clocks.setName(first, name);
-      clockSymbols.push_back(symbol);
-    }
-    return;
+      declareScalar(key, init, storage);
   }
+}
 
-  const SlotRange range = scalarRange(process, basic);
-  const int32_t lo = range.min, hi = range.max, def = defaultValue(range);
-  if (basic.is(CONSTANT))
-    storage = 0;
+void Evaluator::declareReference(const Key& key, const expression_t& init)
+{
+  // A reference parameter: an alias of its argument.
+  const symbol_t& symbol = key.first;
+  const int32_t process = key.second;
+  if (init.empty())
+    throw ModelError("Reference parameter " + getVarName(process, symbol)
+                     + " has no argument");
+  VarData* arg = getVarData(process, init);
+  if (arg == nullptr)
+    throw ModelError("The argument " + init.toString() + " of "
+                     + getVarName(process, symbol) + " is not a variable");
+  VarData alias = *arg;
+  if (init.getKind() != IDENTIFIER)
+  {
+    EvalValue v = evalStatic(process, init);
+    alias.count = v.count;
+    type_t basic = getBasicType(symbol.getType());
+    if (basic.is(CLOCK) || basic.is(CHANNEL) || basic.is(PROCESS))
+      alias.offset = v.index;
+    else
+      alias.offset += v.index;
+  }
+  setVar(key, alias);
+}
 
-  auto it = vars.find(key);
-  if (type.is(ARRAY) || type.is(RECORD))
+void Evaluator::declareChannel(const Key& key, int32_t storage)
+{
+  const symbol_t& symbol = key.first;
+  type_t type = symbol.getType();
+  type_t basic = getBasicType(type);
+  int32_t count = type.is(ARRAY) ? getElementCount(key.second, type) : 0;
+  setVar(key, VarData{2, storage, static_cast<int32_t>(channels.size()),
+                      count, int_min, int_max});
+  // The kind of an array of channels is that of its elements.
+  const bool urgent = basic.is(URGENT), bcast = basic.is(BROADCAST);
+  for (int32_t i = 0; i < (count > 0 ? count : 1); ++i)
+  {
+    channels.push_back(symbol);
+    urgentChannels.push_back(urgent);
+    broadcastChannels.push_back(bcast);
+  }
+}
+
+void Evaluator::declareClock(const Key& key, int32_t storage)
+{
+  const symbol_t& symbol = key.first;
+  const int32_t process = key.second;
+  type_t type = symbol.getType();
+  if (symbol.getName() == "t(0)")
+    return;
+  std::string name = process >= 0 ? getVarName(process, symbol)
+                                  : symbol.getName();
+  int32_t first = clockCount();
+  if (type.is(ARRAY))
   {
     int32_t count = getElementCount(process, type);
-    if (static_cast<int64_t>(storage == 2 ? initialValues.size() : values.size())
-        + count > max_elements)
-      throw ModelError("The variables of the model hold more than "
-                       + std::to_string(max_elements) + " values");
-    std::vector<SlotRange> ranges;
-    ranges.reserve(count);
-    appendRanges(process, type, ranges);
-    std::vector<int32_t> list;
-    list.reserve(count);
-    parseArrayValue(init, type, list, process, ranges);
-    if (storage == 2)
+    setVar(key, VarData{0, storage, first, count, int_min, int_max});
+    for (int32_t e = 0; e < count; ++e)
     {
-      if (it == vars.end())
-        setVar(key, VarData{3, 2, slotCount(), count, lo, hi});
-      initialValues.insert(initialValues.end(), list.begin(), list.end());
-      slotRanges.insert(slotRanges.end(), ranges.begin(), ranges.end());
+      clocks.setName(first + e, name + "[" + std::to_string(e) + "]");
+      clockSymbols.push_back(symbol);
     }
-    else if (it == vars.end())
-    {
-      setVar(key, VarData{3, storage, static_cast<int32_t>(values.size()),
-                          count, lo, hi});
-      values.insert(values.end(), list.begin(), list.end());
-      valueRanges.insert(valueRanges.end(), ranges.begin(), ranges.end());
-    }
-    else
-    {
-      for (size_t i = 0; i < list.size() && i < size_t(it->second.count); ++i)
-      {
-        checkRange(valueRanges[it->second.offset + i], process, symbol,
-                   list[i]);
-        values[it->second.offset + i] = list[i];
-      }
-    }
-    return;
   }
+  else
+  {
+    setVar(key, VarData{0, storage, first, 0, int_min, int_max});
+    clocks.setName(first, name);
+    clockSymbols.push_back(symbol);
+  }
+}
 
-  int32_t value = def;
+void Evaluator::declareAggregate(const Key& key, const expression_t& init,
+                                 int32_t storage)
+{
+  const symbol_t& symbol = key.first;
+  const int32_t process = key.second;
+  type_t type = symbol.getType();
+  const SlotRange range = scalarRange(process, getBasicType(type));
+  auto it = vars.find(key);
+  int32_t count = getElementCount(process, type);
+  if (static_cast<int64_t>(storage == 2 ? initialValues.size() : values.size())
+      + count > max_elements)
+    throw ModelError("The variables of the model hold more than "
+                     + std::to_string(max_elements) + " values");
+  std::vector<SlotRange> ranges;
+  ranges.reserve(count);
+  appendRanges(process, type, ranges);
+  std::vector<int32_t> list;
+  list.reserve(count);
+  parseArrayValue(init, type, list, process, ranges);
+  if (storage == 2)
+  {
+    if (it == vars.end())
+      setVar(key, VarData{3, 2, slotCount(), count, range.min, range.max});
+    initialValues.insert(initialValues.end(), list.begin(), list.end());
+    slotRanges.insert(slotRanges.end(), ranges.begin(), ranges.end());
+  }
+  else if (it == vars.end())
+  {
+    setVar(key, VarData{3, storage, static_cast<int32_t>(values.size()),
+                        count, range.min, range.max});
+    values.insert(values.end(), list.begin(), list.end());
+    valueRanges.insert(valueRanges.end(), ranges.begin(), ranges.end());
+  }
+  else
+  {
+    // Declared before: the values are set again, each checked against its
+    // range.
+    for (size_t i = 0; i < list.size() && i < size_t(it->second.count); ++i)
+    {
+      checkRange(valueRanges[it->second.offset + i], process, symbol,
+                 list[i]);
+      values[it->second.offset + i] = list[i];
+    }
+  }
+}
+
+void Evaluator::declareScalar(const Key& key, const expression_t& init,
+                              int32_t storage)
+{
+  const symbol_t& symbol = key.first;
+  const int32_t process = key.second;
+  const SlotRange range =
+    scalarRange(process, getBasicType(symbol.getType()));
+  const int32_t lo = range.min, hi = range.max;
+  auto it = vars.find(key);
+  int32_t value = defaultValue(range);
   if (!init.empty())
     value = evalStatic(process, init).get();
   if (storage == 2)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "omega/misc/invariant.hh"
 #include "timed/context_owner.hh"
@@ -25,14 +26,89 @@ namespace XYZ
     }
   }
 
+  // Spare successor lists.
+
+  template <class Context>
+  context_spares<Context>::~context_spares()
+  {
+    for (Context* c : spare_)
+      delete c;
+  }
+
+  template <class Context>
+  Context* context_spares<Context>::take(uint32_t clocks, uint32_t size,
+                                         omega::fixed_size_pool* pool)
+  {
+    Context* c;
+    if (spare_.empty())
+      c = new Context();
+    else
+      {
+        c = spare_.back();
+        spare_.pop_back();
+      }
+    c->clocks = clocks;
+    c->stateSize = size;
+    c->pool = pool;
+    return c;
+  }
+
+  template <class Context>
+  void context_spares<Context>::give(Context* c) noexcept
+  {
+    c->states.clear();
+    // The room was reserved at construction: push_back does not allocate.
+    if (spare_.size() < limit)
+      spare_.push_back(c);
+    else
+      delete c;
+  }
+
+  template class context_spares<rovozo::callback_context_product>;
+  template class context_spares<rovozo::callback_context>;
+
+  namespace
+  {
+    // A list taken from the spares while the generator fills it: when the
+    // generator throws, its states are released and the list goes back.
+    template <class Context>
+    class lent_list
+    {
+    public:
+      lent_list(context_spares<Context>& spares, uint32_t clocks,
+                uint32_t size, omega::fixed_size_pool* pool)
+        : spares_(spares), ctx_(spares.take(clocks, size, pool))
+      {
+      }
+      ~lent_list()
+      {
+        if (ctx_ == nullptr)
+          return;
+        for (auto& entry : ctx_->states)
+          listed_state(entry)->destroy();
+        spares_.give(ctx_);
+      }
+      lent_list(const lent_list&) = delete;
+      lent_list& operator=(const lent_list&) = delete;
+      Context* get() const { return ctx_; }
+      // The list now belongs to whoever holds it.
+      void release() { ctx_ = nullptr; }
+
+    private:
+      context_spares<Context>& spares_;
+      Context* ctx_;
+    };
+  }
+
   // Iterators.
 
   template <class Context>
   fast_timed_iterator<Context>::fast_timed_iterator(
-    Context* ctx, const omega::cube& condition,
-    const omega::markset& modelMarks, std::mt19937* shuffle, int seed)
-    : condition_(condition), ctx_(ctx), pos_(0), swarm_(shuffle != nullptr),
-      seed_(seed), modelMarks_(modelMarks)
+    Context* ctx, context_spares<Context>* spares, rovozo::ftgba_Gen& gen,
+    char* buffer, std::mt19937* shuffle, int seed)
+    : condition_(gen.current_condition(buffer)), ctx_(ctx), spares_(spares),
+      pos_(0), swarm_(shuffle != nullptr), seed_(seed),
+      modelMarks_(gen.acceptance_marksInModel(buffer))
   {
     if (shuffle)
       shuffle_list(ctx_->states, *shuffle);
@@ -43,7 +119,7 @@ namespace XYZ
   {
     for (auto& entry : ctx_->states)
       listed_state(entry)->destroy();
-    delete ctx_;
+    spares_->give(ctx_);
   }
 
   template <class Context>
@@ -56,9 +132,10 @@ namespace XYZ
   template class fast_timed_iterator<rovozo::callback_context>;
 
   fastta_prod_SuccIter::fastta_prod_SuccIter(
-    rovozo::callback_context_product* ctx, const omega::cube& condition,
-    const omega::markset& modelMarks, std::mt19937* shuffle, int seed)
-    : fast_timed_iterator(ctx, condition, modelMarks, shuffle, seed)
+    rovozo::callback_context_product* ctx,
+    context_spares<rovozo::callback_context_product>* spares,
+    rovozo::ftgba_Gen& gen, char* buffer, std::mt19937* shuffle, int seed)
+    : fast_timed_iterator(ctx, spares, gen, buffer, shuffle, seed)
   {
   }
 
@@ -70,9 +147,10 @@ namespace XYZ
   }
 
   ftgba_nta_SuccIter::ftgba_nta_SuccIter(
-    rovozo::callback_context* ctx, const omega::cube& condition,
-    const omega::markset& modelMarks, std::mt19937* shuffle, int seed)
-    : fast_timed_iterator(ctx, condition, modelMarks, shuffle, seed)
+    rovozo::callback_context* ctx,
+    context_spares<rovozo::callback_context>* spares, rovozo::ftgba_Gen& gen,
+    char* buffer, std::mt19937* shuffle, int seed)
+    : fast_timed_iterator(ctx, spares, gen, buffer, shuffle, seed)
   {
   }
 
@@ -113,8 +191,10 @@ namespace XYZ
 
   char* fast_timed_base::buffer_of(const omega::fasttgba_state* s)
   {
-    const ftgba_State* t = dynamic_cast<const ftgba_State*>(s);
-    OMEGA_ASSERT(t);
+    // ftgba_State is final: one comparison of types does what a
+    // dynamic_cast would search the class graph for.
+    OMEGA_ASSERT(s && typeid(*s) == typeid(ftgba_State));
+    const ftgba_State* t = static_cast<const ftgba_State*>(s);
     return const_cast<char*>(t->buffer());
   }
 
@@ -195,11 +275,13 @@ namespace XYZ
     char* buf = buffer_of(s);
     // An error state ends the run here, before anything is evaluated on
     // it (the generator ends it with the state's code).
-    rovozo::callback_context_product* ctx = build_cc(buf);
-    omega::cube condition = gen_.current_condition(buf);
-    omega::markset marks = gen_.acceptance_marksInModel(buf);
-    return new fastta_prod_SuccIter(ctx, condition, marks, shuffler(swarm),
-                                    seed);
+    lent_list<rovozo::callback_context_product> list(spares_, clocks_,
+                                                     stateSize_, &pool_);
+    gen_.get_successors_product(buf, list.get());
+    auto* it = new fastta_prod_SuccIter(list.get(), &spares_, gen_, buf,
+                                        shuffler(swarm), seed);
+    list.release();
+    return it;
   }
 
   omega::fasttgba_succ_iterator*
@@ -232,12 +314,13 @@ namespace XYZ
                        int seed) const
   {
     char* buf = buffer_of(s);
-    context_owner<rovozo::callback_context> ctx(clocks_, stateSize_, &pool_);
-    gen_.get_successors(buf, ctx.get());
-    omega::cube condition = gen_.current_condition(buf);
-    omega::markset marks = gen_.acceptance_marksInModel(buf);
-    return new ftgba_nta_SuccIter(ctx.release(), condition, marks,
-                                  shuffler(swarm), seed);
+    lent_list<rovozo::callback_context> list(spares_, clocks_, stateSize_,
+                                             &pool_);
+    gen_.get_successors(buf, list.get());
+    auto* it = new ftgba_nta_SuccIter(list.get(), &spares_, gen_, buf,
+                                      shuffler(swarm), seed);
+    list.release();
+    return it;
   }
 
   omega::fasttgba_succ_iterator*

@@ -20,6 +20,7 @@
 #include <iosfwd>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "omega/fasttgba/fasttgba.hh"
 #include "omega/misc/fixpool.hh"
@@ -28,6 +29,32 @@
 
 namespace XYZ
 {
+  // Successor lists whose iterators are gone, kept with the capacity of
+  // their vectors for the next iterators of the same automaton: listing the
+  // successors of a state then allocates nothing but the states.  A depth-
+  // first search deletes the iterator of a state before it lists the next
+  // state, so a few spares are enough; beyond `limit` lists are freed.
+  template <class Context>
+  class context_spares
+  {
+  public:
+    context_spares() { spare_.reserve(limit); }
+    ~context_spares();
+    context_spares(const context_spares&) = delete;
+    context_spares& operator=(const context_spares&) = delete;
+
+    // An empty list for states of `size` bytes with `clocks` clocks from
+    // `pool`; the caller owns it until it gives it back.
+    Context* take(uint32_t clocks, uint32_t size,
+                  omega::fixed_size_pool* pool);
+    // Takes back a list whose states are released.
+    void give(Context* c) noexcept;
+
+  private:
+    enum : size_t { limit = 16 };
+    std::vector<Context*> spare_;
+  };
+
   // What both iterators share: the successor list, the source's condition
   // and model marks, the position and the shuffling.
   template <class Context>
@@ -46,13 +73,17 @@ namespace XYZ
     std::string format_transition() const { return "from "; }
 
   protected:
-    // With `shuffle` the list is shuffled at once with draws from it.
-    fast_timed_iterator(Context* ctx, const omega::cube& condition,
-                        const omega::markset& modelMarks,
+    // The iterator over the successors of the state `buffer`, listed in
+    // `ctx`, which it takes over and gives back to `spares` at the end; its
+    // condition and model marks are read from the generator.  With
+    // `shuffle` the list is shuffled at once with draws from it.
+    fast_timed_iterator(Context* ctx, context_spares<Context>* spares,
+                        rovozo::ftgba_Gen& gen, char* buffer,
                         std::mt19937* shuffle, int seed);
 
     omega::cube condition_;
     Context* ctx_;
+    context_spares<Context>* spares_;
     size_t pos_;
     bool swarm_;
     int seed_;
@@ -63,10 +94,10 @@ namespace XYZ
     : public fast_timed_iterator<rovozo::callback_context_product>
   {
   public:
-    fastta_prod_SuccIter(rovozo::callback_context_product* ctx,
-                         const omega::cube& condition,
-                         const omega::markset& modelMarks,
-                         std::mt19937* shuffle, int seed);
+    fastta_prod_SuccIter(
+      rovozo::callback_context_product* ctx,
+      context_spares<rovozo::callback_context_product>* spares,
+      rovozo::ftgba_Gen& gen, char* buffer, std::mt19937* shuffle, int seed);
     // The source's model marks and the marks of the property transition.
     omega::markset current_acceptance_marks() const override;
   };
@@ -76,8 +107,8 @@ namespace XYZ
   {
   public:
     ftgba_nta_SuccIter(rovozo::callback_context* ctx,
-                       const omega::cube& condition,
-                       const omega::markset& modelMarks,
+                       context_spares<rovozo::callback_context>* spares,
+                       rovozo::ftgba_Gen& gen, char* buffer,
                        std::mt19937* shuffle, int seed);
     // The source's model marks.
     omega::markset current_acceptance_marks() const override;
@@ -144,6 +175,8 @@ namespace XYZ
   private:
     omega::fasttgba_succ_iterator*
     make_iter(const omega::fasttgba_state* s, bool swarm, int seed) const;
+
+    mutable context_spares<rovozo::callback_context_product> spares_;
   };
 
   class ftgba_nta : public fast_timed_base
@@ -162,6 +195,8 @@ namespace XYZ
   private:
     omega::fasttgba_succ_iterator*
     make_iter(const omega::fasttgba_state* s, bool swarm, int seed) const;
+
+    mutable context_spares<rovozo::callback_context> spares_;
   };
 }
 

@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
   catch (const std::invalid_argument&)
     {
+      // Malformed compressed data is refused: the expected outcome for
+      // most inputs, and all this target checks is that it is refused
+      // cleanly.
     }
   omega::int_array_array_decompress2(ints.data(), ints.size(), out.data(),
                                      count);

@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
     catch (const std::invalid_argument&)
       {
+        // A check that does not handle the automaton's acceptance
+        // conditions refuses it: a clean refusal, nothing more to run.
         return 0;
       }
     std::unique_ptr<omega::emptiness_check_result> res(ec->check());

@@ -96,9 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   catch (NTA::NotSupportedException&)
   {
+    // A construct the reader refuses: a clean rejection of the input.
   }
   catch (NTA::TypeException&)
   {
+    // A type error reported by exception: also a clean rejection.
   }
   return 0;
 }

@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     catch (const std::runtime_error&)
     {
+      // Malformed documents are refused by exception: a clean rejection,
+      // which is all this target asks of arbitrary input.
     }
   }
   return 0;

@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   catch (const std::exception&)
   {
+    // Declarations the evaluator refuses (a model error): nothing to
+    // evaluate.
     return 0;
   }
   rovozo::layout_t layout;
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   catch (const std::exception&)
   {
+    // Too many processes or values for the state layout: refused cleanly.
     return 0;
   }
   std::vector<char> state(layout.stateSize, 0), start;
@@ -72,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
       catch (const std::exception&)
       {
+        // An evaluation error (out of range, division by zero, ...) on
+        // this edge is an expected outcome; the next edge starts afresh.
       }
     }
   }

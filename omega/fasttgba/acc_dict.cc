@@ -1,3 +1,4 @@
+// The dictionary that numbers the acceptance marks of fast automata.
 #include "omega/fasttgba/acc_dict.hh"
 
 #include "omega/misc/invariant.hh"

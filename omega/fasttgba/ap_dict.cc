@@ -1,3 +1,4 @@
+// The dictionary that numbers the property's atoms for fast automata.
 #include "omega/fasttgba/ap_dict.hh"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// Conjunctions of proposition literals, as bit sets.
 #include "omega/fasttgba/cube.hh"
 
 #include "omega/ltlvisit/tostring.hh"

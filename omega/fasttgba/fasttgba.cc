@@ -1,3 +1,4 @@
+// Fast automata, whose transitions carry bit sets instead of BDDs.
 #include "omega/fasttgba/fasttgba.hh"
 
 namespace omega

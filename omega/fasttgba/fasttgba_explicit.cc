@@ -1,3 +1,4 @@
+// The fast explicit automaton: numbered states and their transitions.
 #include "omega/fasttgba/fasttgba_explicit.hh"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The synchronous product of two fast automata, itself a fast automaton.
 #include "omega/fasttgba/fasttgba_product.hh"
 
 #include <cstdint>

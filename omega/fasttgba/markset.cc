@@ -1,3 +1,4 @@
+// Sets of acceptance marks over a mark dictionary.
 #include "omega/fasttgba/markset.hh"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// The writer of a fast automaton as a Graphviz graph.
 #include "omega/fasttgbaalgos/dotty_dfs.hh"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// Depth-first visits of a fast automaton, through a subclass's hooks.
 #include "omega/fasttgbaalgos/generic_dfs.hh"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The writer of the reachable part of a fast automaton in LBTT's text format.
 #include "omega/fasttgbaalgos/lbtt_dfs.hh"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// A plain listing of the reachable states and transitions of a fast automaton.
 #include "omega/fasttgbaalgos/reach_dfs.hh"
 
 #include <iostream>

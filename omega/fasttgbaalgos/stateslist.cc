@@ -1,3 +1,4 @@
+// The reachable states of a fast explicit automaton, in processing order.
 #include "omega/fasttgbaalgos/stateslist.hh"
 
 namespace omega

@@ -1,3 +1,4 @@
+// Counts of the reachable states and transitions of a fast automaton.
 #include "omega/fasttgbaalgos/stats_dfs.hh"
 
 namespace omega

@@ -1,3 +1,4 @@
+// The conversion of the property automaton into a fast automaton.
 #include "omega/fasttgbaalgos/tgba2fasttgba.hh"
 
 #include <vector>

@@ -21,19 +21,14 @@ namespace omega
   {
   public:
     fair_kripke_succ_iterator(const bdd& cond, const bdd& acc_cond)
-      : cond_(cond), acc_cond_(acc_cond)
+      : cond_(cond),
+        acc_cond_(acc_cond)
     {
     }
 
-    bdd current_condition() const override
-    {
-      return cond_;
-    }
+    bdd current_condition() const override { return cond_; }
 
-    bdd current_acceptance_conditions() const override
-    {
-      return acc_cond_;
-    }
+    bdd current_acceptance_conditions() const override { return acc_cond_; }
 
   protected:
     bdd cond_;
@@ -71,15 +66,9 @@ namespace omega
     {
     }
 
-    bdd current_condition() const override
-    {
-      return cond_;
-    }
+    bdd current_condition() const override { return cond_; }
 
-    bdd current_acceptance_conditions() const override
-    {
-      return bddfalse;
-    }
+    bdd current_acceptance_conditions() const override { return bddfalse; }
 
   protected:
     bdd cond_;
@@ -94,15 +83,9 @@ namespace omega
       return bddtrue;
     }
 
-    bdd all_acceptance_conditions() const override
-    {
-      return bddfalse;
-    }
+    bdd all_acceptance_conditions() const override { return bddfalse; }
 
-    bdd neg_acceptance_conditions() const override
-    {
-      return bddtrue;
-    }
+    bdd neg_acceptance_conditions() const override { return bddtrue; }
   };
 }
 

@@ -1,3 +1,4 @@
+// Explicit Kripke structures: named states and their labelled transitions.
 #include "omega/kripke/kripkeexplicit.hh"
 
 #include <cstdint>
@@ -14,9 +15,7 @@ namespace omega
   {
   }
 
-  state_kripke::~state_kripke()
-  {
-  }
+  state_kripke::~state_kripke() {}
 
   int state_kripke::compare(const state* other) const
   {
@@ -37,9 +36,7 @@ namespace omega
     return const_cast<state_kripke*>(this);
   }
 
-  void state_kripke::destroy() const
-  {
-  }
+  void state_kripke::destroy() const {}
 
   void state_kripke::add_conditions(bdd f)
   {
@@ -54,7 +51,9 @@ namespace omega
 
   kripke_explicit_succ_iterator::kripke_explicit_succ_iterator(
     const state_kripke* s, const bdd& cond)
-    : kripke_succ_iterator(cond), s_(s), it_(s->get_succ().end())
+    : kripke_succ_iterator(cond),
+      s_(s),
+      it_(s->get_succ().end())
   {
   }
 
@@ -80,12 +79,14 @@ namespace omega
   }
 
   kripke_explicit::kripke_explicit(bdd_dict* dict)
-    : dict_(dict), init_(nullptr)
+    : dict_(dict),
+      init_(nullptr)
   {
   }
 
   kripke_explicit::kripke_explicit(bdd_dict* dict, state_kripke* init)
-    : dict_(dict), init_(init)
+    : dict_(dict),
+      init_(init)
   {
   }
 
@@ -97,7 +98,7 @@ namespace omega
     dict_->unregister_all_my_variables(this);
     // A state entered under several names is deleted once, under the name
     // it was last entered with.
-    for (auto& p : ns_nodes_)
+    for (auto& p: ns_nodes_)
       {
         auto it = sn_nodes_.find(p.second);
         if (it != sn_nodes_.end() && it->second == p.first)
@@ -151,8 +152,7 @@ namespace omega
     return state_condition(it->second);
   }
 
-  void kripke_explicit::add_state(const std::string& name,
-                                  state_kripke* state)
+  void kripke_explicit::add_state(const std::string& name, state_kripke* state)
   {
     OMEGA_ASSERT(state);
     if (ns_nodes_.find(name) != ns_nodes_.end())

@@ -36,20 +36,14 @@ namespace omega
     void destroy() const override;
 
     // The propositions that hold in this state.
-    bdd as_bdd() const
-    {
-      return cond_;
-    }
+    bdd as_bdd() const { return cond_; }
 
     // Narrows the condition by `f`.
     void add_conditions(bdd f);
     // Appends `to_add` to the successors (duplicates are kept).
     void add_succ(state_kripke* to_add);
 
-    const std::list<state_kripke*>& get_succ() const
-    {
-      return succ_;
-    }
+    const std::list<state_kripke*>& get_succ() const { return succ_; }
 
   protected:
     ~state_kripke() override;

@@ -1,3 +1,4 @@
+// The text forms of the reachable part of a Kripke structure.
 #include "omega/kripke/kripkeprint.hh"
 
 #include <ostream>
@@ -43,12 +44,12 @@ namespace omega
     {
     public:
       kripke_printer(const kripke* k, std::ostream& os)
-        : tgba_reachable_iterator_breadth_first(k), os_(os)
+        : tgba_reachable_iterator_breadth_first(k),
+          os_(os)
       {
       }
 
-      void process_state(const state* s, int, tgba_succ_iterator* si)
-        override
+      void process_state(const state* s, int, tgba_succ_iterator* si) override
       {
         const kripke* k = as_kripke(automata_);
         os_ << '"';
@@ -75,18 +76,15 @@ namespace omega
     {
     public:
       kripke_printer_renumbered(const kripke* k, std::ostream& os)
-        : tgba_reachable_iterator_breadth_first(k), os_(os),
+        : tgba_reachable_iterator_breadth_first(k),
+          os_(os),
           notfirst_(false)
       {
       }
 
-      void end() override
-      {
-        flush_line();
-      }
+      void end() override { flush_line(); }
 
-      void process_state(const state* s, int n, tgba_succ_iterator*)
-        override
+      void process_state(const state* s, int n, tgba_succ_iterator*) override
       {
         if (notfirst_)
           flush_line();

@@ -1,3 +1,4 @@
+// Clock-constraint atoms over property clocks and their unique table.
 #include "omega/ltlast/atomic_clock_constraint.hh"
 
 #include <cassert>
@@ -13,25 +14,22 @@ namespace omega
   {
     namespace detail
     {
-      std::string
-      clock_label(int clock)
+      std::string clock_label(int clock)
       {
         assert(clock >= 0 && clock < tbinop::numOfClocks());
         return tbinop::clock_names[clock]
-          + std::to_string(tbinop::clock_local[clock]);
+               + std::to_string(tbinop::clock_local[clock]);
       }
     }
 
     namespace
     {
-      std::string
-      table_key(int clock, const std::string& comparison, int bound)
+      std::string table_key(int clock, const std::string& comparison, int bound)
       {
         return std::to_string(clock) + comparison + std::to_string(bound);
       }
 
-      const char*
-      negated(const std::string& comparison)
+      const char* negated(const std::string& comparison)
       {
         if (comparison == ">=")
           return "<";
@@ -48,9 +46,11 @@ namespace omega
     atomic_clock_constraint::map atomic_clock_constraint::instances;
 
     atomic_clock_constraint::atomic_clock_constraint(
-        int clock, const std::string& comparison, int bound)
-      : clock_(clock), label_(detail::clock_label(clock)),
-        comparison_(comparison), bound_(bound),
+      int clock, const std::string& comparison, int bound)
+      : clock_(clock),
+        label_(detail::clock_label(clock)),
+        comparison_(comparison),
+        bound_(bound),
         cc_(label_ + comparison + std::to_string(bound)),
         negcc_(label_ + negated(comparison) + std::to_string(bound))
     {
@@ -58,8 +58,7 @@ namespace omega
 
     atomic_clock_constraint::~atomic_clock_constraint()
     {
-      map::iterator i =
-        instances.find(table_key(clock_, comparison_, bound_));
+      map::iterator i = instances.find(table_key(clock_, comparison_, bound_));
       assert(i != instances.end());
       instances.erase(i);
     }
@@ -74,26 +73,22 @@ namespace omega
         [] {});
     }
 
-    void
-    atomic_clock_constraint::accept(visitor& v)
+    void atomic_clock_constraint::accept(visitor& v)
     {
       v.visit(this);
     }
 
-    void
-    atomic_clock_constraint::accept(const_visitor& v) const
+    void atomic_clock_constraint::accept(const_visitor& v) const
     {
       v.visit(this);
     }
 
-    int
-    atomic_clock_constraint::clock() const
+    int atomic_clock_constraint::clock() const
     {
       return clock_;
     }
 
-    int
-    atomic_clock_constraint::op() const
+    int atomic_clock_constraint::op() const
     {
       if (comparison_ == ">=")
         return 0;
@@ -106,43 +101,37 @@ namespace omega
       return 4;
     }
 
-    int
-    atomic_clock_constraint::clockvalue() const
+    int atomic_clock_constraint::clockvalue() const
     {
       return bound_;
     }
 
-    const std::string&
-    atomic_clock_constraint::str_for_cc() const
+    const std::string& atomic_clock_constraint::str_for_cc() const
     {
       return cc_;
     }
 
-    const std::string&
-    atomic_clock_constraint::str_for_negcc() const
+    const std::string& atomic_clock_constraint::str_for_negcc() const
     {
       return negcc_;
     }
 
-    std::string
-    atomic_clock_constraint::dump() const
+    std::string atomic_clock_constraint::dump() const
     {
       return "CC(" + cc_ + ")";
     }
 
-    unsigned
-    atomic_clock_constraint::instance_count()
+    unsigned atomic_clock_constraint::instance_count()
     {
       return instances.size();
     }
 
-    std::ostream&
-    atomic_clock_constraint::dump_instances(std::ostream& os)
+    std::ostream& atomic_clock_constraint::dump_instances(std::ostream& os)
     {
-      for (const auto& e : instances)
+      for (const auto& e: instances)
         os << static_cast<const void*>(e.second) << " = "
-           << e.second->ref_count_() << " * atomic_clock_constraint("
-           << e.first << ")" << std::endl;
+           << e.second->ref_count_() << " * atomic_clock_constraint(" << e.first
+           << ")" << std::endl;
       return os;
     }
   }

@@ -20,9 +20,8 @@ namespace omega
     public:
       /// The atom `clock comparison bound`, with one reference for the
       /// caller.  `clock` must be a numbered clock.
-      static atomic_clock_constraint* instance(int clock,
-                                               const std::string& comparison,
-                                               int bound);
+      static atomic_clock_constraint*
+      instance(int clock, const std::string& comparison, int bound);
 
       void accept(visitor& v) override;
       void accept(const_visitor& v) const override;

@@ -1,3 +1,4 @@
+// Binary operators and their unique table.
 #include "omega/ltlast/binop.hh"
 
 #include <cassert>
@@ -13,7 +14,9 @@ namespace omega
     binop::map binop::instances;
 
     binop::binop(type op, formula* first, formula* second)
-      : op_(op), first_(first), second_(second)
+      : op_(op),
+        first_(first),
+        second_(second)
     {
     }
 
@@ -26,8 +29,7 @@ namespace omega
       second_->destroy();
     }
 
-    binop*
-    binop::instance(type op, formula* first, formula* second)
+    binop* binop::instance(type op, formula* first, formula* second)
     {
       // Xor and Equiv are symmetric: one node for both operand orders.
       if ((op == Xor || op == Equiv)
@@ -37,53 +39,48 @@ namespace omega
       return detail::unique_node(
         instances, pair(op, pairf(first, second)),
         [&] { return new binop(op, first, second); },
-        [&] { first->destroy(); second->destroy(); });
+        [&] {
+          first->destroy();
+          second->destroy();
+        });
     }
 
-    void
-    binop::accept(visitor& v)
+    void binop::accept(visitor& v)
     {
       v.visit(this);
     }
 
-    void
-    binop::accept(const_visitor& v) const
+    void binop::accept(const_visitor& v) const
     {
       v.visit(this);
     }
 
-    const formula*
-    binop::first() const
+    const formula* binop::first() const
     {
       return first_;
     }
 
-    formula*
-    binop::first()
+    formula* binop::first()
     {
       return first_;
     }
 
-    const formula*
-    binop::second() const
+    const formula* binop::second() const
     {
       return second_;
     }
 
-    formula*
-    binop::second()
+    formula* binop::second()
     {
       return second_;
     }
 
-    binop::type
-    binop::op() const
+    binop::type binop::op() const
     {
       return op_;
     }
 
-    const char*
-    binop::op_name() const
+    const char* binop::op_name() const
     {
       switch (op_)
         {
@@ -106,21 +103,18 @@ namespace omega
       return "?";
     }
 
-    std::string
-    binop::dump() const
+    std::string binop::dump() const
     {
       return std::string("binop(") + op_name() + ", " + first_->dump() + ", "
-        + second_->dump() + ")";
+             + second_->dump() + ")";
     }
 
-    unsigned
-    binop::instance_count()
+    unsigned binop::instance_count()
     {
       return instances.size();
     }
 
-    std::ostream&
-    binop::dump_instances(std::ostream& os)
+    std::ostream& binop::dump_instances(std::ostream& os)
     {
       return detail::dump_table(os, instances);
     }

@@ -17,7 +17,16 @@ namespace omega
     class binop : public ref_formula
     {
     public:
-      enum type { Xor = 0, Implies = 1, Equiv = 2, U = 3, R = 4, W = 5, M = 6 };
+      enum type
+      {
+        Xor = 0,
+        Implies = 1,
+        Equiv = 2,
+        U = 3,
+        R = 4,
+        W = 5,
+        M = 6
+      };
 
       /// The node `first op second`; takes over both references.  The
       /// operands of the symmetric Xor and Equiv are put in a fixed order.

@@ -1,3 +1,4 @@
+// Clock-reset atoms over property clocks and their unique table.
 #include "omega/ltlast/clock_reset.hh"
 
 #include <cassert>
@@ -14,7 +15,8 @@ namespace omega
     clock_reset::map clock_reset::instances;
 
     clock_reset::clock_reset(int clock)
-      : clock_(clock), label_(detail::clock_label(clock))
+      : clock_(clock),
+        label_(detail::clock_label(clock))
     {
     }
 
@@ -25,53 +27,45 @@ namespace omega
       instances.erase(i);
     }
 
-    clock_reset*
-    clock_reset::instance(int clock)
+    clock_reset* clock_reset::instance(int clock)
     {
       return detail::unique_node(
         instances, clock, [&] { return new clock_reset(clock); }, [] {});
     }
 
-    void
-    clock_reset::accept(visitor& v)
+    void clock_reset::accept(visitor& v)
     {
       v.visit(this);
     }
 
-    void
-    clock_reset::accept(const_visitor& v) const
+    void clock_reset::accept(const_visitor& v) const
     {
       v.visit(this);
     }
 
-    int
-    clock_reset::num() const
+    int clock_reset::num() const
     {
       return clock_;
     }
 
-    std::string
-    clock_reset::name() const
+    std::string clock_reset::name() const
     {
       return label_;
     }
 
-    std::string
-    clock_reset::dump() const
+    std::string clock_reset::dump() const
     {
       return "Reset(" + label_ + ")";
     }
 
-    unsigned
-    clock_reset::instance_count()
+    unsigned clock_reset::instance_count()
     {
       return instances.size();
     }
 
-    std::ostream&
-    clock_reset::dump_instances(std::ostream& os)
+    std::ostream& clock_reset::dump_instances(std::ostream& os)
     {
-      for (const auto& e : instances)
+      for (const auto& e: instances)
         os << static_cast<const void*>(e.second) << " = "
            << e.second->ref_count_() << " * reset(" << e.first << ")"
            << std::endl;

@@ -1,3 +1,4 @@
+// The constants true and false.
 #include "omega/ltlast/constant.hh"
 
 #include <cassert>
@@ -13,30 +14,24 @@ namespace omega
     {
     }
 
-    constant::~constant()
-    {
-    }
+    constant::~constant() {}
 
-    void
-    constant::accept(visitor& v)
+    void constant::accept(visitor& v)
     {
       v.visit(this);
     }
 
-    void
-    constant::accept(const_visitor& v) const
+    void constant::accept(const_visitor& v) const
     {
       v.visit(this);
     }
 
-    constant::type
-    constant::val() const
+    constant::type constant::val() const
     {
       return val_;
     }
 
-    const char*
-    constant::val_name() const
+    const char* constant::val_name() const
     {
       switch (val_)
         {
@@ -49,23 +44,20 @@ namespace omega
       return "?";
     }
 
-    std::string
-    constant::dump() const
+    std::string constant::dump() const
     {
       return std::string("constant(") + val_name() + ")";
     }
 
     // Made at the first request (thread-safe initialisation of a local
     // static) and never deleted.
-    constant*
-    constant::true_instance()
+    constant* constant::true_instance()
     {
       static constant* t = new constant(True);
       return t;
     }
 
-    constant*
-    constant::false_instance()
+    constant* constant::false_instance()
     {
       static constant* f = new constant(False);
       return f;

@@ -13,7 +13,11 @@ namespace omega
     class constant : public formula
     {
     public:
-      enum type { False = 0, True = 1 };
+      enum type
+      {
+        False = 0,
+        True = 1
+      };
 
       void accept(visitor& v) override;
       void accept(const_visitor& v) const override;

@@ -1,3 +1,5 @@
+// The root of every temporal formula node: references, ordering and hashing of
+// formulas.
 #include "omega/ltlast/formula.hh"
 
 #include <cassert>
@@ -17,8 +19,7 @@ namespace omega
       // keeps the stack flat however deep the tree is.
       bool releasing = false;
 
-      std::vector<const formula*>&
-      pending()
+      std::vector<const formula*>& pending()
       {
         static std::vector<const formula*>* p = new std::vector<const formula*>;
         return *p;
@@ -30,30 +31,22 @@ namespace omega
     {
     }
 
-    formula::~formula()
-    {
-    }
+    formula::~formula() {}
 
-    void
-    formula::ref_() const
-    {
-    }
+    void formula::ref_() const {}
 
-    bool
-    formula::unref_() const
+    bool formula::unref_() const
     {
       return false;
     }
 
-    formula*
-    formula::clone() const
+    formula* formula::clone() const
     {
       ref_();
       return const_cast<formula*>(this);
     }
 
-    void
-    formula::destroy() const
+    void formula::destroy() const
     {
       if (!unref_())
         return;
@@ -74,9 +67,8 @@ namespace omega
       releasing = false;
     }
 
-    bool
-    formula_ptr_less_than::operator()(const formula* left,
-                                      const formula* right) const
+    bool formula_ptr_less_than::operator()(const formula* left,
+                                           const formula* right) const
     {
       assert(left);
       assert(right);
@@ -89,8 +81,7 @@ namespace omega
       return left->dump() < right->dump();
     }
 
-    std::size_t
-    formula_ptr_hash::operator()(const formula* that) const
+    std::size_t formula_ptr_hash::operator()(const formula* that) const
     {
       assert(that);
       return that->hash();

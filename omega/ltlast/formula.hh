@@ -42,11 +42,7 @@ namespace omega
       void destroy() const;
 
       /// The creation serial number.
-      std::size_t
-      hash() const
-      {
-        return serial_;
-      }
+      std::size_t hash() const { return serial_; }
 
       /// The number of nodes ever made in the process (the serial of the
       /// newest one).  Serials are never reused.

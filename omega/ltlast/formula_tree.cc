@@ -1,3 +1,4 @@
+// Formula templates, the labels of the automata of automaton operators.
 #include "omega/ltlast/formula_tree.hh"
 
 #include <algorithm>
@@ -12,8 +13,7 @@ namespace omega
   {
     namespace formula_tree
     {
-      unsigned
-      arity(const node_ptr np)
+      unsigned arity(const node_ptr np)
       {
         if (node_atomic* n = dynamic_cast<node_atomic*>(np.get()))
           return n->i + 1 < 0 ? 0 : n->i + 1;
@@ -26,7 +26,7 @@ namespace omega
         if (node_nfa* n = dynamic_cast<node_nfa*>(np.get()))
           {
             unsigned res = 0;
-            for (const node_ptr& c : n->children)
+            for (const node_ptr& c: n->children)
               res = std::max(res, arity(c));
             return res;
           }
@@ -55,8 +55,7 @@ namespace omega
         }
       }
 
-      formula*
-      instanciate(const node_ptr np, const std::vector<formula*>& v)
+      formula* instanciate(const node_ptr np, const std::vector<formula*>& v)
       {
         if (node_atomic* n = dynamic_cast<node_atomic*>(np.get()))
           {
@@ -83,12 +82,12 @@ namespace omega
             automatop::vec* va = new automatop::vec;
             try
               {
-                for (const node_ptr& c : n->children)
+                for (const node_ptr& c: n->children)
                   va->push_back(instanciate(c, v));
               }
             catch (...)
               {
-                for (formula* f : *va)
+                for (formula* f: *va)
                   f->destroy();
                 delete va;
                 throw;

@@ -24,7 +24,11 @@ namespace omega
       typedef boost::shared_ptr<node> node_ptr;
 
       /// Leaf values that stand for the constants.
-      enum { True = -1, False = -2 };
+      enum
+      {
+        True = -1,
+        False = -2
+      };
 
       /// The operand at position `i`, or a constant (True, False).
       struct node_atomic : node

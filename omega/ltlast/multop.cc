@@ -1,3 +1,4 @@
+// N-ary conjunction and disjunction and their unique table.
 #include "omega/ltlast/multop.hh"
 
 #include <algorithm>
@@ -11,8 +12,7 @@ namespace omega
 {
   namespace ltl
   {
-    bool
-    multop::paircmp::operator()(const pair& p1, const pair& p2) const
+    bool multop::paircmp::operator()(const pair& p1, const pair& p2) const
     {
       if (p1.first != p2.first)
         return p1.first < p2.first;
@@ -22,7 +22,8 @@ namespace omega
     multop::map multop::instances;
 
     multop::multop(type op, vec* v)
-      : op_(op), children_(v)
+      : op_(op),
+        children_(v)
     {
     }
 
@@ -31,13 +32,12 @@ namespace omega
       map::iterator i = instances.find(pair(op_, children_));
       assert(i != instances.end());
       instances.erase(i);
-      for (formula* c : *children_)
+      for (formula* c: *children_)
         c->destroy();
       delete children_;
     }
 
-    formula*
-    multop::instance(type op, formula* first, formula* second)
+    formula* multop::instance(type op, formula* first, formula* second)
     {
       vec* v = new vec;
       v->push_back(first);
@@ -45,20 +45,19 @@ namespace omega
       return instance(op, v);
     }
 
-    formula*
-    multop::instance(type op, vec* v)
+    formula* multop::instance(type op, vec* v)
     {
       // Flatten operands of the same operator.  Their own operands are
       // never of that operator, so one level is enough.
       vec kept;
       vec inlined;
       kept.reserve(v->size());
-      for (formula* f : *v)
+      for (formula* f: *v)
         {
           multop* p = dynamic_cast<multop*>(f);
           if (p && p->op() == op)
             {
-              for (formula* c : *p->children_)
+              for (formula* c: *p->children_)
                 inlined.push_back(c->clone());
               p->destroy();
             }
@@ -105,7 +104,7 @@ namespace omega
       map::iterator it = instances.find(p);
       if (it != instances.end())
         {
-          for (formula* c : *v)
+          for (formula* c: *v)
             c->destroy();
           delete v;
           it->second->clone();
@@ -117,44 +116,37 @@ namespace omega
       return m;
     }
 
-    void
-    multop::accept(visitor& v)
+    void multop::accept(visitor& v)
     {
       v.visit(this);
     }
 
-    void
-    multop::accept(const_visitor& v) const
+    void multop::accept(const_visitor& v) const
     {
       v.visit(this);
     }
 
-    unsigned
-    multop::size() const
+    unsigned multop::size() const
     {
       return children_->size();
     }
 
-    const formula*
-    multop::nth(unsigned n) const
+    const formula* multop::nth(unsigned n) const
     {
       return (*children_)[n];
     }
 
-    formula*
-    multop::nth(unsigned n)
+    formula* multop::nth(unsigned n)
     {
       return (*children_)[n];
     }
 
-    multop::type
-    multop::op() const
+    multop::type multop::op() const
     {
       return op_;
     }
 
-    const char*
-    multop::op_name() const
+    const char* multop::op_name() const
     {
       switch (op_)
         {
@@ -167,23 +159,20 @@ namespace omega
       return "?";
     }
 
-    std::string
-    multop::dump() const
+    std::string multop::dump() const
     {
       std::string r = std::string("multop(") + op_name();
-      for (const formula* c : *children_)
+      for (const formula* c: *children_)
         r += ", " + c->dump();
       return r + ")";
     }
 
-    unsigned
-    multop::instance_count()
+    unsigned multop::instance_count()
     {
       return instances.size();
     }
 
-    std::ostream&
-    multop::dump_instances(std::ostream& os)
+    std::ostream& multop::dump_instances(std::ostream& os)
     {
       return detail::dump_table(os, instances);
     }

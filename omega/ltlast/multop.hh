@@ -18,7 +18,11 @@ namespace omega
     class multop : public ref_formula
     {
     public:
-      enum type { Or = 0, And = 1 };
+      enum type
+      {
+        Or = 0,
+        And = 1
+      };
 
       typedef std::vector<formula*> vec;
 

@@ -1,3 +1,4 @@
+// The base of the reference-counted formula nodes.
 #include "omega/ltlast/refformula.hh"
 
 #include <cassert>
@@ -11,18 +12,14 @@ namespace omega
     {
     }
 
-    ref_formula::~ref_formula()
-    {
-    }
+    ref_formula::~ref_formula() {}
 
-    void
-    ref_formula::ref_() const
+    void ref_formula::ref_() const
     {
       ++ref_counter_;
     }
 
-    bool
-    ref_formula::unref_() const
+    bool ref_formula::unref_() const
     {
       assert(ref_counter_ > 0);
       return --ref_counter_ == 0;

@@ -14,11 +14,7 @@ namespace omega
     {
     public:
       /// The current number of references.
-      unsigned
-      ref_count_() const
-      {
-        return ref_counter_;
-      }
+      unsigned ref_count_() const { return ref_counter_; }
 
     protected:
       ref_formula();

@@ -1,3 +1,4 @@
+// Helpers shared by the unique tables of the formula node classes.
 #include "omega/ltlast/tablehelp.hh"
 
 #include <functional>
@@ -8,9 +9,8 @@ namespace omega
   {
     namespace detail
     {
-      bool
-      operand_vector_less(const std::vector<formula*>& a,
-                          const std::vector<formula*>& b)
+      bool operand_vector_less(const std::vector<formula*>& a,
+                               const std::vector<formula*>& b)
       {
         std::less<const formula*> lt;
         std::size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -15,11 +15,10 @@ namespace omega
     {
       /// Write one line per table entry: address, " = ", reference count,
       /// " * " and the node's dump.
-      template<class Map>
-      std::ostream&
-      dump_table(std::ostream& os, const Map& instances)
+      template <class Map>
+      std::ostream& dump_table(std::ostream& os, const Map& instances)
       {
-        for (const auto& e : instances)
+        for (const auto& e: instances)
           os << static_cast<const void*>(e.second) << " = "
              << e.second->ref_count_() << " * " << e.second->dump()
              << std::endl;
@@ -30,10 +29,10 @@ namespace omega
       /// caller.  When the table has one, `release()` first gives up what
       /// the caller handed over for a new node; otherwise `make()` builds
       /// the node, which enters the table.
-      template<class Map, class Make, class Release>
-      typename Map::mapped_type
-      unique_node(Map& instances, const typename Map::key_type& key,
-                  Make make, Release release)
+      template <class Map, class Make, class Release>
+      typename Map::mapped_type unique_node(Map& instances,
+                                            const typename Map::key_type& key,
+                                            Make make, Release release)
       {
         auto i = instances.find(key);
         if (i != instances.end())

@@ -1,3 +1,4 @@
+// Timed until and release operators, and the registry of property clocks.
 #include "omega/ltlast/tbinop.hh"
 
 #include <cassert>
@@ -28,12 +29,11 @@ namespace omega
       // text (the whole text when there is none), read like atoi: leading
       // blanks and a sign accepted, reading stops at the first non-digit,
       // 0 without digits.  Values beyond the range of int are clamped.
-      int
-      read_bound(const std::string& text)
+      int read_bound(const std::string& text)
       {
         std::string::size_type pos = text.find_last_of("<>=");
-        std::string digits =
-          pos == std::string::npos ? text : text.substr(pos + 1);
+        std::string digits
+          = pos == std::string::npos ? text : text.substr(pos + 1);
         long v = std::strtol(digits.c_str(), nullptr, 10);
         if (v > INT_MAX)
           return INT_MAX;
@@ -42,42 +42,43 @@ namespace omega
         return static_cast<int>(v);
       }
 
-      std::string
-      read_clock_name(const std::string& text)
+      std::string read_clock_name(const std::string& text)
       {
         std::string name = text.substr(0, text.find_first_of("<>="));
         return name.empty() ? "x" : name;
       }
     }
 
-    const char*
-    tbinop_comparison(tbinop::type op)
+    const char* tbinop_comparison(tbinop::type op)
     {
-      static const char* const cmp[4] = { "<=", ">=", "<", ">" };
+      static const char* const cmp[4] = {"<=", ">=", "<", ">"};
       return cmp[static_cast<unsigned>(op) % 4];
     }
 
     tbinop::tbinop(type op, const std::string& text, formula* first,
                    formula* second)
-      : clock_(-1), clock_name_(read_clock_name(text)), op_(op),
-        first_(first), second_(second), bound_(read_bound(text)),
+      : clock_(-1),
+        clock_name_(read_clock_name(text)),
+        op_(op),
+        first_(first),
+        second_(second),
+        bound_(read_bound(text)),
         text_(text)
     {
     }
 
     tbinop::~tbinop()
     {
-      map::iterator i =
-        instances.find(pair(pairo(op_, text_), pairf(first_, second_)));
+      map::iterator i
+        = instances.find(pair(pairo(op_, text_), pairf(first_, second_)));
       assert(i != instances.end());
       instances.erase(i);
       first_->destroy();
       second_->destroy();
     }
 
-    tbinop*
-    tbinop::instance(type op, std::string text, formula* first,
-                     formula* second)
+    tbinop* tbinop::instance(type op, std::string text, formula* first,
+                             formula* second)
     {
       // A bracket written without a clock is about the clock "x".
       if (text.find_first_of("<>") == 0 || text.empty())
@@ -86,91 +87,79 @@ namespace omega
       return detail::unique_node(
         instances, pair(pairo(op, text), pairf(first, second)),
         [&] { return new tbinop(op, text, first, second); },
-        [&] { first->destroy(); second->destroy(); });
+        [&] {
+          first->destroy();
+          second->destroy();
+        });
     }
 
-    void
-    tbinop::accept(visitor& v)
+    void tbinop::accept(visitor& v)
     {
       v.visit(this);
     }
 
-    void
-    tbinop::accept(const_visitor& v) const
+    void tbinop::accept(const_visitor& v) const
     {
       v.visit(this);
     }
 
-    const formula*
-    tbinop::first() const
+    const formula* tbinop::first() const
     {
       return first_;
     }
 
-    formula*
-    tbinop::first()
+    formula* tbinop::first()
     {
       return first_;
     }
 
-    const formula*
-    tbinop::second() const
+    const formula* tbinop::second() const
     {
       return second_;
     }
 
-    formula*
-    tbinop::second()
+    formula* tbinop::second()
     {
       return second_;
     }
 
-    tbinop::type
-    tbinop::op() const
+    tbinop::type tbinop::op() const
     {
       return op_;
     }
 
-    const char*
-    tbinop::op_name() const
+    const char* tbinop::op_name() const
     {
-      static const char* const names[16] = {
-        "TU_LEQ", "TU_GEQ", "TU_LT", "TU_GT",
-        "TR_LEQ", "TR_GEQ", "TR_LT", "TR_GT",
-        "TSU_LEQ", "TSU_GEQ", "TSU_LT", "TSU_GT",
-        "TSR_LEQ", "TSR_GEQ", "TSR_LT", "TSR_GT"
-      };
+      static const char* const names[16]
+        = {"TU_LEQ",  "TU_GEQ",  "TU_LT",   "TU_GT",   "TR_LEQ", "TR_GEQ",
+           "TR_LT",   "TR_GT",   "TSU_LEQ", "TSU_GEQ", "TSU_LT", "TSU_GT",
+           "TSR_LEQ", "TSR_GEQ", "TSR_LT",  "TSR_GT"};
       unsigned t = static_cast<unsigned>(op_);
       assert(t < 16);
       return t < 16 ? names[t] : "?";
     }
 
-    int
-    tbinop::tconst() const
+    int tbinop::tconst() const
     {
       return bound_;
     }
 
-    std::string
-    tbinop::strtconst() const
+    std::string tbinop::strtconst() const
     {
       return std::to_string(bound_);
     }
 
-    std::string
-    tbinop::tstr_const() const
+    std::string tbinop::tstr_const() const
     {
       return text_;
     }
 
-    const std::string&
-    tbinop::clock_name() const
+    const std::string& tbinop::clock_name() const
     {
       return clock_name_;
     }
 
-    int
-    tbinop::generateClock() const
+    int tbinop::generateClock() const
     {
       if (clock_ != -1)
         return clock_;
@@ -182,7 +171,7 @@ namespace omega
       int kind = (lower ? 2 : 0) + (release ? 1 : 0);
 
       int same_name = 0;
-      for (const std::string& n : clock_names)
+      for (const std::string& n: clock_names)
         if (n == clock_name_)
           ++same_name;
 
@@ -194,48 +183,41 @@ namespace omega
       return clock_;
     }
 
-    formula*
-    tbinop::cc() const
+    formula* tbinop::cc() const
     {
       assert(clock_ != -1);
       return atomic_clock_constraint::instance(clock_, tbinop_comparison(op_),
                                                bound_);
     }
 
-    formula*
-    tbinop::reset() const
+    formula* tbinop::reset() const
     {
       assert(clock_ != -1);
       return clock_reset::instance(clock_);
     }
 
-    int
-    tbinop::typeOfClock(std::uint64_t index)
+    int tbinop::typeOfClock(std::uint64_t index)
     {
       return clocks[index];
     }
 
-    int
-    tbinop::numOfClocks()
+    int tbinop::numOfClocks()
     {
       return clock_max_count;
     }
 
-    std::string
-    tbinop::dump() const
+    std::string tbinop::dump() const
     {
       return std::string("tbinop(") + op_name() + ", " + strtconst() + ", "
-        + first_->dump() + ", " + second_->dump() + ")";
+             + first_->dump() + ", " + second_->dump() + ")";
     }
 
-    unsigned
-    tbinop::instance_count()
+    unsigned tbinop::instance_count()
     {
       return instances.size();
     }
 
-    std::ostream&
-    tbinop::dump_instances(std::ostream& os)
+    std::ostream& tbinop::dump_instances(std::ostream& os)
     {
       return detail::dump_table(os, instances);
     }

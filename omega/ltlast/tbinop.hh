@@ -29,10 +29,22 @@ namespace omega
     public:
       enum type
       {
-        TU_LEQ = 0, TU_GEQ = 1, TU_LT = 2, TU_GT = 3,
-        TR_LEQ = 4, TR_GEQ = 5, TR_LT = 6, TR_GT = 7,
-        TSU_LEQ = 8, TSU_GEQ = 9, TSU_LT = 10, TSU_GT = 11,
-        TSR_LEQ = 12, TSR_GEQ = 13, TSR_LT = 14, TSR_GT = 15
+        TU_LEQ = 0,
+        TU_GEQ = 1,
+        TU_LT = 2,
+        TU_GT = 3,
+        TR_LEQ = 4,
+        TR_GEQ = 5,
+        TR_LT = 6,
+        TR_GT = 7,
+        TSU_LEQ = 8,
+        TSU_GEQ = 9,
+        TSU_LT = 10,
+        TSU_GT = 11,
+        TSR_LEQ = 12,
+        TSR_GEQ = 13,
+        TSR_LT = 14,
+        TSR_GT = 15
       };
 
       /// The largest bound that a timed operator may carry: the largest
@@ -86,11 +98,11 @@ namespace omega
 
       // The clock registry: entry n describes clock number n.  It only
       // grows during a process.
-      static std::vector<int> clocks;               ///< kind, 0 to 3
-      static std::vector<std::string> clock_names;  ///< clock name
-      static std::vector<int> clock_local;  ///< earlier clocks of that name
-      static std::vector<int> clock_const;          ///< bound
-      static int clock_max_count;                   ///< clocks so far
+      static std::vector<int> clocks;              ///< kind, 0 to 3
+      static std::vector<std::string> clock_names; ///< clock name
+      static std::vector<int> clock_local; ///< earlier clocks of that name
+      static std::vector<int> clock_const; ///< bound
+      static int clock_max_count;          ///< clocks so far
 
     protected:
       typedef std::pair<type, std::string> pairo;
@@ -99,8 +111,7 @@ namespace omega
       typedef std::map<pair, tbinop*> map;
       static map instances;
 
-      tbinop(type op, const std::string& text, formula* first,
-             formula* second);
+      tbinop(type op, const std::string& text, formula* first, formula* second);
       ~tbinop() override;
 
     private:

@@ -1,3 +1,4 @@
+// Unary operators and their unique table.
 #include "omega/ltlast/unop.hh"
 
 #include <cassert>
@@ -12,7 +13,8 @@ namespace omega
     unop::map unop::instances;
 
     unop::unop(type op, formula* child)
-      : op_(op), child_(child)
+      : op_(op),
+        child_(child)
     {
     }
 
@@ -24,46 +26,39 @@ namespace omega
       child_->destroy();
     }
 
-    unop*
-    unop::instance(type op, formula* child)
+    unop* unop::instance(type op, formula* child)
     {
       return detail::unique_node(
         instances, pair(op, child), [&] { return new unop(op, child); },
         [&] { child->destroy(); });
     }
 
-    void
-    unop::accept(visitor& v)
+    void unop::accept(visitor& v)
     {
       v.visit(this);
     }
 
-    void
-    unop::accept(const_visitor& v) const
+    void unop::accept(const_visitor& v) const
     {
       v.visit(this);
     }
 
-    const formula*
-    unop::child() const
+    const formula* unop::child() const
     {
       return child_;
     }
 
-    formula*
-    unop::child()
+    formula* unop::child()
     {
       return child_;
     }
 
-    unop::type
-    unop::op() const
+    unop::type unop::op() const
     {
       return op_;
     }
 
-    const char*
-    unop::op_name() const
+    const char* unop::op_name() const
     {
       switch (op_)
         {
@@ -82,20 +77,17 @@ namespace omega
       return "?";
     }
 
-    std::string
-    unop::dump() const
+    std::string unop::dump() const
     {
       return std::string("unop(") + op_name() + ", " + child_->dump() + ")";
     }
 
-    unsigned
-    unop::instance_count()
+    unsigned unop::instance_count()
     {
       return instances.size();
     }
 
-    std::ostream&
-    unop::dump_instances(std::ostream& os)
+    std::ostream& unop::dump_instances(std::ostream& os)
     {
       return detail::dump_table(os, instances);
     }

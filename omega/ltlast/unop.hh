@@ -16,7 +16,14 @@ namespace omega
     class unop : public ref_formula
     {
     public:
-      enum type { Not = 0, X = 1, F = 2, G = 3, Finish = 4 };
+      enum type
+      {
+        Not = 0,
+        X = 1,
+        F = 2,
+        G = 3,
+        Finish = 4
+      };
 
       /// The node `op child`; takes over the caller's reference to `child`
       /// and returns one reference.

@@ -1,3 +1,4 @@
+// The environment that accepts only declared names.
 #include "omega/ltlenv/declenv.hh"
 
 #include "omega/ltlast/atomic_prop.hh"
@@ -6,18 +7,15 @@ namespace omega
 {
   namespace ltl
   {
-    declarative_environment::declarative_environment()
-    {
-    }
+    declarative_environment::declarative_environment() {}
 
     declarative_environment::~declarative_environment()
     {
-      for (auto& e : props_)
+      for (auto& e: props_)
         e.second->destroy();
     }
 
-    bool
-    declarative_environment::declare(const std::string& prop_str)
+    bool declarative_environment::declare(const std::string& prop_str)
     {
       if (props_.find(prop_str) != props_.end())
         return false;
@@ -25,8 +23,7 @@ namespace omega
       return true;
     }
 
-    formula*
-    declarative_environment::require(const std::string& prop_str)
+    formula* declarative_environment::require(const std::string& prop_str)
     {
       prop_map::iterator i = props_.find(prop_str);
       if (i == props_.end())
@@ -34,8 +31,7 @@ namespace omega
       return i->second->clone();
     }
 
-    const std::string&
-    declarative_environment::name()
+    const std::string& declarative_environment::name()
     {
       static const std::string name("declarative environment");
       return name;

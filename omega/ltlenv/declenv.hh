@@ -20,8 +20,8 @@ namespace omega
       declarative_environment();
       ~declarative_environment() override;
       declarative_environment(const declarative_environment&) = delete;
-      declarative_environment&
-      operator=(const declarative_environment&) = delete;
+      declarative_environment& operator=(const declarative_environment&)
+        = delete;
 
       /// Declare `name`; false when it was already declared.
       bool declare(const std::string& name);

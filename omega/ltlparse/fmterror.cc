@@ -1,3 +1,4 @@
+// The printer of a property's parse errors, with carets under the columns.
 #include <ostream>
 
 #include "omega/ltlparse/public.hh"
@@ -9,7 +10,7 @@ namespace omega
     bool format_parse_errors(std::ostream& os, const std::string& text,
                              const formula_syntax_errors& errors)
     {
-      for (const parse_error& e : errors)
+      for (const parse_error& e: errors)
         {
           unsigned begin = e.first.begin.column;
           unsigned end = e.first.end.column;

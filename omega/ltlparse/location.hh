@@ -18,7 +18,9 @@ namespace ltlyy
 
     position() = default;
     position(const std::string* f, unsigned l, unsigned c)
-      : filename(f), line(l), column(c)
+      : filename(f),
+        line(l),
+        column(c)
     {
     }
 
@@ -33,10 +35,7 @@ namespace ltlyy
     }
 
     /// Moves `count` columns right (or left, never before column 1).
-    void columns(int count = 1)
-    {
-      column = add(column, count);
-    }
+    void columns(int count = 1) { column = add(column, count); }
 
   private:
     static unsigned add(unsigned value, int delta)
@@ -49,8 +48,8 @@ namespace ltlyy
   inline bool operator==(const position& a, const position& b)
   {
     return a.line == b.line && a.column == b.column
-      && (a.filename == b.filename
-          || (a.filename && b.filename && *a.filename == *b.filename));
+           && (a.filename == b.filename
+               || (a.filename && b.filename && *a.filename == *b.filename));
   }
 
   inline bool operator!=(const position& a, const position& b)
@@ -73,30 +72,25 @@ namespace ltlyy
     position end;
 
     location() = default;
-    location(const position& b, const position& e) : begin(b), end(e)
+    location(const position& b, const position& e)
+      : begin(b),
+        end(e)
     {
     }
-    explicit location(const position& p) : begin(p), end(p)
+    explicit location(const position& p)
+      : begin(p),
+        end(p)
     {
     }
 
     /// Starts the next span where this one ends.
-    void step()
-    {
-      begin = end;
-    }
+    void step() { begin = end; }
 
     /// Extends the span by `count` columns.
-    void columns(int count = 1)
-    {
-      end.columns(count);
-    }
+    void columns(int count = 1) { end.columns(count); }
 
     /// Extends the span by `count` lines.
-    void lines(int count = 1)
-    {
-      end.lines(count);
-    }
+    void lines(int count = 1) { end.lines(count); }
   };
 
   inline bool operator==(const location& a, const location& b)

@@ -1,3 +1,4 @@
+// Files of formulas, one formula a line.
 #include "omega/ltlparse/ltlfile.hh"
 
 #include <cstdlib>
@@ -9,7 +10,8 @@ namespace omega
 {
   namespace ltl
   {
-    ltl_file::ltl_file(const std::string& filename) : in_(filename)
+    ltl_file::ltl_file(const std::string& filename)
+      : in_(filename)
     {
       if (!in_)
         {

@@ -4,7 +4,7 @@
 
 #include "omega/ltlparse/ltlparse.hh"
 
-#define YY_DECL \
+#define YY_DECL                                                                \
   int ltlyylex(ltlyy::parser::semantic_type* yylval, ltlyy::location* yylloc)
 YY_DECL;
 

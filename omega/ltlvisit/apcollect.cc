@@ -16,11 +16,7 @@ namespace omega
         {
         }
 
-        void
-        doit(atomic_prop* ap) override
-        {
-          sap_->insert(ap);
-        }
+        void doit(atomic_prop* ap) override { sap_->insert(ap); }
 
         using postfix_visitor::doit;
 
@@ -29,8 +25,8 @@ namespace omega
       };
     }
 
-    atomic_proposition_set*
-    atomic_prop_collect(const formula* f, atomic_proposition_set* s)
+    atomic_proposition_set* atomic_prop_collect(const formula* f,
+                                                atomic_proposition_set* s)
     {
       if (!s)
         s = new atomic_proposition_set;

@@ -18,9 +18,8 @@ namespace omega
     /// Insert every atomic proposition of `f` into `s` and return `s`;
     /// with a null `s`, into a new set that the caller deletes.  Clock
     /// atoms are not propositions.
-    atomic_proposition_set* atomic_prop_collect(const formula* f,
-                                                atomic_proposition_set* s
-                                                = nullptr);
+    atomic_proposition_set*
+    atomic_prop_collect(const formula* f, atomic_proposition_set* s = nullptr);
   }
 }
 

@@ -15,39 +15,19 @@ namespace omega
 
         using postfix_visitor::visit;
 
-        void
-        visit(atomic_prop*) override
-        {
-          result = 1;
-        }
+        void visit(atomic_prop*) override { result = 1; }
 
-        void
-        visit(constant*) override
-        {
-          result = 0;
-        }
+        void visit(constant*) override { result = 0; }
 
-        void
-        visit(atomic_clock_constraint*) override
-        {
-          result = 4;
-        }
+        void visit(atomic_clock_constraint*) override { result = 4; }
 
-        void
-        visit(clock_reset*) override
-        {
-          result = 5;
-        }
+        void visit(clock_reset*) override { result = 5; }
 
-        void
-        doit_default(formula*) override
-        {
-        }
+        void doit_default(formula*) override {}
       };
     }
 
-    int
-    atom_type(const formula* f)
+    int atom_type(const formula* f)
     {
       atom_type_visitor v;
       const_cast<formula*>(f)->accept(v);

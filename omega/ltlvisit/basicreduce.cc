@@ -40,7 +40,7 @@ namespace omega
 
       void release(std::vector<formula*>& v)
       {
-        for (formula* f : v)
+        for (formula* f: v)
           f->destroy();
         v.clear();
       }
@@ -81,8 +81,8 @@ namespace omega
                   multop::type op = mo->op();
                   std::vector<formula*> res;
                   if (!others.empty())
-                    res.push_back(unop::instance(unop::X,
-                                                 make_multop(op, others)));
+                    res.push_back(
+                      unop::instance(unop::X, make_multop(op, others)));
                   if (!gf.empty())
                     res.push_back(make_multop(op, gf));
                   c->destroy();
@@ -102,9 +102,8 @@ namespace omega
                 {
                   // F X d = X F d
                   formula* d = basic_reduce(x->child());
-                  result_ = reduce_new(unop::instance(unop::X,
-                                                      unop::instance(unop::F,
-                                                                     d)));
+                  result_ = reduce_new(
+                    unop::instance(unop::X, unop::instance(unop::F, d)));
                   c->destroy();
                   return;
                 }
@@ -121,8 +120,8 @@ namespace omega
                 if (bo->op() == binop::R)
                   {
                     // G(e R g) = G g
-                    result_ = unop::instance(unop::G,
-                                             basic_reduce(bo->second()));
+                    result_
+                      = unop::instance(unop::G, basic_reduce(bo->second()));
                     c->destroy();
                     return;
                   }
@@ -130,9 +129,8 @@ namespace omega
                 {
                   // G X d = X G d
                   formula* d = basic_reduce(x->child());
-                  result_ = reduce_new(unop::instance(unop::X,
-                                                      unop::instance(unop::G,
-                                                                     d)));
+                  result_ = reduce_new(
+                    unop::instance(unop::X, unop::instance(unop::G, d)));
                   c->destroy();
                   return;
                 }
@@ -145,7 +143,7 @@ namespace omega
                     std::vector<formula*> res;
                     if (!others.empty())
                       res.push_back(unop::instance(
-                          unop::G, make_multop(multop::Or, others)));
+                        unop::G, make_multop(multop::Or, others)));
                     res.insert(res.end(), gf.begin(), gf.end());
                     gf.clear();
                     c->destroy();
@@ -253,12 +251,12 @@ namespace omega
             res.push_back(basic_reduce(mo->nth(i)));
 
           std::vector<bool> consumed(n, false);
-          std::vector<formula*> kept;   // unchanged operands, combinations
-          std::vector<formula*> xs;     // X x: x
-          std::vector<formula*> fgs;    // F x (Or) / G x (And): x
-          std::vector<formula*> inf;    // GF x (Or) / FG x (And): x
-          std::vector<formula*> uw;     // results of the U/W groups
-          std::vector<formula*> rm;     // results of the R/M groups
+          std::vector<formula*> kept; // unchanged operands, combinations
+          std::vector<formula*> xs;   // X x: x
+          std::vector<formula*> fgs;  // F x (Or) / G x (And): x
+          std::vector<formula*> inf;  // GF x (Or) / FG x (And): x
+          std::vector<formula*> uw;   // results of the U/W groups
+          std::vector<formula*> rm;   // results of the R/M groups
 
           const bool is_and = op == multop::And;
           const unop::type merged = is_and ? unop::G : unop::F;
@@ -277,8 +275,7 @@ namespace omega
               if (is_and ? is_FG(cur) : is_GF(cur))
                 {
                   const unop* outer = static_cast<const unop*>(cur);
-                  const unop* inner =
-                    static_cast<const unop*>(outer->child());
+                  const unop* inner = static_cast<const unop*>(outer->child());
                   inf.push_back(inner->child()->clone());
                   continue;
                 }
@@ -289,8 +286,7 @@ namespace omega
                 }
               if (const unop* u = as_unop(cur, partner))
                 {
-                  if (!combine_with_partners(u, i, res, consumed, kept,
-                                             is_and))
+                  if (!combine_with_partners(u, i, res, consumed, kept, is_and))
                     kept.push_back(cur->clone());
                   continue;
                 }
@@ -323,8 +319,8 @@ namespace omega
             {
               // GF(a | b) for Or, FG(a & b) for And
               formula* m = make_multop(op, inf);
-              kept.push_back(unop::instance(
-                  partner, unop::instance(merged, m)));
+              kept.push_back(
+                unop::instance(partner, unop::instance(merged, m)));
             }
           result_ = make_multop(op, kept);
         }
@@ -471,13 +467,13 @@ namespace omega
               const formula* o = res[j];
               if (const binop* m = as_binop(o))
                 {
-                  bool member = until ? is_until_like(m->op())
-                                      : is_release_like(m->op());
+                  bool member
+                    = until ? is_until_like(m->op()) : is_release_like(m->op());
                   const formula* side = fixed_right ? m->second() : m->first();
                   if (member && side == fixed)
                     {
-                      const formula* other =
-                        fixed_right ? m->first() : m->second();
+                      const formula* other
+                        = fixed_right ? m->first() : m->second();
                       others.push_back(other->clone());
                       if (m->op() != uniform)
                         all_uniform = false;

@@ -21,14 +21,12 @@ namespace omega
 
         using postfix_visitor::doit;
 
-        void
-        doit(atomic_clock_constraint* cc) override
+        void doit(atomic_clock_constraint* cc) override
         {
           s_->insert(cc->clock());
         }
 
-        void
-        doit(timed_next* tn) override
+        void doit(timed_next* tn) override
         {
           if (const tbinop* t = dynamic_cast<const tbinop*>(tn->child()))
             s_->insert(t->generateClock());
@@ -39,8 +37,8 @@ namespace omega
       };
     }
 
-    std::set<std::size_t>*
-    clock_int_collect(const formula* f, std::set<std::size_t>* s)
+    std::set<std::size_t>* clock_int_collect(const formula* f,
+                                             std::set<std::size_t>* s)
     {
       if (!s)
         s = new std::set<std::size_t>;

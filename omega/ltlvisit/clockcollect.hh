@@ -17,9 +17,8 @@ namespace omega
     ///
     /// A pending obligation whose clock has no number yet gets one, so this
     /// can extend the clock registry.
-    std::set<std::size_t>* clock_int_collect(const formula* f,
-                                             std::set<std::size_t>* s
-                                             = nullptr);
+    std::set<std::size_t>*
+    clock_int_collect(const formula* f, std::set<std::size_t>* s = nullptr);
   }
 }
 

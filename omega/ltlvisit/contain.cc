@@ -24,10 +24,7 @@ namespace omega
     {
       struct formula_releaser
       {
-        void operator()(const formula* f) const
-        {
-          f->destroy();
-        }
+        void operator()(const formula* f) const { f->destroy(); }
       };
       // One reference to a formula, dropped at the end of the scope.
       typedef std::unique_ptr<formula, formula_releaser> held_formula;
@@ -42,20 +39,22 @@ namespace omega
     language_containment_checker::language_containment_checker(
       bdd_dict* dict, bool split_assignments, bool merge_equivalent_states,
       bool join_same_label, bool fair_loop_approx)
-      : dict_(dict), split_assignments_(split_assignments),
+      : dict_(dict),
+        split_assignments_(split_assignments),
         merge_equivalent_states_(merge_equivalent_states),
-        join_same_label_(join_same_label), fair_loop_approx_(fair_loop_approx)
+        join_same_label_(join_same_label),
+        fair_loop_approx_(fair_loop_approx)
     {
     }
 
     language_containment_checker::~language_containment_checker()
     {
-      for (auto& r : records_)
+      for (auto& r: records_)
         {
           delete r.second.automaton;
           r.first->destroy();
         }
-      for (auto& r : refused_)
+      for (auto& r: refused_)
         r.first->destroy();
     }
 
@@ -123,9 +122,8 @@ namespace omega
         return known->second;
 
       tgba_product p(l->automaton, g->automaton);
-      std::unique_ptr<emptiness_check> ec(
-        couvreur99(&p, option_map(),
-                   numbered_state_heap_hash_map_factory::instance()));
+      std::unique_ptr<emptiness_check> ec(couvreur99(
+        &p, option_map(), numbered_state_heap_hash_map_factory::instance()));
       std::unique_ptr<emptiness_check_result> run(ec->check());
       ++products_checked_;
       bool disjoint = !run;
@@ -158,8 +156,7 @@ namespace omega
       return incompatible_(rl, register_formula_(g));
     }
 
-    bool language_containment_checker::equal(const formula* l,
-                                             const formula* g)
+    bool language_containment_checker::equal(const formula* l, const formula* g)
     {
       return contained(l, g) && contained(g, l);
     }
@@ -181,7 +178,7 @@ namespace omega
 
         ~reduction()
         {
-          for (auto& d : done)
+          for (auto& d: done)
             {
               d.first->destroy();
               d.second->destroy();
@@ -211,23 +208,18 @@ namespace omega
       class reduce_tau03_visitor : public clone_visitor
       {
       public:
-        explicit reduce_tau03_visitor(reduction& r) : r_(r)
+        explicit reduce_tau03_visitor(reduction& r)
+          : r_(r)
         {
         }
 
         using clone_visitor::visit;
 
         // The clock of a timed next-step belongs to its operand as written.
-        void visit(timed_next* tn) override
-        {
-          result_ = tn->clone();
-        }
+        void visit(timed_next* tn) override { result_ = tn->clone(); }
 
         // No rule looks inside an automaton operator: kept as written.
-        void visit(automatop* ao) override
-        {
-          result_ = ao->clone();
-        }
+        void visit(automatop* ao) override { result_ = ao->clone(); }
 
         void visit(unop* uo) override
         {
@@ -267,7 +259,7 @@ namespace omega
 
           if (absorb(is_or, v))
             {
-              for (formula* f : v)
+              for (formula* f: v)
                 if (f)
                   f->destroy();
               result_ = is_or ? constant::true_instance()
@@ -275,7 +267,7 @@ namespace omega
               return;
             }
           multop::vec* kept = new multop::vec;
-          for (formula* f : v)
+          for (formula* f: v)
             if (f)
               kept->push_back(f);
           result_ = multop::instance(mo->op(), kept);
@@ -342,9 +334,9 @@ namespace omega
         bool absorb(bool is_or, std::vector<formula*>& v)
         {
           const query contained = &language_containment_checker::contained;
-          const query absorbing =
-            is_or ? &language_containment_checker::neg_contained
-                  : &language_containment_checker::contained_neg;
+          const query absorbing
+            = is_or ? &language_containment_checker::neg_contained
+                    : &language_containment_checker::contained_neg;
           for (std::size_t i = 0; i + 1 < v.size(); ++i)
             for (std::size_t j = i + 1; v[i] && j < v.size(); ++j)
               {

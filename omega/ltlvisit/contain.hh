@@ -43,15 +43,15 @@ namespace omega
       /// The four switches are handed unchanged to `ltl_to_tgba_fm`.
       language_containment_checker(bdd_dict* dict, bool split_assignments,
                                    bool merge_equivalent_states,
-                                   bool join_same_label,
-                                   bool fair_loop_approx);
+                                   bool join_same_label, bool fair_loop_approx);
       /// Deletes every translation and releases every formula kept.
       ~language_containment_checker();
 
       language_containment_checker(const language_containment_checker&)
         = delete;
       language_containment_checker&
-      operator=(const language_containment_checker&) = delete;
+      operator=(const language_containment_checker&)
+        = delete;
 
       /// Every word that satisfies `l` satisfies `g`.
       bool contained(const formula* l, const formula* g);
@@ -70,10 +70,7 @@ namespace omega
 
       /// The number of products built and checked so far: one per pair of
       /// formulas whose verdict was not known yet.
-      unsigned products_checked() const
-      {
-        return products_checked_;
-      }
+      unsigned products_checked() const { return products_checked_; }
 
     private:
       struct record_
@@ -100,8 +97,7 @@ namespace omega
       bool join_same_label_;
       bool fair_loop_approx_;
       // Each key holds one reference.  Records never move once inserted.
-      std::unordered_map<const formula*, record_, formula_ptr_hash>
-        records_;
+      std::unordered_map<const formula*, record_, formula_ptr_hash> records_;
       // Formulas the translation refused, with its reason; each key holds
       // one reference.
       std::unordered_map<const formula*, std::string, formula_ptr_hash>

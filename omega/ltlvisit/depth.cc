@@ -36,10 +36,7 @@ namespace omega
         void visit(const atomic_clock_constraint*) override {}
         void visit(const clock_reset*) override {}
 
-        void visit(const unop* node) override
-        {
-          ops.push_back(node->child());
-        }
+        void visit(const unop* node) override { ops.push_back(node->child()); }
         void visit(const timed_next* node) override
         {
           ops.push_back(node->child());
@@ -94,11 +91,11 @@ namespace omega
             {
               const formula* op = top.ops[top.next++];
               if (depth.find(op) == depth.end())
-                push(op);  // invalidates `top`
+                push(op); // invalidates `top`
               continue;
             }
           int d = 0;
-          for (const formula* op : top.ops)
+          for (const formula* op: top.ops)
             d = std::max(d, depth[op]);
           depth[top.node] = d + 1;
           stack.pop_back();

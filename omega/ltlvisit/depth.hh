@@ -23,10 +23,7 @@ namespace omega
     public:
       explicit formula_too_deep(int depth);
       /// The depth of the refused formula.
-      int depth() const
-      {
-        return depth_;
-      }
+      int depth() const { return depth_; }
 
     private:
       int depth_;

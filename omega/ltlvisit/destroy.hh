@@ -9,8 +9,7 @@ namespace omega
   namespace ltl
   {
     /// Drop one reference to `f`.
-    inline void
-    destroy(const formula* f)
+    inline void destroy(const formula* f)
     {
       f->destroy();
     }

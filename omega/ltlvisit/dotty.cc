@@ -36,29 +36,22 @@ namespace omega
       {
       public:
         dotty_visitor(std::ostream& os, node_map& nodes, int parent = -1)
-          : os_(os), parent_(parent), nodes_(nodes)
+          : os_(os),
+            parent_(parent),
+            nodes_(nodes)
         {
         }
 
-        void visit(const atomic_prop* ap) override
-        {
-          leaf(ap, ap->name());
-        }
+        void visit(const atomic_prop* ap) override { leaf(ap, ap->name()); }
 
-        void visit(const constant* c) override
-        {
-          leaf(c, c->val_name());
-        }
+        void visit(const constant* c) override { leaf(c, c->val_name()); }
 
         void visit(const atomic_clock_constraint* cc) override
         {
           leaf(cc, cc->str_for_cc());
         }
 
-        void visit(const clock_reset* cr) override
-        {
-          leaf(cr, cr->name());
-        }
+        void visit(const clock_reset* cr) override { leaf(cr, cr->name()); }
 
         void visit(const unop* uo) override
         {
@@ -108,7 +101,8 @@ namespace omega
             }
           int n;
           std::string label = timed_prefix(tb->op()) + "(-x"
-            + std::to_string(tb->generateClock()) + ")+" + timed_bound(tb);
+                              + std::to_string(tb->generateClock()) + ")+"
+                              + timed_bound(tb);
           if (inner(tn, label, n))
             {
               recurse(tb->first(), n);

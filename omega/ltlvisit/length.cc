@@ -16,8 +16,7 @@ namespace omega
 
         using postfix_visitor::visit;
 
-        void
-        visit(multop* mo) override
+        void visit(multop* mo) override
         {
           unsigned n = mo->size();
           for (unsigned i = 0; i < n; ++i)
@@ -25,16 +24,11 @@ namespace omega
           result += n - 1;
         }
 
-        void
-        doit_default(formula*) override
-        {
-          ++result;
-        }
+        void doit_default(formula*) override { ++result; }
       };
     }
 
-    int
-    length(const formula* f)
+    int length(const formula* f)
     {
       length_visitor v;
       const_cast<formula*>(f)->accept(v);

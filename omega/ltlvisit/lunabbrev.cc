@@ -7,13 +7,9 @@ namespace omega
 {
   namespace ltl
   {
-    unabbreviate_logic_visitor::unabbreviate_logic_visitor()
-    {
-    }
+    unabbreviate_logic_visitor::unabbreviate_logic_visitor() {}
 
-    unabbreviate_logic_visitor::~unabbreviate_logic_visitor()
-    {
-    }
+    unabbreviate_logic_visitor::~unabbreviate_logic_visitor() {}
 
     void unabbreviate_logic_visitor::visit(binop* bo)
     {
@@ -33,13 +29,13 @@ namespace omega
             return;
           }
         case binop::Implies:
-          result_ = multop::instance(multop::Or,
-                                     unop::instance(unop::Not, f), g);
+          result_
+            = multop::instance(multop::Or, unop::instance(unop::Not, f), g);
           return;
         case binop::Equiv:
           {
-            formula* both = multop::instance(multop::And, f->clone(),
-                                             g->clone());
+            formula* both
+              = multop::instance(multop::And, f->clone(), g->clone());
             formula* not_f = unop::instance(unop::Not, f);
             formula* not_g = unop::instance(unop::Not, g);
             formula* neither = multop::instance(multop::And, not_f, not_g);

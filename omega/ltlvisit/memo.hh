@@ -22,9 +22,7 @@ namespace omega
       {
         f->destroy();
       }
-      inline void release_value(int)
-      {
-      }
+      inline void release_value(int) {}
 
       inline formula* copy_value(formula* f)
       {
@@ -39,8 +37,7 @@ namespace omega
       // and formula values are held by a reference each, so that no node
       // of a key can be deleted, and its address reused by another node,
       // while the memo lives.
-      template <typename Value>
-      class pass_memo
+      template <typename Value> class pass_memo
       {
       public:
         pass_memo() = default;
@@ -49,7 +46,7 @@ namespace omega
 
         ~pass_memo()
         {
-          for (auto& e : map_)
+          for (auto& e: map_)
             {
               std::get<0>(e.first)->destroy();
               if (std::get<1>(e.first))
@@ -88,12 +85,12 @@ namespace omega
 
       // Makes the memo of a pass for its outermost call on this thread and
       // frees it when that call ends; nested calls share it.
-      template <typename Value>
-      class memo_scope
+      template <typename Value> class memo_scope
       {
       public:
         explicit memo_scope(pass_memo<Value>*& slot)
-          : slot_(slot), owner_(slot == nullptr)
+          : slot_(slot),
+            owner_(slot == nullptr)
         {
           if (owner_)
             slot_ = new pass_memo<Value>;
@@ -112,10 +109,7 @@ namespace omega
         memo_scope(const memo_scope&) = delete;
         memo_scope& operator=(const memo_scope&) = delete;
 
-        pass_memo<Value>* operator->() const
-        {
-          return slot_;
-        }
+        pass_memo<Value>* operator->() const { return slot_; }
 
       private:
         pass_memo<Value>*& slot_;

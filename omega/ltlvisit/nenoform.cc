@@ -16,29 +16,18 @@ namespace omega
       {
       public:
         explicit negative_normal_form_visitor(bool negated)
-          : result_(nullptr), negated_(negated)
+          : result_(nullptr),
+            negated_(negated)
         {
         }
 
-        formula* result() const
-        {
-          return result_;
-        }
+        formula* result() const { return result_; }
 
-        void visit(atomic_prop* ap) override
-        {
-          atom(ap);
-        }
+        void visit(atomic_prop* ap) override { atom(ap); }
 
-        void visit(atomic_clock_constraint* cc) override
-        {
-          atom(cc);
-        }
+        void visit(atomic_clock_constraint* cc) override { atom(cc); }
 
-        void visit(clock_reset* cr) override
-        {
-          atom(cr);
-        }
+        void visit(clock_reset* cr) override { atom(cr); }
 
         void visit(constant* c) override
         {
@@ -117,8 +106,8 @@ namespace omega
               {
                 formula* g = recurse(r, negated_);
                 formula* f = recurse(l, negated_);
-                result_ = binop::instance(negated_ ? dual(bo->op()) : bo->op(),
-                                          f, g);
+                result_
+                  = binop::instance(negated_ ? dual(bo->op()) : bo->op(), f, g);
                 return;
               }
             }
@@ -211,7 +200,8 @@ namespace omega
 
     formula* negative_normal_form(const formula* f, bool negated)
     {
-      return detail::run_pass<negative_normal_form_visitor>(memo, f, negated, negated);
+      return detail::run_pass<negative_normal_form_visitor>(memo, f, negated,
+                                                            negated);
     }
   }
 }

@@ -70,7 +70,8 @@ namespace omega
       maker = b;
     }
 
-    random_ltl::random_ltl(const atomic_proposition_set* ap) : ap_(ap)
+    random_ltl::random_ltl(const atomic_proposition_set* ap)
+      : ap_(ap)
     {
       proba_ = new op_proba[proba_size];
       proba_[0].setup("ap", 1, ap_builder);
@@ -93,7 +94,7 @@ namespace omega
       proba_[15].setup("or", 3, binary_builder<multop, multop::Or>);
       bool ok = update_sums();
       OMEGA_ASSERT(ok);
-      (void) ok;
+      (void)ok;
     }
 
     random_ltl::~random_ltl()

@@ -54,10 +54,7 @@ namespace omega
       std::ostream& dump_priorities(std::ostream& os) const;
 
       /// The propositions drawn from.
-      const atomic_proposition_set* ap() const
-      {
-        return ap_;
-      }
+      const atomic_proposition_set* ap() const { return ap_; }
 
     private:
       static const int proba_size = 16;

@@ -37,7 +37,8 @@ namespace omega
       public:
         using detail::atom_keeping_visitor::visit;
 
-        explicit reduce_visitor(int options) : options_(options)
+        explicit reduce_visitor(int options)
+          : options_(options)
         {
         }
 
@@ -75,8 +76,9 @@ namespace omega
           const bool eu = options_ & Reduce_Eventuality_And_Universality;
           formula* g = recurse(bo->second());
           // f U g = g when g is eventual;  f R g = g when g is universal.
-          if (eu && ((op == binop::U && is_eventual(g))
-                     || (op == binop::R && is_universal(g))))
+          if (eu
+              && ((op == binop::U && is_eventual(g))
+                  || (op == binop::R && is_universal(g))))
             {
               result_ = g;
               return;
@@ -126,30 +128,26 @@ namespace omega
                   if (i != j
                       && syntactic_implication_neg(res[i], res[j], right))
                     {
-                      for (formula* r : res)
+                      for (formula* r: res)
                         r->destroy();
                       result_ = right ? constant::false_instance()
                                       : constant::true_instance();
                       return;
                     }
             }
-          result_ = multop::instance(op,
-                                     new multop::vec(res.begin(), res.end()));
+          result_
+            = multop::instance(op, new multop::vec(res.begin(), res.end()));
         }
 
       private:
         int options_;
 
-        formula* recurse(const formula* f)
-        {
-          return reduce(f, options_);
-        }
+        formula* recurse(const formula* f) { return reduce(f, options_); }
 
         // The rules of `op` that use syntactic implication between its
         // operands `f` and `g`.  When one applies, returns its result and
         // releases `f` and `g`; else returns null and keeps them.
-        static formula* by_implication(binop::type op, formula* f,
-                                       formula* g)
+        static formula* by_implication(binop::type op, formula* f, formula* g)
         {
           formula* res = nullptr;
           switch (op)
@@ -282,16 +280,18 @@ namespace omega
                 r->destroy();
                 r = s;
               }
-            if (options & (Reduce_Syntactic_Implications
-                           | Reduce_Eventuality_And_Universality))
+            if (options
+                & (Reduce_Syntactic_Implications
+                   | Reduce_Eventuality_And_Universality))
               {
                 reduce_visitor v(options);
                 r->accept(v);
                 r->destroy();
                 r = v.result();
               }
-            if (options & (Reduce_Containment_Checks
-                           | Reduce_Containment_Checks_Stronger))
+            if (options
+                & (Reduce_Containment_Checks
+                   | Reduce_Containment_Checks_Stronger))
               {
                 formula* s = reduce_tau03(
                   r, options & Reduce_Containment_Checks_Stronger);
@@ -314,9 +314,8 @@ namespace omega
       if (!f)
         return nullptr;
       detail::depth_guard guard(f);
-      return detail::memoized(memo, f, nullptr, options, [f, options] {
-        return reduce_loop(f, options);
-      });
+      return detail::memoized(memo, f, nullptr, options,
+                              [f, options] { return reduce_loop(f, options); });
     }
   }
 }

@@ -52,35 +52,20 @@ namespace omega
       class atom_keeping_visitor : public visitor
       {
       public:
-        formula* result() const
-        {
-          return result_;
-        }
+        formula* result() const { return result_; }
 
-        void visit(atomic_prop* ap) override
-        {
-          result_ = ap->clone();
-        }
+        void visit(atomic_prop* ap) override { result_ = ap->clone(); }
 
         void visit(atomic_clock_constraint* cc) override
         {
           result_ = cc->clone();
         }
 
-        void visit(clock_reset* cr) override
-        {
-          result_ = cr->clone();
-        }
+        void visit(clock_reset* cr) override { result_ = cr->clone(); }
 
-        void visit(constant* c) override
-        {
-          result_ = c;
-        }
+        void visit(constant* c) override { result_ = c; }
 
-        void visit(timed_next* tn) override
-        {
-          result_ = tn->clone();
-        }
+        void visit(timed_next* tn) override { result_ = tn->clone(); }
 
       protected:
         formula* result_ = nullptr;

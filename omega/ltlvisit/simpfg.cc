@@ -7,13 +7,9 @@ namespace omega
 {
   namespace ltl
   {
-    simplify_f_g_visitor::simplify_f_g_visitor()
-    {
-    }
+    simplify_f_g_visitor::simplify_f_g_visitor() {}
 
-    simplify_f_g_visitor::~simplify_f_g_visitor()
-    {
-    }
+    simplify_f_g_visitor::~simplify_f_g_visitor() {}
 
     void simplify_f_g_visitor::visit(binop* bo)
     {

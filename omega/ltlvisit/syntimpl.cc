@@ -124,11 +124,9 @@ namespace omega
         {
           OMEGA_ASSERT(!"classification of an automaton operator");
         }
-
       };
 
       thread_local detail::pass_memo<int>* class_memo = nullptr;
-
 
       int classify(const formula* f)
       {
@@ -146,26 +144,20 @@ namespace omega
       class inf_right_recurse_visitor : public const_visitor
       {
       public:
-        explicit inf_right_recurse_visitor(const formula* f) : f_(f) {}
+        explicit inf_right_recurse_visitor(const formula* f)
+          : f_(f)
+        {
+        }
 
         bool result = false;
 
-        void visit(const atomic_prop* g) override
-        {
-          result = g == f_;
-        }
+        void visit(const atomic_prop* g) override { result = g == f_; }
         void visit(const atomic_clock_constraint* g) override
         {
           result = g == f_;
         }
-        void visit(const clock_reset* g) override
-        {
-          result = g == f_;
-        }
-        void visit(const timed_next* g) override
-        {
-          result = g == f_;
-        }
+        void visit(const clock_reset* g) override { result = g == f_; }
+        void visit(const timed_next* g) override { result = g == f_; }
         void visit(const tbinop*) override {}
 
         void visit(const constant* g) override
@@ -279,7 +271,10 @@ namespace omega
       class inf_left_recurse_visitor : public const_visitor
       {
       public:
-        explicit inf_left_recurse_visitor(const formula* g) : g_(g) {}
+        explicit inf_left_recurse_visitor(const formula* g)
+          : g_(g)
+        {
+        }
 
         bool result = false;
 
@@ -313,7 +308,8 @@ namespace omega
               return;
             case unop::G:
               // G x = 0 R x
-              result = as_binop_implies(binop::R, constant::false_instance(), x);
+              result
+                = as_binop_implies(binop::R, constant::false_instance(), x);
               return;
             case unop::Finish:
               return;
@@ -435,9 +431,8 @@ namespace omega
       // normal form, negated first when `negate`.
       formula* normalised(const formula* f, bool negate)
       {
-        formula* n = negate
-                       ? unop::instance(unop::Not, f->clone())
-                       : f->clone();
+        formula* n
+          = negate ? unop::instance(unop::Not, f->clone()) : f->clone();
         formula* u = unabbreviate_logic(n);
         n->destroy();
         formula* s = simplify_f_g(u);

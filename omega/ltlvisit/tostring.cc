@@ -12,20 +12,17 @@ namespace omega
   {
     namespace
     {
-      bool
-      is_letter(char c)
+      bool is_letter(char c)
       {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
       }
 
-      bool
-      is_digit(char c)
+      bool is_digit(char c)
       {
         return c >= '0' && c <= '9';
       }
 
-      bool
-      equals_ignoring_case(const std::string& s, const char* word)
+      bool equals_ignoring_case(const std::string& s, const char* word)
       {
         std::string::size_type i = 0;
         for (; word[i]; ++i)
@@ -43,8 +40,7 @@ namespace omega
 
       // Whether a proposition name reads back as a proposition without
       // quotes: not an operator letter first, not a constant's name.
-      bool
-      is_plain_proposition_word(const std::string& s)
+      bool is_plain_proposition_word(const std::string& s)
       {
         if (s.empty() || s[0] == 'F' || s[0] == 'G' || s[0] == 'X')
           return false;
@@ -62,18 +58,16 @@ namespace omega
         return true;
       }
 
-      bool
-      is_constant(const formula* f)
+      bool is_constant(const formula* f)
       {
         return dynamic_cast<const constant*>(f) != nullptr;
       }
 
       // The bracket opening of a timed operator's family: "U[", "R[",
       // "SU[" or "SR[".
-      const char*
-      timed_family(tbinop::type op)
+      const char* timed_family(tbinop::type op)
       {
-        static const char* const fam[4] = { "U[", "R[", "SU[", "SR[" };
+        static const char* const fam[4] = {"U[", "R[", "SU[", "SR["};
         return fam[(static_cast<unsigned>(op) / 4) % 4];
       }
 
@@ -81,42 +75,39 @@ namespace omega
       {
       public:
         to_string_visitor(std::ostream& os, bool parenthesize_all)
-          : os_(os), outermost_(true), parenthesize_all_(parenthesize_all)
+          : os_(os),
+            outermost_(true),
+            parenthesize_all_(parenthesize_all)
         {
         }
 
-        void
-        visit(const atomic_prop* ap) override
+        void visit(const atomic_prop* ap) override
         {
           open_atom();
           print_word(ap->name());
           close_atom();
         }
 
-        void
-        visit(const constant* c) override
+        void visit(const constant* c) override
         {
           open_atom();
           os_ << c->val_name();
           close_atom();
         }
 
-        void
-        visit(const atomic_clock_constraint* cc) override
+        void visit(const atomic_clock_constraint* cc) override
         {
           print_word(cc->str_for_cc());
         }
 
-        void
-        visit(const clock_reset* cr) override
+        void visit(const clock_reset* cr) override
         {
           os_ << "reset(";
           print_word(cr->name());
           os_ << ")";
         }
 
-        void
-        visit(const unop* uo) override
+        void visit(const unop* uo) override
         {
           bool wrap = enter() && parenthesize_all_;
           if (wrap)
@@ -126,8 +117,7 @@ namespace omega
             os_ << ")";
         }
 
-        void
-        visit(const binop* bo) override
+        void visit(const binop* bo) override
         {
           bool wrap = enter();
           open(wrap);
@@ -135,8 +125,7 @@ namespace omega
           close(wrap);
         }
 
-        void
-        visit(const multop* mo) override
+        void visit(const multop* mo) override
         {
           bool wrap = enter();
           open(wrap);
@@ -151,8 +140,7 @@ namespace omega
           close(wrap);
         }
 
-        void
-        visit(const tbinop* tb) override
+        void visit(const tbinop* tb) override
         {
           bool wrap = enter();
           open(wrap);
@@ -162,8 +150,7 @@ namespace omega
           close(wrap);
         }
 
-        void
-        visit(const timed_next* tn) override
+        void visit(const timed_next* tn) override
         {
           const tbinop* tb = dynamic_cast<const tbinop*>(tn->child());
           if (!tb)
@@ -183,8 +170,7 @@ namespace omega
           close(wrap);
         }
 
-        void
-        visit(const automatop* ao) override
+        void visit(const automatop* ao) override
         {
           bool wrap = enter();
           open(wrap);
@@ -202,44 +188,38 @@ namespace omega
 
       protected:
         // Called by every operator node: whether it is the outermost one.
-        bool
-        enter()
+        bool enter()
         {
           bool top = outermost_;
           outermost_ = false;
           return !top;
         }
 
-        void
-        open(bool wrap)
+        void open(bool wrap)
         {
           if (wrap)
             os_ << "(";
         }
 
-        void
-        close(bool wrap)
+        void close(bool wrap)
         {
           if (wrap)
             os_ << ")";
         }
 
-        void
-        open_atom()
+        void open_atom()
         {
           if (parenthesize_all_)
             os_ << "(";
         }
 
-        void
-        close_atom()
+        void close_atom()
         {
           if (parenthesize_all_)
             os_ << ")";
         }
 
-        void
-        print_word(const std::string& s)
+        void print_word(const std::string& s)
         {
           if (is_plain_proposition_word(s))
             os_ << s;
@@ -249,8 +229,7 @@ namespace omega
 
         // The operand of X, F or G; a constant is put in parentheses unless
         // it brings its own.
-        void
-        print_temporal_operand(const formula* f, bool constants_wrapped)
+        void print_temporal_operand(const formula* f, bool constants_wrapped)
         {
           bool wrap = constants_wrapped && !parenthesize_all_ && is_constant(f);
           open(wrap);
@@ -258,8 +237,7 @@ namespace omega
           close(wrap);
         }
 
-        virtual void
-        print_unop(const unop* uo)
+        virtual void print_unop(const unop* uo)
         {
           switch (uo->op())
             {
@@ -285,24 +263,21 @@ namespace omega
           print_temporal_operand(uo->child(), true);
         }
 
-        virtual void
-        print_binop(const binop* bo)
+        virtual void print_binop(const binop* bo)
         {
-          static const char* const ops[7] = { " ^ ", " => ", " <=> ", " U ",
-                                              " R ", " W ", " M " };
+          static const char* const ops[7]
+            = {" ^ ", " => ", " <=> ", " U ", " R ", " W ", " M "};
           bo->first()->accept(*this);
           os_ << ops[bo->op()];
           bo->second()->accept(*this);
         }
 
-        virtual const char*
-        multop_separator(multop::type op)
+        virtual const char* multop_separator(multop::type op)
         {
           return op == multop::Or ? " | " : " & ";
         }
 
-        virtual void
-        print_bracket(const tbinop* tb)
+        virtual void print_bracket(const tbinop* tb)
         {
           os_ << timed_family(tb->op()) << tb->tstr_const() << "]";
         }
@@ -318,8 +293,7 @@ namespace omega
         using to_string_visitor::to_string_visitor;
 
       protected:
-        void
-        print_unop(const unop* uo) override
+        void print_unop(const unop* uo) override
         {
           switch (uo->op())
             {
@@ -342,8 +316,7 @@ namespace omega
           to_string_visitor::print_unop(uo);
         }
 
-        void
-        print_binop(const binop* bo) override
+        void print_binop(const binop* bo) override
         {
           const formula* f = bo->first();
           const formula* g = bo->second();
@@ -383,21 +356,19 @@ namespace omega
             case binop::M:
               break;
             }
-          static const char* const ops[7] = { "", "", "", " U ", " V ",
-                                              " W ", " M " };
+          static const char* const ops[7]
+            = {"", "", "", " U ", " V ", " W ", " M "};
           f->accept(*this);
           os_ << ops[bo->op()];
           g->accept(*this);
         }
 
-        const char*
-        multop_separator(multop::type op) override
+        const char* multop_separator(multop::type op) override
         {
           return op == multop::Or ? " || " : " && ";
         }
 
-        void
-        print_bracket(const tbinop* tb) override
+        void print_bracket(const tbinop* tb) override
         {
           os_ << timed_family(tb->op()) << tbinop_comparison(tb->op())
               << tb->strtconst() << "]";
@@ -405,32 +376,30 @@ namespace omega
       };
     }
 
-    std::ostream&
-    to_string(const formula* f, std::ostream& os, bool parenthesize_all)
+    std::ostream& to_string(const formula* f, std::ostream& os,
+                            bool parenthesize_all)
     {
       to_string_visitor v(os, parenthesize_all);
       f->accept(v);
       return os;
     }
 
-    std::string
-    to_string(const formula* f, bool parenthesize_all)
+    std::string to_string(const formula* f, bool parenthesize_all)
     {
       std::ostringstream os;
       to_string(f, os, parenthesize_all);
       return os.str();
     }
 
-    std::ostream&
-    to_spin_string(const formula* f, std::ostream& os, bool parenthesize_all)
+    std::ostream& to_spin_string(const formula* f, std::ostream& os,
+                                 bool parenthesize_all)
     {
       to_spin_string_visitor v(os, parenthesize_all);
       f->accept(v);
       return os;
     }
 
-    std::string
-    to_spin_string(const formula* f, bool parenthesize_all)
+    std::string to_spin_string(const formula* f, bool parenthesize_all)
     {
       std::ostringstream os;
       to_spin_string(f, os, parenthesize_all);

@@ -23,8 +23,7 @@ namespace omega
     /// The same in the syntax of Spin's never claims.
     std::ostream& to_spin_string(const formula* f, std::ostream& os,
                                  bool parenthesize_all = false);
-    std::string to_spin_string(const formula* f,
-                               bool parenthesize_all = false);
+    std::string to_spin_string(const formula* f, bool parenthesize_all = false);
   }
 }
 

@@ -7,13 +7,9 @@ namespace omega
 {
   namespace ltl
   {
-    unabbreviate_ltl_visitor::unabbreviate_ltl_visitor()
-    {
-    }
+    unabbreviate_ltl_visitor::unabbreviate_ltl_visitor() {}
 
-    unabbreviate_ltl_visitor::~unabbreviate_ltl_visitor()
-    {
-    }
+    unabbreviate_ltl_visitor::~unabbreviate_ltl_visitor() {}
 
     void unabbreviate_ltl_visitor::visit(unop* uo)
     {

@@ -1,3 +1,4 @@
+// The complement of sets of acceptance conditions.
 #include "omega/misc/acccompl.hh"
 
 namespace omega
@@ -38,8 +39,7 @@ namespace omega
       return i->second;
 
     bdd res = all_acc_;
-    for (bdd cur = acc; cur != bddtrue && cur != bddfalse;
-         cur = bdd_high(cur))
+    for (bdd cur = acc; cur != bddtrue && cur != bddfalse; cur = bdd_high(cur))
       res &= bdd_nithvar(bdd_var(cur));
     reverse_memo_.emplace(acc, res);
     return res;

@@ -1,3 +1,4 @@
+// The conversion of sets of acceptance conditions out of the minterm form.
 #include "omega/misc/accconv.hh"
 
 namespace omega

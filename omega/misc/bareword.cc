@@ -1,3 +1,4 @@
+// Bare words: names that the writers may print without quotes.
 #include "omega/misc/bareword.hh"
 
 #include "omega/misc/escape.hh"
@@ -20,8 +21,7 @@ namespace omega
     if (!(ascii_letter(c) || c == '_' || c == '.'))
       return false;
     while ((c = *++str))
-      if (!(ascii_letter(c) || (c >= '0' && c <= '9') || c == '_'
-            || c == '.'))
+      if (!(ascii_letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.'))
         return false;
     return true;
   }

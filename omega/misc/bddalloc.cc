@@ -1,3 +1,4 @@
+// The allocation of BDD variable numbers, and the start of the BDD package.
 #include "omega/misc/bddalloc.hh"
 
 #include <bdd.h>

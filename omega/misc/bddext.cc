@@ -1,3 +1,4 @@
+// Operations on BDDs that the BDD package itself does not offer.
 #include "omega/misc/bddext.hh"
 
 #include <utility>
@@ -30,8 +31,8 @@ bdd bdd_appexcomp(const bdd& l, const bdd& r, int op, const bdd& vars)
 {
   // The support of the combination lies within the union of the operands'
   // supports; quantifying a variable it does not depend on changes nothing.
-  return bdd_appex(l, r, op,
-                   support_minus(bdd_support_set(l) & bdd_support_set(r), vars));
+  return bdd_appex(
+    l, r, op, support_minus(bdd_support_set(l) & bdd_support_set(r), vars));
 }
 
 bdd bdd_satprefix(bdd& f)

@@ -1,3 +1,4 @@
+// Conversions between the "neg" and "all" forms of acceptance conditions.
 #include "omega/misc/bddop.hh"
 
 #include "omega/misc/invariant.hh"

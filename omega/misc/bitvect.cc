@@ -1,3 +1,4 @@
+// Fixed-size bit vectors stored in one allocation, and arrays of them.
 #include "omega/misc/bitvect.hh"
 
 #include <cstring>
@@ -14,7 +15,9 @@ namespace omega
   }
 
   bitvect::bitvect(size_t size, size_t block_count, bool)
-    : size_(size), block_count_(block_count), words_(inline_words_)
+    : size_(size),
+      block_count_(block_count),
+      words_(inline_words_)
   {
   }
 
@@ -26,14 +29,14 @@ namespace omega
   bitvect* make_bitvect(size_t bitcount)
   {
     void* mem = ::operator new(bitvect::storage_bytes(bitcount));
-    return new(mem) bitvect(bitcount, bitvect::blocks_for(bitcount));
+    return new (mem) bitvect(bitcount, bitvect::blocks_for(bitcount));
   }
 
   bitvect* bitvect::clone() const
   {
     size_t n = blocks_for(size_);
     void* mem = ::operator new(storage_bytes(size_));
-    bitvect* res = new(mem) bitvect(size_, n, true);
+    bitvect* res = new (mem) bitvect(size_, n, true);
     std::memcpy(res->words_, words_, n * sizeof(block_t));
     return res;
   }
@@ -56,9 +59,9 @@ namespace omega
   {
     size_t bytes = bitvect::storage_bytes(bitcount);
     void* mem = ::operator new(sizeof(bitvect_array) + vectcount * bytes);
-    bitvect_array* res = new(mem) bitvect_array(vectcount, bytes);
+    bitvect_array* res = new (mem) bitvect_array(vectcount, bytes);
     for (size_t i = 0; i < vectcount; ++i)
-      new(res->storage() + i * bytes)
+      new (res->storage() + i * bytes)
         bitvect(bitcount, bitvect::blocks_for(bitcount));
     return res;
   }

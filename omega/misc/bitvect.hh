@@ -32,22 +32,13 @@ namespace omega
     bitvect(const bitvect&) = delete;
     bitvect& operator=(const bitvect&) = delete;
 
-    void* operator new(size_t, void* where)
-    {
-      return where;
-    }
-    void operator delete(void* ptr)
-    {
-      ::operator delete(ptr);
-    }
+    void* operator new(size_t, void* where) { return where; }
+    void operator delete(void* ptr) { ::operator delete(ptr); }
 
     // A new vector with the same bits.
     bitvect* clone() const;
 
-    size_t size() const
-    {
-      return size_;
-    }
+    size_t size() const { return size_; }
 
     bool get(size_t pos) const
     {
@@ -77,10 +68,7 @@ namespace omega
     // The bytes a vector of `bitcount` bits takes with its words.
     static size_t storage_bytes(size_t bitcount);
     // The number of words allocated with this vector.
-    size_t block_count() const
-    {
-      return block_count_;
-    }
+    size_t block_count() const { return block_count_; }
 
     // The words a vector of `bitcount` bits needs: at least one.
     static size_t blocks_for(size_t bitcount)
@@ -95,7 +83,7 @@ namespace omega
     size_t size_;
     size_t block_count_;
     block_t* words_;
-    block_t inline_words_[1];   // the other words follow in memory
+    block_t inline_words_[1]; // the other words follow in memory
   };
 
   class bitvect_array
@@ -104,15 +92,9 @@ namespace omega
     bitvect_array(const bitvect_array&) = delete;
     bitvect_array& operator=(const bitvect_array&) = delete;
 
-    void operator delete(void* ptr)
-    {
-      ::operator delete(ptr);
-    }
+    void operator delete(void* ptr) { ::operator delete(ptr); }
 
-    size_t size() const
-    {
-      return size_;
-    }
+    size_t size() const { return size_; }
 
     bitvect& at(size_t index)
     {
@@ -129,14 +111,12 @@ namespace omega
     friend bitvect_array* make_bitvect_array(size_t, size_t);
 
     bitvect_array(size_t size, size_t bytes)
-      : size_(size), bytes_(bytes)
+      : size_(size),
+        bytes_(bytes)
     {
     }
 
-    char* storage()
-    {
-      return reinterpret_cast<char*>(this + 1);
-    }
+    char* storage() { return reinterpret_cast<char*>(this + 1); }
     const char* storage() const
     {
       return reinterpret_cast<const char*>(this + 1);

@@ -10,20 +10,14 @@ namespace omega
 {
   struct destroy_deleter
   {
-    template <class T>
-    void operator()(T* p) const
-    {
-      p->destroy();
-    }
+    template <class T> void operator()(T* p) const { p->destroy(); }
   };
 
   // Calls destroy() once on what it holds when it goes, as unique_ptr does
   // with delete; release() hands the object (and the duty) back.
-  template <class T>
-  using destroy_handle = std::unique_ptr<T, destroy_deleter>;
+  template <class T> using destroy_handle = std::unique_ptr<T, destroy_deleter>;
 
-  template <class T>
-  destroy_handle<T> own_destroyed(T* p)
+  template <class T> destroy_handle<T> own_destroyed(T* p)
   {
     return destroy_handle<T>(p);
   }

@@ -1,3 +1,4 @@
+// Quoting and trimming of strings for the writers of automata and reports.
 #include "omega/misc/escape.hh"
 
 #include <cctype>
@@ -47,9 +48,8 @@ namespace omega
 
   std::string& trim(std::string& str)
   {
-    auto space = [](char c) {
-      return std::isspace(static_cast<unsigned char>(c)) != 0;
-    };
+    auto space
+      = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     std::string::size_type end = str.size();
     while (end > 0 && space(str[end - 1]))
       --end;

@@ -1,3 +1,4 @@
+// A pool of memory blocks of one fixed size.
 #include "omega/misc/fixpool.hh"
 
 #include <cstdlib>
@@ -17,8 +18,11 @@ namespace omega
   }
 
   fixed_size_pool::fixed_size_pool(size_t size)
-    : size_(round_block(size)), freelist_(nullptr), free_start_(nullptr),
-      free_end_(nullptr), chunklist_(nullptr)
+    : size_(round_block(size)),
+      freelist_(nullptr),
+      free_start_(nullptr),
+      free_end_(nullptr),
+      chunklist_(nullptr)
   {
   }
 

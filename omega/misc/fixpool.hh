@@ -43,10 +43,7 @@ namespace omega
       freelist_ = b;
     }
 
-    size_t block_size() const
-    {
-      return size_;
-    }
+    size_t block_size() const { return size_; }
 
   private:
     struct block_

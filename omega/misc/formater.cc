@@ -1,3 +1,4 @@
+// Format texts whose %-directives are filled by registered printables.
 #include "omega/misc/formater.hh"
 
 namespace omega
@@ -13,7 +14,9 @@ namespace omega
   }
 
   formater::formater()
-    : has_(256, false), call_(256, &id_), output_(&std::cout)
+    : has_(256, false),
+      call_(256, &id_),
+      output_(&std::cout)
   {
     call_[0] = &percent_;
     call_['%'] = &percent_;

@@ -51,10 +51,7 @@ namespace omega
     std::ostream& format(std::ostream& os, const char* fmt);
 
   private:
-    static unsigned char code(char c)
-    {
-      return static_cast<unsigned char>(c);
-    }
+    static unsigned char code(char c) { return static_cast<unsigned char>(c); }
 
     printable_id id_;
     printable_percent percent_;

@@ -1,3 +1,4 @@
+// Free lists of integers kept as sorted, disjoint runs.
 #include "omega/misc/freelist.hh"
 
 #include <algorithm>

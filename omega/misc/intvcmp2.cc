@@ -1,3 +1,4 @@
+// Compression of sequences of small non-negative integers, several to a word.
 #include "omega/misc/intvcmp2.hh"
 
 #include <cstdint>
@@ -16,12 +17,9 @@ namespace omega
     };
 
     const layout layouts[7] = {
-      {30, 1, 1, 0x00000000},
-      {10, 3, 7, 0x40000000},
-      {6, 5, 31, 0x80000000},
-      {4, 7, 127, 0xC0000000},
-      {3, 9, 511, 0xD0000000},
-      {2, 14, 16383, 0xE0000000},
+      {30, 1, 1, 0x00000000},         {10, 3, 7, 0x40000000},
+      {6, 5, 31, 0x80000000},         {4, 7, 127, 0xC0000000},
+      {3, 9, 511, 0xD0000000},        {2, 14, 16383, 0xE0000000},
       {1, 28, 268435455, 0xF0000000},
     };
 
@@ -52,8 +50,8 @@ namespace omega
     }
   }
 
-  void int_array_array_compress2(const int* values, size_t count,
-                                 int* words, size_t& capacity)
+  void int_array_array_compress2(const int* values, size_t count, int* words,
+                                 size_t& capacity)
   {
     for (size_t i = 0; i < count; ++i)
       if (values[i] < 0 || static_cast<uint32_t>(values[i]) > layouts[6].max)

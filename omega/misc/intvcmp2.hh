@@ -22,8 +22,8 @@ namespace omega
   // on return the number of words written.  Throws std::invalid_argument,
   // before writing anything, when a value lies outside 0 to 2^28 - 1, and
   // std::length_error when the output does not fit.
-  void int_array_array_compress2(const int* values, size_t count,
-                                 int* words, size_t& capacity);
+  void int_array_array_compress2(const int* values, size_t count, int* words,
+                                 size_t& capacity);
 
   // Decodes the values of `word_count` words, slot by slot, into `values`,
   // writing at most `size` values.  The empty slots of a last word decode

@@ -1,3 +1,4 @@
+// Compression of sequences of 32-bit integers into a stream of words.
 #include "omega/misc/intvcomp.hh"
 
 #include <cstdint>
@@ -10,8 +11,7 @@ namespace omega
   {
     // Bits enter an accumulator from the right; every full 32-bit word is
     // handed to the sink.
-    template <class Sink>
-    class stream_compressor
+    template <class Sink> class stream_compressor
     {
     public:
       explicit stream_compressor(Sink& sink)
@@ -99,26 +99,22 @@ namespace omega
     struct vector_sink
     {
       std::vector<unsigned>& out;
-      void put(uint32_t w)
-      {
-        out.push_back(w);
-      }
+      void put(uint32_t w) { out.push_back(w); }
     };
 
     // Reads the stream back.  The window holds the next `avail_` bits of the
     // stream left-aligned, with zeros beyond the end of the words: looking
     // ahead past the end is harmless, consuming past it is an error.
-    template <class Word>
-    class stream_decompressor
+    template <class Word> class stream_decompressor
     {
     public:
       stream_decompressor(const Word* words, size_t word_count)
-        : words_(words), end_(words + word_count)
+        : words_(words),
+          end_(words + word_count)
       {
       }
 
-      template <class Out>
-      void run(size_t count, Out out)
+      template <class Out> void run(size_t count, Out out)
       {
         uint32_t last = 0;
         size_t produced = 0;
@@ -172,7 +168,7 @@ namespace omega
         while (avail_ <= 32 && words_ != end_)
           {
             window_ |= uint64_t(static_cast<uint32_t>(*words_++))
-              << (32 - avail_);
+                       << (32 - avail_);
             avail_ += 32;
           }
       }
@@ -216,14 +212,12 @@ namespace omega
                          size_t count)
     {
       stream_decompressor<Word> d(words, word_count);
-      d.run(count, [&values](uint32_t v) {
-        *values++ = static_cast<int>(v);
-      });
+      d.run(count, [&values](uint32_t v) { *values++ = static_cast<int>(v); });
     }
   }
 
-  void int_array_array_compress(const int* values, size_t count,
-                                int* words, size_t& capacity)
+  void int_array_array_compress(const int* values, size_t count, int* words,
+                                size_t& capacity)
   {
     array_sink sink{words, words + capacity};
     stream_compressor<array_sink> c(sink);
@@ -275,9 +269,8 @@ namespace omega
     stream_decompressor<unsigned> d(words.data(), words.size());
     try
       {
-        d.run(count, [&values](uint32_t v) {
-          values.push_back(static_cast<int>(v));
-        });
+        d.run(count,
+              [&values](uint32_t v) { values.push_back(static_cast<int>(v)); });
       }
     catch (...)
       {

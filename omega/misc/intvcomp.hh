@@ -23,8 +23,8 @@ namespace omega
   // number of words `words` can hold, on return the number of words
   // written.  A value needs at most 35 bits.  Throws std::length_error when
   // the output does not fit (the words written so far are then undefined).
-  void int_array_array_compress(const int* values, size_t count,
-                                int* words, size_t& capacity);
+  void int_array_array_compress(const int* values, size_t count, int* words,
+                                size_t& capacity);
 
   // Appends the compressed form of `values` to `words`.
   void int_vector_vector_compress(const std::vector<int>& values,

@@ -10,8 +10,8 @@ namespace omega
                                      const char* condition);
 }
 
-#define OMEGA_ASSERT(cond)                                              \
-  ((cond) ? static_cast<void>(0)                                        \
+#define OMEGA_ASSERT(cond)                                                     \
+  ((cond) ? static_cast<void>(0)                                               \
           : ::omega::invariant_failed(__FILE__, __LINE__, #cond))
 
 #endif

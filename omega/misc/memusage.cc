@@ -1,3 +1,4 @@
+// The memory used by the process.
 #include "omega/misc/memusage.hh"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Enumeration of an irredundant sum-of-products cover of a BDD.
 #include "omega/misc/minato.hh"
 
 #include "omega/misc/bddext.hh"
@@ -75,7 +76,7 @@ namespace omega
                 int vl = bdd_var(l.lower);
                 int vu = bdd_var(l.upper);
                 if (v < vl && v < vu)
-                  continue;     // Neither bound depends on v.
+                  continue; // Neither bound depends on v.
 
                 l.step = 1;
                 l.literal = bdd_ithvar(v);
@@ -109,8 +110,8 @@ namespace omega
               l.cover1 = cover_;
               cubes_.pop_back();
               bdd upper = l.upper0 & l.upper1;
-              bdd lower = upper & ((l.lower0 & !l.cover0)
-                                   | (l.lower1 & !l.cover1));
+              bdd lower
+                = upper & ((l.lower0 & !l.cover0) | (l.lower1 & !l.cover1));
               bdd vars = l.vars;
               work_.emplace_back(lower, upper, vars);
               break;

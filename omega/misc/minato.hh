@@ -45,9 +45,16 @@ namespace omega
       bdd cover1;
 
       local_vars(const bdd& lower, const bdd& upper, const bdd& vars)
-        : lower(lower), upper(upper), step(0), vars(vars),
-          literal(bddfalse), lower0(bddfalse), upper0(bddfalse),
-          lower1(bddfalse), upper1(bddfalse), cover0(bddfalse),
+        : lower(lower),
+          upper(upper),
+          step(0),
+          vars(vars),
+          literal(bddfalse),
+          lower0(bddfalse),
+          upper0(bddfalse),
+          lower1(bddfalse),
+          upper1(bddfalse),
+          cover0(bddfalse),
           cover1(bddfalse)
       {
       }

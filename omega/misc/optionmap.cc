@@ -1,3 +1,4 @@
+// Named integer options read from a short option text.
 #include "omega/misc/optionmap.hh"
 
 #include <climits>
@@ -82,8 +83,8 @@ namespace omega
           }
         else if (*p && !is_separator(*p))
           return number_start;
-        options_[name] =
-          static_cast<int>(static_cast<unsigned long long>(scaled) & 0xFFFFFFFFULL);
+        options_[name] = static_cast<int>(
+          static_cast<unsigned long long>(scaled) & 0xFFFFFFFFULL);
       }
   }
 
@@ -112,13 +113,13 @@ namespace omega
 
   void option_map::set(const option_map& o)
   {
-    for (const auto& kv : o.options_)
+    for (const auto& kv: o.options_)
       options_[kv.first] = kv.second;
   }
 
   std::ostream& operator<<(std::ostream& os, const option_map& m)
   {
-    for (const auto& kv : m.options_)
+    for (const auto& kv: m.options_)
       os << '"' << kv.first << "\" = " << kv.second << '\n';
     return os;
   }

@@ -1,3 +1,4 @@
+// Small random-number functions over the standard library's generator.
 #include "omega/misc/random.hh"
 
 #include <cmath>
@@ -54,12 +55,16 @@ namespace omega
       return 1e20;
     const double q = p < 0.5 ? p : 1.0 - p;
     const double t = std::sqrt(-2.0 * std::log(q));
-    const double n =
-      (((t * 4.53642210148e-5 + 0.0204231210245) * t + 0.342242088547) * t
-       + 1.0) * t + 0.322232431088;
-    const double d =
-      (((t * 0.0038560700634 + 0.10353775285) * t + 0.531103462366) * t
-       + 0.588581570495) * t + 0.099348462606;
+    const double n
+      = (((t * 4.53642210148e-5 + 0.0204231210245) * t + 0.342242088547) * t
+         + 1.0)
+          * t
+        + 0.322232431088;
+    const double d
+      = (((t * 0.0038560700634 + 0.10353775285) * t + 0.531103462366) * t
+         + 0.588581570495)
+          * t
+        + 0.099348462606;
     const double y = n / d;
     return p < 0.5 ? y - t : t - y;
   }
@@ -102,7 +107,7 @@ namespace omega
   void srand48(unsigned int seed)
   {
     lcg_state = (static_cast<std::uint64_t>(seed) << 16)
-      | static_cast<std::uint64_t>(std::rand());
+                | static_cast<std::uint64_t>(std::rand());
   }
 
   double drand48()

@@ -1,3 +1,4 @@
+// Running an external SAT solver and reading its answer.
 #include "omega/misc/satsolver.hh"
 
 #include <cerrno>
@@ -23,9 +24,15 @@ namespace omega
     // One word of the command template, and what it is for.
     struct word
     {
-      enum kind { argument, input_file, output_file, append_file };
+      enum kind
+      {
+        argument,
+        input_file,
+        output_file,
+        append_file
+      };
       kind role;
-      std::string text;   // still holding the %I and %O directives
+      std::string text; // still holding the %I and %O directives
     };
 
     // Cuts the command text into words; quotes group, a backslash
@@ -178,15 +185,12 @@ namespace omega
         return -1;
       if (pid == 0)
         {
-          static const int flags[3] = {
-            O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC,
-            O_WRONLY | O_CREAT | O_APPEND
-          };
+          static const int flags[3] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC,
+                                       O_WRONLY | O_CREAT | O_APPEND};
           for (int r = 0; r < 3; ++r)
             if (used[r])
               {
-                int fd = open(redirect[r].c_str(), flags[r] | O_CLOEXEC,
-                              0666);
+                int fd = open(redirect[r].c_str(), flags[r] | O_CLOEXEC, 0666);
                 int target = r == 0 ? 0 : 1;
                 if (fd < 0 || dup2(fd, target) < 0)
                   _exit(1);

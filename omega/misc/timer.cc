@@ -1,3 +1,4 @@
+// Processor-time timers and a table of named timers.
 #include "omega/misc/timer.hh"
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 namespace omega
 {
   timer::timer()
-    : start_{0, 0}, total_{0, 0}, running_(false)
+    : start_{0, 0},
+      total_{0, 0},
+      running_(false)
   {
   }
 
@@ -99,7 +102,8 @@ namespace omega
         os << std::setw(4) << i.second.second << std::endl;
       }
     os << rule << std::endl
-       << std::setw(22) << "TOTAL" << " |";
+       << std::setw(22) << "TOTAL"
+       << " |";
     group(os, u, 100.0, " |");
     group(os, s, 100.0, " |");
     group(os, t, 100.0, " |");

@@ -1,3 +1,4 @@
+// The dictionary of BDD variables shared by every automaton of a run.
 #include "omega/tgba/bdddict.hh"
 
 #include <iostream>
@@ -12,8 +13,11 @@
 namespace omega
 {
   bdd_dict::bdd_dict()
-    : var_set(bddtrue), cc_var_set(bddtrue), atom_cc_set(bddtrue),
-      rename_next_as_now(bdd_newpair()), rename_now_as_next(bdd_newpair())
+    : var_set(bddtrue),
+      cc_var_set(bddtrue),
+      atom_cc_set(bddtrue),
+      rename_next_as_now(bdd_newpair()),
+      rename_now_as_next(bdd_newpair())
   {
     anon_free_lists.emplace(nullptr, anon_free_list(this));
   }
@@ -26,9 +30,8 @@ namespace omega
     unregister_all_my_variables(this);
   }
 
-  int bdd_dict::register_formula(fv_map& fm, vf_map& vm,
-                                 const ltl::formula* f, const void* for_me,
-                                 int count)
+  int bdd_dict::register_formula(fv_map& fm, vf_map& vm, const ltl::formula* f,
+                                 const void* for_me, int count)
   {
     int num;
     auto i = fm.find(f);
@@ -57,8 +60,7 @@ namespace omega
     return r != var_refs.end() && r->second.count(by_me) != 0;
   }
 
-  int bdd_dict::register_proposition(const ltl::formula* f,
-                                     const void* for_me)
+  int bdd_dict::register_proposition(const ltl::formula* f, const void* for_me)
   {
     return register_formula(var_map, var_formula_map, f, for_me, 1);
   }
@@ -69,8 +71,7 @@ namespace omega
     return register_proposition(f, for_me);
   }
 
-  int bdd_dict::register_clock_reset(const ltl::formula* f,
-                                     const void* for_me)
+  int bdd_dict::register_clock_reset(const ltl::formula* f, const void* for_me)
   {
     return register_proposition(f, for_me);
   }
@@ -153,8 +154,7 @@ namespace omega
     return is_registered(acc_map, f, by_me);
   }
 
-  void bdd_dict::register_acceptance_variables(const bdd& f,
-                                               const void* for_me)
+  void bdd_dict::register_acceptance_variables(const bdd& f, const void* for_me)
   {
     register_variables_of(f, acc_formula_map, for_me);
   }
@@ -173,9 +173,8 @@ namespace omega
     else
       ltl::to_string(i->second, name, false);
     name << '$' << n;
-    ltl::formula* clone =
-      ltl::atomic_prop::instance(name.str(),
-                                 ltl::default_environment::instance());
+    ltl::formula* clone = ltl::atomic_prop::instance(
+      name.str(), ltl::default_environment::instance());
     int res = register_acceptance_variable(clone, for_me);
     clone->destroy();
     return res;
@@ -250,8 +249,8 @@ namespace omega
     auto vi = var_formula_map.find(var);
     auto ni = now_formula_map.find(var);
     auto ai = acc_formula_map.find(var);
-    bool anonymous = vi == var_formula_map.end()
-      && ni == now_formula_map.end() && ai == acc_formula_map.end();
+    bool anonymous = vi == var_formula_map.end() && ni == now_formula_map.end()
+                     && ai == acc_formula_map.end();
     if (anonymous)
       {
         // Free again for `me`, whoever else still uses it.
@@ -324,21 +323,25 @@ namespace omega
     };
     os << "Atomic Propositions:\n";
     for (auto& i: var_map)
-      formula_text(os << "  " << i.second << " (x" << owners(i.second)
-                   << "): ", i.first) << '\n';
+      formula_text(os << "  " << i.second << " (x" << owners(i.second) << "): ",
+                   i.first)
+        << '\n';
     os << "States:\n";
     for (auto& i: now_map)
       {
         auto n = owners(i.second);
-        formula_text(os << "  " << i.second << " (x" << n << "): Now[",
-                     i.first) << "]\n";
+        formula_text(os << "  " << i.second << " (x" << n << "): Now[", i.first)
+          << "]\n";
         formula_text(os << "  " << i.second + 1 << " (x" << n << "): Next[",
-                     i.first) << "]\n";
+                     i.first)
+          << "]\n";
       }
     os << "Acceptance Conditions:\n";
     for (auto& i: acc_map)
       formula_text(os << "  " << i.second << " (x" << owners(i.second)
-                   << "): Acc[", i.first) << "]\n";
+                      << "): Acc[",
+                   i.first)
+        << "]\n";
     os << "Ref counts:\n";
     for (auto& r: var_refs)
       {

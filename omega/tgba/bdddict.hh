@@ -53,12 +53,12 @@ namespace omega
     typedef std::map<const ltl::formula*, int> fv_map;
     typedef std::map<int, const ltl::formula*> vf_map;
 
-    fv_map now_map;             // state formula -> Now variable
-    vf_map now_formula_map;     // Now variable -> state formula
-    fv_map var_map;             // proposition-kind formula -> variable
-    vf_map var_formula_map;     // variable -> proposition-kind formula
-    fv_map acc_map;             // acceptance formula -> variable
-    vf_map acc_formula_map;     // variable -> acceptance formula
+    fv_map now_map;         // state formula -> Now variable
+    vf_map now_formula_map; // Now variable -> state formula
+    fv_map var_map;         // proposition-kind formula -> variable
+    vf_map var_formula_map; // variable -> proposition-kind formula
+    fv_map acc_map;         // acceptance formula -> variable
+    vf_map acc_formula_map; // variable -> acceptance formula
     // Acceptance variable -> how many clones were made of it.
     std::map<int, int> acc_clone_count;
 
@@ -95,8 +95,7 @@ namespace omega
     int register_state(const ltl::formula* f, const void* for_me);
     bool is_registered_state(const ltl::formula* f, const void* by_me) const;
 
-    int register_acceptance_variable(const ltl::formula* f,
-                                     const void* for_me);
+    int register_acceptance_variable(const ltl::formula* f, const void* for_me);
     bool is_registered_acceptance_variable(const ltl::formula* f,
                                            const void* by_me) const;
     // Makes `for_me` an owner of every variable of `f`; each must be an
@@ -121,8 +120,7 @@ namespace omega
 
     // Makes `for_me` an owner of everything `from_other` owns, and gives
     // it a copy of from_other's anonymous list.
-    void register_all_variables_of(const void* from_other,
-                                   const void* for_me);
+    void register_all_variables_of(const void* from_other, const void* for_me);
 
     // Drops `me` from the owners of `var`, freeing the variable when it
     // was the last one.

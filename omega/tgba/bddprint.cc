@@ -1,3 +1,4 @@
+// Printing BDDs with the names of the formulas their variables stand for.
 #include "omega/tgba/bddprint.hh"
 
 #include <ostream>
@@ -142,8 +143,7 @@ namespace omega
     return os;
   }
 
-  std::ostream& bdd_print_accset(std::ostream& os, const bdd_dict* dict,
-                                 bdd b)
+  std::ostream& bdd_print_accset(std::ostream& os, const bdd_dict* dict, bdd b)
   {
     start(os, dict, true);
     accset_open = false;
@@ -173,14 +173,12 @@ namespace omega
     return print_with_hook(os, dict, bdddot, b);
   }
 
-  std::ostream& bdd_print_table(std::ostream& os, const bdd_dict* dict,
-                                bdd b)
+  std::ostream& bdd_print_table(std::ostream& os, const bdd_dict* dict, bdd b)
   {
     return print_with_hook(os, dict, bddtable, b);
   }
 
-  std::ostream& bdd_print_formula(std::ostream& os, const bdd_dict* dict,
-                                  bdd b)
+  std::ostream& bdd_print_formula(std::ostream& os, const bdd_dict* dict, bdd b)
   {
     ltl::formula* f = bdd_to_formula(b, dict);
     formula_text(os, f);

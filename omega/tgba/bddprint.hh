@@ -26,16 +26,14 @@ namespace omega
 
   // The variables set to 1 on the paths of `b`, as "{a, b}"; nothing at
   // all for false.
-  std::ostream& bdd_print_accset(std::ostream& os, const bdd_dict* dict,
-                                 bdd b);
+  std::ostream& bdd_print_accset(std::ostream& os, const bdd_dict* dict, bdd b);
   std::string bdd_format_accset(const bdd_dict* dict, bdd b);
 
   // The package's own set, Graphviz and node-table formats.
   std::ostream& bdd_print_set(std::ostream& os, const bdd_dict* dict, bdd b);
   std::string bdd_format_set(const bdd_dict* dict, bdd b);
   std::ostream& bdd_print_dot(std::ostream& os, const bdd_dict* dict, bdd b);
-  std::ostream& bdd_print_table(std::ostream& os, const bdd_dict* dict,
-                                bdd b);
+  std::ostream& bdd_print_table(std::ostream& os, const bdd_dict* dict, bdd b);
 
   // `b` read back as a formula (a disjunction of cubes) and printed.
   std::ostream& bdd_print_formula(std::ostream& os, const bdd_dict* dict,

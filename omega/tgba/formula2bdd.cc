@@ -1,3 +1,4 @@
+// Formulas read as Boolean combinations of atoms, and back.
 #include "omega/tgba/formula2bdd.hh"
 
 #include "omega/ltlast/allnodes.hh"
@@ -16,19 +17,15 @@ namespace omega
     {
     public:
       formula_to_bdd_visitor(bdd_dict* d, const void* owner)
-        : dictionary_(d), owner_(owner), result_(bddfalse)
+        : dictionary_(d),
+          owner_(owner),
+          result_(bddfalse)
       {
       }
 
-      const bdd& result() const
-      {
-        return result_;
-      }
+      const bdd& result() const { return result_; }
 
-      void visit(const atomic_prop* node) override
-      {
-        atom(node);
-      }
+      void visit(const atomic_prop* node) override { atom(node); }
 
       void visit(const constant* node) override
       {
@@ -110,25 +107,13 @@ namespace omega
         result_ = res;
       }
 
-      void visit(const atomic_clock_constraint* node) override
-      {
-        atom(node);
-      }
+      void visit(const atomic_clock_constraint* node) override { atom(node); }
 
-      void visit(const clock_reset* node) override
-      {
-        atom(node);
-      }
+      void visit(const clock_reset* node) override { atom(node); }
 
-      void visit(const timed_next* node) override
-      {
-        atom(node);
-      }
+      void visit(const timed_next* node) override { atom(node); }
 
-      void visit(const tbinop* node) override
-      {
-        atom(node);
-      }
+      void visit(const tbinop* node) override { atom(node); }
 
       void visit(const automatop*) override
       {

@@ -28,16 +28,11 @@ namespace omega
     virtual state* clone() const = 0;
     // Releases a state the caller owns.  Automata that keep or pool their
     // states override this.
-    virtual void destroy() const
-    {
-      delete this;
-    }
+    virtual void destroy() const { delete this; }
 
   protected:
     // Never delete a state directly: call destroy().
-    virtual ~state()
-    {
-    }
+    virtual ~state() {}
   };
 
   struct state_ptr_hash
@@ -69,8 +64,7 @@ namespace omega
 
   // Hash of an object's identity: its address, without the low bits that
   // alignment leaves at zero, spread by a multiplicative constant.
-  template <class T>
-  struct ptr_hash
+  template <class T> struct ptr_hash
   {
     size_t operator()(const T* p) const
     {
@@ -81,19 +75,15 @@ namespace omega
   };
 
   // The value itself, for integer keys.
-  template <class T>
-  struct identity_hash
+  template <class T> struct identity_hash
   {
-    size_t operator()(const T& v) const
-    {
-      return static_cast<size_t>(v);
-    }
+    size_t operator()(const T& v) const { return static_cast<size_t>(v); }
   };
 
   // The set of visited or collected states: it stores pointers only and
   // never releases them.
-  typedef std::unordered_set<const state*, state_ptr_hash,
-                             state_ptr_equal> state_set;
+  typedef std::unordered_set<const state*, state_ptr_hash, state_ptr_equal>
+    state_set;
 
   // A state shared by several holders; make it with shared_state_of so
   // that the last holder releases it with destroy().
@@ -115,8 +105,7 @@ namespace omega
 
   struct state_shared_ptr_equal
   {
-    bool operator()(const shared_state& left,
-                    const shared_state& right) const
+    bool operator()(const shared_state& left, const shared_state& right) const
     {
       assert(left);
       return left->compare(right.get()) == 0;

@@ -1,3 +1,4 @@
+// States of symbolic automata: sets of valuations of the Now variables.
 #include "omega/tgba/statebdd.hh"
 
 #include "omega/misc/invariant.hh"

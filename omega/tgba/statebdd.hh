@@ -21,10 +21,7 @@ namespace omega
     size_t hash() const override;
     state_bdd* clone() const override;
 
-    bdd as_bdd() const
-    {
-      return state_;
-    }
+    bdd as_bdd() const { return state_; }
 
   protected:
     bdd state_;

@@ -14,9 +14,7 @@ namespace omega
   class tgba_succ_iterator
   {
   public:
-    virtual ~tgba_succ_iterator()
-    {
-    }
+    virtual ~tgba_succ_iterator() {}
 
     virtual void first() = 0;
     virtual void next() = 0;

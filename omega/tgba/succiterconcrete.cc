@@ -1,3 +1,4 @@
+// The successor iterator of a symbolic automaton.
 #include "omega/tgba/succiterconcrete.hh"
 
 #include "omega/misc/invariant.hh"
@@ -7,8 +8,12 @@ namespace omega
 {
   tgba_succ_iterator_concrete::tgba_succ_iterator_concrete(
     const tgba_bdd_core_data& d, bdd successors)
-    : data_(d), successors_(successors), remaining_(successors),
-      current_(bddfalse), current_state_(bddfalse), current_acc_(bddfalse)
+    : data_(d),
+      successors_(successors),
+      remaining_(successors),
+      current_(bddfalse),
+      current_state_(bddfalse),
+      current_acc_(bddfalse)
   {
   }
 
@@ -56,8 +61,7 @@ namespace omega
 
             // The valuations under which exactly the conditions of
             // current_acc_ are carried.
-            bdd other = bdd_appex(a2, !current_acc_, bddop_and,
-                                  data_.acc_set);
+            bdd other = bdd_appex(a2, !current_acc_, bddop_and, data_.acc_set);
             bdd y = a2 & !other;
             bdd condition = bddtrue;
             bdd left = current_acc_;

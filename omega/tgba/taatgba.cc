@@ -1,3 +1,4 @@
+// Transition-based alternating automata, explored as Büchi automata.
 #include "omega/tgba/taatgba.hh"
 
 #include <algorithm>
@@ -23,9 +24,11 @@ namespace omega
   }
 
   taa_tgba::taa_tgba(bdd_dict* dict)
-    : dict_(dict), all_acceptance_conditions_(bddfalse),
+    : dict_(dict),
+      all_acceptance_conditions_(bddfalse),
       all_acceptance_conditions_computed_(false),
-      neg_acceptance_conditions_(bddtrue), init_(nullptr)
+      neg_acceptance_conditions_(bddtrue),
+      init_(nullptr)
   {
   }
 
@@ -54,9 +57,8 @@ namespace omega
     return new set_state(init_);
   }
 
-  tgba_succ_iterator*
-  taa_tgba::succ_iter(const state* local_state, const state*,
-                      const tgba*) const
+  tgba_succ_iterator* taa_tgba::succ_iter(const state* local_state,
+                                          const state*, const tgba*) const
   {
     return new taa_succ_iterator(down(local_state)->get_state(),
                                  all_acceptance_conditions());
@@ -71,8 +73,8 @@ namespace omega
   {
     if (!all_acceptance_conditions_computed_)
       {
-        all_acceptance_conditions_ =
-          compute_all_acceptance_conditions(neg_acceptance_conditions_);
+        all_acceptance_conditions_
+          = compute_all_acceptance_conditions(neg_acceptance_conditions_);
         all_acceptance_conditions_computed_ = true;
       }
     return all_acceptance_conditions_;
@@ -113,8 +115,8 @@ namespace omega
         if (a != b)
           {
             // The distance between the two objects, in objects.
-            intptr_t d = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(a)
-                                               - reinterpret_cast<uintptr_t>(b));
+            intptr_t d = static_cast<intptr_t>(
+              reinterpret_cast<uintptr_t>(a) - reinterpret_cast<uintptr_t>(b));
             return static_cast<int>(
               d / static_cast<intptr_t>(sizeof(taa_tgba::alt_state)));
           }
@@ -126,8 +128,8 @@ namespace omega
   {
     uint64_t h = 0;
     for (const taa_tgba::alt_state* a: *s_)
-      h = integer_mix(h ^ static_cast<uint64_t>(
-                             reinterpret_cast<uintptr_t>(a)));
+      h = integer_mix(h
+                      ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
     return static_cast<size_t>(h);
   }
 
@@ -142,7 +144,7 @@ namespace omega
                                                     const bounds_t& rhs) const
   {
     return std::distance(lhs.first, lhs.second)
-      < std::distance(rhs.first, rhs.second);
+           < std::distance(rhs.first, rhs.second);
   }
 
   taa_succ_iterator::taa_succ_iterator(const taa_tgba::state_set* s,
@@ -152,8 +154,8 @@ namespace omega
     if (s->empty())
       {
         // The empty set loops on itself on every input.
-        succ_.push_back(new transition{bddtrue, bddfalse,
-                                       new taa_tgba::state_set});
+        succ_.push_back(
+          new transition{bddtrue, bddfalse, new taa_tgba::state_set});
         i_ = succ_.begin();
         return;
       }
@@ -292,8 +294,7 @@ namespace omega
   {
     OMEGA_ASSERT(!done());
     return bdd_apply(all_acceptance_conditions_,
-                     (*i_)->acceptance_conditions
-                     & all_acceptance_conditions_,
+                     (*i_)->acceptance_conditions & all_acceptance_conditions_,
                      bddop_diff);
   }
 

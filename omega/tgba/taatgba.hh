@@ -79,7 +79,8 @@ namespace omega
   {
   public:
     set_state(const taa_tgba::state_set* s, bool delete_me = false)
-      : s_(s), delete_me_(delete_me)
+      : s_(s),
+        delete_me_(delete_me)
     {
     }
 
@@ -87,10 +88,7 @@ namespace omega
     size_t hash() const override;
     set_state* clone() const override;
 
-    const taa_tgba::state_set* get_state() const
-    {
-      return s_;
-    }
+    const taa_tgba::state_set* get_state() const { return s_; }
 
   protected:
     ~set_state() override
@@ -136,7 +134,8 @@ namespace omega
     };
 
     typedef std::unordered_map<const set_state*, std::vector<transition*>,
-                               state_ptr_hash, state_ptr_equal> seen_map;
+                               state_ptr_hash, state_ptr_equal>
+      seen_map;
 
     std::vector<transition*>::const_iterator i_;
     // Owned, with their destination sets.
@@ -184,8 +183,7 @@ namespace omega
                                   const std::vector<label>& dst)
     {
       alt_state* s = find_or_add(src);
-      transition* t =
-        new transition{bddtrue, bddfalse, own(make_set(dst))};
+      transition* t = new transition{bddtrue, bddfalse, own(make_set(dst))};
       s->push_back(t);
       return t;
     }
@@ -203,8 +201,8 @@ namespace omega
       f->destroy();
       bdd var = bdd_ithvar(v);
       neg_acceptance_conditions_ &= !var;
-      t->acceptance_conditions |=
-        var & bdd_exist(neg_acceptance_conditions_, var);
+      t->acceptance_conditions
+        |= var & bdd_exist(neg_acceptance_conditions_, var);
     }
 
     std::string format_state(const state* s) const override
@@ -231,8 +229,8 @@ namespace omega
     virtual label clone_if(const label& lbl) const = 0;
 
     typedef std::unordered_map<label, alt_state*, label_hash> ns_map;
-    typedef std::unordered_map<const alt_state*, label,
-                               ptr_hash<alt_state>> sn_map;
+    typedef std::unordered_map<const alt_state*, label, ptr_hash<alt_state>>
+      sn_map;
 
     ns_map name_state_map_;
     sn_map state_name_map_;
@@ -279,10 +277,8 @@ namespace omega
     ~taa_tgba_formula() override;
 
   protected:
-    std::string label_to_string(const ltl::formula* const& lbl)
-      const override;
-    const ltl::formula* clone_if(const ltl::formula* const& lbl)
-      const override;
+    std::string label_to_string(const ltl::formula* const& lbl) const override;
+    const ltl::formula* clone_if(const ltl::formula* const& lbl) const override;
   };
 }
 

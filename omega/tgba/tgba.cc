@@ -1,3 +1,4 @@
+// The defaults of the automaton interface: supports, annotations, projections.
 #include "omega/tgba/tgba.hh"
 
 namespace omega
@@ -20,8 +21,8 @@ namespace omega
   }
 
   bdd tgba::cached_support(const state* s, const state*& last_input,
-                            bdd& last_output,
-                            bdd (tgba::*compute)(const state*) const) const
+                           bdd& last_output,
+                           bdd (tgba::*compute)(const state*) const) const
   {
     if (!last_input || last_input->compare(s) != 0)
       {

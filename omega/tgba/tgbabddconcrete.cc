@@ -1,3 +1,4 @@
+// Symbolic automata: the transition relation as one BDD.
 #include "omega/tgba/tgbabddconcrete.hh"
 
 #include "omega/misc/bddext.hh"
@@ -18,13 +19,13 @@ namespace omega
   }
 
   tgba_bdd_concrete::tgba_bdd_concrete(const tgba_bdd_factory& fact)
-    : data_(fact.get_core_data()), init_(bddfalse)
+    : data_(fact.get_core_data()),
+      init_(bddfalse)
   {
     data_.dict->register_all_variables_of(&fact, this);
   }
 
-  tgba_bdd_concrete::tgba_bdd_concrete(const tgba_bdd_factory& fact,
-                                       bdd init)
+  tgba_bdd_concrete::tgba_bdd_concrete(const tgba_bdd_factory& fact, bdd init)
     : tgba_bdd_concrete(fact)
   {
     set_init_state(init);
@@ -106,7 +107,7 @@ namespace omega
   {
     bdd succ = data_.relation & down(s)->as_bdd();
     return bdd_exist(bdd_support_set(succ)
-                     & data_.acceptance_conditions_support,
+                       & data_.acceptance_conditions_support,
                      data_.notvar_set);
   }
 }

@@ -1,3 +1,4 @@
+// The builder of symbolic automata.
 #include "omega/tgba/tgbabddconcretefactory.hh"
 
 #include "omega/misc/bddext.hh"
@@ -51,8 +52,9 @@ namespace omega
     data_.relation &= new_rel;
   }
 
-  void tgba_bdd_concrete_factory::declare_acceptance_condition(
-    bdd b, const ltl::formula* f)
+  void
+  tgba_bdd_concrete_factory::declare_acceptance_condition(bdd b,
+                                                          const ltl::formula* f)
   {
     acc_map_::iterator i = acc_.find(f);
     if (i != acc_.end())
@@ -81,18 +83,16 @@ namespace omega
         data_.acceptance_conditions |= i.second & m;
         data_.all_acceptance_conditions |= m;
       }
-    data_.acceptance_conditions_support =
-      bdd_support_set(data_.acceptance_conditions);
+    data_.acceptance_conditions_support
+      = bdd_support_set(data_.acceptance_conditions);
 
     // Keep only the transitions whose destination has a successor (one
     // step, not a fixpoint).
-    data_.relation &=
-      bdd_replace(bdd_exist(data_.relation, data_.notnow_set),
-                  d->rename_now_as_next);
+    data_.relation &= bdd_replace(bdd_exist(data_.relation, data_.notnow_set),
+                                  d->rename_now_as_next);
   }
 
-  const tgba_bdd_core_data&
-  tgba_bdd_concrete_factory::get_core_data() const
+  const tgba_bdd_core_data& tgba_bdd_concrete_factory::get_core_data() const
   {
     return data_;
   }

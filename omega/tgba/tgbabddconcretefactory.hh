@@ -21,8 +21,8 @@ namespace omega
     ~tgba_bdd_concrete_factory() override;
 
     tgba_bdd_concrete_factory(const tgba_bdd_concrete_factory&) = delete;
-    tgba_bdd_concrete_factory&
-    operator=(const tgba_bdd_concrete_factory&) = delete;
+    tgba_bdd_concrete_factory& operator=(const tgba_bdd_concrete_factory&)
+      = delete;
 
     // The Now variable of the state named `f` (Next is the one after).
     int create_state(const ltl::formula* f);
@@ -49,8 +49,8 @@ namespace omega
   private:
     void declare_pair(int n);
 
-    typedef std::unordered_map<const ltl::formula*, bdd,
-                               ltl::formula_ptr_hash> acc_map_;
+    typedef std::unordered_map<const ltl::formula*, bdd, ltl::formula_ptr_hash>
+      acc_map_;
 
     tgba_bdd_core_data data_;
     // Name of an acceptance condition -> the transitions that carry it;

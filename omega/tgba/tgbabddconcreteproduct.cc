@@ -1,3 +1,4 @@
+// The synchronous product of two symbolic automata, itself symbolic.
 #include "omega/tgba/tgbabddconcreteproduct.hh"
 
 #include "omega/misc/invariant.hh"
@@ -13,22 +14,18 @@ namespace omega
     public:
       tgba_bdd_product_factory(const tgba_bdd_concrete* left,
                                const tgba_bdd_concrete* right)
-        : dict_(left->get_dict()), left_(left), right_(right),
+        : dict_(left->get_dict()),
+          left_(left),
+          right_(right),
           data_(left_->get_core_data(), right_->get_core_data()),
           init_(left_->get_init_bdd() & right_->get_init_bdd())
       {
         OMEGA_ASSERT(dict_ == right->get_dict());
       }
 
-      const tgba_bdd_core_data& get_core_data() const override
-      {
-        return data_;
-      }
+      const tgba_bdd_core_data& get_core_data() const override { return data_; }
 
-      bdd get_init_state() const
-      {
-        return init_;
-      }
+      bdd get_init_state() const { return init_; }
 
     private:
       bdd_dict* dict_;

@@ -1,3 +1,4 @@
+// The data shared by a symbolic automaton, its factory and its iterator.
 #include "omega/tgba/tgbabddcoredata.hh"
 
 #include "omega/misc/invariant.hh"
@@ -6,13 +7,22 @@
 namespace omega
 {
   tgba_bdd_core_data::tgba_bdd_core_data(bdd_dict* dict)
-    : relation(bddtrue), acceptance_conditions(bddfalse),
+    : relation(bddtrue),
+      acceptance_conditions(bddfalse),
       acceptance_conditions_support(bddtrue),
-      all_acceptance_conditions(bddfalse), now_set(bddtrue),
-      next_set(bddtrue), nownext_set(bddtrue), notnow_set(bddtrue),
-      notnext_set(bddtrue), var_set(bddtrue), notvar_set(bddtrue),
-      varandnext_set(bddtrue), acc_set(bddtrue), notacc_set(bddtrue),
-      negacc_set(bddtrue), dict(dict)
+      all_acceptance_conditions(bddfalse),
+      now_set(bddtrue),
+      next_set(bddtrue),
+      nownext_set(bddtrue),
+      notnow_set(bddtrue),
+      notnext_set(bddtrue),
+      var_set(bddtrue),
+      notvar_set(bddtrue),
+      varandnext_set(bddtrue),
+      acc_set(bddtrue),
+      notacc_set(bddtrue),
+      negacc_set(bddtrue),
+      dict(dict)
   {
   }
 
@@ -35,7 +45,8 @@ namespace omega
       varandnext_set(left.varandnext_set & right.varandnext_set),
       acc_set(left.acc_set & right.acc_set),
       notacc_set(left.notacc_set & right.notacc_set),
-      negacc_set(left.negacc_set & right.negacc_set), dict(left.dict)
+      negacc_set(left.negacc_set & right.negacc_set),
+      dict(left.dict)
   {
     OMEGA_ASSERT(dict == right.dict);
   }
@@ -105,15 +116,16 @@ namespace omega
     bdd er = bdd_exist(relation, var_set);
 
     // The states reachable from `init` in one step or more.
-    bdd reached =
-      bdd_replace(bdd_exist(bdd_exist(init & relation, var_set), now_set),
-                  dict->rename_next_as_now);
+    bdd reached
+      = bdd_replace(bdd_exist(bdd_exist(init & relation, var_set), now_set),
+                    dict->rename_next_as_now);
     bdd seen = bddfalse;
     while (seen != reached)
       {
         seen = reached;
-        reached = seen | bdd_replace(bdd_exist(seen & er, now_set),
-                                     dict->rename_next_as_now);
+        reached = seen
+                  | bdd_replace(bdd_exist(seen & er, now_set),
+                                dict->rename_next_as_now);
       }
 
     // Keep only the states from which every acceptance condition can be

@@ -9,9 +9,7 @@ namespace omega
   class tgba_bdd_factory
   {
   public:
-    virtual ~tgba_bdd_factory()
-    {
-    }
+    virtual ~tgba_bdd_factory() {}
 
     virtual const tgba_bdd_core_data& get_core_data() const = 0;
   };

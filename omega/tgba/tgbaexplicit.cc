@@ -1,3 +1,4 @@
+// Explicit automata: states and transitions stored in memory.
 #include "omega/tgba/tgbaexplicit.hh"
 
 #include "omega/ltlast/constant.hh"
@@ -7,8 +8,8 @@ namespace omega
 {
   const int state_explicit_number::default_val = 0;
   const std::string state_explicit_string::default_val("empty");
-  const ltl::formula* const state_explicit_formula::default_val =
-    ltl::constant::true_instance();
+  const ltl::formula* const state_explicit_formula::default_val
+    = ltl::constant::true_instance();
 
   std::string explicit_label_text(int label)
   {

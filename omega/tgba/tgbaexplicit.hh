@@ -56,14 +56,9 @@ namespace omega
     {
     }
 
-    ~state_explicit() override
-    {
-    }
+    ~state_explicit() override {}
 
-    const Label& label() const
-    {
-      return label_;
-    }
+    const Label& label() const { return label_; }
 
     // Same object, 0; otherwise -1 when `other` lies at a lower address.
     int compare(const state* other) const override
@@ -74,19 +69,14 @@ namespace omega
       return other < this ? -1 : 1;
     }
 
-    size_t hash() const override
-    {
-      return reinterpret_cast<size_t>(this);
-    }
+    size_t hash() const override { return reinterpret_cast<size_t>(this); }
 
     state_explicit* clone() const override
     {
       return const_cast<state_explicit*>(this);
     }
 
-    void destroy() const override
-    {
-    }
+    void destroy() const override {}
 
     transitions_t successors;
 
@@ -94,8 +84,7 @@ namespace omega
     Label label_;
   };
 
-  class state_explicit_number
-    : public state_explicit<int, identity_hash<int>>
+  class state_explicit_number : public state_explicit<int, identity_hash<int>>
   {
   public:
     using state_explicit::state_explicit;
@@ -128,29 +117,19 @@ namespace omega
   {
     // What the automaton does with the labels it holds: formulas are
     // counted references, other labels are plain values.
-    template <typename Label>
-    struct label_refs
+    template <typename Label> struct label_refs
     {
-      static Label take(const Label& l)
-      {
-        return l;
-      }
-      static void release(const Label&)
-      {
-      }
+      static Label take(const Label& l) { return l; }
+      static void release(const Label&) {}
     };
 
-    template <>
-    struct label_refs<const ltl::formula*>
+    template <> struct label_refs<const ltl::formula*>
     {
       static const ltl::formula* take(const ltl::formula* f)
       {
         return f->clone();
       }
-      static void release(const ltl::formula* f)
-      {
-        f->destroy();
-      }
+      static void release(const ltl::formula* f) { f->destroy(); }
     };
   }
 
@@ -161,30 +140,21 @@ namespace omega
     typedef typename State::transitions_t::const_iterator position;
 
     explicit tgba_explicit_succ_iterator(const State* start)
-      : start_(start), it_(start->successors.begin())
+      : start_(start),
+        it_(start->successors.begin())
     {
     }
 
-    void first() override
-    {
-      it_ = start_->successors.begin();
-    }
+    void first() override { it_ = start_->successors.begin(); }
 
-    void next() override
-    {
-      ++it_;
-    }
+    void next() override { ++it_; }
 
-    bool done() const override
-    {
-      return it_ == start_->successors.end();
-    }
+    bool done() const override { return it_ == start_->successors.end(); }
 
     state* current_state() const override
     {
       OMEGA_ASSERT(!done());
-      return const_cast<State*>(static_cast<const State*>(
-        it_->destination));
+      return const_cast<State*>(static_cast<const State*>(it_->destination));
     }
 
     bdd current_condition() const override
@@ -212,8 +182,7 @@ namespace omega
   };
 
   // The automaton over a state class, implementing tgba or sba.
-  template <typename State, typename Type>
-  class explicit_graph : public Type
+  template <typename State, typename Type> class explicit_graph : public Type
   {
   public:
     typedef typename State::label_t label_t;
@@ -224,15 +193,16 @@ namespace omega
 
   protected:
     typedef std::unordered_map<label_t, State, label_hash_t> ls_map;
-    typedef std::unordered_map<const State*, label_t, ptr_hash<State>>
-      sl_map;
+    typedef std::unordered_map<const State*, label_t, ptr_hash<State>> sl_map;
 
   public:
     explicit explicit_graph(bdd_dict* dict)
-      : init_(nullptr), dict_(dict),
+      : init_(nullptr),
+        dict_(dict),
         all_acceptance_conditions_(bddfalse),
         all_acceptance_conditions_computed_(false),
-        neg_acceptance_conditions_(bddtrue), to_string_func_(nullptr)
+        neg_acceptance_conditions_(bddtrue),
+        to_string_func_(nullptr)
     {
     }
 
@@ -253,8 +223,10 @@ namespace omega
       typename ls_map::iterator i = ls_.find(label);
       if (i != ls_.end())
         return &i->second;
-      i = ls_.emplace(std::piecewise_construct, std::forward_as_tuple(label),
-                      std::forward_as_tuple(label)).first;
+      i = ls_
+            .emplace(std::piecewise_construct, std::forward_as_tuple(label),
+                     std::forward_as_tuple(label))
+            .first;
       State* s = &i->second;
       sl_.emplace(s, label);
       if (!init_)
@@ -288,8 +260,7 @@ namespace omega
 
     transition* create_transition(State* source, const State* destination)
     {
-      source->successors.push_back(
-        transition{bddtrue, bddfalse, destination});
+      source->successors.push_back(transition{bddtrue, bddfalse, destination});
       return &source->successors.back();
     }
 
@@ -297,8 +268,8 @@ namespace omega
     // on; the caller may modify it.
     transition* get_transition(const tgba_succ_iterator* it)
     {
-      const tgba_explicit_succ_iterator<State>* tmp =
-        dynamic_cast<const tgba_explicit_succ_iterator<State>*>(it);
+      const tgba_explicit_succ_iterator<State>* tmp
+        = dynamic_cast<const tgba_explicit_succ_iterator<State>*>(it);
       OMEGA_ASSERT(tmp);
       return const_cast<transition*>(tmp->get_transition());
     }
@@ -354,10 +325,7 @@ namespace omega
     }
 
     // The number of states, without exploring the automaton.
-    size_t num_states() const
-    {
-      return sl_.size();
-    }
+    size_t num_states() const { return sl_.size(); }
 
     // Registers an acceptance variable for `f` (whose reference is
     // released); every existing transition now excludes it.
@@ -419,7 +387,8 @@ namespace omega
     {
       typedef std::map<int, transition*> acc_map;
       typedef std::unordered_map<const base_state_t*, acc_map,
-                                 ptr_hash<base_state_t>> dest_map;
+                                 ptr_hash<base_state_t>>
+        dest_map;
       for (typename ls_map::value_type& i: ls_)
         {
           dest_map seen;
@@ -427,9 +396,9 @@ namespace omega
           for (typename State::transitions_t::iterator t = tr.begin();
                t != tr.end();)
             {
-              std::pair<typename acc_map::iterator, bool> r =
-                seen[t->destination].emplace(t->acceptance_conditions.id(),
-                                             &*t);
+              std::pair<typename acc_map::iterator, bool> r
+                = seen[t->destination].emplace(t->acceptance_conditions.id(),
+                                               &*t);
               if (r.second)
                 {
                   ++t;
@@ -449,9 +418,8 @@ namespace omega
       return init_;
     }
 
-    tgba_succ_iterator*
-    succ_iter(const state* s, const state* = nullptr,
-              const tgba* = nullptr) const override
+    tgba_succ_iterator* succ_iter(const state* s, const state* = nullptr,
+                                  const tgba* = nullptr) const override
     {
       assert(dynamic_cast<const State*>(s));
       all_acceptance_conditions();
@@ -459,10 +427,7 @@ namespace omega
         static_cast<const State*>(s));
     }
 
-    bdd_dict* get_dict() const override
-    {
-      return dict_;
-    }
+    bdd_dict* get_dict() const override { return dict_; }
 
     std::string format_state(const state* s) const override
     {
@@ -478,8 +443,8 @@ namespace omega
     {
       if (!all_acceptance_conditions_computed_)
         {
-          all_acceptance_conditions_ =
-            compute_all_acceptance_conditions(neg_acceptance_conditions_);
+          all_acceptance_conditions_
+            = compute_all_acceptance_conditions(neg_acceptance_conditions_);
           all_acceptance_conditions_computed_ = true;
         }
       return all_acceptance_conditions_;
@@ -545,13 +510,12 @@ namespace omega
       if (st->successors.empty())
         return false;
       return st->successors.front().acceptance_conditions
-        == this->all_acceptance_conditions();
+             == this->all_acceptance_conditions();
     }
   };
 
   // The class that is instantiated: it adds the printing of labels.
-  template <typename Graph, typename State>
-  class explicit_conf : public Graph
+  template <typename Graph, typename State> class explicit_conf : public Graph
   {
   public:
     explicit explicit_conf(bdd_dict* dict)
@@ -567,13 +531,17 @@ namespace omega
   };
 
   typedef explicit_conf<tgba_explicit<state_explicit_formula>,
-                        state_explicit_formula> tgba_explicit_formula;
+                        state_explicit_formula>
+    tgba_explicit_formula;
   typedef explicit_conf<tgba_explicit<state_explicit_string>,
-                        state_explicit_string> tgba_explicit_string;
+                        state_explicit_string>
+    tgba_explicit_string;
   typedef explicit_conf<tgba_explicit<state_explicit_number>,
-                        state_explicit_number> tgba_explicit_number;
+                        state_explicit_number>
+    tgba_explicit_number;
   typedef explicit_conf<sba_explicit<state_explicit_number>,
-                        state_explicit_number> sba_explicit_number;
+                        state_explicit_number>
+    sba_explicit_number;
 
   extern template class explicit_graph<state_explicit_formula, tgba>;
   extern template class explicit_graph<state_explicit_string, tgba>;

@@ -1,3 +1,4 @@
+// Complementation of generalised Büchi automata with ranks.
 #include "omega/tgba/tgbakvcomplement.hh"
 
 #include <memory>
@@ -39,21 +40,23 @@ namespace omega
       bool operator<(const rank_t& other) const
       {
         return rank < other.rank
-          || (rank == other.rank
-              && condition.order < other.condition.order);
+               || (rank == other.rank
+                   && condition.order < other.condition.order);
       }
 
       bool operator==(const rank_t& other) const
       {
         return rank == other.rank
-          && (rank % 2 == 0 || condition.order == other.condition.order);
+               && (rank % 2 == 0 || condition.order == other.condition.order);
       }
     };
 
     typedef std::unordered_map<shared_state, rank_t, state_shared_ptr_hash,
-                               state_shared_ptr_equal> state_rank_map;
+                               state_shared_ptr_equal>
+      state_rank_map;
     typedef std::unordered_set<shared_state, state_shared_ptr_hash,
-                               state_shared_ptr_equal> state_set;
+                               state_shared_ptr_equal>
+      state_set;
 
     size_t mix32(unsigned v)
     {
@@ -63,20 +66,19 @@ namespace omega
     class state_kv_complement : public state
     {
     public:
-      state_kv_complement()
-      {
-      }
+      state_kv_complement() {}
 
       state_kv_complement(const state_rank_map& state_map,
                           const state_set& state_filter)
-        : state_map_(state_map), state_filter_(state_filter)
+        : state_map_(state_map),
+          state_filter_(state_filter)
       {
       }
 
       int compare(const state* other) const override
       {
-        const state_kv_complement* o =
-          dynamic_cast<const state_kv_complement*>(other);
+        const state_kv_complement* o
+          = dynamic_cast<const state_kv_complement*>(other);
         if (!o)
           return 1;
         if (state_map_.size() != o->state_map_.size())
@@ -148,30 +150,15 @@ namespace omega
         return new state_kv_complement(state_map_, state_filter_);
       }
 
-      state_rank_map& get_state_map()
-      {
-        return state_map_;
-      }
+      state_rank_map& get_state_map() { return state_map_; }
 
-      const state_rank_map& get_state_map() const
-      {
-        return state_map_;
-      }
+      const state_rank_map& get_state_map() const { return state_map_; }
 
-      state_set& get_filter_set()
-      {
-        return state_filter_;
-      }
+      state_set& get_filter_set() { return state_filter_; }
 
-      const state_set& get_filter_set() const
-      {
-        return state_filter_;
-      }
+      const state_set& get_filter_set() const { return state_filter_; }
 
-      bool accepting() const
-      {
-        return state_filter_.empty();
-      }
+      bool accepting() const { return state_filter_.empty(); }
 
     private:
       state_rank_map state_map_;
@@ -180,15 +167,14 @@ namespace omega
 
     const state_kv_complement* down(const state* s)
     {
-      const state_kv_complement* k =
-        dynamic_cast<const state_kv_complement*>(s);
+      const state_kv_complement* k
+        = dynamic_cast<const state_kv_complement*>(s);
       OMEGA_ASSERT(k);
       return k;
     }
 
     // The variables of the cube `b`, walked from its top node.
-    template <class F>
-    void walk_cube(bdd b, F f)
+    template <class F> void walk_cube(bdd b, F f)
     {
       while (b != bddtrue && b != bddfalse)
         {
@@ -205,8 +191,10 @@ namespace omega
                                        bdd the_acceptance_cond,
                                        const acc_list_t* acc_list,
                                        const state_kv_complement* origin)
-        : automaton_(automaton), the_acceptance_cond_(the_acceptance_cond),
-          acc_list_(acc_list), origin_(origin)
+        : automaton_(automaton),
+          the_acceptance_cond_(the_acceptance_cond),
+          acc_list_(acc_list),
+          origin_(origin)
       {
         get_conj_list();
         current_condition_ = condition_list_.end();
@@ -349,8 +337,7 @@ namespace omega
         for (const state_rank_map::value_type& i: current_ranks_)
           if (i.second.rank % 2 == 1)
             {
-              bdd acc = automaton_->state_acceptance_conditions(
-                i.first.get());
+              bdd acc = automaton_->state_acceptance_conditions(i.first.get());
               if ((acc & bdd_ithvar(i.second.condition.bddvar)) != bddfalse)
                 return false;
             }
@@ -408,12 +395,13 @@ namespace omega
 
   tgba_kv_complement::tgba_kv_complement(const tgba* a)
     : automaton_(new tgba_sgba_proxy(a, true)),
-      the_acceptance_cond_(bddfalse), nb_states_(0)
+      the_acceptance_cond_(bddfalse),
+      nb_states_(0)
   {
     bdd_dict* dict = get_dict();
     dict->register_all_variables_of(automaton_, this);
-    int v = dict->register_acceptance_variable(
-      ltl::constant::true_instance(), this);
+    int v = dict->register_acceptance_variable(ltl::constant::true_instance(),
+                                               this);
     the_acceptance_cond_ = bdd_ithvar(v);
     nb_states_ = count_states(automaton_);
     get_acc_list();
@@ -429,7 +417,9 @@ namespace omega
   {
     int i = 0;
     walk_cube(bdd_satone(automaton_->all_acceptance_conditions()),
-              [this, &i](int v) { acc_list_.push_back({v, i++}); });
+              [this, &i](int v) {
+                acc_list_.push_back({v, i++});
+              });
   }
 
   state* tgba_kv_complement::get_init_state() const
@@ -440,9 +430,9 @@ namespace omega
     return init;
   }
 
-  tgba_succ_iterator*
-  tgba_kv_complement::succ_iter(const state* local_state, const state*,
-                                const tgba*) const
+  tgba_succ_iterator* tgba_kv_complement::succ_iter(const state* local_state,
+                                                    const state*,
+                                                    const tgba*) const
   {
     return new tgba_kv_complement_succ_iterator(
       automaton_, the_acceptance_cond_, &acc_list_, down(local_state));

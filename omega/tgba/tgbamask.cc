@@ -1,3 +1,4 @@
+// Views of an automaton that hide some of its states.
 #include "omega/tgba/tgbamask.hh"
 
 #include <vector>
@@ -13,7 +14,7 @@ namespace omega
     public:
       struct transition
       {
-        const state* dest;      // owned
+        const state* dest; // owned
         bdd cond;
         bdd acc;
         std::string annotation;
@@ -25,30 +26,18 @@ namespace omega
           t.dest->destroy();
       }
 
-      void first() override
-      {
-        pos_ = 0;
-      }
+      void first() override { pos_ = 0; }
 
-      void next() override
-      {
-        ++pos_;
-      }
+      void next() override { ++pos_; }
 
-      bool done() const override
-      {
-        return pos_ >= trans_.size();
-      }
+      bool done() const override { return pos_ >= trans_.size(); }
 
       state* current_state() const override
       {
         return trans_[pos_].dest->clone();
       }
 
-      bdd current_condition() const override
-      {
-        return trans_[pos_].cond;
-      }
+      bdd current_condition() const override { return trans_[pos_].cond; }
 
       bdd current_acceptance_conditions() const override
       {
@@ -71,7 +60,8 @@ namespace omega
     public:
       tgba_mask_keep(const tgba* masked, const state_set& mask,
                      const state* init)
-        : tgba_mask(masked, init), mask_(mask)
+        : tgba_mask(masked, init),
+          mask_(mask)
       {
       }
 
@@ -89,7 +79,8 @@ namespace omega
     public:
       tgba_mask_ignore(const tgba* masked, const state_set& mask,
                        const state* init)
-        : tgba_mask(masked, init), mask_(mask)
+        : tgba_mask(masked, init),
+          mask_(mask)
       {
       }
 
@@ -119,12 +110,12 @@ namespace omega
     return init_->clone();
   }
 
-  tgba_succ_iterator*
-  tgba_mask::succ_iter(const state* local_state, const state* global_state,
-                       const tgba* global_automaton) const
+  tgba_succ_iterator* tgba_mask::succ_iter(const state* local_state,
+                                           const state* global_state,
+                                           const tgba* global_automaton) const
   {
-    tgba_succ_iterator* it =
-      original_->succ_iter(local_state, global_state, global_automaton);
+    tgba_succ_iterator* it
+      = original_->succ_iter(local_state, global_state, global_automaton);
     succ_iter_filtered* res = new succ_iter_filtered;
     for (it->first(); !it->done(); it->next())
       {
@@ -145,15 +136,14 @@ namespace omega
   std::string
   tgba_mask::transition_annotation(const tgba_succ_iterator* it) const
   {
-    if (const succ_iter_filtered* f =
-        dynamic_cast<const succ_iter_filtered*>(it))
+    if (const succ_iter_filtered* f
+        = dynamic_cast<const succ_iter_filtered*>(it))
       return f->current_annotation();
     return original_->transition_annotation(it);
   }
 
   const tgba* build_tgba_mask_keep(const tgba* to_mask,
-                                   const state_set& to_keep,
-                                   const state* init)
+                                   const state_set& to_keep, const state* init)
   {
     return new tgba_mask_keep(to_mask, to_keep, init);
   }

@@ -1,3 +1,4 @@
+// The synchronous product of two automata, explored on the fly.
 #include "omega/tgba/tgbaproduct.hh"
 
 #include <cassert>
@@ -61,7 +62,10 @@ namespace omega
       tgba_succ_iterator_product_common(tgba_succ_iterator* left,
                                         tgba_succ_iterator* right,
                                         fixed_size_pool* pool)
-        : left_(left), right_(right), pool_(pool), current_cond_(bddfalse)
+        : left_(left),
+          right_(right),
+          pool_(pool),
+          current_cond_(bddfalse)
       {
       }
 
@@ -87,33 +91,21 @@ namespace omega
         advance_to_nonfalse();
       }
 
-      bool done() const override
-      {
-        return !right_ || right_->done();
-      }
+      bool done() const override { return !right_ || right_->done(); }
 
       state* current_state() const override
       {
         void* mem = pool_->allocate();
         state* l = left_->current_state();
         state* r = right_->current_state();
-        return new(mem) state_product(l, r, pool_);
+        return new (mem) state_product(l, r, pool_);
       }
 
-      bdd current_condition() const override
-      {
-        return current_cond_;
-      }
+      bdd current_condition() const override { return current_cond_; }
 
-      const tgba_succ_iterator* left() const
-      {
-        return left_;
-      }
+      const tgba_succ_iterator* left() const { return left_; }
 
-      const tgba_succ_iterator* right() const
-      {
-        return right_;
-      }
+      const tgba_succ_iterator* right() const { return right_; }
 
     protected:
       // Moves to the first pair from here on whose conditions meet.
@@ -126,19 +118,19 @@ namespace omega
     };
 
     // Pairs come right-major: for each right transition, every left one.
-    class tgba_succ_iterator_product
-      : public tgba_succ_iterator_product_common
+    class tgba_succ_iterator_product : public tgba_succ_iterator_product_common
     {
     public:
       // `right_common_acc` is null when the operands share no acceptance
       // variable.
       tgba_succ_iterator_product(tgba_succ_iterator* left,
-                                 tgba_succ_iterator* right,
-                                 const bdd& left_neg, const bdd& right_neg,
+                                 tgba_succ_iterator* right, const bdd& left_neg,
+                                 const bdd& right_neg,
                                  bddPair* right_common_acc,
                                  fixed_size_pool* pool)
         : tgba_succ_iterator_product_common(left, right, pool),
-          left_neg_(left_neg), right_neg_(right_neg),
+          left_neg_(left_neg),
+          right_neg_(right_neg),
           right_common_acc_(right_common_acc)
       {
       }
@@ -156,7 +148,7 @@ namespace omega
         if (right_common_acc_)
           r = bdd_replace(r, right_common_acc_);
         return (left_->current_acceptance_conditions() & right_neg_)
-          | (r & left_neg_);
+               | (r & left_neg_);
       }
 
     protected:
@@ -174,8 +166,7 @@ namespace omega
       {
         while (!done())
           {
-            bdd c = left_->current_condition()
-              & right_->current_condition();
+            bdd c = left_->current_condition() & right_->current_condition();
             if (c != bddfalse)
               {
                 current_cond_ = c;
@@ -245,11 +236,16 @@ namespace omega
   // tgba_product
 
   tgba_product::tgba_product(const tgba* left, const tgba* right)
-    : dict_(left->get_dict()), left_(left), right_(right),
-      left_kripke_(false), right_shares_acc_(false), left_neg_(bddfalse),
+    : dict_(left->get_dict()),
+      left_(left),
+      right_(right),
+      left_kripke_(false),
+      right_shares_acc_(false),
+      left_neg_(bddfalse),
       right_neg_(bddfalse),
       all_acceptance_conditions_(bddfalse),
-      neg_acceptance_conditions_(bddfalse), right_common_acc_(nullptr),
+      neg_acceptance_conditions_(bddfalse),
+      right_common_acc_(nullptr),
       pool_(sizeof(state_product))
   {
     OMEGA_ASSERT(dict_ == right_->get_dict());
@@ -328,12 +324,11 @@ namespace omega
     void* mem = pool_.allocate();
     state* l = left_->get_init_state();
     state* r = right_->get_init_state();
-    return new(mem) state_product(l, r, &pool_);
+    return new (mem) state_product(l, r, &pool_);
   }
 
   tgba_succ_iterator*
-  tgba_product::succ_iter(const state* local_state,
-                          const state* global_state,
+  tgba_product::succ_iter(const state* local_state, const state* global_state,
                           const tgba* global_automaton) const
   {
     const state_product* s = down_state(local_state);
@@ -342,16 +337,15 @@ namespace omega
         global_automaton = this;
         global_state = local_state;
       }
-    tgba_succ_iterator* li =
-      left_->succ_iter(s->left(), global_state, global_automaton);
-    tgba_succ_iterator* ri =
-      right_->succ_iter(s->right(), global_state, global_automaton);
+    tgba_succ_iterator* li
+      = left_->succ_iter(s->left(), global_state, global_automaton);
+    tgba_succ_iterator* ri
+      = right_->succ_iter(s->right(), global_state, global_automaton);
     if (left_kripke_)
       return new tgba_succ_iterator_product_kripke(li, ri, &pool_);
-    return new tgba_succ_iterator_product(li, ri, left_neg_, right_neg_,
-                                          right_shares_acc_
-                                          ? right_common_acc_ : nullptr,
-                                          &pool_);
+    return new tgba_succ_iterator_product(
+      li, ri, left_neg_, right_neg_,
+      right_shares_acc_ ? right_common_acc_ : nullptr, &pool_);
   }
 
   bdd_dict* tgba_product::get_dict() const
@@ -363,14 +357,14 @@ namespace omega
   {
     const state_product* p = down_state(s);
     return left_->format_state(p->left()) + " * "
-      + right_->format_state(p->right());
+           + right_->format_state(p->right());
   }
 
   std::string
   tgba_product::transition_annotation(const tgba_succ_iterator* it) const
   {
-    const tgba_succ_iterator_product_common* i =
-      dynamic_cast<const tgba_succ_iterator_product_common*>(it);
+    const tgba_succ_iterator_product_common* i
+      = dynamic_cast<const tgba_succ_iterator_product_common*>(it);
     OMEGA_ASSERT(i && i->right());
     std::string left = left_->transition_annotation(i->left());
     std::string right = right_->transition_annotation(i->right());
@@ -406,14 +400,14 @@ namespace omega
   {
     const state_product* p = down_state(s);
     return left_->support_conditions(p->left())
-      & right_->support_conditions(p->right());
+           & right_->support_conditions(p->right());
   }
 
   bdd tgba_product::compute_support_variables(const state* s) const
   {
     const state_product* p = down_state(s);
     return left_->support_variables(p->left())
-      & right_->support_variables(p->right());
+           & right_->support_variables(p->right());
   }
 
   ////////////////////////////////////////////////////////////
@@ -422,7 +416,8 @@ namespace omega
   tgba_product_init::tgba_product_init(const tgba* left, const tgba* right,
                                        const state* left_init,
                                        const state* right_init)
-    : tgba_product(left, right), left_init_(left_init),
+    : tgba_product(left, right),
+      left_init_(left_init),
       right_init_(right_init)
   {
     if (left_ != left)
@@ -434,6 +429,6 @@ namespace omega
     void* mem = pool_.allocate();
     state* l = left_init_->clone();
     state* r = right_init_->clone();
-    return new(mem) state_product(l, r, &pool_);
+    return new (mem) state_product(l, r, &pool_);
   }
 }

@@ -28,7 +28,10 @@ namespace omega
   public:
     // Takes over one reference to each component.
     state_product(state* left, state* right, fixed_size_pool* pool)
-      : left_(left), right_(right), count_(1), pool_(pool)
+      : left_(left),
+        right_(right),
+        count_(1),
+        pool_(pool)
     {
     }
 
@@ -37,15 +40,9 @@ namespace omega
     state_product* clone() const override;
     void destroy() const override;
 
-    state* left() const
-    {
-      return left_;
-    }
+    state* left() const { return left_; }
 
-    state* right() const
-    {
-      return right_;
-    }
+    state* right() const { return right_; }
 
   private:
     // Releases both components.
@@ -84,12 +81,12 @@ namespace omega
     const tgba* left_;
     const tgba* right_;
     bool left_kripke_;
-    bool right_shares_acc_;   // right_common_acc_ renames something
+    bool right_shares_acc_; // right_common_acc_ renames something
     bdd left_neg_;
     bdd right_neg_;
     bdd all_acceptance_conditions_;
     bdd neg_acceptance_conditions_;
-    bddPair* right_common_acc_;   // null when left_kripke_
+    bddPair* right_common_acc_; // null when left_kripke_
     mutable fixed_size_pool pool_;
   };
 

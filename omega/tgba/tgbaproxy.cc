@@ -1,3 +1,4 @@
+// An automaton that forwards every operation to another one.
 #include "omega/tgba/tgbaproxy.hh"
 
 #include "omega/tgba/bdddict.hh"
@@ -20,9 +21,9 @@ namespace omega
     return original_->get_init_state();
   }
 
-  tgba_succ_iterator*
-  tgba_proxy::succ_iter(const state* local_state, const state* global_state,
-                        const tgba* global_automaton) const
+  tgba_succ_iterator* tgba_proxy::succ_iter(const state* local_state,
+                                            const state* global_state,
+                                            const tgba* global_automaton) const
   {
     return original_->succ_iter(local_state, global_state, global_automaton);
   }

@@ -1,3 +1,4 @@
+// Generalised Büchi automata with their acceptance moved onto states.
 #include "omega/tgba/tgbasgba.hh"
 
 #include "omega/ltlast/constant.hh"
@@ -15,14 +16,15 @@ namespace omega
     public:
       // Takes over `s`.
       state_sgba_proxy(state* s, bdd acc)
-        : s_(s), acc_(acc)
+        : s_(s),
+          acc_(acc)
       {
       }
 
       int compare(const state* other) const override
       {
-        const state_sgba_proxy* o =
-          dynamic_cast<const state_sgba_proxy*>(other);
+        const state_sgba_proxy* o
+          = dynamic_cast<const state_sgba_proxy*>(other);
         OMEGA_ASSERT(o);
         int res = s_->compare(o->s_);
         if (res != 0)
@@ -30,31 +32,19 @@ namespace omega
         return acc_.id() - o->acc_.id();
       }
 
-      size_t hash() const override
-      {
-        return state_bdd_hash(s_->hash(), acc_);
-      }
+      size_t hash() const override { return state_bdd_hash(s_->hash(), acc_); }
 
       state_sgba_proxy* clone() const override
       {
         return new state_sgba_proxy(s_->clone(), acc_);
       }
 
-      state* real_state() const
-      {
-        return s_;
-      }
+      state* real_state() const { return s_; }
 
-      const bdd& acceptance_cond() const
-      {
-        return acc_;
-      }
+      const bdd& acceptance_cond() const { return acc_; }
 
     private:
-      ~state_sgba_proxy() override
-      {
-        s_->destroy();
-      }
+      ~state_sgba_proxy() override { s_->destroy(); }
 
       state* s_;
       bdd acc_;
@@ -68,25 +58,13 @@ namespace omega
       {
       }
 
-      ~tgba_sgba_proxy_succ_iterator() override
-      {
-        delete it_;
-      }
+      ~tgba_sgba_proxy_succ_iterator() override { delete it_; }
 
-      void first() override
-      {
-        it_->first();
-      }
+      void first() override { it_->first(); }
 
-      void next() override
-      {
-        it_->next();
-      }
+      void next() override { it_->next(); }
 
-      bool done() const override
-      {
-        return it_->done();
-      }
+      bool done() const override { return it_->done(); }
 
       state* current_state() const override
       {
@@ -117,14 +95,16 @@ namespace omega
   }
 
   tgba_sgba_proxy::tgba_sgba_proxy(const tgba* a, bool emulate)
-    : a_(a), emulate_acc_cond_(false), acceptance_condition_(bddfalse)
+    : a_(a),
+      emulate_acc_cond_(false),
+      acceptance_condition_(bddfalse)
   {
     bdd_dict* d = a->get_dict();
     if (emulate && a->number_of_acceptance_conditions() == 0)
       {
         emulate_acc_cond_ = true;
-        int v = d->register_acceptance_variable(
-          ltl::constant::true_instance(), this);
+        int v = d->register_acceptance_variable(ltl::constant::true_instance(),
+                                                this);
         acceptance_condition_ = bdd_ithvar(v);
       }
     d->register_all_variables_of(a, this);
@@ -145,9 +125,8 @@ namespace omega
                              const state* global_state,
                              const tgba* global_automaton) const
   {
-    return new tgba_sgba_proxy_succ_iterator(
-      a_->succ_iter(down(local_state)->real_state(), global_state,
-                    global_automaton));
+    return new tgba_sgba_proxy_succ_iterator(a_->succ_iter(
+      down(local_state)->real_state(), global_state, global_automaton));
   }
 
   bdd_dict* tgba_sgba_proxy::get_dict() const
@@ -159,10 +138,9 @@ namespace omega
   {
     const state_sgba_proxy* st = down(s);
     std::string res = a_->format_state(st->real_state());
-    std::string acc =
-      bdd_format_accset(get_dict(), emulate_acc_cond_
-                                      ? acceptance_condition_
-                                      : st->acceptance_cond());
+    std::string acc = bdd_format_accset(get_dict(), emulate_acc_cond_
+                                                      ? acceptance_condition_
+                                                      : st->acceptance_cond());
     if (!acc.empty())
       res += " " + acc;
     return res;

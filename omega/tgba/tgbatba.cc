@@ -1,3 +1,4 @@
+// Degeneralisation on the fly, to a single acceptance condition.
 #include "omega/tgba/tgbatba.hh"
 
 #include <algorithm>
@@ -26,18 +27,16 @@ namespace omega
       ^ integer_mix(static_cast<uint64_t>(static_cast<int64_t>(pos_id_))));
   }
 
-  size_t tgba_tba_proxy::state_hash::operator()(const state_tba_proxy& s)
-    const
+  size_t tgba_tba_proxy::state_hash::operator()(const state_tba_proxy& s) const
   {
     return s.hash();
   }
 
   bool tgba_tba_proxy::state_equal::operator()(const state_tba_proxy& l,
-                                               const state_tba_proxy& r)
-    const
+                                               const state_tba_proxy& r) const
   {
     return l.acceptance_iterator() == r.acceptance_iterator()
-      && l.real_state()->compare(r.real_state()) == 0;
+           && l.real_state()->compare(r.real_state()) == 0;
   }
 
   // The successors of one view state, computed and merged when the
@@ -50,30 +49,18 @@ namespace omega
                                  const state_tba_proxy* from,
                                  tgba_succ_iterator* it);
 
-    void first() override
-    {
-      pos_ = 0;
-    }
+    void first() override { pos_ = 0; }
 
-    void next() override
-    {
-      ++pos_;
-    }
+    void next() override { ++pos_; }
 
-    bool done() const override
-    {
-      return pos_ >= trans_.size();
-    }
+    bool done() const override { return pos_ >= trans_.size(); }
 
     state* current_state() const override
     {
       return const_cast<state_tba_proxy*>(trans_[pos_].dest);
     }
 
-    bdd current_condition() const override
-    {
-      return trans_[pos_].cond;
-    }
+    bdd current_condition() const override { return trans_[pos_].cond; }
 
     bdd current_acceptance_conditions() const override
     {
@@ -109,9 +96,9 @@ namespace omega
         if (index.empty())
           for (size_t i = 0; i < list.size(); ++i)
             index.emplace(list[i].dest, i);
-        std::pair<std::unordered_map<const state_tba_proxy*,
-                                     size_t>::iterator, bool> r =
-          index.emplace(dest, list.size());
+        std::pair<std::unordered_map<const state_tba_proxy*, size_t>::iterator,
+                  bool>
+          r = index.emplace(dest, list.size());
         if (r.second)
           list.push_back({dest, accepting, cond});
         else
@@ -142,8 +129,8 @@ namespace omega
   {
     const std::vector<bdd>& cycle = view->acc_cycle_;
     const tgba_tba_proxy::position p = from->acceptance_iterator();
-    const tgba_tba_proxy::position last =
-      static_cast<tgba_tba_proxy::position>(cycle.size());
+    const tgba_tba_proxy::position last
+      = static_cast<tgba_tba_proxy::position>(cycle.size());
     const state* q = from->real_state();
 
     // Accepting transitions, in order of first occurrence, and the
@@ -167,8 +154,9 @@ namespace omega
                 const bdd& k = cycle[p - 1];
                 if (in(view->common_acceptance_conditions_of_original_state(q),
                        k)
-                    && !in(view->union_acceptance_conditions_of_original_state(
-                             d), k))
+                    && !in(
+                      view->union_acceptance_conditions_of_original_state(d),
+                      k))
                   acc &= !k;
               }
             acc |= common;
@@ -198,8 +186,7 @@ namespace omega
       }
     delete it;
     trans_.reserve(acc_trans.list.size() + other_trans.list.size());
-    trans_.insert(trans_.end(), acc_trans.list.rbegin(),
-                  acc_trans.list.rend());
+    trans_.insert(trans_.end(), acc_trans.list.rbegin(), acc_trans.list.rend());
     trans_.insert(trans_.end(), other_trans.list.begin(),
                   other_trans.list.end());
   }
@@ -208,8 +195,8 @@ namespace omega
     : a_(a)
   {
     bdd_dict* d = a->get_dict();
-    int v = d->register_acceptance_variable(ltl::constant::true_instance(),
-                                            this);
+    int v
+      = d->register_acceptance_variable(ltl::constant::true_instance(), this);
     the_acceptance_cond_ = bdd_ithvar(v);
     if (a->number_of_acceptance_conditions() != 0)
       {
@@ -239,21 +226,21 @@ namespace omega
       s.real_state()->destroy();
   }
 
-  const state_tba_proxy*
-  tgba_tba_proxy::down(const state* s)
+  const state_tba_proxy* tgba_tba_proxy::down(const state* s)
   {
     const state_tba_proxy* st = dynamic_cast<const state_tba_proxy*>(s);
     OMEGA_ASSERT(st);
     return st;
   }
 
-  const state_tba_proxy*
-  tgba_tba_proxy::create_state(state* s, position p) const
+  const state_tba_proxy* tgba_tba_proxy::create_state(state* s,
+                                                      position p) const
   {
     state_tba_proxy key(s, p, acc_cycle_[p]);
-    std::pair<std::unordered_set<state_tba_proxy, state_hash,
-                                 state_equal>::iterator, bool> r =
-      uniq_.insert(key);
+    std::pair<
+      std::unordered_set<state_tba_proxy, state_hash, state_equal>::iterator,
+      bool>
+      r = uniq_.insert(key);
     if (!r.second)
       s->destroy();
     return &*r.first;
@@ -261,18 +248,16 @@ namespace omega
 
   state* tgba_tba_proxy::get_init_state() const
   {
-    return const_cast<state_tba_proxy*>(
-      create_state(a_->get_init_state(), 0));
+    return const_cast<state_tba_proxy*>(create_state(a_->get_init_state(), 0));
   }
 
   tgba_succ_iterator*
-  tgba_tba_proxy::succ_iter(const state* local_state,
-                            const state* global_state,
+  tgba_tba_proxy::succ_iter(const state* local_state, const state* global_state,
                             const tgba* global_automaton) const
   {
     const state_tba_proxy* s = down(local_state);
-    tgba_succ_iterator* it =
-      a_->succ_iter(s->real_state(), global_state, global_automaton);
+    tgba_succ_iterator* it
+      = a_->succ_iter(s->real_state(), global_state, global_automaton);
     return new tgba_tba_proxy_succ_iterator(this, s, it);
   }
 
@@ -285,8 +270,8 @@ namespace omega
   {
     const state_tba_proxy* st = down(s);
     std::string res = a_->format_state(st->real_state());
-    std::string acc =
-      bdd_format_accset(get_dict(), acc_cycle_[st->acceptance_iterator()]);
+    std::string acc
+      = bdd_format_accset(get_dict(), acc_cycle_[st->acceptance_iterator()]);
     if (!acc.empty())
       res += " " + acc;
     return res;
@@ -351,7 +336,8 @@ namespace omega
   }
 
   tgba_sba_proxy::tgba_sba_proxy(const tgba* a)
-    : tgba_tba_proxy(a), cycle_start_(0)
+    : tgba_tba_proxy(a),
+      cycle_start_(0)
   {
     if (a->number_of_acceptance_conditions() == 0)
       return;
@@ -374,9 +360,7 @@ namespace omega
       cycle_start_ = 0;
   }
 
-  tgba_sba_proxy::~tgba_sba_proxy()
-  {
-  }
+  tgba_sba_proxy::~tgba_sba_proxy() {}
 
   state* tgba_sba_proxy::get_init_state() const
   {

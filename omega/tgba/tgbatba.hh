@@ -64,19 +64,18 @@ namespace omega
     };
     struct state_equal
     {
-      bool operator()(const state_tba_proxy& l,
-                      const state_tba_proxy& r) const;
+      bool operator()(const state_tba_proxy& l, const state_tba_proxy& r) const;
     };
     typedef std::unordered_map<const state*, bdd, state_ptr_hash,
-                               state_ptr_equal> cond_cache;
+                               state_ptr_equal>
+      cond_cache;
 
     std::vector<bdd> acc_cycle_;
     const tgba* a_;
     bdd the_acceptance_cond_;
     mutable cond_cache common_cache_;
     mutable cond_cache union_cache_;
-    mutable std::unordered_set<state_tba_proxy, state_hash,
-                               state_equal> uniq_;
+    mutable std::unordered_set<state_tba_proxy, state_hash, state_equal> uniq_;
 
     friend class tgba_tba_proxy_succ_iterator;
   };
@@ -102,12 +101,12 @@ namespace omega
   public:
     // Does not take over `s`: the view does.
     state_tba_proxy(state* s, tgba_tba_proxy::position p, const bdd& cond)
-      : s_(s), pos_(p), pos_id_(cond.id())
+      : s_(s),
+        pos_(p),
+        pos_id_(cond.id())
     {
     }
-    ~state_tba_proxy() override
-    {
-    }
+    ~state_tba_proxy() override {}
 
     // 0 for the same object, else the order of addresses.
     int compare(const state* other) const override;
@@ -116,19 +115,11 @@ namespace omega
     {
       return const_cast<state_tba_proxy*>(this);
     }
-    void destroy() const override
-    {
-    }
+    void destroy() const override {}
 
-    state* real_state() const
-    {
-      return s_;
-    }
+    state* real_state() const { return s_; }
 
-    tgba_tba_proxy::position acceptance_iterator() const
-    {
-      return pos_;
-    }
+    tgba_tba_proxy::position acceptance_iterator() const { return pos_; }
 
   private:
     state* s_;

@@ -1,3 +1,4 @@
+// The union of the languages of two automata, on the fly.
 #include "omega/tgba/tgbaunion.hh"
 
 #include "omega/misc/invariant.hh"
@@ -23,7 +24,8 @@ namespace omega
   }
 
   state_union::state_union(const state_union& o)
-    : state(), left_(o.left_ ? o.left_->clone() : nullptr),
+    : state(),
+      left_(o.left_ ? o.left_->clone() : nullptr),
       right_(o.right_ ? o.right_->clone() : nullptr)
   {
   }
@@ -67,9 +69,13 @@ namespace omega
   tgba_succ_iterator_union::tgba_succ_iterator_union(
     tgba_succ_iterator* left, tgba_succ_iterator* right, bdd right_part,
     bdd left_part, bdd right_only_negation, bdd left_only_negation)
-    : left_(left), right_(right), current_cond_(bddfalse),
-      right_acc_(right_part), left_acc_(left_part),
-      right_neg_(right_only_negation), left_neg_(left_only_negation)
+    : left_(left),
+      right_(right),
+      current_cond_(bddfalse),
+      right_acc_(right_part),
+      left_acc_(left_part),
+      right_neg_(right_only_negation),
+      left_neg_(left_only_negation)
   {
   }
 
@@ -141,13 +147,14 @@ namespace omega
         return right_->current_acceptance_conditions();
       }
     if (left_)
-      return (left_->current_acceptance_conditions() & right_neg_)
-        | right_acc_;
+      return (left_->current_acceptance_conditions() & right_neg_) | right_acc_;
     return (right_->current_acceptance_conditions() & left_neg_) | left_acc_;
   }
 
   tgba_union::tgba_union(const tgba* left, const tgba* right)
-    : dict_(left->get_dict()), left_(left), right_(right)
+    : dict_(left->get_dict()),
+      left_(left),
+      right_(right)
   {
     OMEGA_ASSERT(dict_ == right->get_dict());
     bdd left_all = left->all_acceptance_conditions();
@@ -177,27 +184,24 @@ namespace omega
     return new state_union(nullptr, nullptr);
   }
 
-  tgba_succ_iterator*
-  tgba_union::succ_iter(const state* local_state, const state*,
-                        const tgba*) const
+  tgba_succ_iterator* tgba_union::succ_iter(const state* local_state,
+                                            const state*, const tgba*) const
   {
     const state_union* s = down(local_state);
     if (s->left())
-      return new tgba_succ_iterator_union(left_->succ_iter(s->left()),
-                                          nullptr, right_acc_, left_acc_,
-                                          right_only_neg_, left_only_neg_);
-    if (s->right())
-      return new tgba_succ_iterator_union(nullptr,
-                                          right_->succ_iter(s->right()),
+      return new tgba_succ_iterator_union(left_->succ_iter(s->left()), nullptr,
                                           right_acc_, left_acc_,
                                           right_only_neg_, left_only_neg_);
+    if (s->right())
+      return new tgba_succ_iterator_union(
+        nullptr, right_->succ_iter(s->right()), right_acc_, left_acc_,
+        right_only_neg_, left_only_neg_);
     // The initial states stay alive as long as their iterators.
     state* l = left_->get_init_state();
     state* r = right_->get_init_state();
-    tgba_succ_iterator_union* it =
-      new tgba_succ_iterator_union(left_->succ_iter(l), right_->succ_iter(r),
-                                   right_acc_, left_acc_, right_only_neg_,
-                                   left_only_neg_);
+    tgba_succ_iterator_union* it = new tgba_succ_iterator_union(
+      left_->succ_iter(l), right_->succ_iter(r), right_acc_, left_acc_,
+      right_only_neg_, left_only_neg_);
     it->keep_sources(l, r);
     return it;
   }

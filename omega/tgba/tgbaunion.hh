@@ -18,7 +18,8 @@ namespace omega
   public:
     // Takes over the component given (at most one may be non-null).
     state_union(state* left, state* right)
-      : left_(left), right_(right)
+      : left_(left),
+        right_(right)
     {
     }
     state_union(const state_union& o);
@@ -28,15 +29,9 @@ namespace omega
     size_t hash() const override;
     state_union* clone() const override;
 
-    state* left() const
-    {
-      return left_;
-    }
+    state* left() const { return left_; }
 
-    state* right() const
-    {
-      return right_;
-    }
+    state* right() const { return right_; }
 
   private:
     ~state_union() override;

@@ -1,3 +1,4 @@
+// Breadth-first search from a state to the first transition wanted.
 #include "omega/tgbaalgos/bfssteps.hh"
 
 #include <deque>
@@ -11,13 +12,10 @@ namespace omega
   {
   }
 
-  bfs_steps::~bfs_steps()
-  {
-  }
+  bfs_steps::~bfs_steps() {}
 
-  void bfs_steps::finalize(const father_map& father,
-                           const tgba_run::step& s, const state* start,
-                           tgba_run::steps& l)
+  void bfs_steps::finalize(const father_map& father, const tgba_run::step& s,
+                           const state* start, tgba_run::steps& l)
   {
     tgba_run::steps p;
     tgba_run::step current = s;
@@ -56,7 +54,7 @@ namespace omega
 
             bdd cond = i->current_condition();
             bdd acc = i->current_acceptance_conditions();
-            tgba_run::step s = { src, cond, acc };
+            tgba_run::step s = {src, cond, acc};
 
             if (match(s, dest))
               {

@@ -15,8 +15,9 @@ namespace omega
     // For each state reached, the step by which the search first reached
     // it.  States are keyed by their own hash and equality, so states
     // that are only ordered by inclusion (zones) stay apart.
-    typedef std::unordered_map<const state*, tgba_run::step,
-                               state_ptr_hash, state_ptr_equal> father_map;
+    typedef std::unordered_map<const state*, tgba_run::step, state_ptr_hash,
+                               state_ptr_equal>
+      father_map;
 
     explicit bfs_steps(const tgba* a);
     virtual ~bfs_steps();
@@ -42,9 +43,8 @@ namespace omega
 
     // Appends the steps from `start` to `s` (included), each with a clone
     // of its state, to `l`.
-    virtual void finalize(const father_map& father,
-                          const tgba_run::step& s, const state* start,
-                          tgba_run::steps& l);
+    virtual void finalize(const father_map& father, const tgba_run::step& s,
+                          const state* start, tgba_run::steps& l);
 
   protected:
     const tgba* a_;

@@ -1,3 +1,4 @@
+// Completion of automata: every state gets a transition for every valuation.
 #include "omega/tgbaalgos/complete.hh"
 
 #include "omega/ltlast/constant.hh"
@@ -13,7 +14,9 @@ namespace omega
     public:
       tgbacomplete_iter(const tgba* a, tgba_explicit_number* out)
         : tgba_reachable_iterator_depth_first_stack(a),
-          dict_(a->get_dict()), out_(out), extra_acc_(bddfalse)
+          dict_(a->get_dict()),
+          out_(out),
+          extra_acc_(bddfalse)
       {
         // Conditions and acceptance sets are copied as they are: the
         // result owns every variable of the input.
@@ -29,8 +32,7 @@ namespace omega
           }
       }
 
-      void process_state(const state*, int n,
-                         tgba_succ_iterator* si) override
+      void process_state(const state*, int n, tgba_succ_iterator* si) override
       {
         OMEGA_ASSERT(n > 0);
         bdd missing = bddtrue;
@@ -44,8 +46,8 @@ namespace omega
           {
             state_explicit_number* src = out_->add_state(n);
             state_explicit_number* sink = out_->add_state(0);
-            tgba_explicit_number::transition* t =
-              out_->create_transition(src, sink);
+            tgba_explicit_number::transition* t
+              = out_->create_transition(src, sink);
             t->condition = missing;
             t->acceptance_conditions = acc | extra_acc_;
           }
@@ -58,11 +60,10 @@ namespace omega
         OMEGA_ASSERT(out > 0);
         state_explicit_number* src = out_->add_state(in);
         state_explicit_number* dst = out_->add_state(out);
-        tgba_explicit_number::transition* t =
-          out_->create_transition(src, dst);
+        tgba_explicit_number::transition* t = out_->create_transition(src, dst);
         t->condition = si->current_condition();
-        t->acceptance_conditions =
-          si->current_acceptance_conditions() | extra_acc_;
+        t->acceptance_conditions
+          = si->current_acceptance_conditions() | extra_acc_;
       }
 
       void end() override

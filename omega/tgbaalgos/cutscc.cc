@@ -1,3 +1,4 @@
+// Splitting an automaton along the paths of its component graph.
 #include "omega/tgbaalgos/cutscc.hh"
 
 #include <climits>
@@ -29,8 +30,7 @@ namespace omega
     }
 
     // The sub-automaton of `a` reachable through the components of `s`.
-    tgba* cut_scc(const tgba* a, const scc_map& m,
-                  const std::set<unsigned>& s)
+    tgba* cut_scc(const tgba* a, const scc_map& m, const std::set<unsigned>& s)
     {
       tgba_explicit_string* sub = new tgba_explicit_string(a->get_dict());
       state* init = a->get_init_state();
@@ -64,8 +64,8 @@ namespace omega
                 todo.push_back(dst);
               else
                 dst->destroy();
-              tgba_explicit_string::transition* t =
-                sub->create_transition(cur_name, dst_name);
+              tgba_explicit_string::transition* t
+                = sub->create_transition(cur_name, dst_name);
               sub->add_conditions(t, si->current_condition());
               sub->add_acceptance_conditions(
                 t, si->current_acceptance_conditions());

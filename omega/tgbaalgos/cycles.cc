@@ -1,3 +1,4 @@
+// Enumeration of the elementary cycles of a strongly connected component.
 #include "omega/tgbaalgos/cycles.hh"
 
 #include <iostream>
@@ -7,7 +8,8 @@
 namespace omega
 {
   enumerate_cycles::enumerate_cycles(const scc_map& map)
-    : aut_(map.get_aut()), sm_(map)
+    : aut_(map.get_aut()),
+      sm_(map)
   {
   }
 

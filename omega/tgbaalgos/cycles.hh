@@ -32,12 +32,12 @@ namespace omega
     virtual bool cycle_found(const state* start);
 
   protected:
-    typedef std::unordered_set<const state*, state_ptr_hash,
-                               state_ptr_equal> set_type;
+    typedef std::unordered_set<const state*, state_ptr_hash, state_ptr_equal>
+      set_type;
 
     struct state_info
     {
-      bool reached = false;   // has left the stack once
+      bool reached = false; // has left the stack once
       bool blocked = false;
       // Successors not to follow from here until this state is unmarked.
       set_type deleted_successors;
@@ -47,7 +47,8 @@ namespace omega
 
     // Owns its key states.
     typedef std::unordered_map<const state*, state_info, state_ptr_hash,
-                               state_ptr_equal> tagged_map;
+                               state_ptr_equal>
+      tagged_map;
     typedef tagged_map::iterator tagged_state;
 
     struct dfs_entry

@@ -1,3 +1,4 @@
+// Determinisation of transition-based Büchi automata by subsets.
 #include "omega/tgbaalgos/determinize.hh"
 
 #include <cstdint>
@@ -25,9 +26,8 @@ namespace omega
     // Whether `a` has an accepting run.
     bool has_accepting_run(const tgba* a)
     {
-      std::unique_ptr<emptiness_check> ec(
-        couvreur99(a, option_map(),
-                   numbered_state_heap_hash_map_factory::instance()));
+      std::unique_ptr<emptiness_check> ec(couvreur99(
+        a, option_map(), numbered_state_heap_hash_map_factory::instance()));
       std::unique_ptr<emptiness_check_result> r(ec->check());
       return r != nullptr;
     }
@@ -40,8 +40,12 @@ namespace omega
       fix_scc_acceptance(const scc_map& sm, tgba_explicit_number* res,
                          const tgba* input, const power_map& pm,
                          unsigned cycle_limit)
-        : enumerate_cycles(sm), res_(res), input_(input), subsets_(pm),
-          cycle_limit_(cycle_limit), remaining_cycles_(0)
+        : enumerate_cycles(sm),
+          res_(res),
+          input_(input),
+          subsets_(pm),
+          cycle_limit_(cycle_limit),
+          remaining_cycles_(0)
       {
       }
 
@@ -91,8 +95,8 @@ namespace omega
         tgba_explicit_number loop_a(res_->get_dict());
         int n = static_cast<int>(dfs_.end() - begin);
         int k = 0;
-        for (std::deque<dfs_entry>::const_iterator i = begin;
-             i != dfs_.end(); ++i, ++k)
+        for (std::deque<dfs_entry>::const_iterator i = begin; i != dfs_.end();
+             ++i, ++k)
           {
             trans* t = res_->get_transition(i->succ);
             trans* l = loop_a.create_transition(k, (k + 1) % n);
@@ -128,8 +132,7 @@ namespace omega
     };
   }
 
-  tgba_explicit_number* tba_determinize(const tgba* aut,
-                                        unsigned state_bound,
+  tgba_explicit_number* tba_determinize(const tgba* aut, unsigned state_bound,
                                         unsigned cycle_bound)
   {
     // Destroyed last: it holds input states.
@@ -138,7 +141,7 @@ namespace omega
 
     if (state_bound != 0
         && static_cast<uint64_t>(pm.sets_.size())
-           > static_cast<uint64_t>(state_bound) * pm.states_.size())
+             > static_cast<uint64_t>(state_bound) * pm.states_.size())
       {
         delete res;
         return nullptr;
@@ -164,8 +167,7 @@ namespace omega
   }
 
   const tgba* tba_determinize_check(const tgba* aut, unsigned state_bound,
-                                    unsigned cycle_bound,
-                                    const ltl::formula* f,
+                                    unsigned cycle_bound, const ltl::formula* f,
                                     const tgba* negation)
   {
     if ((!f && !negation) || aut->number_of_acceptance_conditions() > 1)
@@ -193,8 +195,8 @@ namespace omega
             throw;
           }
         nf->destroy();
-        own_negation.reset(scc_filter(t.get(), true, nullptr, bddtrue,
-                                      false, bddtrue));
+        own_negation.reset(
+          scc_filter(t.get(), true, nullptr, bddtrue, false, bddtrue));
         negation = own_negation.get();
       }
 

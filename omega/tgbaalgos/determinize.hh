@@ -18,8 +18,7 @@ namespace omega
   // Null when the powerset has more than `state_bound` times as many
   // states as `aut` has states reached, or when `cycle_bound` cycles are
   // met in one SCC; 0 disables a bound.
-  tgba_explicit_number* tba_determinize(const tgba* aut,
-                                        unsigned state_bound,
+  tgba_explicit_number* tba_determinize(const tgba* aut, unsigned state_bound,
                                         unsigned cycle_bound);
 
   // Determinises `aut` (at most one acceptance condition) and keeps the
@@ -33,8 +32,7 @@ namespace omega
   // negation when `negation` is null; with neither, nothing is attempted
   // and null is answered.
   const tgba* tba_determinize_check(const tgba* aut, unsigned state_bound,
-                                    unsigned cycle_bound,
-                                    const ltl::formula* f,
+                                    unsigned cycle_bound, const ltl::formula* f,
                                     const tgba* negation);
 }
 

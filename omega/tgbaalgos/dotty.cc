@@ -1,3 +1,4 @@
+// The writer of the reachable part of an automaton as a Graphviz graph.
 #include "omega/tgbaalgos/dotty.hh"
 
 #include <ostream>
@@ -18,8 +19,10 @@ namespace omega
     public:
       dotty_bfs(std::ostream& os, const tgba* a, bool assume_sba,
                 dotty_decorator* dd)
-        : tgba_reachable_iterator_breadth_first(a), os_(os),
-          assume_sba_(assume_sba), dd_(dd),
+        : tgba_reachable_iterator_breadth_first(a),
+          os_(os),
+          assume_sba_(assume_sba),
+          dd_(dd),
           sba_(dynamic_cast<const sba*>(a))
       {
       }
@@ -31,13 +34,9 @@ namespace omega
             << "  0 -> 1\n";
       }
 
-      void end() override
-      {
-        os_ << '}' << std::endl;
-      }
+      void end() override { os_ << '}' << std::endl; }
 
-      void process_state(const state* s, int n,
-                         tgba_succ_iterator* si) override
+      void process_state(const state* s, int n, tgba_succ_iterator* si) override
       {
         bool accepting = false;
         if (assume_sba_)
@@ -51,8 +50,8 @@ namespace omega
                 // The first transition tells.
                 si->first();
                 accepting = !si->done()
-                  && si->current_acceptance_conditions()
-                     == automata_->all_acceptance_conditions();
+                            && si->current_acceptance_conditions()
+                                 == automata_->all_acceptance_conditions();
               }
           }
         os_ << "  " << n << ' '
@@ -62,13 +61,13 @@ namespace omega
             << '\n';
       }
 
-      void process_link(const state* in_s, int in, const state* out_s,
-                        int out, const tgba_succ_iterator* si) override
+      void process_link(const state* in_s, int in, const state* out_s, int out,
+                        const tgba_succ_iterator* si) override
       {
         const bdd_dict* dict = automata_->get_dict();
-        std::string label =
-          bdd_format_formula(dict, si->current_condition()) + "\n"
-          + bdd_format_accset(dict, si->current_acceptance_conditions());
+        std::string label
+          = bdd_format_formula(dict, si->current_condition()) + "\n"
+            + bdd_format_accset(dict, si->current_acceptance_conditions());
         std::string note = automata_->transition_annotation(si);
         if (!note.empty())
           {

@@ -1,14 +1,11 @@
+// The default attributes of the nodes and edges of the Graphviz writer.
 #include "omega/tgbaalgos/dottydec.hh"
 
 namespace omega
 {
-  dotty_decorator::dotty_decorator()
-  {
-  }
+  dotty_decorator::dotty_decorator() {}
 
-  dotty_decorator::~dotty_decorator()
-  {
-  }
+  dotty_decorator::~dotty_decorator() {}
 
   std::string dotty_decorator::state_decl(const tgba*, const state*, int,
                                           tgba_succ_iterator*,

@@ -17,8 +17,7 @@ namespace omega
     // escaped.
     virtual std::string state_decl(const tgba* a, const state* s, int n,
                                    tgba_succ_iterator* si,
-                                   const std::string& label,
-                                   bool accepting);
+                                   const std::string& label, bool accepting);
 
     // The attribute text of the transition `si` is on, from `in_s` to
     // `out_s`.

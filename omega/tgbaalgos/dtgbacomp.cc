@@ -1,3 +1,4 @@
+// Complementation of deterministic generalised Büchi automata.
 #include "omega/tgbaalgos/dtgbacomp.hh"
 
 #include "omega/ltlast/constant.hh"
@@ -14,9 +15,11 @@ namespace omega
       dtgbacomp_iter(const tgba* a, tgba_explicit_number* out)
         : tgba_reachable_iterator_depth_first_stack(a),
           all_acc_(a->all_acceptance_conditions()),
-          neg_acc_(a->neg_acceptance_conditions()), acc_(bddfalse),
+          neg_acc_(a->neg_acceptance_conditions()),
+          acc_(bddfalse),
           num_acc_(static_cast<int>(a->number_of_acceptance_conditions())),
-          dict_(a->get_dict()), out_(out)
+          dict_(a->get_dict()),
+          out_(out)
       {
         dict_->register_all_variables_of(a, out_);
         int v = dict_->register_acceptance_variable(
@@ -25,8 +28,7 @@ namespace omega
         out_->set_acceptance_conditions(acc_);
       }
 
-      void process_state(const state*, int n,
-                         tgba_succ_iterator* si) override
+      void process_state(const state*, int n, tgba_succ_iterator* si) override
       {
         // Complete the state on the fly towards the sink.
         bdd missing = bddtrue;
@@ -66,8 +68,7 @@ namespace omega
                 add(out_->add_state(i - num_acc_ * in),
                     out_->add_state(i - num_acc_ * out), cond, acc_);
                 if (closing)
-                  add(src, out_->add_state(i - num_acc_ * out), cond,
-                      bddfalse);
+                  add(src, out_->add_state(i - num_acc_ * out), cond, bddfalse);
                 acc = bdd_low(acc);
               }
             else if (bdd_low(acc) != bddfalse)
@@ -93,8 +94,7 @@ namespace omega
       void add(tgba_explicit_number::state_t* src,
                const tgba_explicit_number::state_t* dst, bdd cond, bdd acc)
       {
-        tgba_explicit_number::transition* t =
-          out_->create_transition(src, dst);
+        tgba_explicit_number::transition* t = out_->create_transition(src, dst);
         t->condition = cond;
         t->acceptance_conditions = acc;
       }

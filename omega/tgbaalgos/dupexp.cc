@@ -1,3 +1,4 @@
+// Explicit copies of the reachable part of any automaton.
 #include "omega/tgbaalgos/dupexp.hh"
 
 #include "omega/tgbaalgos/reachiter.hh"
@@ -6,12 +7,12 @@ namespace omega
 {
   namespace
   {
-    template <class Traversal>
-    class dupexp_iter : public Traversal
+    template <class Traversal> class dupexp_iter : public Traversal
     {
     public:
       dupexp_iter(const tgba* a, tgba_explicit_number* out)
-        : Traversal(a), out_(out)
+        : Traversal(a),
+          out_(out)
       {
       }
 
@@ -20,11 +21,9 @@ namespace omega
       {
         state_explicit_number* src = out_->add_state(in);
         state_explicit_number* dst = out_->add_state(out);
-        tgba_explicit_number::transition* t =
-          out_->create_transition(src, dst);
+        tgba_explicit_number::transition* t = out_->create_transition(src, dst);
         out_->add_conditions(t, si->current_condition());
-        out_->add_acceptance_conditions(
-          t, si->current_acceptance_conditions());
+        out_->add_acceptance_conditions(t, si->current_acceptance_conditions());
       }
 
     protected:
@@ -37,12 +36,12 @@ namespace omega
     public:
       dupexp_iter_save(const tgba* a, tgba_explicit_number* out,
                        dupexp_state_map& rel)
-        : dupexp_iter<Traversal>(a, out), rel_(rel)
+        : dupexp_iter<Traversal>(a, out),
+          rel_(rel)
       {
       }
 
-      void process_state(const state* s, int n,
-                         tgba_succ_iterator*) override
+      void process_state(const state* s, int n, tgba_succ_iterator*) override
       {
         rel_[this->out_->add_state(n)] = s->clone();
       }
@@ -67,11 +66,10 @@ namespace omega
     return dupexp<dupexp_iter<tgba_reachable_iterator_breadth_first>>(aut);
   }
 
-  tgba_explicit_number* tgba_dupexp_bfs(const tgba* aut,
-                                        dupexp_state_map& rel)
+  tgba_explicit_number* tgba_dupexp_bfs(const tgba* aut, dupexp_state_map& rel)
   {
-    return dupexp<dupexp_iter_save<tgba_reachable_iterator_breadth_first>>(
-      aut, rel);
+    return dupexp<dupexp_iter_save<tgba_reachable_iterator_breadth_first>>(aut,
+                                                                           rel);
   }
 
   tgba_explicit_number* tgba_dupexp_dfs(const tgba* aut)
@@ -79,10 +77,9 @@ namespace omega
     return dupexp<dupexp_iter<tgba_reachable_iterator_depth_first>>(aut);
   }
 
-  tgba_explicit_number* tgba_dupexp_dfs(const tgba* aut,
-                                        dupexp_state_map& rel)
+  tgba_explicit_number* tgba_dupexp_dfs(const tgba* aut, dupexp_state_map& rel)
   {
-    return dupexp<dupexp_iter_save<tgba_reachable_iterator_depth_first>>(
-      aut, rel);
+    return dupexp<dupexp_iter_save<tgba_reachable_iterator_depth_first>>(aut,
+                                                                         rel);
   }
 }

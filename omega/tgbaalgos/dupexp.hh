@@ -21,11 +21,9 @@ namespace omega
   // state exists only when a transition touches it; with one, every
   // reachable state exists and the map tells what it copies.
   tgba_explicit_number* tgba_dupexp_bfs(const tgba* aut);
-  tgba_explicit_number* tgba_dupexp_bfs(const tgba* aut,
-                                        dupexp_state_map& rel);
+  tgba_explicit_number* tgba_dupexp_bfs(const tgba* aut, dupexp_state_map& rel);
   tgba_explicit_number* tgba_dupexp_dfs(const tgba* aut);
-  tgba_explicit_number* tgba_dupexp_dfs(const tgba* aut,
-                                        dupexp_state_map& rel);
+  tgba_explicit_number* tgba_dupexp_dfs(const tgba* aut, dupexp_state_map& rel);
 }
 
 #endif

@@ -1,3 +1,4 @@
+// Emptiness checks: accepting runs, options, statistics, instantiator.
 #include "omega/tgbaalgos/emptiness.hh"
 
 #include <cstring>
@@ -78,15 +79,11 @@ namespace omega
     return s;
   }
 
-  void emptiness_check_result::options_updated(const option_map&)
-  {
-  }
+  void emptiness_check_result::options_updated(const option_map&) {}
 
   // Checks
 
-  emptiness_check::~emptiness_check()
-  {
-  }
+  emptiness_check::~emptiness_check() {}
 
   bool emptiness_check::safe() const
   {
@@ -103,9 +100,7 @@ namespace omega
     return os;
   }
 
-  void emptiness_check::options_updated(const option_map&)
-  {
-  }
+  void emptiness_check::options_updated(const option_map&) {}
 
   const char* emptiness_check::parse_options(const char* options)
   {
@@ -121,8 +116,7 @@ namespace omega
   {
     emptiness_check* couvreur99_table_entry(const tgba* a, option_map o)
     {
-      return couvreur99(a, o,
-                        numbered_state_heap_hash_map_factory::instance());
+      return couvreur99(a, o, numbered_state_heap_hash_map_factory::instance());
     }
 
     struct ec_algo
@@ -136,12 +130,12 @@ namespace omega
     };
 
     const ec_algo emptiness_check_table[] = {
-      { "Cou99", couvreur99_table_entry, 0, -1U },
-      { "CVWY90", magic_search, 0, 1 },
-      { "GV04", explicit_gv04_check, 0, 1 },
-      { "SE05", se05, 0, 1 },
-      { "Tau03", explicit_tau03_search, 1, -1U },
-      { "Tau03_opt", explicit_tau03_opt_search, 0, -1U },
+      {"Cou99", couvreur99_table_entry, 0, -1U},
+      {"CVWY90", magic_search, 0, 1},
+      {"GV04", explicit_gv04_check, 0, 1},
+      {"SE05", se05, 0, 1},
+      {"Tau03", explicit_tau03_search, 1, -1U},
+      {"Tau03_opt", explicit_tau03_opt_search, 0, -1U},
     };
 
     bool blank(char c)
@@ -152,7 +146,8 @@ namespace omega
 
   emptiness_check_instantiator::emptiness_check_instantiator(option_map o,
                                                              void* info)
-    : o_(o), info_(info)
+    : o_(o),
+      info_(info)
   {
   }
 
@@ -186,8 +181,8 @@ namespace omega
       --name_end;
     // An empty name is looked up as the character at `start`, which names
     // no check.
-    std::string name = name_end > start
-      ? std::string(start, name_end) : std::string(1, *start);
+    std::string name = name_end > start ? std::string(start, name_end)
+                                        : std::string(1, *start);
 
     for (const ec_algo& algo: emptiness_check_table)
       if (name == algo.name)
@@ -195,8 +190,8 @@ namespace omega
           if (!algo.construct)
             break;
           *err = nullptr;
-          return new emptiness_check_instantiator(
-            o, const_cast<ec_algo*>(&algo));
+          return new emptiness_check_instantiator(o,
+                                                  const_cast<ec_algo*>(&algo));
         }
     *err = start;
     return nullptr;

@@ -31,9 +31,7 @@ namespace omega
     steps prefix;
     steps cycle;
 
-    tgba_run()
-    {
-    }
+    tgba_run() {}
 
     // Each copied step holds a clone of the source step's state.
     tgba_run(const tgba_run& run);
@@ -49,15 +47,13 @@ namespace omega
   class emptiness_check_result
   {
   public:
-    emptiness_check_result(const tgba* a,
-                           option_map o = option_map())
-      : a_(a), o_(o)
+    emptiness_check_result(const tgba* a, option_map o = option_map())
+      : a_(a),
+        o_(o)
     {
     }
 
-    virtual ~emptiness_check_result()
-    {
-    }
+    virtual ~emptiness_check_result() {}
 
     // A new accepting run owned by the caller, or null when this result
     // cannot produce one.
@@ -66,15 +62,9 @@ namespace omega
     // This object seen as named statistics, when it has some.
     virtual const unsigned_statistics* statistics() const;
 
-    const tgba* automaton() const
-    {
-      return a_;
-    }
+    const tgba* automaton() const { return a_; }
 
-    const option_map& options() const
-    {
-      return o_;
-    }
+    const option_map& options() const { return o_; }
 
     // Adds the options of `options`; null when the whole text was read,
     // else the place of the first error within it.
@@ -92,7 +82,8 @@ namespace omega
   {
   public:
     emptiness_check(const tgba* a, option_map o = option_map())
-      : a_(a), o_(o)
+      : a_(a),
+        o_(o)
     {
     }
 
@@ -111,15 +102,9 @@ namespace omega
 
     virtual void options_updated(const option_map& old);
 
-    const tgba* automaton() const
-    {
-      return a_;
-    }
+    const tgba* automaton() const { return a_; }
 
-    const option_map& options() const
-    {
-      return o_;
-    }
+    const option_map& options() const { return o_; }
 
     const char* parse_options(const char* options);
 
@@ -142,10 +127,7 @@ namespace omega
     // specification.
     emptiness_check* instantiate(const tgba* a) const;
 
-    const option_map& options() const
-    {
-      return o_;
-    }
+    const option_map& options() const { return o_; }
 
     unsigned min_acceptance_conditions() const;
     unsigned max_acceptance_conditions() const;

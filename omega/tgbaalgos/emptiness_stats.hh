@@ -24,13 +24,10 @@ namespace omega
   class unsigned_statistics
   {
   public:
-    virtual ~unsigned_statistics()
-    {
-    }
+    virtual ~unsigned_statistics() {}
 
     typedef unsigned (unsigned_statistics::*unsigned_fun)() const;
-    typedef std::map<const char*, unsigned_fun, char_ptr_less_than>
-      stats_map;
+    typedef std::map<const char*, unsigned_fun, char_ptr_less_than> stats_map;
     stats_map stats;
   };
 
@@ -39,29 +36,23 @@ namespace omega
   {
   public:
     ec_statistics()
-      : states_(0), transitions_(0), depth_(0), max_depth_(0)
+      : states_(0),
+        transitions_(0),
+        depth_(0),
+        max_depth_(0)
     {
       stats["states"] = static_cast<unsigned_fun>(&ec_statistics::states);
-      stats["transitions"] =
-        static_cast<unsigned_fun>(&ec_statistics::transitions);
-      stats["max. depth"] =
-        static_cast<unsigned_fun>(&ec_statistics::max_depth);
+      stats["transitions"]
+        = static_cast<unsigned_fun>(&ec_statistics::transitions);
+      stats["max. depth"]
+        = static_cast<unsigned_fun>(&ec_statistics::max_depth);
     }
 
-    void set_states(unsigned n)
-    {
-      states_ = n;
-    }
+    void set_states(unsigned n) { states_ = n; }
 
-    void inc_states()
-    {
-      ++states_;
-    }
+    void inc_states() { ++states_; }
 
-    void inc_transitions()
-    {
-      ++transitions_;
-    }
+    void inc_transitions() { ++transitions_; }
 
     void inc_depth(unsigned n = 1)
     {
@@ -76,25 +67,13 @@ namespace omega
       depth_ -= n;
     }
 
-    unsigned states() const
-    {
-      return states_;
-    }
+    unsigned states() const { return states_; }
 
-    unsigned transitions() const
-    {
-      return transitions_;
-    }
+    unsigned transitions() const { return transitions_; }
 
-    unsigned max_depth() const
-    {
-      return max_depth_;
-    }
+    unsigned max_depth() const { return max_depth_; }
 
-    unsigned depth() const
-    {
-      return depth_;
-    }
+    unsigned depth() const { return depth_; }
 
   private:
     unsigned states_;
@@ -110,33 +89,22 @@ namespace omega
   {
   public:
     ars_statistics()
-      : prefix_states_(0), cycle_states_(0)
+      : prefix_states_(0),
+        cycle_states_(0)
     {
-      stats["(non unique) states for prefix"] =
-        static_cast<unsigned_fun>(&ars_statistics::ars_prefix_states);
-      stats["(non unique) states for cycle"] =
-        static_cast<unsigned_fun>(&ars_statistics::ars_cycle_states);
+      stats["(non unique) states for prefix"]
+        = static_cast<unsigned_fun>(&ars_statistics::ars_prefix_states);
+      stats["(non unique) states for cycle"]
+        = static_cast<unsigned_fun>(&ars_statistics::ars_cycle_states);
     }
 
-    void inc_ars_prefix_states()
-    {
-      ++prefix_states_;
-    }
+    void inc_ars_prefix_states() { ++prefix_states_; }
 
-    void inc_ars_cycle_states()
-    {
-      ++cycle_states_;
-    }
+    void inc_ars_cycle_states() { ++cycle_states_; }
 
-    unsigned ars_prefix_states() const
-    {
-      return prefix_states_;
-    }
+    unsigned ars_prefix_states() const { return prefix_states_; }
 
-    unsigned ars_cycle_states() const
-    {
-      return cycle_states_;
-    }
+    unsigned ars_cycle_states() const { return cycle_states_; }
 
   private:
     unsigned prefix_states_;
@@ -149,13 +117,11 @@ namespace omega
   public:
     acss_statistics()
     {
-      stats["search space states"] =
-        static_cast<unsigned_fun>(&acss_statistics::acss_states);
+      stats["search space states"]
+        = static_cast<unsigned_fun>(&acss_statistics::acss_states);
     }
 
-    virtual ~acss_statistics()
-    {
-    }
+    virtual ~acss_statistics() {}
 
     virtual unsigned acss_states() const = 0;
   };

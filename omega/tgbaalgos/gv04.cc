@@ -1,3 +1,4 @@
+// The Tarjan-based emptiness check of Geldenhuys and Valmari.
 #include "omega/tgbaalgos/gv04.hh"
 
 #include <ostream>
@@ -14,10 +15,10 @@ namespace omega
   {
     struct stack_entry
     {
-      const state* s;          // the object stored in `visited`
-      tgba_succ_iterator* it;  // null until the state is expanded
+      const state* s;         // the object stored in `visited`
+      tgba_succ_iterator* it; // null until the state is expanded
       int lowlink;
-      int dfs_pred;            // -1 for the initial state
+      int dfs_pred; // -1 for the initial state
       // The top of the stack when the last accepting transition of the
       // depth-first path to this entry was taken, -1 when there is none.
       int acc_bound;
@@ -34,7 +35,10 @@ namespace omega
       gv04(const tgba* a, option_map o)
         : emptiness_check(a, o),
           all_conditions(a->all_acceptance_conditions()),
-          top(-1), dfs_top(-1), cycle_found(false), checked_(false)
+          top(-1),
+          dfs_top(-1),
+          cycle_found(false),
+          checked_(false)
       {
       }
 
@@ -63,8 +67,9 @@ namespace omega
       {
         ++top;
         visited[s] = top;
-        int bound = accepting ? top - 1
-          : dfs_top >= 0 ? stack[dfs_top].acc_bound : -1;
+        int bound = accepting      ? top - 1
+                    : dfs_top >= 0 ? stack[dfs_top].acc_bound
+                                   : -1;
         stack.push_back(stack_entry{s, nullptr, top, dfs_top, bound});
         dfs_top = top;
         inc_depth();
@@ -128,8 +133,8 @@ namespace omega
       }
 
       bdd all_conditions;
-      std::unordered_map<const state*, size_t,
-                         state_ptr_hash, state_ptr_equal> visited;
+      std::unordered_map<const state*, size_t, state_ptr_hash, state_ptr_equal>
+        visited;
       std::vector<stack_entry> stack;
       int top;
       int dfs_top;
@@ -137,12 +142,12 @@ namespace omega
       bool checked_;
     };
 
-    class gv04::result : public emptiness_check_result,
-                         public acss_statistics
+    class gv04::result : public emptiness_check_result, public acss_statistics
     {
     public:
       result(gv04& gv, option_map o)
-        : emptiness_check_result(gv.automaton(), o), gv(gv)
+        : emptiness_check_result(gv.automaton(), o),
+          gv(gv)
       {
       }
 
@@ -167,7 +172,9 @@ namespace omega
       {
       public:
         first_bfs(const gv04& gv, int scc_root, result* owner)
-          : bfs_steps(gv.automaton()), gv(gv), scc_root(scc_root),
+          : bfs_steps(gv.automaton()),
+            gv(gv),
+            scc_root(scc_root),
             owner(owner)
         {
         }
@@ -201,7 +208,8 @@ namespace omega
       public:
         second_bfs(const gv04& gv, int scc_root, result* owner,
                    const state* goal)
-          : first_bfs(gv, scc_root, owner), goal(goal)
+          : first_bfs(gv, scc_root, owner),
+            goal(goal)
         {
         }
 
@@ -247,8 +255,8 @@ namespace omega
           else
             {
               const state* s = f.it->current_state();
-              bool accepting =
-                f.it->current_acceptance_conditions() == all_conditions;
+              bool accepting
+                = f.it->current_acceptance_conditions() == all_conditions;
               inc_transitions();
               auto i = visited.find(s);
               if (i == visited.end())

@@ -1,3 +1,4 @@
+// Determinism and completeness tests of the reachable part of an automaton.
 #include "omega/tgbaalgos/isdet.hh"
 
 #include <deque>
@@ -11,8 +12,7 @@ namespace omega
     // Breadth-first over the reachable states: `visit` gets each state's
     // iterator, positioned on its first transition, and a function to
     // call with each destination; the walk stops when it returns false.
-    template <class Visit>
-    void walk(const tgba* a, Visit visit)
+    template <class Visit> void walk(const tgba* a, Visit visit)
     {
       state_set seen;
       std::deque<const state*> todo;

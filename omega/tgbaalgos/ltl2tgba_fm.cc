@@ -1,3 +1,4 @@
+// The untimed entry of the tableau translation, which refuses timed formulas.
 #include "omega/tgbaalgos/ltl2tgba_fm.hh"
 
 #include <stdexcept>
@@ -23,22 +24,10 @@ namespace omega
       {
         found("a clock constraint");
       }
-      void doit(clock_reset*) override
-      {
-        found("a clock reset");
-      }
-      void doit(timed_next*) override
-      {
-        found("a timed next");
-      }
-      void doit(tbinop*) override
-      {
-        found("a timed operator");
-      }
-      void doit(automatop*) override
-      {
-        found("an automaton operator");
-      }
+      void doit(clock_reset*) override { found("a clock reset"); }
+      void doit(timed_next*) override { found("a timed next"); }
+      void doit(tbinop*) override { found("a timed operator"); }
+      void doit(automatop*) override { found("an automaton operator"); }
       void doit(unop* node) override
       {
         if (node->op() == unop::Finish)
@@ -54,12 +43,10 @@ namespace omega
     };
   }
 
-  tgba_explicit_formula*
-  ltl_to_tgba_fm(const formula* f, bdd_dict* dict,
-                 bool split_assignments, bool merge_equivalent_states,
-                 bool join_same_label, bool fair_loop_approx,
-                 const atomic_proposition_set* unobservable_props,
-                 int reduce_options)
+  tgba_explicit_formula* ltl_to_tgba_fm(
+    const formula* f, bdd_dict* dict, bool split_assignments,
+    bool merge_equivalent_states, bool join_same_label, bool fair_loop_approx,
+    const atomic_proposition_set* unobservable_props, int reduce_options)
   {
     if (f)
       {
@@ -67,8 +54,8 @@ namespace omega
         const_cast<formula*>(f)->accept(c);
         if (c.offending)
           throw std::invalid_argument(
-            std::string("ltl_to_tgba_fm: the formula contains ")
-            + c.offending + ", which only the timed translation handles");
+            std::string("ltl_to_tgba_fm: the formula contains ") + c.offending
+            + ", which only the timed translation handles");
       }
     omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
                                   join_same_label, fair_loop_approx,

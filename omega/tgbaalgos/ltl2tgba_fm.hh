@@ -18,15 +18,12 @@ namespace omega
   //
   // `f` is only read; the caller owns the result.  A formula outside this
   // domain, or a null argument, throws std::invalid_argument.
-  tgba_explicit_formula*
-  ltl_to_tgba_fm(const ltl::formula* f, bdd_dict* dict,
-                 bool split_assignments = false,
-                 bool merge_equivalent_states = true,
-                 bool join_same_label = true,
-                 bool fair_loop_approx = false,
-                 const ltl::atomic_proposition_set* unobservable_props
-                 = nullptr,
-                 int reduce_options = 1);
+  tgba_explicit_formula* ltl_to_tgba_fm(
+    const ltl::formula* f, bdd_dict* dict, bool split_assignments = false,
+    bool merge_equivalent_states = true, bool join_same_label = true,
+    bool fair_loop_approx = false,
+    const ltl::atomic_proposition_set* unobservable_props = nullptr,
+    int reduce_options = 1);
 }
 
 #endif

@@ -1,3 +1,4 @@
+// Magic search: a nested depth-first emptiness check.
 #include "omega/tgbaalgos/magic.hh"
 
 #include <unordered_map>
@@ -8,7 +9,12 @@ namespace omega
 {
   namespace
   {
-    enum color { WHITE = 0, BLUE = 1, RED = 2 };
+    enum color
+    {
+      WHITE = 0,
+      BLUE = 1,
+      RED = 2
+    };
 
     // The colour of every visited state, in a table that owns them.
     class explicit_magic_search_heap
@@ -25,26 +31,15 @@ namespace omega
           : p_(p)
         {
         }
-        color get_color() const
-        {
-          return p_ ? *p_ : WHITE;
-        }
-        void set_color(color c)
-        {
-          *p_ = c;
-        }
-        bool is_white() const
-        {
-          return !p_;
-        }
+        color get_color() const { return p_ ? *p_ : WHITE; }
+        void set_color(color c) { *p_ = c; }
+        bool is_white() const { return !p_; }
 
       private:
         color* p_;
       };
 
-      explicit explicit_magic_search_heap(size_t)
-      {
-      }
+      explicit explicit_magic_search_heap(size_t) {}
 
       ~explicit_magic_search_heap()
       {
@@ -53,8 +48,8 @@ namespace omega
       }
 
       explicit_magic_search_heap(const explicit_magic_search_heap&) = delete;
-      explicit_magic_search_heap&
-      operator=(const explicit_magic_search_heap&) = delete;
+      explicit_magic_search_heap& operator=(const explicit_magic_search_heap&)
+        = delete;
 
       // A stored state equal to `s` replaces it.
       color_ref get_color_ref(const state*& s)
@@ -76,14 +71,11 @@ namespace omega
         return h.find(s) != h.end();
       }
 
-      unsigned size() const
-      {
-        return static_cast<unsigned>(h.size());
-      }
+      unsigned size() const { return static_cast<unsigned>(h.size()); }
 
     private:
-      std::unordered_map<const state*, color,
-                         state_ptr_hash, state_ptr_equal> h;
+      std::unordered_map<const state*, color, state_ptr_hash, state_ptr_equal>
+        h;
     };
 
     // Colours in the slots of a bit-state table; no state is kept.
@@ -101,18 +93,9 @@ namespace omega
           : sl_(sl)
         {
         }
-        color get_color() const
-        {
-          return static_cast<color>(sl_.get());
-        }
-        void set_color(color c)
-        {
-          sl_.set(c);
-        }
-        bool is_white() const
-        {
-          return sl_.get() == WHITE;
-        }
+        color get_color() const { return static_cast<color>(sl_.get()); }
+        void set_color(color c) { sl_.set(c); }
+        bool is_white() const { return sl_.get() == WHITE; }
 
       private:
         bit_state_slots::slot sl_;
@@ -151,8 +134,7 @@ namespace omega
     // colours them RED, and succeeds on reaching the source of that
     // transition.  With a heap that keeps no states, each stack entry
     // owns its state.
-    template <class Heap>
-    class magic_search_ : public resumable_search<Heap>
+    template <class Heap> class magic_search_ : public resumable_search<Heap>
     {
     public:
       magic_search_(const tgba* a, size_t size, option_map o)
@@ -183,17 +165,15 @@ namespace omega
         return this->blue_loop(
           BLUE,
           [this](stack_item& f, const state* s, typename Heap::color_ref c,
-                 const bdd& label, const bdd& acc)
-          {
+                 const bdd& label, const bdd& acc) {
             if (acc == all_conditions && c.get_color() != RED)
               return start_red(f.s, c, s, label, acc);
             if (!Heap::owns_states)
               s->destroy();
             return false;
           },
-          [this](const state* s, typename Heap::color_ref c,
-                 const bdd& label, const bdd& acc)
-          {
+          [this](const state* s, typename Heap::color_ref c, const bdd& label,
+                 const bdd& acc) {
             if (!st_blue.empty() && acc == all_conditions
                 && c.get_color() != RED)
               return start_red(st_blue.front().s, c, s, label, acc);
@@ -209,10 +189,10 @@ namespace omega
         if (target_state->compare(st_red.front().s) == 0)
           return true;
         return this->red_loop(
-          RED,
-          [](color col) { return col == BLUE; },
-          [this](const state* s, color)
-          { return target_state->compare(s) == 0; });
+          RED, [](color col) { return col == BLUE; },
+          [this](const state* s, color) {
+            return target_state->compare(s) == 0;
+          });
       }
 
       const state* target_state = nullptr;

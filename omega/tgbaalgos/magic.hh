@@ -22,8 +22,8 @@ namespace omega
   emptiness_check* explicit_magic_search(const tgba* a,
                                          option_map o = option_map());
 
-  emptiness_check* bit_state_hashing_magic_search(
-    const tgba* a, size_t size, option_map o = option_map());
+  emptiness_check* bit_state_hashing_magic_search(const tgba* a, size_t size,
+                                                  option_map o = option_map());
 }
 
 #endif

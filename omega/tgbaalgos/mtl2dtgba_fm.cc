@@ -20,11 +20,11 @@ namespace omega
 
   namespace
   {
-    const char exact_message[] =
-      " The output automaton in the file `dot_output.gv' is an exact"
-      " deterministic timed automaton for the input formula! Thank you!";
-    const char inexact_message[] =
-      " The output automaton is in the file `dot_output.gv'. Thank you!";
+    const char exact_message[]
+      = " The output automaton in the file `dot_output.gv' is an exact"
+        " deterministic timed automaton for the input formula! Thank you!";
+    const char inexact_message[]
+      = " The output automaton is in the file `dot_output.gv'. Thank you!";
 
     // The cubes of an irredundant cover of `b`, in the cover's order.
     std::vector<bdd> cover(const bdd& b)
@@ -56,8 +56,8 @@ namespace omega
     bdd needed_resets(translate_dict& d, const bdd& cube,
                       const bdd& cube_resets)
     {
-      const formula* dest =
-        d.conj_bdd_to_formula(bdd_existcomp(cube, d.next_set));
+      const formula* dest
+        = d.conj_bdd_to_formula(bdd_existcomp(cube, d.next_set));
       bdd res = bdd_existcomp(clock_resets(d, dest), cube_resets);
       dest->destroy();
       return res;
@@ -66,9 +66,9 @@ namespace omega
     // What the cubes of one assignment carry, all positive cubes.
     struct merged_keys
     {
-      bdd resets;        // union of their reset literals
-      bdd promises;      // union of their promises
-      bdd kept_resets;   // what the merged transition keeps of each
+      bdd resets;      // union of their reset literals
+      bdd promises;    // union of their promises
+      bdd kept_resets; // what the merged transition keeps of each
       bdd kept_promises;
     };
 
@@ -82,10 +82,7 @@ namespace omega
       {
       }
 
-      bool exact() const
-      {
-        return exact_;
-      }
+      bool exact() const { return exact_; }
 
       void operator()(translate_dict& d, const bdd& res, const bdd& support,
                       bdd& remaining, omega::detail::fm_successors& out)
@@ -116,8 +113,8 @@ namespace omega
 
         bdd assignment = bdd_existcomp(label, d.var_set & d.cc_set);
         const formula* dest = d.bdd_to_formula(next);
-        label = out.entry_resets(assignment & k.kept_resets
-                                 & k.kept_promises, dest);
+        label = out.entry_resets(assignment & k.kept_resets & k.kept_promises,
+                                 dest);
         dest = out.reduce(dest);
         if (dest == constant::false_instance())
           return;
@@ -146,10 +143,9 @@ namespace omega
         bdd missing_promises = bddtrue;
         for (const bdd& c: cubes)
           {
-            missing_resets &= bdd_exist(k.resets,
-                                        bdd_existcomp(c, reset_vars));
-            missing_promises &= bdd_exist(k.promises,
-                                          bdd_existcomp(c, d.a_set));
+            missing_resets &= bdd_exist(k.resets, bdd_existcomp(c, reset_vars));
+            missing_promises
+              &= bdd_exist(k.promises, bdd_existcomp(c, d.a_set));
           }
         k.kept_resets = bdd_exist(k.resets, missing_resets);
         k.kept_promises = bdd_exist(k.promises, missing_promises);
@@ -176,8 +172,7 @@ namespace omega
 
       // Every cube carries every promise of the assignment, and every
       // reset of the assignment for a clock of a cube's own destination.
-      static bool unions_exact(translate_dict& d,
-                               const std::vector<bdd>& cubes,
+      static bool unions_exact(translate_dict& d, const std::vector<bdd>& cubes,
                                const merged_keys& k)
       {
         bdd reset_vars = d.rule_reset_set & d.entry_reset_set;
@@ -198,12 +193,10 @@ namespace omega
   }
 
   tgba_explicit_formula*
-  mtl_to_dtgba_fm(const formula* f, bdd_dict* dict,
-                  bool split_assignments, bool, bool,
-                  bool fair_loop_approx,
+  mtl_to_dtgba_fm(const formula* f, bdd_dict* dict, bool split_assignments,
+                  bool, bool, bool fair_loop_approx,
                   const atomic_proposition_set* unobservable_props,
-                  int reduce_options,
-                  atomic_proposition_set* observable_props,
+                  int reduce_options, atomic_proposition_set* observable_props,
                   bool split_conditions)
   {
     if (!f)
@@ -211,8 +204,9 @@ namespace omega
     if (!dict)
       throw std::invalid_argument("mtl_to_dtgba_fm: no dictionary");
     // Every merged destination is canonized; there is no label map.
-    omega::detail::fm_options opt(split_assignments, true, false, fair_loop_approx,
-                           unobservable_props, reduce_options);
+    omega::detail::fm_options opt(split_assignments, true, false,
+                                  fair_loop_approx, unobservable_props,
+                                  reduce_options);
     opt.observable_props = observable_props;
     opt.split_conditions = split_conditions;
     assignment_merger merger(split_assignments);

@@ -34,17 +34,14 @@ namespace omega
   // Throws std::invalid_argument when `f` or `dict` is null.  The cost
   // grows with the number of assignments of each state: exponential in
   // the number of propositions and clock constraints a state reads.
-  tgba_explicit_formula*
-  mtl_to_dtgba_fm(const ltl::formula* f, bdd_dict* dict,
-                  bool split_assignments = false,
-                  bool merge_equivalent_states = true,
-                  bool join_same_label = true,
-                  bool fair_loop_approx = false,
-                  const ltl::atomic_proposition_set* unobservable_props
-                  = nullptr,
-                  int reduce_options = 1,
-                  ltl::atomic_proposition_set* observable_props = nullptr,
-                  bool split_conditions = false);
+  tgba_explicit_formula* mtl_to_dtgba_fm(
+    const ltl::formula* f, bdd_dict* dict, bool split_assignments = false,
+    bool merge_equivalent_states = true, bool join_same_label = true,
+    bool fair_loop_approx = false,
+    const ltl::atomic_proposition_set* unobservable_props = nullptr,
+    int reduce_options = 1,
+    ltl::atomic_proposition_set* observable_props = nullptr,
+    bool split_conditions = false);
 }
 
 #endif

@@ -1,3 +1,4 @@
+// The tableau translation of (timed) temporal formulas into automata.
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
 
 #include <functional>
@@ -34,7 +35,8 @@ namespace omega
       // postpones every promise of `promises` on all its transitions.
       formula_canonizer(translate_dict& dict, bool fair_loop_approx,
                         const bdd& promises)
-        : dict_(dict), fair_loop_approx_(fair_loop_approx),
+        : dict_(dict),
+          fair_loop_approx_(fair_loop_approx),
           promises_(promises)
       {
         b2f_[bddtrue] = constant::true_instance();
@@ -115,8 +117,9 @@ namespace omega
       // another conjunct implies (F b & S -> S), which would make a loop
       // through S accepting without b ever holding.
       explicit destination_reducer(int options)
-        : options_(options & ~(ltl::Reduce_Containment_Checks
-                               | ltl::Reduce_Containment_Checks_Stronger))
+        : options_(options
+                   & ~(ltl::Reduce_Containment_Checks
+                       | ltl::Reduce_Containment_Checks_Stronger))
       {
       }
 
@@ -191,8 +194,7 @@ namespace omega
           r->destroy();
         }
       bdd marks = bdd_existcomp(label, d.entry_reset_set);
-      return bdd_exist(label, d.entry_reset_set)
-        & bdd_exist(resets, marks);
+      return bdd_exist(label, d.entry_reset_set) & bdd_exist(resets, marks);
     }
 
     // The driver's steps on the successors of one state, for a loop over
@@ -203,8 +205,12 @@ namespace omega
       state_successors(translate_dict& d, dest_map& dests,
                        formula_canonizer& fc, destination_reducer& reducer,
                        bool reduce, bool timed)
-        : d_(d), dests_(dests), fc_(fc), reducer_(reducer),
-          reduce_(reduce), timed_(timed)
+        : d_(d),
+          dests_(dests),
+          fc_(fc),
+          reducer_(reducer),
+          reduce_(reduce),
+          timed_(timed)
       {
       }
 
@@ -254,8 +260,8 @@ namespace omega
     // promises of `promises` (a conjunction of acceptance literals).
     void make_transitions(tgba_explicit_formula* a, const translate_dict& d,
                           tgba_explicit_formula::state_t* from,
-                          tgba_explicit_formula::state_t* to,
-                          const bdd& cond, const bdd& promises, bool split)
+                          tgba_explicit_formula::state_t* to, const bdd& cond,
+                          const bdd& promises, bool split)
     {
       auto make = [&](const formula* label) {
         tgba_explicit_formula::transition* t = a->create_transition(from, to);
@@ -275,270 +281,361 @@ namespace omega
     }
   }
 
-  namespace detail
+  namespace
   {
-  tgba_explicit_formula*
-  fm_translate(const formula* f, bdd_dict* dict, const fm_options& opt,
-               bool timed)
-  {
-    const char* who = timed ? "mtl_to_tgba_fm" : "ltl_to_tgba_fm";
-    if (!f)
-      throw std::invalid_argument(std::string(who) + ": no formula");
-    if (!dict)
-      throw std::invalid_argument(std::string(who) + ": no dictionary");
-    const int reduce_options = opt.reduce_options;
-
-    // Normalisation.  A pass may refuse the formula (too deep): nothing is
-    // kept then.
-    formula* f2 = unabbreviate_logic(f);
-    auto then = [&f2](const std::function<formula*(const formula*)>& pass) {
-      formula* tmp;
-      try
-        {
-          tmp = pass(f2);
-        }
-      catch (...)
-        {
-          f2->destroy();
-          throw;
-        }
-      f2->destroy();
-      f2 = tmp;
-    };
-    then([](const formula* g) { return negative_normal_form(g, false); });
-    if (reduce_options)
-      then([reduce_options](const formula* g) {
-        return reduce(g, reduce_options);
-      });
-
-    translate_dict d(dict);
-
-    // The promises of the whole formula, postponed by transitions that
-    // cannot lie on a fair loop and by unobservable events.
-    bdd promises = bddtrue;
-    if (opt.fair_loop_approx || opt.unobservable_props)
-      {
-        ltl_promise_visitor pv(d);
-        const_cast<formula*>(f2)->accept(pv);
-        promises = pv.result();
-      }
-
-    formula_canonizer fc(d, opt.fair_loop_approx, promises);
-    destination_reducer reduce_dest(reduce_options);
-
-    // Event semantics: a step reads exactly one proposition.
-    bdd observable_event = bddfalse;
-    bdd unobservable_event = bddfalse;
-    bdd all_events = bddfalse;
-    if (opt.unobservable_props)
-      {
-        bdd none = bddtrue;
-        auto prop_var = [&d](const formula* p) {
-          return bdd_ithvar(d.register_proposition(p));
-        };
-        // A proposition counts once, and an unobservable one is never
-        // observable, wherever else it is named.
-        std::set<const atomic_prop*> observable;
-        auto add_observable = [&](const atomic_prop* p) {
-          if (!opt.unobservable_props->count(p)
-              && observable.insert(p).second)
-            add_event(observable_event, none, prop_var(p));
-        };
-        std::unique_ptr<atomic_proposition_set> aps(
-          atomic_prop_collect(f));
-        for (const atomic_prop* p: *aps)
-          add_observable(p);
-        if (opt.observable_props)
-          for (const atomic_prop* p: *opt.observable_props)
-            add_observable(p);
-        for (const atomic_prop* p: *opt.unobservable_props)
+    // Negation normal form, then the rewritings of `reduce_options`.  A
+    // pass may refuse the formula (too deep): nothing is kept then.  One
+    // reference for the caller.
+    formula* normalise(const formula* f, int reduce_options)
+    {
+      formula* f2 = unabbreviate_logic(f);
+      auto then = [&f2](const std::function<formula*(const formula*)>& pass) {
+        formula* tmp;
+        try
           {
-            bdd v = prop_var(p);
-            add_event(unobservable_event, none, v);
-            observable_event &= !v;
+            tmp = pass(f2);
           }
-        all_events = observable_event | unobservable_event;
+        catch (...)
+          {
+            f2->destroy();
+            throw;
+          }
+        f2->destroy();
+        f2 = tmp;
+      };
+      then([](const formula* g) { return negative_normal_form(g, false); });
+      if (reduce_options)
+        then([reduce_options](const formula* g) {
+          return reduce(g, reduce_options);
+        });
+      return f2;
+    }
+
+    // The promises of the whole formula `f2`, postponed by transitions that
+    // cannot lie on a fair loop and by unobservable events; true when no
+    // mode postpones them.
+    bdd whole_promises(translate_dict& d, const formula* f2,
+                       const omega::detail::fm_options& opt)
+    {
+      if (!opt.fair_loop_approx && !opt.unobservable_props)
+        return bddtrue;
+      ltl_promise_visitor pv(d);
+      const_cast<formula*>(f2)->accept(pv);
+      return pv.result();
+    }
+
+    // Event semantics: a step reads exactly one proposition.  All false
+    // without unobservable propositions.
+    struct event_conditions
+    {
+      bdd observable = bddfalse;
+      bdd unobservable = bddfalse;
+      bdd all = bddfalse;
+    };
+
+    // Registers the propositions of `f`, then the observable ones of `opt`,
+    // then the unobservable ones, in this order, and builds their events.
+    event_conditions make_events(translate_dict& d, const formula* f,
+                                 const omega::detail::fm_options& opt)
+    {
+      event_conditions ev;
+      if (!opt.unobservable_props)
+        return ev;
+      bdd none = bddtrue;
+      auto prop_var = [&d](const formula* p) {
+        return bdd_ithvar(d.register_proposition(p));
+      };
+      // A proposition counts once, and an unobservable one is never
+      // observable, wherever else it is named.
+      std::set<const atomic_prop*> observable;
+      auto add_observable = [&](const atomic_prop* p) {
+        if (!opt.unobservable_props->count(p) && observable.insert(p).second)
+          add_event(ev.observable, none, prop_var(p));
+      };
+      std::unique_ptr<atomic_proposition_set> aps(atomic_prop_collect(f));
+      for (const atomic_prop* p: *aps)
+        add_observable(p);
+      if (opt.observable_props)
+        for (const atomic_prop* p: *opt.observable_props)
+          add_observable(p);
+      for (const atomic_prop* p: *opt.unobservable_props)
+        {
+          bdd v = prop_var(p);
+          add_event(ev.unobservable, none, v);
+          ev.observable &= !v;
+        }
+      ev.all = ev.observable | ev.unobservable;
+      return ev;
+    }
+
+    // The tableau construction, stage by stage: states are taken from a
+    // work set in formula order, each expanded into its destinations,
+    // which become transitions; the acceptance marks are complemented at
+    // the end.  The order of the stages fixes the order in which BDD
+    // variables are registered, hence the automaton's exact shape.
+    class fm_builder
+    {
+    public:
+      typedef tgba_explicit_formula::state_t state_t;
+
+      // `f2` is the normalised formula, whose reference is taken over.
+      fm_builder(const formula* f, const formula* f2, bdd_dict* dict,
+                 const omega::detail::fm_options& opt, bool timed)
+        : opt_(opt),
+          timed_(timed),
+          reduce_options_(opt.reduce_options),
+          dict_(dict),
+          d_(dict),
+          promises_(whole_promises(d_, f2, opt)),
+          fc_(d_, opt.fair_loop_approx, promises_),
+          reduce_dest_(reduce_options_),
+          events_(make_events(d_, f, opt)),
+          owner_(new tgba_explicit_formula(dict)),
+          a_(owner_.get())
+      {
+        work_.insert(f2);
+        a_->add_state(f2);
       }
 
-    typedef tgba_explicit_formula::state_t state_t;
-    std::unique_ptr<tgba_explicit_formula> owner(
-      new tgba_explicit_formula(dict));
-    tgba_explicit_formula* a = owner.get();
-    std::set<const formula*, formula_ptr_less_than> work;
-    work.insert(f2);
-    a->add_state(f2);
-
-    const formula* const true_f = constant::true_instance();
-    std::vector<state_t*> expanded;
-
-    while (!work.empty())
+      // The automaton, for the caller to delete.
+      tgba_explicit_formula* run()
       {
-        const formula* s = *work.begin();
-        work.erase(work.begin());
-        state_t* from = a->add_state(s);
-        expanded.push_back(from);
+        while (!work_.empty())
+          {
+            const formula* s = *work_.begin();
+            work_.erase(work_.begin());
+            state_t* from = a_->add_state(s);
+            expanded_.push_back(from);
+            dest_map dests;
+            expand_state(s, dests);
+            bdd true_cond = add_true_arc(s, from, dests);
+            add_destinations(from, dests, true_cond);
+          }
+        complement_acceptance();
+        if (timed_)
+          export_timed_sets();
+        return owner_.release();
+      }
 
-        bdd res = fc.translate(s);
-        if (opt.unobservable_props)
+    private:
+      // The expansion of `s`, split over the assignments of its
+      // propositions and clock constraints, into `dests`.
+      void expand_state(const formula* s, dest_map& dests)
+      {
+        bdd res = fc_.translate(s);
+        if (opt_.unobservable_props)
           // An unobservable event leaves the state as it is and postpones
           // every promise.
-          res = (res & observable_event)
-            | (unobservable_event
-               & bdd_ithvar(d.register_next_variable(s)) & promises);
-        dest_map dests;
+          res = (res & events_.observable)
+                | (events_.unobservable
+                   & bdd_ithvar(d_.register_next_variable(s)) & promises_);
 
         // The assignments of the state's propositions and clock
         // constraints are expanded together in a single pass, or one by
         // one with split_assignments.
-        bdd now_vars = d.var_set & d.cc_set;
+        bdd now_vars = d_.var_set & d_.cc_set;
         bdd support = bdd_existcomp(bdd_support(res), now_vars);
         bdd remaining = bdd_existcomp(res, now_vars);
-        if (opt.assignment_loop)
+        if (opt_.assignment_loop)
           {
-            state_successors out(d, dests, fc, reduce_dest,
-                                 reduce_options != 0, timed);
-            opt.assignment_loop(d, res, support, remaining, out);
+            state_successors out(d_, dests, fc_, reduce_dest_,
+                                 reduce_options_ != 0, timed_);
+            opt_.assignment_loop(d_, res, support, remaining, out);
             OMEGA_ASSERT(remaining == bddfalse);
           }
         while (remaining != bddfalse)
           {
             bdd assignment = bddtrue;
-            if (opt.split_assignments)
+            if (opt_.split_assignments)
               assignment = bdd_satoneset(remaining, support, bddtrue);
             remaining &= !assignment;
-            typedef std::map<bdd, const formula*, bdd_less_than> label_map;
-            label_map labels;
-            minato_isop isop(res & assignment);
-            bdd cube;
-            while ((cube = isop.next()) != bddfalse)
-              {
-                bdd label = bdd_exist(cube, d.next_set);
-                const formula* dest =
-                  d.conj_bdd_to_formula(bdd_existcomp(cube, d.next_set));
-                if (timed)
-                  label = entry_resets(d, label, dest);
-
-                if (reduce_options)
-                  {
-                    dest = reduce_dest(dest);
-                    if (dest == constant::false_instance())
-                      continue;
-                  }
-                if (opt.merge_equivalent_states)
-                  dest = fc.canonize(dest);
-
-                if (!opt.join_same_label)
-                  {
-                    record_successor(dests, d, label, dest);
-                    continue;
-                  }
-                label_map::iterator i = labels.find(label);
-                if (i == labels.end())
-                  labels.emplace(label, dest);
-                else
-                  i->second = multop::instance(
-                    multop::Or, const_cast<formula*>(i->second),
-                    const_cast<formula*>(dest));
-              }
-            for (label_map::value_type& i: labels)
-              record_successor(dests, d, i.first, i.second);
+            expand_assignment(res & assignment, dests);
           }
+      }
 
-        // The arc to true comes first; whatever it allows needs no other
-        // transition.
+      // One destination per cube of `cubes`, rewritten, merged and
+      // recorded into `dests`.
+      void expand_assignment(const bdd& cubes, dest_map& dests)
+      {
+        typedef std::map<bdd, const formula*, bdd_less_than> label_map;
+        label_map labels;
+        minato_isop isop(cubes);
+        bdd cube;
+        while ((cube = isop.next()) != bddfalse)
+          {
+            bdd label = bdd_exist(cube, d_.next_set);
+            const formula* dest
+              = d_.conj_bdd_to_formula(bdd_existcomp(cube, d_.next_set));
+            if (timed_)
+              label = entry_resets(d_, label, dest);
+
+            if (reduce_options_)
+              {
+                dest = reduce_dest_(dest);
+                if (dest == constant::false_instance())
+                  continue;
+              }
+            if (opt_.merge_equivalent_states)
+              dest = fc_.canonize(dest);
+
+            if (!opt_.join_same_label)
+              {
+                record_successor(dests, d_, label, dest);
+                continue;
+              }
+            label_map::iterator i = labels.find(label);
+            if (i == labels.end())
+              labels.emplace(label, dest);
+            else
+              i->second
+                = multop::instance(multop::Or, const_cast<formula*>(i->second),
+                                   const_cast<formula*>(dest));
+          }
+        for (label_map::value_type& i: labels)
+          record_successor(dests, d_, i.first, i.second);
+      }
+
+      // The arc to true comes first; whatever it allows needs no other
+      // transition.  Returns its condition (false when there is none).
+      bdd add_true_arc(const formula* s, state_t* from, dest_map& dests)
+      {
+        const formula* const true_f = constant::true_instance();
         bdd true_cond = bddfalse;
         dest_map::iterator ti = dests.find(true_f);
-        if (ti != dests.end())
+        if (ti == dests.end())
+          return true_cond;
+        if (opt_.unobservable_props && s == true_f)
           {
-            if (opt.unobservable_props && s == true_f)
-              {
-                true_cond = all_events;
-              }
-            else
-              {
-                // The rules never put a promise into a step without a
-                // next state.  Only the modes that add promises to whole
-                // states can, and since true accepts everything from
-                // there on, those promises do not matter.
-                if (!opt.fair_loop_approx && !opt.unobservable_props)
-                  {
-                    OMEGA_ASSERT(ti->second.size() == 1);
-                    OMEGA_ASSERT(ti->second.begin()->first == bddtrue);
-                  }
-                for (const prom_map::value_type& j: ti->second)
-                  true_cond |= j.second;
-              }
-            if (!a->has_state(true_f))
-              work.insert(true_f);
-            if (true_cond != bddfalse)
-              make_transitions(a, d, from, a->add_state(true_f), true_cond,
-                               bddtrue, opt.split_conditions);
+            true_cond = events_.all;
           }
+        else
+          {
+            // The rules never put a promise into a step without a next
+            // state.  Only the modes that add promises to whole states
+            // can, and since true accepts everything from there on, those
+            // promises do not matter.
+            if (!opt_.fair_loop_approx && !opt_.unobservable_props)
+              {
+                OMEGA_ASSERT(ti->second.size() == 1);
+                OMEGA_ASSERT(ti->second.begin()->first == bddtrue);
+              }
+            for (const prom_map::value_type& j: ti->second)
+              true_cond |= j.second;
+          }
+        if (!a_->has_state(true_f))
+          work_.insert(true_f);
+        if (true_cond != bddfalse)
+          make_transitions(a_, d_, from, a_->add_state(true_f), true_cond,
+                           bddtrue, opt_.split_conditions);
+        return true_cond;
+      }
 
+      // The transitions to every destination but true, under what true
+      // does not already allow; a destination reached for the first time
+      // joins the work set with the reference `dests` held.
+      void add_destinations(state_t* from, dest_map& dests,
+                            const bdd& true_cond)
+      {
+        const formula* const true_f = constant::true_instance();
         for (dest_map::value_type& i: dests)
           {
             const formula* dest = i.first;
-            bool seen = a->has_state(dest);
-            bool reached = false;
-            if (dest == true_f)
-              {
-                reached = true;
-              }
-            else
-              {
-                for (prom_map::value_type& j: i.second)
-                  {
-                    bdd resets = bdd_exist(j.first, d.a_set);
-                    bdd key_promises = bdd_existcomp(j.first, d.a_set);
-                    bdd cond = j.second & resets & !true_cond;
-                    if (cond == bddfalse)
-                      continue;
-                    make_transitions(a, d, from, a->add_state(dest), cond,
-                                     key_promises, opt.split_conditions);
-                    reached = true;
-                  }
-              }
+            bool seen = a_->has_state(dest);
+            bool reached
+              = dest == true_f
+                || add_keyed_transitions(from, dest, i.second, true_cond);
             if (reached && !seen)
-              work.insert(dest);
+              work_.insert(dest);
             else
               dest->destroy();
           }
       }
 
-    // A transition postponing a promise was marked with it: it belongs to
-    // every acceptance condition but that one.
-    bdd all = a->all_acceptance_conditions();
-    for (state_t* st: expanded)
-      for (tgba_explicit_formula::transition& t: st->successors)
-        t.acceptance_conditions = all & !t.acceptance_conditions;
-
-    if (!timed)
-      return owner.release();
-    dict->var_set &= d.var_set;
-    dict->cc_var_set &= d.cc_set;
-    for (bdd v = d.cc_set; v != bddtrue; v = bdd_high(v))
+      // The transitions from -> dest, one group per key of `keys`; false
+      // when every condition is empty.
+      bool add_keyed_transitions(state_t* from, const formula* dest,
+                                 const prom_map& keys, const bdd& true_cond)
       {
-        formula* cf = d.var_to_formula(bdd_var(v));
-        const atomic_clock_constraint* cc =
-          dynamic_cast<const atomic_clock_constraint*>(cf);
-        OMEGA_ASSERT(cc);
-        const std::string& text = cc->str_for_cc();
-        dict->set_of_clocks.insert(text.substr(0,
-                                               text.find_first_of("<>=")));
-        cf->destroy();
+        bool reached = false;
+        for (const prom_map::value_type& j: keys)
+          {
+            bdd resets = bdd_exist(j.first, d_.a_set);
+            bdd key_promises = bdd_existcomp(j.first, d_.a_set);
+            bdd cond = j.second & resets & !true_cond;
+            if (cond == bddfalse)
+              continue;
+            make_transitions(a_, d_, from, a_->add_state(dest), cond,
+                             key_promises, opt_.split_conditions);
+            reached = true;
+          }
+        return reached;
       }
-    return owner.release();
+
+      // A transition postponing a promise was marked with it: it belongs
+      // to every acceptance condition but that one.
+      void complement_acceptance()
+      {
+        bdd all = a_->all_acceptance_conditions();
+        for (state_t* st: expanded_)
+          for (tgba_explicit_formula::transition& t: st->successors)
+            t.acceptance_conditions = all & !t.acceptance_conditions;
+      }
+
+      // The timed translation tells the dictionary which variables are
+      // propositions and clock constraints, and the names of the clocks.
+      void export_timed_sets()
+      {
+        dict_->var_set &= d_.var_set;
+        dict_->cc_var_set &= d_.cc_set;
+        for (bdd v = d_.cc_set; v != bddtrue; v = bdd_high(v))
+          {
+            formula* cf = d_.var_to_formula(bdd_var(v));
+            const atomic_clock_constraint* cc
+              = dynamic_cast<const atomic_clock_constraint*>(cf);
+            OMEGA_ASSERT(cc);
+            const std::string& text = cc->str_for_cc();
+            dict_->set_of_clocks.insert(
+              text.substr(0, text.find_first_of("<>=")));
+            cf->destroy();
+          }
+      }
+
+      const omega::detail::fm_options& opt_;
+      const bool timed_;
+      const int reduce_options_;
+      bdd_dict* const dict_;
+      translate_dict d_;
+      const bdd promises_;
+      formula_canonizer fc_;
+      destination_reducer reduce_dest_;
+      const event_conditions events_;
+      std::unique_ptr<tgba_explicit_formula> owner_;
+      tgba_explicit_formula* const a_;
+      std::set<const formula*, formula_ptr_less_than> work_;
+      std::vector<state_t*> expanded_;
+    };
   }
+
+  namespace detail
+  {
+    tgba_explicit_formula* fm_translate(const formula* f, bdd_dict* dict,
+                                        const fm_options& opt, bool timed)
+    {
+      const char* who = timed ? "mtl_to_tgba_fm" : "ltl_to_tgba_fm";
+      if (!f)
+        throw std::invalid_argument(std::string(who) + ": no formula");
+      if (!dict)
+        throw std::invalid_argument(std::string(who) + ": no dictionary");
+      formula* f2 = normalise(f, opt.reduce_options);
+      return fm_builder(f, f2, dict, opt, timed).run();
+    }
   } // namespace detail
 
-  tgba_explicit_formula*
-  mtl_to_tgba_fm(const formula* f, bdd_dict* dict,
-                 bool split_assignments, bool merge_equivalent_states,
-                 bool join_same_label, bool fair_loop_approx,
-                 const atomic_proposition_set* unobservable_props,
-                 int reduce_options,
-                 atomic_proposition_set* observable_props,
-                 bool split_conditions)
+  tgba_explicit_formula* mtl_to_tgba_fm(
+    const formula* f, bdd_dict* dict, bool split_assignments,
+    bool merge_equivalent_states, bool join_same_label, bool fair_loop_approx,
+    const atomic_proposition_set* unobservable_props, int reduce_options,
+    atomic_proposition_set* observable_props, bool split_conditions)
   {
     omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
                                   join_same_label, fair_loop_approx,

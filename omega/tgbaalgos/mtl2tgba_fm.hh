@@ -26,8 +26,7 @@ namespace omega
       // upper-bounded untils and lower-bounded releases that `dest`
       // mentions are reset unless the label marks them as running; the
       // marks are dropped.
-      virtual bdd entry_resets(const bdd& label,
-                               const ltl::formula* dest) = 0;
+      virtual bdd entry_resets(const bdd& label, const ltl::formula* dest) = 0;
       // `dest` rewritten with the translation's reduce_options (its
       // reference is taken over; one is returned, none for a constant).
       virtual const ltl::formula* reduce(const ltl::formula* dest) = 0;
@@ -81,8 +80,7 @@ namespace omega
     // The tableau construction shared by the timed and the untimed
     // translation.  The untimed one adds no clock resets on entry and
     // leaves the fields of `dict` untouched.
-    tgba_explicit_formula* fm_translate(const ltl::formula* f,
-                                        bdd_dict* dict,
+    tgba_explicit_formula* fm_translate(const ltl::formula* f, bdd_dict* dict,
                                         const fm_options& opt, bool timed);
   }
 
@@ -119,17 +117,14 @@ namespace omega
   //   semantics; null for none.
   // split_conditions: one transition per cube of an irredundant cover of
   //   each condition instead of one per condition.
-  tgba_explicit_formula*
-  mtl_to_tgba_fm(const ltl::formula* f, bdd_dict* dict,
-                 bool split_assignments = false,
-                 bool merge_equivalent_states = true,
-                 bool join_same_label = true,
-                 bool fair_loop_approx = false,
-                 const ltl::atomic_proposition_set* unobservable_props
-                 = nullptr,
-                 int reduce_options = 1,
-                 ltl::atomic_proposition_set* observable_props = nullptr,
-                 bool split_conditions = false);
+  tgba_explicit_formula* mtl_to_tgba_fm(
+    const ltl::formula* f, bdd_dict* dict, bool split_assignments = false,
+    bool merge_equivalent_states = true, bool join_same_label = true,
+    bool fair_loop_approx = false,
+    const ltl::atomic_proposition_set* unobservable_props = nullptr,
+    int reduce_options = 1,
+    ltl::atomic_proposition_set* observable_props = nullptr,
+    bool split_conditions = false);
 }
 
 #endif

@@ -1,3 +1,4 @@
+// The pieces of the tableau translation: bookkeeping and expansion.
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
 
 #include <vector>
@@ -14,8 +15,13 @@ namespace omega
   // translate_dict
 
   translate_dict::translate_dict(bdd_dict* d)
-    : dict(d), a_set(bddtrue), var_set(bddtrue), cc_set(bddtrue),
-      rule_reset_set(bddtrue), entry_reset_set(bddtrue), next_set(bddtrue)
+    : dict(d),
+      a_set(bddtrue),
+      var_set(bddtrue),
+      cc_set(bddtrue),
+      rule_reset_set(bddtrue),
+      entry_reset_set(bddtrue),
+      next_set(bddtrue)
   {
   }
 
@@ -94,16 +100,14 @@ namespace omega
 
   formula* translate_dict::conj_bdd_to_formula(bdd b) const
   {
-    return omega::conj_bdd_to_formula(b, [this](int var) {
-      return var_to_formula(var);
-    });
+    return omega::conj_bdd_to_formula(
+      b, [this](int var) { return var_to_formula(var); });
   }
 
   formula* translate_dict::bdd_to_formula(bdd b) const
   {
-    return omega::bdd_to_formula(b, [this](int var) {
-      return var_to_formula(var);
-    });
+    return omega::bdd_to_formula(
+      b, [this](int var) { return var_to_formula(var); });
   }
 
   void
@@ -143,13 +147,12 @@ namespace omega
   }
 
   ltl_trad_visitor::ltl_trad_visitor(translate_dict& dict)
-    : dict_(dict), res_(bddfalse)
+    : dict_(dict),
+      res_(bddfalse)
   {
   }
 
-  ltl_trad_visitor::~ltl_trad_visitor()
-  {
-  }
+  ltl_trad_visitor::~ltl_trad_visitor() {}
 
   bdd ltl_trad_visitor::recurse(const formula* f)
   {
@@ -308,8 +311,13 @@ namespace omega
   {
     // The type of a timed operator, split into its family and whether its
     // bound is an upper one (<=, <) or a lower one (>=, >).
-    enum family { fam_until = 0, fam_release = 1, fam_strict_until = 2,
-                  fam_strict_release = 3 };
+    enum family
+    {
+      fam_until = 0,
+      fam_release = 1,
+      fam_strict_until = 2,
+      fam_strict_release = 3
+    };
 
     family family_of(tbinop::type t)
     {
@@ -326,18 +334,18 @@ namespace omega
     // The variables both rules of a timed operator need.
     struct timed_vars
     {
-      bdd el, er;     // expansions of the operands
-      bdd rst;        // the operator's clock reset
-      bdd t, b, n;    // next: timed_next, constraint, negated constraint
-      bdd u, a;       // next untimed until, promise of the right operand
-      bdd r;          // next untimed release
-      bdd xl, xr;     // next operands
+      bdd el, er;  // expansions of the operands
+      bdd rst;     // the operator's clock reset
+      bdd t, b, n; // next: timed_next, constraint, negated constraint
+      bdd u, a;    // next untimed until, promise of the right operand
+      bdd r;       // next untimed release
+      bdd xl, xr;  // next operands
     };
   }
 
   // The registrations that depend on the type, the same for both rules.
-  static void
-  timed_type_vars(const tbinop* phi, translate_dict& dict, timed_vars& v)
+  static void timed_type_vars(const tbinop* phi, translate_dict& dict,
+                              timed_vars& v)
   {
     tbinop::type t = phi->op();
     family fam = family_of(t);
@@ -389,8 +397,7 @@ namespace omega
   }
 
   // The clock of `phi` and the reset of it, registered with its kind.
-  static bdd
-  timed_reset(const tbinop* phi, translate_dict& dict)
+  static bdd timed_reset(const tbinop* phi, translate_dict& dict)
   {
     int k = phi->generateClock();
     int kind = tbinop::clocks[k];
@@ -433,8 +440,7 @@ namespace omega
         if (upper)
           res_ = v.b & (v.xr | v.t);
         else
-          res_ = v.rst & (v.er | v.a)
-            & ((v.n & v.xl & v.t) | (v.b & v.u));
+          res_ = v.rst & (v.er | v.a) & ((v.n & v.xl & v.t) | (v.b & v.u));
         return;
       case fam_strict_release:
         if (upper)
@@ -497,13 +503,12 @@ namespace omega
   // ltl_promise_visitor
 
   ltl_promise_visitor::ltl_promise_visitor(translate_dict& dict)
-    : dict_(dict), res_(bddtrue)
+    : dict_(dict),
+      res_(bddtrue)
   {
   }
 
-  ltl_promise_visitor::~ltl_promise_visitor()
-  {
-  }
+  ltl_promise_visitor::~ltl_promise_visitor() {}
 
   void ltl_promise_visitor::doit(tbinop* node)
   {
@@ -543,33 +548,19 @@ namespace omega
   {
   }
 
-  ltl_possible_fair_loop_visitor::~ltl_possible_fair_loop_visitor()
-  {
-  }
+  ltl_possible_fair_loop_visitor::~ltl_possible_fair_loop_visitor() {}
 
-  void ltl_possible_fair_loop_visitor::visit(const atomic_prop*)
-  {
-  }
+  void ltl_possible_fair_loop_visitor::visit(const atomic_prop*) {}
 
-  void ltl_possible_fair_loop_visitor::visit(const constant*)
-  {
-  }
+  void ltl_possible_fair_loop_visitor::visit(const constant*) {}
 
-  void ltl_possible_fair_loop_visitor::visit(const atomic_clock_constraint*)
-  {
-  }
+  void ltl_possible_fair_loop_visitor::visit(const atomic_clock_constraint*) {}
 
-  void ltl_possible_fair_loop_visitor::visit(const clock_reset*)
-  {
-  }
+  void ltl_possible_fair_loop_visitor::visit(const clock_reset*) {}
 
-  void ltl_possible_fair_loop_visitor::visit(const timed_next*)
-  {
-  }
+  void ltl_possible_fair_loop_visitor::visit(const timed_next*) {}
 
-  void ltl_possible_fair_loop_visitor::visit(const tbinop*)
-  {
-  }
+  void ltl_possible_fair_loop_visitor::visit(const tbinop*) {}
 
   void ltl_possible_fair_loop_visitor::visit(const binop* node)
   {

@@ -45,9 +45,9 @@ namespace omega
     // Next variable -> formula; no references of its own.
     vf_map next_formula_map;
 
-    bdd a_set;        // acceptance (promise) variables
-    bdd var_set;      // proposition variables
-    bdd cc_set;       // clock-constraint variables
+    bdd a_set;   // acceptance (promise) variables
+    bdd var_set; // proposition variables
+    bdd cc_set;  // clock-constraint variables
     // Clock resets of upper-bounded releases and lower-bounded untils:
     // real resets, placed by the expansion rules.
     bdd rule_reset_set;
@@ -55,7 +55,7 @@ namespace omega
     // added on entry into a state that mentions the clock, and used as
     // "keep the clock running" marks by the rules.
     bdd entry_reset_set;
-    bdd next_set;     // next variables
+    bdd next_set; // next variables
 
     int register_proposition(const ltl::formula* f);
     int register_clock_constraint(const ltl::formula* f);
@@ -96,10 +96,7 @@ namespace omega
     ltl_trad_visitor(const ltl_trad_visitor&) = delete;
     ltl_trad_visitor& operator=(const ltl_trad_visitor&) = delete;
 
-    const bdd& result() const
-    {
-      return res_;
-    }
+    const bdd& result() const { return res_; }
 
     void visit(const ltl::atomic_prop* node) override;
     void visit(const ltl::constant* node) override;
@@ -134,10 +131,7 @@ namespace omega
     explicit ltl_promise_visitor(translate_dict& dict);
     ~ltl_promise_visitor() override;
 
-    const bdd& result() const
-    {
-      return res_;
-    }
+    const bdd& result() const { return res_; }
 
     using ltl::postfix_visitor::doit;
     void doit(ltl::tbinop* node) override;
@@ -157,10 +151,7 @@ namespace omega
     ltl_possible_fair_loop_visitor();
     ~ltl_possible_fair_loop_visitor() override;
 
-    bool result() const
-    {
-      return res_;
-    }
+    bool result() const { return res_; }
 
     void visit(const ltl::atomic_prop* node) override;
     void visit(const ltl::constant* node) override;

@@ -1,3 +1,4 @@
+// What the nested depth-first checks share, and their accepting runs.
 #include "omega/tgbaalgos/ndfs_result.hh"
 
 #include <cstdlib>
@@ -24,10 +25,10 @@ namespace omega
         + "; the automaton has " + std::to_string(n));
   }
 
-  emptiness_check* exact_or_bit_state(
-    const tgba* a, option_map o,
-    emptiness_check* (*exact)(const tgba*, option_map),
-    emptiness_check* (*bsh)(const tgba*, size_t, option_map))
+  emptiness_check*
+  exact_or_bit_state(const tgba* a, option_map o,
+                     emptiness_check* (*exact)(const tgba*, option_map),
+                     emptiness_check* (*bsh)(const tgba*, size_t, option_map))
   {
     int size = o.get("bsh", 0);
     if (size == 0)
@@ -40,7 +41,8 @@ namespace omega
   }
 
   bit_state_slots::bit_state_slots(size_t size)
-    : size_(size), bytes_(nullptr)
+    : size_(size),
+      bytes_(nullptr)
   {
     if (size == 0)
       throw std::invalid_argument("a bit-state table needs at least one "
@@ -56,7 +58,8 @@ namespace omega
   }
 
   ndfs_search::ndfs_search(const tgba* a, option_map o)
-    : emptiness_check(a, o), all_conditions(a->all_acceptance_conditions())
+    : emptiness_check(a, o),
+      all_conditions(a->all_acceptance_conditions())
   {
   }
 
@@ -107,8 +110,7 @@ namespace omega
     return os;
   }
 
-  tgba_run* run_from_stacks(const stack_type& st_blue,
-                            const stack_type& st_red)
+  tgba_run* run_from_stacks(const stack_type& st_blue, const stack_type& st_red)
   {
     OMEGA_ASSERT(!st_blue.empty());
     OMEGA_ASSERT(!st_red.empty());

@@ -24,7 +24,10 @@ namespace omega
   struct stack_item
   {
     stack_item(const state* s, tgba_succ_iterator* it, bdd label, bdd acc)
-      : s(s), it(it), label(label), acc(acc)
+      : s(s),
+        it(it),
+        label(label),
+        acc(acc)
     {
     }
 
@@ -44,15 +47,9 @@ namespace omega
   public:
     ndfs_search(const tgba* a, option_map o);
 
-    const stack_type& get_st_blue() const
-    {
-      return st_blue;
-    }
+    const stack_type& get_st_blue() const { return st_blue; }
 
-    const stack_type& get_st_red() const
-    {
-      return st_red;
-    }
+    const stack_type& get_st_red() const { return st_red; }
 
   protected:
     // The successor that `f`'s iterator is on (owned by the caller), with
@@ -69,8 +66,7 @@ namespace omega
     }
 
     // Pushes `s` with a new iterator positioned on its first successor.
-    void push(stack_type& st, const state* s, const bdd& label,
-              const bdd& acc);
+    void push(stack_type& st, const state* s, const bdd& label, const bdd& acc);
     // Removes the top entry and deletes its iterator (not its state).
     void pop(stack_type& st);
     // Removes every entry of both stacks, the blue one first; with
@@ -97,10 +93,10 @@ namespace omega
   // The check built by `exact`, or with the option "bsh" set, the one
   // built by `bsh` with a bit-state table of that many bytes;
   // std::invalid_argument for a negative size.
-  emptiness_check* exact_or_bit_state(
-    const tgba* a, option_map o,
-    emptiness_check* (*exact)(const tgba*, option_map),
-    emptiness_check* (*bsh)(const tgba*, size_t, option_map));
+  emptiness_check*
+  exact_or_bit_state(const tgba* a, option_map o,
+                     emptiness_check* (*exact)(const tgba*, option_map),
+                     emptiness_check* (*bsh)(const tgba*, size_t, option_map));
 
   // Two bits of colour per slot, four slots per byte; a state's slot is
   // chosen by its hash, so states that share a slot share a colour.
@@ -119,15 +115,12 @@ namespace omega
       unsigned char* byte;
       unsigned shift;
 
-      unsigned get() const
-      {
-        return (*byte >> shift) & 3;
-      }
+      unsigned get() const { return (*byte >> shift) & 3; }
 
       void set(unsigned c) const
       {
-        *byte = static_cast<unsigned char>((*byte & ~(3u << shift))
-                                           | (c << shift));
+        *byte
+          = static_cast<unsigned char>((*byte & ~(3u << shift)) | (c << shift));
       }
     };
 
@@ -150,24 +143,19 @@ namespace omega
   // heap gives the colour of the initial state (`initial_color`) and says
   // whether it owns the states (otherwise each stack entry owns its
   // state, and the heap is a bit-state table that may confuse states).
-  template <class Heap>
-  class resumable_search : public ndfs_search
+  template <class Heap> class resumable_search : public ndfs_search
   {
   public:
     resumable_search(const tgba* a, size_t size, option_map o)
-      : ndfs_search(a, o), h(size), exhausted_(false)
+      : ndfs_search(a, o),
+        h(size),
+        exhausted_(false)
     {
     }
 
-    ~resumable_search() override
-    {
-      clear_stacks(!Heap::owns_states);
-    }
+    ~resumable_search() override { clear_stacks(!Heap::owns_states); }
 
-    bool safe() const override
-    {
-      return Heap::owns_states;
-    }
+    bool safe() const override { return Heap::owns_states; }
 
     // After a result, drops the state that closed the cycle and goes on.
     emptiness_check_result* check() override
@@ -199,10 +187,7 @@ namespace omega
       return print_stats_with_stacks(os);
     }
 
-    const Heap& get_heap() const
-    {
-      return h;
-    }
+    const Heap& get_heap() const { return h; }
 
   protected:
     // True when a cycle is found; false, with `exhausted_` set, when the
@@ -302,8 +287,7 @@ namespace omega
   // A nested search over a heap of type `Heap` that owns the states, run
   // once: after a result or after exhausting the automaton, check()
   // returns null.  Its result is computed by `ndfs_result`.
-  template <class Heap>
-  class one_shot_search : public ndfs_search
+  template <class Heap> class one_shot_search : public ndfs_search
   {
   public:
     one_shot_search(const tgba* a, option_map o)
@@ -311,10 +295,7 @@ namespace omega
     {
     }
 
-    ~one_shot_search() override
-    {
-      clear_stacks(false);
-    }
+    ~one_shot_search() override { clear_stacks(false); }
 
     emptiness_check_result* check() override
     {
@@ -335,10 +316,7 @@ namespace omega
       return print_counters(os);
     }
 
-    const Heap& get_heap() const
-    {
-      return h;
-    }
+    const Heap& get_heap() const { return h; }
 
   protected:
     // Stores the initial state in the heap.
@@ -388,13 +366,11 @@ namespace omega
 
   // Counter names of a result: over a heap that counts its states (N = 1)
   // the size of the search space too.
-  template <class R, int N>
-  class stats_interface : public ars_statistics
+  template <class R, int N> class stats_interface : public ars_statistics
   {
   };
 
-  template <class R>
-  class stats_interface<R, 1> : public acss_statistics
+  template <class R> class stats_interface<R, 1> : public acss_statistics
   {
   public:
     unsigned acss_states() const override
@@ -421,16 +397,15 @@ namespace omega
   {
   public:
     explicit ndfs_result(const Search& ms)
-      : emptiness_check_result(ms.automaton()), ms_(ms), h_(ms.get_heap())
+      : emptiness_check_result(ms.automaton()),
+        ms_(ms),
+        h_(ms.get_heap())
     {
     }
 
     tgba_run* accepting_run() override;
 
-    unsigned search_space_size() const
-    {
-      return h_.size();
-    }
+    unsigned search_space_size() const { return h_.size(); }
 
   private:
     struct transition
@@ -441,8 +416,9 @@ namespace omega
       const state* dest;
     };
     typedef std::list<transition> tr_list;
-    typedef std::unordered_multimap<const state*, transition,
-                                    state_ptr_hash, state_ptr_equal> tr_map;
+    typedef std::unordered_multimap<const state*, transition, state_ptr_hash,
+                                    state_ptr_equal>
+      tr_map;
 
     // States a path search has met; it owns them.
     struct owning_set : state_set
@@ -455,12 +431,13 @@ namespace omega
     };
 
     // Shortest path to a source state of `target`, over visited states.
-    template <bool cycle>
-    class min_path : public bfs_steps
+    template <bool cycle> class min_path : public bfs_steps
     {
     public:
       min_path(ndfs_result* r, const tr_map& target)
-        : bfs_steps(r->automaton()), r_(r), target_(target)
+        : bfs_steps(r->automaton()),
+          r_(r),
+          target_(target)
       {
       }
 
@@ -495,7 +472,10 @@ namespace omega
     {
     public:
       test_path(ndfs_result* r, const state* target, state_set& dead)
-        : bfs_steps(r->automaton()), r_(r), target_(target), dead_(dead)
+        : bfs_steps(r->automaton()),
+          r_(r),
+          target_(target),
+          dead_(dead)
       {
       }
 
@@ -521,10 +501,7 @@ namespace omega
       {
       }
 
-      const state_set& seen() const
-      {
-        return seen_;
-      }
+      const state_set& seen() const { return seen_; }
 
     private:
       ndfs_result* r_;
@@ -570,8 +547,8 @@ namespace omega
         if (a_->number_of_acceptance_conditions() == 0)
           {
             const stack_item& p = str.front();
-            const stack_item& q =
-              str.size() > 1 ? *std::next(str.begin()) : stb.front();
+            const stack_item& q
+              = str.size() > 1 ? *std::next(str.begin()) : stb.front();
             append(acc_trans, covered, q.s, p.label, p.acc, p.s, false);
           }
         else
@@ -587,8 +564,7 @@ namespace omega
                 append(acc_trans, covered, i->s, n->label, n->acc, n->s);
             const stack_item& r = str.back();
             if (adds_to(r.acc, covered))
-              append(acc_trans, covered, stb.front().s, r.label, r.acc,
-                     r.s);
+              append(acc_trans, covered, stb.front().s, r.label, r.acc, r.s);
             auto c = str.rbegin();
             for (auto n = std::next(c); n != str.rend(); c = n++)
               if (adds_to(n->acc, covered))
@@ -613,8 +589,8 @@ namespace omega
   }
 
   template <class Search, class Heap>
-  void ndfs_result<Search, Heap>::dfs(const state* start,
-                                      tr_list& acc_trans, bdd& covered)
+  void ndfs_result<Search, Heap>::dfs(const state* start, tr_list& acc_trans,
+                                      bdd& covered)
   {
     OMEGA_ASSERT(h_.has_been_visited(start));
     bdd all = a_->all_acceptance_conditions();
@@ -675,8 +651,7 @@ namespace omega
             if (!st.empty() && adds_to(g.acc, covered)
                 && search(g.s, start, dead))
               {
-                append(acc_trans, covered, st.front().s, g.label, g.acc,
-                       g.s);
+                append(acc_trans, covered, st.front().s, g.label, g.acc, g.s);
                 if (covered == all)
                   break;
               }
@@ -750,8 +725,7 @@ namespace omega
           }
         current = i->second;
         run->cycle.push_back(
-          tgba_run::step{current.source->clone(), current.label,
-                         current.acc});
+          tgba_run::step{current.source->clone(), current.label, current.acc});
         target.erase(i);
       }
 
@@ -809,20 +783,15 @@ namespace omega
   {
   public:
     ndfs_switch_result(const Search& ms, option_map o)
-      : emptiness_check_result(ms.automaton(), o), ms_(ms),
+      : emptiness_check_result(ms.automaton(), o),
+        ms_(ms),
         inner_(make(o_.get("ar:from_stack") != 0))
     {
     }
 
-    ~ndfs_switch_result() override
-    {
-      delete inner_;
-    }
+    ~ndfs_switch_result() override { delete inner_; }
 
-    tgba_run* accepting_run() override
-    {
-      return inner_->accepting_run();
-    }
+    tgba_run* accepting_run() override { return inner_->accepting_run(); }
 
     const unsigned_statistics* statistics() const override
     {
@@ -842,12 +811,13 @@ namespace omega
     }
 
   private:
-    class result_from_stack
-      : public emptiness_check_result, public acss_statistics
+    class result_from_stack : public emptiness_check_result,
+                              public acss_statistics
     {
     public:
       explicit result_from_stack(const Search& ms)
-        : emptiness_check_result(ms.automaton()), ms_(ms)
+        : emptiness_check_result(ms.automaton()),
+          ms_(ms)
       {
       }
 
@@ -856,10 +826,7 @@ namespace omega
         return run_from_stacks(ms_.get_st_blue(), ms_.get_st_red());
       }
 
-      unsigned acss_states() const override
-      {
-        return 0;
-      }
+      unsigned acss_states() const override { return 0; }
 
     private:
       const Search& ms_;

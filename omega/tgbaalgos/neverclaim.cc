@@ -1,3 +1,4 @@
+// The writer of Büchi automata as Promela never claims.
 #include "omega/tgbaalgos/neverclaim.hh"
 
 #include <ostream>
@@ -16,10 +17,14 @@ namespace omega
     class never_claim_bfs : public tgba_reachable_iterator_breadth_first
     {
     public:
-      never_claim_bfs(const tgba* a, std::ostream& os,
-                      const ltl::formula* f, bool comments)
-        : tgba_reachable_iterator_breadth_first(a), os_(os), f_(f),
-          accept_all_(-1), fi_needed_(false), init_(nullptr),
+      never_claim_bfs(const tgba* a, std::ostream& os, const ltl::formula* f,
+                      bool comments)
+        : tgba_reachable_iterator_breadth_first(a),
+          os_(os),
+          f_(f),
+          accept_all_(-1),
+          fi_needed_(false),
+          init_(nullptr),
           comments_(comments),
           all_acc_conds_(a->all_acceptance_conditions()),
           sba_(dynamic_cast<const sba*>(a))
@@ -50,8 +55,7 @@ namespace omega
         init_ = nullptr;
       }
 
-      void process_state(const state* s, int n,
-                         tgba_succ_iterator*) override
+      void process_state(const state* s, int n, tgba_succ_iterator*) override
       {
         tgba_succ_iterator* it = automata_->succ_iter(s);
         it->first();
@@ -64,8 +68,7 @@ namespace omega
         else
           {
             const state* dest = it->current_state();
-            if (state_is_accepting(s)
-                && it->current_condition() == bddtrue
+            if (state_is_accepting(s) && it->current_condition() == bddtrue
                 && s->compare(init_) != 0 && dest->compare(s) == 0)
               // Written once, at the end.
               accept_all_ = n;
@@ -81,8 +84,8 @@ namespace omega
       {
         if (in == accept_all_)
           return;
-        ltl::formula* f =
-          bdd_to_formula(si->current_condition(), automata_->get_dict());
+        ltl::formula* f
+          = bdd_to_formula(si->current_condition(), automata_->get_dict());
         os_ << "  :: (";
         ltl::to_spin_string(f, os_, true);
         os_ << ") -> goto " << get_state_label(out_s, out) << '\n';
@@ -108,7 +111,7 @@ namespace omega
         tgba_succ_iterator* it = automata_->succ_iter(s);
         it->first();
         bool res = !it->done()
-          && it->current_acceptance_conditions() == all_acc_conds_;
+                   && it->current_acceptance_conditions() == all_acc_conds_;
         delete it;
         return res;
       }

@@ -1,3 +1,4 @@
+// The subset construction.
 #include "omega/tgbaalgos/powerset.hh"
 
 #include <deque>
@@ -56,15 +57,15 @@ namespace omega
               }
             if (dest.empty())
               continue;
-            std::pair<std::map<input_state_set, int>::iterator, bool> r =
-              number.emplace(dest, last + 1);
+            std::pair<std::map<input_state_set, int>::iterator, bool> r
+              = number.emplace(dest, last + 1);
             if (r.second)
               {
                 ++last;
                 todo.push_back(&(pm.sets_[last] = dest));
               }
-            tgba_explicit_number::transition* t =
-              res->create_transition(src_num, r.first->second);
+            tgba_explicit_number::transition* t
+              = res->create_transition(src_num, r.first->second);
             res->add_conditions(t, one);
           }
       }

@@ -28,10 +28,7 @@ namespace omega
         s->destroy();
     }
 
-    const input_state_set& states_of(int s) const
-    {
-      return sets_.at(s);
-    }
+    const input_state_set& states_of(int s) const { return sets_.at(s); }
 
     // Result state number -> the input states it stands for.
     std::map<int, input_state_set> sets_;

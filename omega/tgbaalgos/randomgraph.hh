@@ -23,10 +23,9 @@ namespace omega
   // or `env` knows no formula for a condition's name.
   tgba_explicit_string*
   random_graph(int state_count, float density,
-               const ltl::atomic_proposition_set* propositions,
-               bdd_dict* dict, int acceptance_count,
-               float acceptance_probability, float proposition_probability,
-               ltl::environment* env);
+               const ltl::atomic_proposition_set* propositions, bdd_dict* dict,
+               int acceptance_count, float acceptance_probability,
+               float proposition_probability, ltl::environment* env);
 }
 
 #endif

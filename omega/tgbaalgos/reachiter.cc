@@ -1,3 +1,4 @@
+// Visits of the reachable part of an automaton, through a subclass's hooks.
 #include "omega/tgbaalgos/reachiter.hh"
 
 #include <cassert>
@@ -7,8 +8,7 @@ namespace omega
 {
   namespace
   {
-    template <class Map>
-    void release_seen(Map& seen)
+    template <class Map> void release_seen(Map& seen)
     {
       for (auto i = seen.begin(); i != seen.end();)
         {
@@ -46,16 +46,15 @@ namespace omega
         for (si->first(); !si->done(); si->next())
           {
             const state* current = si->current_state();
-            std::pair<seen_map::iterator, bool> res =
-              seen.emplace(current, static_cast<int>(seen.size()) + 1);
+            std::pair<seen_map::iterator, bool> res
+              = seen.emplace(current, static_cast<int>(seen.size()) + 1);
             bool ws = want_state(current);
             if (res.second)
               {
                 if (ws)
                   {
                     add_state(current);
-                    process_link(t, tn, current, res.first->second,
-                                 si.get());
+                    process_link(t, tn, current, res.first->second, si.get());
                   }
               }
             else
@@ -75,27 +74,22 @@ namespace omega
     return true;
   }
 
-  void tgba_reachable_iterator::start()
-  {
-  }
+  void tgba_reachable_iterator::start() {}
 
-  void tgba_reachable_iterator::end()
-  {
-  }
+  void tgba_reachable_iterator::end() {}
 
   void tgba_reachable_iterator::process_state(const state*, int,
                                               tgba_succ_iterator*)
   {
   }
 
-  void tgba_reachable_iterator::process_link(const state*, int,
-                                             const state*, int,
-                                             const tgba_succ_iterator*)
+  void tgba_reachable_iterator::process_link(const state*, int, const state*,
+                                             int, const tgba_succ_iterator*)
   {
   }
 
-  tgba_reachable_iterator_breadth_first::
-  tgba_reachable_iterator_breadth_first(const tgba* a)
+  tgba_reachable_iterator_breadth_first::tgba_reachable_iterator_breadth_first(
+    const tgba* a)
     : tgba_reachable_iterator(a)
   {
   }
@@ -114,8 +108,8 @@ namespace omega
     return s;
   }
 
-  tgba_reachable_iterator_depth_first::
-  tgba_reachable_iterator_depth_first(const tgba* a)
+  tgba_reachable_iterator_depth_first::tgba_reachable_iterator_depth_first(
+    const tgba* a)
     : automata_(a)
   {
   }
@@ -198,16 +192,12 @@ namespace omega
     return true;
   }
 
-  void tgba_reachable_iterator_depth_first::start()
-  {
-  }
+  void tgba_reachable_iterator_depth_first::start() {}
 
-  void tgba_reachable_iterator_depth_first::end()
-  {
-  }
+  void tgba_reachable_iterator_depth_first::end() {}
 
-  void tgba_reachable_iterator_depth_first::process_state(
-    const state*, int, tgba_succ_iterator*)
+  void tgba_reachable_iterator_depth_first::process_state(const state*, int,
+                                                          tgba_succ_iterator*)
   {
   }
 
@@ -217,13 +207,12 @@ namespace omega
   }
 
   tgba_reachable_iterator_depth_first_stack::
-  tgba_reachable_iterator_depth_first_stack(const tgba* a)
+    tgba_reachable_iterator_depth_first_stack(const tgba* a)
     : tgba_reachable_iterator_depth_first(a)
   {
   }
 
-  void tgba_reachable_iterator_depth_first_stack::push(const state* s,
-                                                       int sn)
+  void tgba_reachable_iterator_depth_first_stack::push(const state* s, int sn)
   {
     stack_set.insert(sn);
     tgba_reachable_iterator_depth_first::push(s, sn);

@@ -23,8 +23,7 @@ namespace omega
     virtual ~tgba_reachable_iterator();
 
     tgba_reachable_iterator(const tgba_reachable_iterator&) = delete;
-    tgba_reachable_iterator&
-    operator=(const tgba_reachable_iterator&) = delete;
+    tgba_reachable_iterator& operator=(const tgba_reachable_iterator&) = delete;
 
     // One complete visit.
     virtual void run();
@@ -40,24 +39,22 @@ namespace omega
     virtual void start();
     virtual void end();
     // Called once per visited state, with its iterator not yet positioned.
-    virtual void process_state(const state* s, int n,
-                               tgba_succ_iterator* si);
+    virtual void process_state(const state* s, int n, tgba_succ_iterator* si);
     // Called once per transition between visited states, with the
     // iterator positioned on it.
-    virtual void process_link(const state* in_s, int in,
-                              const state* out_s, int out,
-                              const tgba_succ_iterator* si);
+    virtual void process_link(const state* in_s, int in, const state* out_s,
+                              int out, const tgba_succ_iterator* si);
 
   protected:
     typedef std::unordered_map<const state*, int, state_ptr_hash,
-                               state_ptr_equal> seen_map;
+                               state_ptr_equal>
+      seen_map;
 
     const tgba* automata_;
     seen_map seen;
   };
 
-  class tgba_reachable_iterator_breadth_first
-    : public tgba_reachable_iterator
+  class tgba_reachable_iterator_breadth_first : public tgba_reachable_iterator
   {
   public:
     explicit tgba_reachable_iterator_breadth_first(const tgba* a);
@@ -79,20 +76,20 @@ namespace omega
     virtual ~tgba_reachable_iterator_depth_first();
 
     tgba_reachable_iterator_depth_first(
-      const tgba_reachable_iterator_depth_first&) = delete;
+      const tgba_reachable_iterator_depth_first&)
+      = delete;
     tgba_reachable_iterator_depth_first&
-    operator=(const tgba_reachable_iterator_depth_first&) = delete;
+    operator=(const tgba_reachable_iterator_depth_first&)
+      = delete;
 
     virtual void run();
 
     virtual bool want_state(const state* s) const;
     virtual void start();
     virtual void end();
-    virtual void process_state(const state* s, int n,
-                               tgba_succ_iterator* si);
-    virtual void process_link(const state* in_s, int in,
-                              const state* out_s, int out,
-                              const tgba_succ_iterator* si);
+    virtual void process_state(const state* s, int n, tgba_succ_iterator* si);
+    virtual void process_link(const state* in_s, int in, const state* out_s,
+                              int out, const tgba_succ_iterator* si);
 
   protected:
     // A subclass overriding these calls the base operation.
@@ -103,11 +100,12 @@ namespace omega
     {
       const state* src;
       int src_n;
-      tgba_succ_iterator* it;   // owned
+      tgba_succ_iterator* it; // owned
     };
 
     typedef std::unordered_map<const state*, int, state_ptr_hash,
-                               state_ptr_equal> seen_map;
+                               state_ptr_equal>
+      seen_map;
 
     const tgba* automata_;
     seen_map seen;

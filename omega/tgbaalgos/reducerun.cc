@@ -1,3 +1,4 @@
+// Shorter accepting runs, and accepting runs as automata.
 #include "omega/tgbaalgos/reducerun.hh"
 
 #include <unordered_map>
@@ -16,7 +17,8 @@ namespace omega
     {
     public:
       shortest_path(const tgba* a, const state_set* target)
-        : bfs_steps(a), target_(target)
+        : bfs_steps(a),
+          target_(target)
       {
       }
 
@@ -84,8 +86,8 @@ namespace omega
         ++seg;
       }
     while (seen != all);
-    const state* following =
-      seg != org->cycle.end() ? seg->s : org->cycle.front().s;
+    const state* following
+      = seg != org->cycle.end() ? seg->s : org->cycle.front().s;
 
     if (following != segment_start)
       {
@@ -128,8 +130,9 @@ namespace omega
     res->copy_acceptance_conditions_of(a);
     bdd_dict* d = a->get_dict();
 
-    std::unordered_map<const state*, state_explicit_string*,
-                       state_ptr_hash, state_ptr_equal> states;
+    std::unordered_map<const state*, state_explicit_string*, state_ptr_hash,
+                       state_ptr_equal>
+      states;
     int number = 1;
     auto add = [&](const state* s) {
       auto i = states.find(s);
@@ -142,8 +145,7 @@ namespace omega
     };
 
     const state* s = a->get_init_state();
-    const tgba_run::steps* l =
-      run->prefix.empty() ? &run->cycle : &run->prefix;
+    const tgba_run::steps* l = run->prefix.empty() ? &run->cycle : &run->prefix;
     auto i = l->begin();
     OMEGA_ASSERT(s->compare(i->s) == 0);
     state_explicit_string* src = add(i->s);

@@ -1,3 +1,4 @@
+// The decorator that draws an accepting run into a Graphviz picture.
 #include "omega/tgbaalgos/rundotdec.hh"
 
 #include <sstream>
@@ -48,15 +49,13 @@ namespace omega
       map_[i->s].second.emplace_back(i, n);
   }
 
-  tgba_run_dotty_decorator::~tgba_run_dotty_decorator()
-  {
-  }
+  tgba_run_dotty_decorator::~tgba_run_dotty_decorator() {}
 
-  std::string
-  tgba_run_dotty_decorator::state_decl(const tgba* a, const state* s, int n,
-                                       tgba_succ_iterator* si,
-                                       const std::string& label,
-                                       bool accepting)
+  std::string tgba_run_dotty_decorator::state_decl(const tgba* a,
+                                                   const state* s, int n,
+                                                   tgba_succ_iterator* si,
+                                                   const std::string& label,
+                                                   bool accepting)
   {
     auto i = map_.find(s);
     if (i == map_.end())
@@ -66,18 +65,19 @@ namespace omega
       prefix.push_back(p.second);
     for (const step_num& p: i->second.second)
       cycle.push_back(p.second);
-    std::string res = "[label=\"" + numbers(prefix, cycle) + label
-      + "\", style=bold, color=" + colour(!prefix.empty(), !cycle.empty());
+    std::string res
+      = "[label=\"" + numbers(prefix, cycle) + label
+        + "\", style=bold, color=" + colour(!prefix.empty(), !cycle.empty());
     if (accepting)
       res += ", peripheries=2";
     return res + "]";
   }
 
-  std::string
-  tgba_run_dotty_decorator::link_decl(const tgba* a, const state* in_s,
-                                      int in, const state* out_s, int out,
-                                      const tgba_succ_iterator* si,
-                                      const std::string& label)
+  std::string tgba_run_dotty_decorator::link_decl(const tgba* a,
+                                                  const state* in_s, int in,
+                                                  const state* out_s, int out,
+                                                  const tgba_succ_iterator* si,
+                                                  const std::string& label)
   {
     auto i = map_.find(in_s);
     if (i == map_.end())
@@ -92,8 +92,7 @@ namespace omega
           if (p.first->label != cond || p.first->acc != acc)
             continue;
           auto next = std::next(p.first);
-          const state* dest =
-            next != l.end() ? next->s : run_->cycle.front().s;
+          const state* dest = next != l.end() ? next->s : run_->cycle.front().s;
           if (dest->compare(out_s) == 0)
             res.push_back(p.second);
         }
@@ -104,7 +103,7 @@ namespace omega
     if (prefix.empty() && cycle.empty())
       return dotty_decorator::link_decl(a, in_s, in, out_s, out, si, label);
     return "[label=\"" + numbers(prefix, cycle) + label
-      + "\", style=bold, color=" + colour(!prefix.empty(), !cycle.empty())
-      + "]";
+           + "\", style=bold, color=" + colour(!prefix.empty(), !cycle.empty())
+           + "]";
   }
 }

@@ -39,7 +39,8 @@ namespace omega
     // keyed by their hash and equality: states of timed products are not
     // ordered.
     typedef std::unordered_map<const state*, std::pair<step_set, step_set>,
-                               state_ptr_hash, state_ptr_equal> step_map;
+                               state_ptr_hash, state_ptr_equal>
+      step_map;
 
     const tgba_run* run_;
     step_map map_;

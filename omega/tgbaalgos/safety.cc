@@ -1,3 +1,4 @@
+// Structural classes of automata.
 #include "omega/tgbaalgos/safety.hh"
 
 #include <deque>

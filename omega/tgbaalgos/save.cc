@@ -1,3 +1,4 @@
+// The writer of automata in a line-oriented text format.
 #include "omega/tgbaalgos/save.hh"
 
 #include <ostream>
@@ -48,7 +49,8 @@ namespace omega
     {
     public:
       save_bfs(const tgba* a, std::ostream& os)
-        : tgba_reachable_iterator_breadth_first(a), os_(os)
+        : tgba_reachable_iterator_breadth_first(a),
+          os_(os)
       {
       }
 
@@ -60,8 +62,7 @@ namespace omega
         os_ << ";\n";
       }
 
-      void process_state(const state* s, int,
-                         tgba_succ_iterator* si) override
+      void process_state(const state* s, int, tgba_succ_iterator* si) override
       {
         const bdd_dict* d = automata_->get_dict();
         std::string cur = escape_str(automata_->format_state(s));

@@ -1,3 +1,4 @@
+// The strongly connected components of the reachable part of an automaton.
 #include "omega/tgbaalgos/scc.hh"
 
 #include <deque>
@@ -13,13 +14,19 @@
 namespace omega
 {
   scc_map::scc::scc(int index)
-    : dfs_index(index), acc(bddfalse), ap_set(bddtrue),
-      aprec_set(bddfalse), trivial(true), useful_acc(bddfalse)
+    : dfs_index(index),
+      acc(bddfalse),
+      ap_set(bddtrue),
+      aprec_set(bddfalse),
+      trivial(true),
+      useful_acc(bddfalse)
   {
   }
 
   scc_map::scc_map(const tgba* aut)
-    : aut_(aut), dfs_index_(0), self_loop_count_(0)
+    : aut_(aut),
+      dfs_index_(0),
+      self_loop_count_(0)
   {
   }
 
@@ -86,8 +93,7 @@ namespace omega
 
   bool scc_map::accepting(unsigned n) const
   {
-    return !trivial(n)
-      && acc_set_of(n) == aut_->all_acceptance_conditions();
+    return !trivial(n) && acc_set_of(n) == aut_->all_acceptance_conditions();
   }
 
   bdd scc_map::acc_set_of(unsigned n) const
@@ -360,12 +366,10 @@ namespace omega
     return os;
   }
 
-  std::ostream& dump_scc_dot(const scc_map& m, std::ostream& os,
-                             bool verbose)
+  std::ostream& dump_scc_dot(const scc_map& m, std::ostream& os, bool verbose)
   {
     const bdd_dict* d = m.get_aut()->get_dict();
-    os << "digraph G {\n  i [label=\"\", style=invis, height=0]"
-       << std::endl;
+    os << "digraph G {\n  i [label=\"\", style=invis, height=0]" << std::endl;
     unsigned start = m.initial();
     os << "  i -> " << start << std::endl;
 
@@ -404,8 +408,8 @@ namespace omega
           }
 
         os << "  " << n << " [shape=box,"
-           << (m.accepting(n) ? "style=bold," : "")
-           << "label=\"" << label.str() << "\"]" << std::endl;
+           << (m.accepting(n) ? "style=bold," : "") << "label=\"" << label.str()
+           << "\"]" << std::endl;
 
         for (const scc_map::succ_type::value_type& s: m.succ(n))
           {

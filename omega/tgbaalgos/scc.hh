@@ -80,7 +80,7 @@ namespace omega
       std::list<const state*> states;
       cond_set conds;
       bdd ap_set;
-      bdd aprec_set;   // false until computed
+      bdd aprec_set; // false until computed
       succ_type succ;
       bool trivial;
       bdd useful_acc;
@@ -94,12 +94,13 @@ namespace omega
     const scc& get(unsigned n) const;
 
     typedef std::unordered_map<const state*, int, state_ptr_hash,
-                               state_ptr_equal> hash_type;
+                               state_ptr_equal>
+      hash_type;
 
     const tgba* aut_;
-    std::list<scc> root_;        // open components, newest first
-    std::stack<bdd> arc_acc_;    // acceptance of the arc entering each
-    std::stack<bdd> arc_cond_;   // condition of the arc entering each
+    std::list<scc> root_;      // open components, newest first
+    std::stack<bdd> arc_acc_;  // acceptance of the arc entering each
+    std::stack<bdd> arc_cond_; // condition of the arc entering each
     // The search number (negative) of a state of an open component, or
     // the number of its closed component.  Owns the states.
     hash_type h_;

@@ -1,3 +1,4 @@
+// Simplifications of an automaton through its strongly connected components.
 #include "omega/tgbaalgos/sccfilter.hh"
 
 #include <map>
@@ -16,40 +17,34 @@ namespace omega
   namespace
   {
     // How a result state is labelled, per result type.
-    template <class T>
-    struct labels;
+    template <class T> struct labels;
 
-    template <>
-    struct labels<tgba_explicit_number>
+    template <> struct labels<tgba_explicit_number>
     {
-      static state_explicit_number*
-      state_of(tgba_explicit_number* out, const tgba*, const state*, int n)
+      static state_explicit_number* state_of(tgba_explicit_number* out,
+                                             const tgba*, const state*, int n)
       {
         return out->add_state(n);
       }
     };
 
-    template <>
-    struct labels<tgba_explicit_string>
+    template <> struct labels<tgba_explicit_string>
     {
       static state_explicit_string*
-      state_of(tgba_explicit_string* out, const tgba* in, const state* s,
-               int)
+      state_of(tgba_explicit_string* out, const tgba* in, const state* s, int)
       {
         return out->add_state(
           static_cast<const tgba_explicit_string*>(in)->get_label(s));
       }
     };
 
-    template <>
-    struct labels<tgba_explicit_formula>
+    template <> struct labels<tgba_explicit_formula>
     {
       static state_explicit_formula*
-      state_of(tgba_explicit_formula* out, const tgba* in, const state* s,
-               int)
+      state_of(tgba_explicit_formula* out, const tgba* in, const state* s, int)
       {
-        const ltl::formula* f =
-          static_cast<const tgba_explicit_formula*>(in)->get_label(s);
+        const ltl::formula* f
+          = static_cast<const tgba_explicit_formula*>(in)->get_label(s);
         // A new state holds a reference of its own.
         if (!out->has_state(f))
           return out->add_state(f->clone());
@@ -67,7 +62,8 @@ namespace omega
       filter_base(const tgba* a, const scc_map& sm,
                   const std::vector<bool>& useless)
         : tgba_reachable_iterator_depth_first(a),
-          result_aut(new T(a->get_dict())), component_map(&sm),
+          result_aut(new T(a->get_dict())),
+          component_map(&sm),
           useless_flags(&useless)
       {
       }
@@ -80,13 +76,13 @@ namespace omega
       T* result_aut;
 
     protected:
-      typename T::transition*
-      new_transition(const state* in_s, int in, const state* out_s, int out)
+      typename T::transition* new_transition(const state* in_s, int in,
+                                             const state* out_s, int out)
       {
-        typename T::state_t* src =
-          labels<T>::state_of(result_aut, this->automata_, in_s, in);
-        typename T::state_t* dst =
-          labels<T>::state_of(result_aut, this->automata_, out_s, out);
+        typename T::state_t* src
+          = labels<T>::state_of(result_aut, this->automata_, in_s, in);
+        typename T::state_t* dst
+          = labels<T>::state_of(result_aut, this->automata_, out_s, out);
         return result_aut->create_transition(src, dst);
       }
 
@@ -94,16 +90,17 @@ namespace omega
       const std::vector<bool>* useless_flags;
     };
 
-    template <class T>
-    class filter_iter : public filter_base<T>
+    template <class T> class filter_iter : public filter_base<T>
     {
     public:
       filter_iter(const tgba* a, const scc_map& sm,
                   const std::vector<bool>& useless,
                   const std::vector<std::map<int, unsigned>>& var_index,
                   unsigned max_num, bool remove_all)
-        : filter_base<T>(a, sm, useless), remove_all(remove_all),
-          output_acc(max_num, bddfalse), acc_remap(sm.scc_count())
+        : filter_base<T>(a, sm, useless),
+          remove_all(remove_all),
+          output_acc(max_num, bddfalse),
+          acc_remap(sm.scc_count())
       {
         T* out = this->result_aut;
         bdd_dict* dict = a->get_dict();
@@ -157,10 +154,9 @@ namespace omega
                     int v = bdd_var(one);
                     bdd vb = bdd_ithvar(v);
                     in |= bdd_exist(negall, vb) & vb;
-                    std::map<int, unsigned>::const_iterator i =
-                      var_index[j].find(v);
-                    res |= output_acc[i == var_index[j].end() ? 0
-                                                              : i->second];
+                    std::map<int, unsigned>::const_iterator i
+                      = var_index[j].find(v);
+                    res |= output_acc[i == var_index[j].end() ? 0 : i->second];
                     one = bdd_high(one);
                   }
                 acc_remap[j][in] = res;
@@ -168,22 +164,21 @@ namespace omega
           }
       }
 
-      void process_link(const state* in_s, int in, const state* out_s,
-                        int out, const tgba_succ_iterator* si) override
+      void process_link(const state* in_s, int in, const state* out_s, int out,
+                        const tgba_succ_iterator* si) override
       {
-        typename T::transition* t =
-          this->new_transition(in_s, in, out_s, out);
+        typename T::transition* t = this->new_transition(in_s, in, out_s, out);
         unsigned u = this->component_map->scc_of_state(out_s);
         unsigned v = this->component_map->scc_of_state(in_s);
-        this->result_aut->add_conditions(t, condition(si->current_condition(),
-                                                      u, v));
+        this->result_aut->add_conditions(
+          t, condition(si->current_condition(), u, v));
         if (this->component_map->accepting(u) && !(remove_all && u != v))
           {
             bdd acc = si->current_acceptance_conditions();
             if (acc != bddfalse)
               {
-                typename remap_type::value_type::const_iterator i =
-                  acc_remap[u].find(acc);
+                typename remap_type::value_type::const_iterator i
+                  = acc_remap[u].find(acc);
                 if (i != acc_remap[u].end())
                   t->acceptance_conditions = i->second;
               }
@@ -201,8 +196,7 @@ namespace omega
       remap_type acc_remap;
     };
 
-    template <class T>
-    class filter_iter_susp : public filter_iter<T>
+    template <class T> class filter_iter_susp : public filter_iter<T>
     {
     public:
       filter_iter_susp(const tgba* a, const scc_map& sm,
@@ -211,7 +205,8 @@ namespace omega
                        unsigned max_num, bool remove_all, bdd susp_vars,
                        bool keep_susp_on_entry, bdd ignored_vars)
         : filter_iter<T>(a, sm, useless, var_index, max_num, remove_all),
-          susp_vars(susp_vars), keep_susp_on_entry(keep_susp_on_entry),
+          susp_vars(susp_vars),
+          keep_susp_on_entry(keep_susp_on_entry),
           ignored_vars(ignored_vars)
       {
       }
@@ -231,25 +226,22 @@ namespace omega
       bdd ignored_vars;
     };
 
-    template <class T>
-    class filter_iter_states : public filter_base<T>
+    template <class T> class filter_iter_states : public filter_base<T>
     {
     public:
       using filter_base<T>::filter_base;
 
-      void process_link(const state* in_s, int in, const state* out_s,
-                        int out, const tgba_succ_iterator* si) override
+      void process_link(const state* in_s, int in, const state* out_s, int out,
+                        const tgba_succ_iterator* si) override
       {
-        typename T::transition* t =
-          this->new_transition(in_s, in, out_s, out);
+        typename T::transition* t = this->new_transition(in_s, in, out_s, out);
         t->condition = si->current_condition();
         t->acceptance_conditions = si->current_acceptance_conditions();
       }
     };
 
     // Runs a traversal and hands over its result.
-    template <class Iter>
-    tgba* run_filter(Iter& it)
+    template <class Iter> tgba* run_filter(Iter& it)
     {
       it.run();
       it.result_aut->merge_transitions();
@@ -261,8 +253,7 @@ namespace omega
                     const std::vector<bool>& useless,
                     const std::vector<std::map<int, unsigned>>& var_index,
                     unsigned max_num, bool remove_all, bdd susp_vars,
-                    bool keep_susp_on_entry, bdd ignored_vars,
-                    bool with_susp)
+                    bool keep_susp_on_entry, bdd ignored_vars, bool with_susp)
     {
       if (with_susp && susp_vars != bddtrue)
         {
@@ -392,15 +383,15 @@ namespace omega
 
     if (dynamic_cast<const tgba_explicit_formula*>(aut))
       return filter_as<tgba_explicit_formula>(
-        aut, m, stats.useless, var_index_table, max_num, remove_all,
-        susp_vars, keep_susp_on_entry, ignored_vars, true);
+        aut, m, stats.useless, var_index_table, max_num, remove_all, susp_vars,
+        keep_susp_on_entry, ignored_vars, true);
     if (dynamic_cast<const tgba_explicit_string*>(aut))
       return filter_as<tgba_explicit_string>(
-        aut, m, stats.useless, var_index_table, max_num, remove_all,
-        susp_vars, keep_susp_on_entry, ignored_vars, false);
+        aut, m, stats.useless, var_index_table, max_num, remove_all, susp_vars,
+        keep_susp_on_entry, ignored_vars, false);
     return filter_as<tgba_explicit_number>(
-      aut, m, stats.useless, var_index_table, max_num, remove_all,
-      susp_vars, keep_susp_on_entry, ignored_vars, true);
+      aut, m, stats.useless, var_index_table, max_num, remove_all, susp_vars,
+      keep_susp_on_entry, ignored_vars, true);
   }
 
   tgba* scc_filter_states(const tgba* aut, scc_map* given_map)

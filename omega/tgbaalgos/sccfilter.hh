@@ -27,8 +27,7 @@ namespace omega
   // `given_map`, when not null, is a built map of `aut`.
   tgba* scc_filter(const tgba* aut, bool remove_all = false,
                    scc_map* given_map = nullptr, bdd susp_vars = bddtrue,
-                   bool keep_susp_on_entry = false,
-                   bdd ignored_vars = bddtrue);
+                   bool keep_susp_on_entry = false, bdd ignored_vars = bddtrue);
 
   // The states of `aut` from which an accepting component is reachable,
   // with their transitions unchanged.

@@ -1,3 +1,4 @@
+// The nested depth-first emptiness check of Schwoon and Esparza.
 #include "omega/tgbaalgos/se05.hh"
 
 #include <unordered_map>
@@ -10,14 +11,21 @@ namespace omega
   {
     // CYAN: on the blue stack; BLUE: left by the blue search; RED:
     // entered by a red search.
-    enum color { WHITE = 0, CYAN = 1, BLUE = 2, RED = 3 };
+    enum color
+    {
+      WHITE = 0,
+      CYAN = 1,
+      BLUE = 2,
+      RED = 3
+    };
 
     // The colours of every visited state, in tables that own them: the
     // cyan states apart, the others with their colour.
     class explicit_se05_search_heap
     {
-      typedef std::unordered_map<const state*, color,
-                                 state_ptr_hash, state_ptr_equal> hash_type;
+      typedef std::unordered_map<const state*, color, state_ptr_hash,
+                                 state_ptr_equal>
+        hash_type;
 
     public:
       static const int has_size = 1;
@@ -29,13 +37,14 @@ namespace omega
       public:
         color_ref(hash_type* h, state_set* hc, const state* s, color* p,
                   bool cyan)
-          : h_(h), hc_(hc), s_(s), p_(p), is_cyan_(cyan)
+          : h_(h),
+            hc_(hc),
+            s_(s),
+            p_(p),
+            is_cyan_(cyan)
         {
         }
-        bool is_white() const
-        {
-          return !is_cyan_ && !p_;
-        }
+        bool is_white() const { return !is_cyan_ && !p_; }
         color get_color() const
         {
           if (is_cyan_)
@@ -67,9 +76,7 @@ namespace omega
         bool is_cyan_;
       };
 
-      explicit explicit_se05_search_heap(size_t)
-      {
-      }
+      explicit explicit_se05_search_heap(size_t) {}
 
       ~explicit_se05_search_heap()
       {
@@ -80,8 +87,8 @@ namespace omega
       }
 
       explicit_se05_search_heap(const explicit_se05_search_heap&) = delete;
-      explicit_se05_search_heap&
-      operator=(const explicit_se05_search_heap&) = delete;
+      explicit_se05_search_heap& operator=(const explicit_se05_search_heap&)
+        = delete;
 
       // A stored state equal to `s` replaces it.
       color_ref get_color_ref(const state*& s)
@@ -134,15 +141,13 @@ namespace omega
       class color_ref
       {
       public:
-        color_ref(state_set* hc, const state* stored,
-                  bit_state_slots::slot sl)
-          : hc_(hc), stored_(stored), sl_(sl)
+        color_ref(state_set* hc, const state* stored, bit_state_slots::slot sl)
+          : hc_(hc),
+            stored_(stored),
+            sl_(sl)
         {
         }
-        bool is_white() const
-        {
-          return !stored_ && sl_.get() == WHITE;
-        }
+        bool is_white() const { return !stored_ && sl_.get() == WHITE; }
         color get_color() const
         {
           return stored_ ? CYAN : static_cast<color>(sl_.get());
@@ -160,7 +165,7 @@ namespace omega
 
       private:
         state_set* hc_;
-        const state* stored_;   // null unless cyan
+        const state* stored_; // null unless cyan
         bit_state_slots::slot sl_;
       };
 
@@ -201,8 +206,7 @@ namespace omega
     // which enters BLUE states, colours them RED, and succeeds on reaching
     // a cyan state.  With a heap that keeps no states, each stack entry
     // owns its state.
-    template <class Heap>
-    class se05_search : public resumable_search<Heap>
+    template <class Heap> class se05_search : public resumable_search<Heap>
     {
     public:
       se05_search(const tgba* a, size_t size, option_map o)
@@ -231,8 +235,7 @@ namespace omega
         return this->blue_loop(
           CYAN,
           [this](stack_item& f, const state* s, typename Heap::color_ref c,
-                 const bdd& label, const bdd& acc)
-          {
+                 const bdd& label, const bdd& acc) {
             if (c.get_color() == CYAN
                 && (acc == all_conditions
                     || (s->compare(f.s) != 0 && f.acc == all_conditions)))
@@ -247,9 +250,8 @@ namespace omega
               s->destroy();
             return false;
           },
-          [this](const state* s, typename Heap::color_ref c,
-                 const bdd& label, const bdd& acc)
-          {
+          [this](const state* s, typename Heap::color_ref c, const bdd& label,
+                 const bdd& acc) {
             if (!st_blue.empty() && acc == all_conditions
                 && c.get_color() != RED)
               return start_red(c, s, label, acc);
@@ -264,11 +266,9 @@ namespace omega
       {
         OMEGA_ASSERT(!st_red.empty());
         return this->red_loop(
-          RED,
-          [](color col) { return col == CYAN || col == BLUE; },
+          RED, [](color col) { return col == CYAN || col == BLUE; },
           [](const state*, color col) { return col == CYAN; });
       }
-
     };
   }
 

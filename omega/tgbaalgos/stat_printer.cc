@@ -1,3 +1,4 @@
+// Counts of sub-transitions, and statistics printed through %-directives.
 #include "omega/tgbaalgos/stat_printer.hh"
 
 #include "omega/ltlvisit/tostring.hh"
@@ -14,7 +15,9 @@ namespace omega
     {
     public:
       sub_stats_bfs(const tgba* a, tgba_sub_statistics& s)
-        : tgba_reachable_iterator_breadth_first(a), s_(s), seen_(bddtrue)
+        : tgba_reachable_iterator_breadth_first(a),
+          s_(s),
+          seen_(bddtrue)
       {
       }
 

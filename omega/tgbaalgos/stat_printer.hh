@@ -24,8 +24,7 @@ namespace omega
 
   tgba_sub_statistics sub_stats_reachable(const tgba* g);
 
-  template <class T>
-  class printable_value : public printable
+  template <class T> class printable_value : public printable
   {
   public:
     printable_value& operator=(const T& v)
@@ -34,10 +33,7 @@ namespace omega
       return *this;
     }
 
-    void print(std::ostream& os, const char*) const override
-    {
-      os << val_;
-    }
+    void print(std::ostream& os, const char*) const override { os << val_; }
 
   protected:
     T val_ = T();

@@ -1,3 +1,4 @@
+// Counts of the reachable states and transitions of an automaton.
 #include "omega/tgbaalgos/stats.hh"
 
 #include <ostream>
@@ -13,7 +14,8 @@ namespace omega
     {
     public:
       stats_bfs(const tgba* a, tgba_statistics& s)
-        : tgba_reachable_iterator_breadth_first(a), s_(s)
+        : tgba_reachable_iterator_breadth_first(a),
+          s_(s)
       {
       }
 
@@ -50,11 +52,11 @@ namespace omega
 
   unsigned count_states(const tgba* a)
   {
-    if (const tgba_explicit_number* e =
-        dynamic_cast<const tgba_explicit_number*>(a))
+    if (const tgba_explicit_number* e
+        = dynamic_cast<const tgba_explicit_number*>(a))
       return static_cast<unsigned>(e->num_states());
-    if (const sba_explicit_number* e =
-        dynamic_cast<const sba_explicit_number*>(a))
+    if (const sba_explicit_number* e
+        = dynamic_cast<const sba_explicit_number*>(a))
       return static_cast<unsigned>(e->num_states());
     return stats_reachable(a).states;
   }

@@ -1,3 +1,4 @@
+// The reachable transition system of an automaton, without acceptance.
 #include "omega/tgbaalgos/stripacc.hh"
 
 #include "omega/tgbaalgos/reachiter.hh"
@@ -10,7 +11,8 @@ namespace omega
     {
     public:
       strip_iter(const tgba* a, sba_explicit_number* out)
-        : tgba_reachable_iterator_depth_first(a), out_(out)
+        : tgba_reachable_iterator_depth_first(a),
+          out_(out)
       {
       }
 
@@ -19,8 +21,7 @@ namespace omega
       {
         state_explicit_number* src = out_->add_state(in);
         state_explicit_number* dst = out_->add_state(out);
-        sba_explicit_number::transition* t =
-          out_->create_transition(src, dst);
+        sba_explicit_number::transition* t = out_->create_transition(src, dst);
         bdd cond = si->current_condition();
         out_->get_dict()->register_propositions(cond, out_);
         t->condition &= cond;

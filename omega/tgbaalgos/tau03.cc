@@ -1,3 +1,4 @@
+// A nested depth-first emptiness check for generalised Büchi acceptance.
 #include "omega/tgbaalgos/tau03.hh"
 
 #include <unordered_map>
@@ -9,14 +10,19 @@ namespace omega
 {
   namespace
   {
-    enum color { WHITE = 0, BLUE = 1 };
+    enum color
+    {
+      WHITE = 0,
+      BLUE = 1
+    };
 
     // Every visited state with the acceptance conditions that reached it;
     // the table owns the states.
     class explicit_tau03_search_heap
     {
       typedef std::unordered_map<const state*, std::pair<color, bdd>,
-                                 state_ptr_hash, state_ptr_equal> hash_type;
+                                 state_ptr_hash, state_ptr_equal>
+        hash_type;
 
     public:
       static const int has_size = 1;
@@ -28,18 +34,9 @@ namespace omega
           : p_(p)
         {
         }
-        bool is_white() const
-        {
-          return !p_;
-        }
-        const bdd& get_acc() const
-        {
-          return p_->second;
-        }
-        void cumulate_acc(const bdd& a)
-        {
-          p_->second |= a;
-        }
+        bool is_white() const { return !p_; }
+        const bdd& get_acc() const { return p_->second; }
+        void cumulate_acc(const bdd& a) { p_->second |= a; }
 
       private:
         std::pair<color, bdd>* p_;
@@ -47,8 +44,8 @@ namespace omega
 
       explicit_tau03_search_heap() = default;
       explicit_tau03_search_heap(const explicit_tau03_search_heap&) = delete;
-      explicit_tau03_search_heap&
-      operator=(const explicit_tau03_search_heap&) = delete;
+      explicit_tau03_search_heap& operator=(const explicit_tau03_search_heap&)
+        = delete;
 
       ~explicit_tau03_search_heap()
       {
@@ -76,10 +73,7 @@ namespace omega
         return h.find(s) != h.end();
       }
 
-      unsigned size() const
-      {
-        return static_cast<unsigned>(h.size());
-      }
+      unsigned size() const { return static_cast<unsigned>(h.size()); }
 
     private:
       hash_type h;
@@ -96,10 +90,7 @@ namespace omega
     private:
       typedef explicit_tau03_search_heap::color_ref color_ref;
 
-      void add_initial(const state* s0) override
-      {
-        h.add_new_state(s0, BLUE);
-      }
+      void add_initial(const state* s0) override { h.add_new_state(s0, BLUE); }
 
       bool dfs_blue() override
       {
@@ -172,7 +163,6 @@ namespace omega
               }
           }
       }
-
     };
   }
 

@@ -1,3 +1,4 @@
+// The optimised nested depth-first check for generalised Büchi acceptance.
 #include "omega/tgbaalgos/tau03opt.hh"
 
 #include <unordered_map>
@@ -12,7 +13,12 @@ namespace omega
   namespace
   {
     // CYAN: on the blue stack; BLUE: left by the blue search.
-    enum color { WHITE = 0, CYAN = 1, BLUE = 2 };
+    enum color
+    {
+      WHITE = 0,
+      CYAN = 1,
+      BLUE = 2
+    };
 
     // The states of the blue stack, each with the weight of the stack
     // path that entered it, apart from the others; both tables keep the
@@ -20,9 +26,11 @@ namespace omega
     class explicit_tau03_opt_search_heap
     {
       typedef std::unordered_map<const state*, std::pair<color, bdd>,
-                                 state_ptr_hash, state_ptr_equal> hash_type;
+                                 state_ptr_hash, state_ptr_equal>
+        hash_type;
       typedef std::unordered_map<const state*, std::pair<weight, bdd>,
-                                 state_ptr_hash, state_ptr_equal> hcyan_type;
+                                 state_ptr_hash, state_ptr_equal>
+        hcyan_type;
 
     public:
       static const int has_size = 1;
@@ -33,26 +41,29 @@ namespace omega
         // A cyan state.
         color_ref(hash_type* h, hcyan_type* hc, const state* s,
                   hcyan_type::value_type* e)
-          : is_cyan_(true), w_(&e->second.first), h_(h), hc_(hc), s_(s),
-            p_(nullptr), acc_(&e->second.second)
+          : is_cyan_(true),
+            w_(&e->second.first),
+            h_(h),
+            hc_(hc),
+            s_(s),
+            p_(nullptr),
+            acc_(&e->second.second)
         {
         }
         // Another state; white when `e` is null.
         explicit color_ref(hash_type::value_type* e)
-          : is_cyan_(false), w_(nullptr), h_(nullptr), hc_(nullptr),
-            s_(nullptr), p_(e ? &e->second.first : nullptr),
+          : is_cyan_(false),
+            w_(nullptr),
+            h_(nullptr),
+            hc_(nullptr),
+            s_(nullptr),
+            p_(e ? &e->second.first : nullptr),
             acc_(e ? &e->second.second : nullptr)
         {
         }
 
-        bool is_white() const
-        {
-          return !is_cyan_ && !p_;
-        }
-        color get_color() const
-        {
-          return is_cyan_ ? CYAN : *p_;
-        }
+        bool is_white() const { return !is_cyan_ && !p_; }
+        color get_color() const { return is_cyan_ ? CYAN : *p_; }
         const bdd& get_acc() const
         {
           OMEGA_ASSERT(!is_white());
@@ -96,10 +107,11 @@ namespace omega
       };
 
       explicit_tau03_opt_search_heap() = default;
-      explicit_tau03_opt_search_heap(
-        const explicit_tau03_opt_search_heap&) = delete;
+      explicit_tau03_opt_search_heap(const explicit_tau03_opt_search_heap&)
+        = delete;
       explicit_tau03_opt_search_heap&
-      operator=(const explicit_tau03_opt_search_heap&) = delete;
+      operator=(const explicit_tau03_opt_search_heap&)
+        = delete;
 
       ~explicit_tau03_opt_search_heap()
       {
@@ -128,8 +140,7 @@ namespace omega
       void add_new_state(const state* s, const weight& w)
       {
         OMEGA_ASSERT(h.find(s) == h.end());
-        bool fresh =
-          hc.emplace(s, std::make_pair(w, bdd(bddfalse))).second;
+        bool fresh = hc.emplace(s, std::make_pair(w, bdd(bddfalse))).second;
         OMEGA_ASSERT(fresh);
       }
 
@@ -227,9 +238,9 @@ namespace omega
                 color_ref c = h.get_color_ref(fs);
                 OMEGA_ASSERT(!c.is_white());
                 if (cp.get_color() == CYAN
-                    && all_conditions == ((top_weight - cp.get_weight())
-                                          | c.get_acc() | acc
-                                          | cp.get_acc()))
+                    && all_conditions
+                         == ((top_weight - cp.get_weight()) | c.get_acc() | acc
+                             | cp.get_acc()))
                   {
                     cp.cumulate_acc(all_conditions);
                     push(st_red, s, label, acc);
@@ -294,16 +305,17 @@ namespace omega
               }
             if (cp.get_color() == CYAN
                 && all_conditions
-                   == ((redweights_on ? top_weight - cp.get_weight()
-                                      : bdd(bddfalse))
-                       | cp.get_acc() | acc | acu))
+                     == ((redweights_on ? top_weight - cp.get_weight()
+                                        : bdd(bddfalse))
+                         | cp.get_acc() | acc | acu))
               {
                 cp.cumulate_acc(all_conditions);
                 push(st_red, s, label, acc);
                 return true;
               }
-            bdd acp = ordering_on ? ordered_prefix(cp.get_acc() | acu | acc)
-              : condstack_on ? acu | acc : acu;
+            bdd acp = ordering_on    ? ordered_prefix(cp.get_acc() | acu | acc)
+                      : condstack_on ? acu | acc
+                                     : acu;
             if ((cp.get_acc() & acp) != acp)
               {
                 cp.cumulate_acc(acp);

@@ -1,3 +1,4 @@
+// An automaton shown unchanged, with the components of its states.
 #include "omega/tgbaalgos/tgbascc.hh"
 
 #include <sstream>
@@ -7,14 +8,14 @@
 namespace omega
 {
   tgba_scc::tgba_scc(const tgba* aut, bool show)
-    : tgba_proxy(aut), scc_map_(aut), show_(show)
+    : tgba_proxy(aut),
+      scc_map_(aut),
+      show_(show)
   {
     scc_map_.build_map();
   }
 
-  tgba_scc::~tgba_scc()
-  {
-  }
+  tgba_scc::~tgba_scc() {}
 
   unsigned tgba_scc::scc_of_state(const state* s) const
   {
@@ -26,12 +27,13 @@ namespace omega
     if (!show_)
       return original_->format_state(s);
     return original_->format_state(s) + "\\nSCC #"
-      + std::to_string(scc_of_state(s));
+           + std::to_string(scc_of_state(s));
   }
 
   future_conditions_collector::future_conditions_collector(const tgba* aut,
                                                            bool show)
-    : tgba_scc(aut, show), future_conds_(scc_map_.scc_count())
+    : tgba_scc(aut, show),
+      future_conds_(scc_map_.scc_count())
   {
     // Every successor of a component has a smaller number, so in
     // increasing order each component finds its successors' sets done.
@@ -40,9 +42,7 @@ namespace omega
       map_builder_(n);
   }
 
-  future_conditions_collector::~future_conditions_collector()
-  {
-  }
+  future_conditions_collector::~future_conditions_collector() {}
 
   void future_conditions_collector::map_builder_(unsigned n)
   {

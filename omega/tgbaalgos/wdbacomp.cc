@@ -1,3 +1,4 @@
+// Complementation of weak deterministic Büchi automata, as a view.
 #include "omega/tgbaalgos/wdbacomp.hh"
 
 #include "omega/ltlast/constant.hh"
@@ -17,15 +18,12 @@ namespace omega
       {
       }
 
-      const state* real_state() const
-      {
-        return s_;
-      }
+      const state* real_state() const { return s_; }
 
       int compare(const state* other) const override
       {
-        const state_wdba_comp_proxy* o =
-          dynamic_cast<const state_wdba_comp_proxy*>(other);
+        const state_wdba_comp_proxy* o
+          = dynamic_cast<const state_wdba_comp_proxy*>(other);
         OMEGA_ASSERT(o);
         if (!o->s_)
           return s_ ? -1 : 0;
@@ -34,10 +32,7 @@ namespace omega
         return s_->compare(o->s_);
       }
 
-      size_t hash() const override
-      {
-        return s_ ? s_->hash() : 0;
-      }
+      size_t hash() const override { return s_ ? s_->hash() : 0; }
 
       state_wdba_comp_proxy* clone() const override
       {
@@ -57,8 +52,8 @@ namespace omega
 
     const state_wdba_comp_proxy* down(const state* s)
     {
-      const state_wdba_comp_proxy* p =
-        dynamic_cast<const state_wdba_comp_proxy*>(s);
+      const state_wdba_comp_proxy* p
+        = dynamic_cast<const state_wdba_comp_proxy*>(s);
       OMEGA_ASSERT(p);
       return p;
     }
@@ -69,14 +64,13 @@ namespace omega
       // `it` (owned, may be null for the sink) iterates over the input's
       // transitions of the wrapped state.
       tgba_wdba_comp_proxy_succ_iterator(tgba_succ_iterator* it, bdd the_acc)
-        : it_(it), the_acc_(the_acc), left_(bddtrue)
+        : it_(it),
+          the_acc_(the_acc),
+          left_(bddtrue)
       {
       }
 
-      ~tgba_wdba_comp_proxy_succ_iterator() override
-      {
-        delete it_;
-      }
+      ~tgba_wdba_comp_proxy_succ_iterator() override { delete it_; }
 
       void first() override
       {
@@ -93,10 +87,7 @@ namespace omega
       }
 
       // Done once the transitions shown cover every valuation.
-      bool done() const override
-      {
-        return left_ == bddfalse;
-      }
+      bool done() const override { return left_ == bddfalse; }
 
       state* current_state() const override
       {
@@ -125,10 +116,7 @@ namespace omega
     private:
       // Whether the iterator stands on an input transition rather than on
       // the transition to the sink.
-      bool live() const
-      {
-        return it_ && !it_->done();
-      }
+      bool live() const { return it_ && !it_->done(); }
 
       tgba_succ_iterator* it_;
       bdd the_acc_;
@@ -139,7 +127,8 @@ namespace omega
     {
     public:
       explicit tgba_wdba_comp_proxy(const tgba* a)
-        : a_(a), the_acc_(a->all_acceptance_conditions())
+        : a_(a),
+          the_acc_(a->all_acceptance_conditions())
       {
         if (the_acc_ == bddfalse)
           {
@@ -159,9 +148,9 @@ namespace omega
         return new state_wdba_comp_proxy(a_->get_init_state());
       }
 
-      tgba_succ_iterator*
-      succ_iter(const state* local_state, const state* global_state,
-                const tgba* global_automaton) const override
+      tgba_succ_iterator* succ_iter(const state* local_state,
+                                    const state* global_state,
+                                    const tgba* global_automaton) const override
       {
         const state* s = down(local_state)->real_state();
         tgba_succ_iterator* it = nullptr;
@@ -170,10 +159,7 @@ namespace omega
         return new tgba_wdba_comp_proxy_succ_iterator(it, the_acc_);
       }
 
-      bdd_dict* get_dict() const override
-      {
-        return a_->get_dict();
-      }
+      bdd_dict* get_dict() const override { return a_->get_dict(); }
 
       std::string format_state(const state* ostate) const override
       {
@@ -193,15 +179,9 @@ namespace omega
         return a_->project_state(s2->real_state(), t);
       }
 
-      bdd all_acceptance_conditions() const override
-      {
-        return the_acc_;
-      }
+      bdd all_acceptance_conditions() const override { return the_acc_; }
 
-      bdd neg_acceptance_conditions() const override
-      {
-        return !the_acc_;
-      }
+      bdd neg_acceptance_conditions() const override { return !the_acc_; }
 
     protected:
       bdd compute_support_conditions(const state*) const override

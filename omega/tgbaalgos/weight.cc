@@ -1,3 +1,4 @@
+// Counts of how many times each acceptance condition occurs along a path.
 #include "omega/tgbaalgos/weight.hh"
 
 #include <ostream>

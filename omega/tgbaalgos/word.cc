@@ -1,3 +1,4 @@
+// Infinite words: the labels of an accepting run, without its states.
 #include "omega/tgbaalgos/word.hh"
 
 #include <ostream>

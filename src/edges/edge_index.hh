@@ -14,24 +14,23 @@ namespace XYZ
   // One edge of the property automaton.
   struct edge_tgba
   {
-    bdd condition;    // propositions, clock constraints and clock resets
-    bdd acceptance;   // acceptance conditions
-    int destination;  // 0-based: the destination's traversal number - 1
+    bdd condition;   // propositions, clock constraints and clock resets
+    bdd acceptance;  // acceptance conditions
+    int destination; // 0-based: the destination's traversal number - 1
   };
 
   // A depth-first traversal of the property automaton that numbers its
   // states (the initial state is 1) and appends every transition to entry
   // (source number - 1) of the index.  The caller sizes the index to the
   // automaton's number of states before run(); the traversal only appends.
-  class construct_StateSet
-    : public omega::tgba_reachable_iterator_depth_first
+  class construct_StateSet : public omega::tgba_reachable_iterator_depth_first
   {
   public:
     // `automaton` and `edges` must outlive the traversal.
-    construct_StateSet(omega::explicit_conf<
-                         omega::tgba_explicit<omega::state_explicit_formula>,
-                         omega::state_explicit_formula>* automaton,
-                       std::vector<std::vector<edge_tgba>>& edges);
+    construct_StateSet(
+      omega::explicit_conf<omega::tgba_explicit<omega::state_explicit_formula>,
+                           omega::state_explicit_formula>* automaton,
+      std::vector<std::vector<edge_tgba>>& edges);
 
     // The traversal's hooks: only process_link does something; it asserts
     // that both ends index an entry of the table.

@@ -109,8 +109,8 @@ namespace XYZ
         {
           if (!number(3))
             return false;
-          v.run.thread_count = thread_count(n, hardware_threads,
-                                            v.run.thread_count);
+          v.run.thread_count
+            = thread_count(n, hardware_threads, v.run.thread_count);
         }
       return true;
     }
@@ -120,7 +120,7 @@ namespace XYZ
                              unsigned hardware_threads)
   {
     option_values v;
-    for (const std::string& arg : args)
+    for (const std::string& arg: args)
       if (!arg.empty() && arg[0] == '-'
           && !read_option(arg, hardware_threads, v))
         return v;

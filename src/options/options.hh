@@ -11,10 +11,10 @@ extern int extrapolation;
 extern int checkAlgo;
 // True on the default route (BDD-labelled product and Couvreur's check).
 extern bool tgba_based;
-extern bool printBuchiAutomaton;  // -b
-extern bool printStateSpace;      // -s
-extern bool printCycle;           // -c
-extern bool Lurro_Debug;          // -d (nothing reads it)
+extern bool printBuchiAutomaton; // -b
+extern bool printStateSpace;     // -s
+extern bool printCycle;          // -c
+extern bool Lurro_Debug;         // -d (nothing reads it)
 // Directory of the model file, up to and including its last '/': the prefix
 // of every output file name.
 extern std::string dir_str;

@@ -1,3 +1,4 @@
+// Tests of the property automaton's edge table.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of explicit automata: states, labels, conditions and acceptance.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the fixed-size memory pool.
 #include <gtest/gtest.h>
 
 #include <cstddef>

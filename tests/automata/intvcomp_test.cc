@@ -1,3 +1,4 @@
+// Tests of both integer compressions: known encodings, round trips and errors.
 #include <gtest/gtest.h>
 
 #include <climits>

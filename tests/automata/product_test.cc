@@ -1,3 +1,4 @@
+// Tests of the synchronous product of automata.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the visits of reachable parts and of the automaton statistics.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,4 @@
+// Tests of the Graphviz form of a component map.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Tests of the strongly connected components of automata.
 #include <gtest/gtest.h>
 
 #include <set>

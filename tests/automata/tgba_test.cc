@@ -1,3 +1,4 @@
+// Tests of the defaults of the automaton interface.
 #include <gtest/gtest.h>
 
 #include "bdd_vars.hh"

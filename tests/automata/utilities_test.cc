@@ -1,3 +1,4 @@
+// Tests of string escaping, bare words, memory usage and bit vectors.
 #include <gtest/gtest.h>
 
 #include <memory>

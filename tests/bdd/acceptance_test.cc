@@ -1,3 +1,4 @@
+// Tests of the conversions and complements of acceptance-condition sets.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,4 @@
+// Tests of the free lists and of the BDD variable allocator.
 #include <gtest/gtest.h>
 
 #include <bdd.h>

@@ -1,3 +1,4 @@
+// Tests of the dictionary of BDD variables and of its owners.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Tests of the BDD operations added to the package, against brute force.
 #include <gtest/gtest.h>
 
 #include <cstdint>

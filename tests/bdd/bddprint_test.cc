@@ -1,3 +1,4 @@
+// Tests of the printers of BDDs, cubes and acceptance sets.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Tests of formulas as BDDs and of BDDs read back as formulas.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,4 @@
+// Tests of the irredundant sum-of-products covers of BDDs.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,4 @@
+// Runs a program and captures its output streams and exit status.
 #include "tests/common/run_program.hh"
 
 #include <cstdio>

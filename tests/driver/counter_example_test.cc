@@ -1,3 +1,4 @@
+// Tests of the counter-example of the default route and of its file.
 #include <gtest/gtest.h>
 
 #include <memory>

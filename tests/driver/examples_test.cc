@@ -1,3 +1,4 @@
+// Tests that both forms of every example model are read without problems.
 #include <gtest/gtest.h>
 
 #include <cstdio>

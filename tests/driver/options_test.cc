@@ -1,3 +1,4 @@
+// Tests of the command-line options and of the model's directory.
 #include <gtest/gtest.h>
 
 #include "src/options/options.hh"

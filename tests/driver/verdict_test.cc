@@ -1,3 +1,4 @@
+// Tests of the verdict texts and of the processor-time report.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Tests of the state-space, Graphviz and file writers of the driver.
 #include <gtest/gtest.h>
 
 #include <fstream>

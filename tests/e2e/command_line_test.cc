@@ -1,3 +1,4 @@
+// End-to-end tests of the command line: usage, file errors, bad numbers.
 #include <gtest/gtest.h>
 
 #include "tests/common/run_program.hh"

@@ -1,3 +1,4 @@
+// End-to-end tests of property files: comments, lines, syntax errors.
 #include <gtest/gtest.h>
 
 #include <fstream>

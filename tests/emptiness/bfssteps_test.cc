@@ -1,3 +1,4 @@
+// Tests of the breadth-first search for the shortest path to a transition.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Tests of Couvreur's emptiness check and of its parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>

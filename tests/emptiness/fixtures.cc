@@ -1,3 +1,4 @@
+// Automata for the tests of emptiness checks and runs.
 #include "fixtures.hh"
 
 namespace test

@@ -1,3 +1,4 @@
+// Tests of the emptiness check that matches states by inclusion.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Tests of the emptiness-check interfaces and of the instantiator.
 #include <gtest/gtest.h>
 
 #include <memory>

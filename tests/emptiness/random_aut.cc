@@ -1,3 +1,4 @@
+// Random automata for differential tests of emptiness checks.
 #include "random_aut.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of the run replay, the Graphviz writer, words and run projections.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -85,6 +85,48 @@ namespace
               explore(s.product()).states);
   }
 
+  // Iterators hand their successor lists back to the product for reuse:
+  // lists of live iterators are never shared, and more iterators than the
+  // product keeps spare lists for leave nothing behind.
+  TEST(FastGenerator, SuccessorListsAreReusedOnlyOnceTheirIteratorIsGone)
+  {
+    fast_setup s(timed_test::fischer(3));
+    XYZ::fastta_Product& prod = s.product();
+    const std::vector<std::vector<char>> expected = successor_buffers(s);
+    ASSERT_GT(expected.size(), 1u);
+    const omega::fasttgba_state* init = prod.get_init_state();
+    auto listed = [&](omega::fasttgba_succ_iterator* it) {
+      std::vector<std::vector<char>> out;
+      for (it->first(); !it->done(); it->next())
+        {
+          omega::fasttgba_state* d = it->current_state();
+          out.emplace_back(buffer(d), buffer(d) + s.gen().getStateSize());
+          d->destroy();
+        }
+      return out;
+    };
+    for (int round = 0; round < 2; ++round)
+      {
+        std::vector<omega::fasttgba_succ_iterator*> open;
+        for (int i = 0; i < 40; ++i)
+          {
+            open.push_back(prod.succ_iter(init));
+            // A successor's list, taken and given back while the others
+            // stay open.
+            open.back()->first();
+            omega::fasttgba_state* d = open.back()->current_state();
+            delete prod.succ_iter(d);
+            d->destroy();
+          }
+        for (omega::fasttgba_succ_iterator* it : open)
+          {
+            EXPECT_EQ(listed(it), expected);
+            delete it;
+          }
+      }
+    init->destroy();
+  }
+
   const char* toggle =
     "int[0,1] v;\nprocess P() { state A; init A;\n"
     "  trans A -> A { assign v = 1 - v; }; }\nsystem P;\n";

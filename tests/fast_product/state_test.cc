@@ -1,3 +1,4 @@
+// Tests of the states of the fast product: comparison, pooling and misuse.
 #include <gtest/gtest.h>
 
 #include <cstring>

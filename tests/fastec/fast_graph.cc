@@ -1,3 +1,4 @@
+// A small fast automaton given by its edge lists, for the checks' tests.
 #include "fast_graph.hh"
 
 #include <algorithm>

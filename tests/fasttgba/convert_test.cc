@@ -1,3 +1,4 @@
+// Tests of the conversion of property automata into fast automata.
 #include <gtest/gtest.h>
 
 #include <map>

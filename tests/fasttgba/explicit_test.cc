@@ -1,3 +1,4 @@
+// Tests of fast explicit automata and their states.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Tests of the proposition and mark dictionaries, cubes and mark sets.
 #include <gtest/gtest.h>
 
 #include <sstream>

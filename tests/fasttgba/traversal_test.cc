@@ -1,3 +1,4 @@
+// Tests of the visits and writers of fast automata.
 #include <gtest/gtest.h>
 
 #include <sstream>

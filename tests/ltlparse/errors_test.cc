@@ -1,3 +1,4 @@
+// Tests of the printed list of parse errors.
 #include <gtest/gtest.h>
 
 #include <sstream>

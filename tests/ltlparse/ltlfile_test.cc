@@ -1,3 +1,4 @@
+// Tests of files of formulas, one a line.
 #include <gtest/gtest.h>
 
 #include <fstream>

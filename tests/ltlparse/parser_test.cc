@@ -1,3 +1,4 @@
+// Tests of the property parser: precedence, bounds, errors, nesting.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of comment removal and of the usable lines of property files.
 #include <gtest/gtest.h>
 
 #include <sstream>

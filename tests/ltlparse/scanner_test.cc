@@ -1,3 +1,4 @@
+// Tests of the property scanner's tokens and locations.
 #include <gtest/gtest.h>
 
 #include <string>

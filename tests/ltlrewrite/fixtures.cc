@@ -1,3 +1,4 @@
+// Formulas in a small prefix notation, and helpers of the rewriting tests.
 #include "tests/ltlrewrite/fixtures.hh"
 
 #include <cctype>

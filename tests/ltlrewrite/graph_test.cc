@@ -1,3 +1,4 @@
+// Tests of the Graphviz and debug dumps of formulas.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Tests of the simplification of the property before its translation.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the random formula generator.
 #include <gtest/gtest.h>
 
 #include <cstring>

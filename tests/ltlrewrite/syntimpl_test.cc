@@ -1,3 +1,4 @@
+// Tests of syntactic implication and of the eventual and universal classes.
 #include <gtest/gtest.h>
 
 #include <string>

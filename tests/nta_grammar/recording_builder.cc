@@ -1,3 +1,4 @@
+// A builder that records the reports of the text parser as text.
 #include "recording_builder.hh"
 
 using namespace NTA::Constants;

@@ -1,3 +1,4 @@
+// Tests of format texts and their %-directives.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Tests of the option maps read from option texts.
 #include <gtest/gtest.h>
 
 #include <sstream>

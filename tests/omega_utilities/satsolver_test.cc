@@ -1,3 +1,4 @@
+// Tests of the external SAT solver call.
 #include <gtest/gtest.h>
 
 #include <cstdio>

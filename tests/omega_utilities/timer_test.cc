@@ -1,3 +1,4 @@
+// Tests of the processor-time timers and the timer table.
 #include <gtest/gtest.h>
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// Tests of the random-number functions.
 #include <gtest/gtest.h>
 
 #include <cmath>

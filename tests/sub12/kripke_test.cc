@@ -1,3 +1,4 @@
+// Tests of explicit Kripke structures, their printers and their product.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// A model read from text into an evaluator, with one bound state buffer.
 #include "model.hh"
 
 namespace

@@ -1,3 +1,4 @@
+// Tests of the binding of the property to the model.
 #include <gtest/gtest.h>
 
 #include <string>

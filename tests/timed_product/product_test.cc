@@ -1,3 +1,4 @@
+// Tests of the timed product of the model and the property automaton.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the setup of the timed generator.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

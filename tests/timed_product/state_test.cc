@@ -1,3 +1,4 @@
+// Tests of the product states: comparison, hashing and reference counts.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the successors of the timed model.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Small automata and a language check for the tests of the transformations.
 #include "helpers.hh"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// Tests of the complements of deterministic and weak deterministic automata.
 #include <gtest/gtest.h>
 
 #include <memory>

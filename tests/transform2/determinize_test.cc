@@ -1,3 +1,4 @@
+// Tests of the determinisation of Büchi automata.
 #include <gtest/gtest.h>
 
 #include <memory>

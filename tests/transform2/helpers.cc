@@ -1,3 +1,4 @@
+// Small automata over the propositions a and b, for the tests.
 #include "helpers.hh"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the rank-based complement.
 #include <gtest/gtest.h>
 
 #include <memory>

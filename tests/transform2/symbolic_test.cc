@@ -1,3 +1,4 @@
+// Tests of the symbolic automata, their factory and their data.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Tests of the transition-based alternating automata.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Property automata read back in a form that tests can compare.
 #include "tests/translate/automaton_view.hh"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Timed ultimately periodic words and the meaning of formulas on them.
 #include "tests/translate/lasso.hh"
 
 #include <algorithm>

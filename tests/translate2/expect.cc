@@ -1,3 +1,4 @@
+// The comparison of a property automaton with the transitions a test expects.
 #include "tests/translate2/expect.hh"
 
 #include <gtest/gtest.h>

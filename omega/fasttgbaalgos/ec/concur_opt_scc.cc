@@ -1,3 +1,4 @@
+// The checkers that each thread of the multi-threaded check runs.
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The multi-threaded emptiness check, sharing the finished states.
 #include "omega/fasttgbaalgos/ec/dead_share.hh"
 
 #include <algorithm>

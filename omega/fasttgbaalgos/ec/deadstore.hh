@@ -3,9 +3,8 @@
 #ifndef OMEGA_FASTTGBAALGOS_EC_DEADSTORE_HH
 #define OMEGA_FASTTGBAALGOS_EC_DEADSTORE_HH
 
-#include <unordered_set>
-
 #include "omega/fasttgba/fasttgba.hh"
+#include "omega/fasttgbaalgos/ec/state_table.hh"
 
 namespace omega
 {
@@ -18,8 +17,8 @@ namespace omega
 
     virtual ~deadstore()
     {
-      for (const fasttgba_state* s: store_)
-        s->destroy();
+      for (auto& e: store_)
+        e.first->destroy();
     }
 
     // The store takes s over.  A state equal to one already stored is
@@ -41,8 +40,7 @@ namespace omega
     }
 
   private:
-    std::unordered_set<const fasttgba_state*, fasttgba_state_ptr_hash,
-                       fasttgba_state_ptr_equal> store_;
+    fast_state_set_table store_;
   };
 }
 

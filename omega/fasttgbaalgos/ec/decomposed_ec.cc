@@ -1,3 +1,4 @@
+// Checkers of the parts of an automaton split by component strength.
 #include "omega/fasttgbaalgos/ec/decomposed_ec.hh"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ namespace omega
 
     void destroy_all(fast_state_set& set)
     {
-      for (const fasttgba_state* s: set)
-        s->destroy();
+      for (auto& e: set)
+        e.first->destroy();
       set.clear();
     }
 

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "omega/fasttgbaalgos/ec/concur_loop.hh"
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
 #include "omega/fasttgbaalgos/ec/deadstore.hh"
+#include "omega/fasttgbaalgos/ec/state_table.hh"
 #include "omega/fasttgbaalgos/ec/opt_ndfs.hh"
 #include "omega/fasttgbaalgos/ec/unioncheck.hh"
 
@@ -44,8 +44,7 @@ namespace omega
     hashtable_t* ht_;
   };
 
-  typedef std::unordered_set<const fasttgba_state*, fasttgba_state_ptr_hash,
-                             fasttgba_state_ptr_equal> fast_state_set;
+  typedef fast_state_set_table fast_state_set;
 
   // Whether the transition from `src` to `dst` closes a cycle inside an
   // accepting component of the property, and whether `s` lies in a

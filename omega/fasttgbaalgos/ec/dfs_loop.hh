@@ -5,18 +5,16 @@
 #define OMEGA_FASTTGBAALGOS_EC_DFS_LOOP_HH
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "omega/fasttgbaalgos/ec/deadstore.hh"
 #include "omega/fasttgbaalgos/ec/ec.hh"
+#include "omega/fasttgbaalgos/ec/state_table.hh"
 
 namespace omega
 {
   // Live state -> live number; owns its keys.
-  typedef std::unordered_map<const fasttgba_state*, int,
-                             fasttgba_state_ptr_hash,
-                             fasttgba_state_ptr_equal> fast_live_map;
+  typedef fast_state_table<int> fast_live_map;
 
   // Runs the depth-first search whose stack is `dfs` (entries with a
   // `state` and a `succ` iterator, null until first visited):

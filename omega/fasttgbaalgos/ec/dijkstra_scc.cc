@@ -1,3 +1,4 @@
+// Dijkstra's path-based decomposition of a fast automaton.
 #include "omega/fasttgbaalgos/ec/dijkstra_scc.hh"
 
 namespace omega

@@ -1,3 +1,4 @@
+// Dijkstra's path-based emptiness check of a fast automaton.
 #include "omega/fasttgbaalgos/ec/dijkstracheck.hh"
 
 #include <algorithm>

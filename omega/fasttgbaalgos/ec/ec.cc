@@ -1,3 +1,4 @@
+// What the emptiness checks of fast automata share, instanciator included.
 #include "omega/fasttgbaalgos/ec/ec.hh"
 
 namespace omega

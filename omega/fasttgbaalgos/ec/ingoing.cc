@@ -1,3 +1,4 @@
+// A Tarjan decomposition that measures how states are entered.
 #include "omega/fasttgbaalgos/ec/ingoing.hh"
 
 namespace omega

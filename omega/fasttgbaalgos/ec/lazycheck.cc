@@ -1,3 +1,4 @@
+// A Tarjan emptiness check that stops once a component holds every mark.
 #include "omega/fasttgbaalgos/ec/lazycheck.hh"
 
 namespace omega

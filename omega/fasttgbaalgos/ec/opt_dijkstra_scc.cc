@@ -1,3 +1,4 @@
+// An iterative path-based (Dijkstra) search over a fast automaton.
 #include "omega/fasttgbaalgos/ec/opt_dijkstra_scc.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A nested depth-first emptiness check of fast automata.
 #include "omega/fasttgbaalgos/ec/opt_ndfs.hh"
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"

@@ -1,3 +1,4 @@
+// An iterative Tarjan search over a fast automaton.
 #include "omega/fasttgbaalgos/ec/opt_tarjan_scc.hh"
 
 #include <algorithm>

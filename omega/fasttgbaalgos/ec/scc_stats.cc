@@ -1,3 +1,4 @@
+// Statistics on the strongly connected components of a fast automaton.
 #include "omega/fasttgbaalgos/ec/scc_stats.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The stacks of (position, mark set) elements of the sequential checks.
 #include "omega/fasttgbaalgos/ec/stack.hh"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tarjan's decomposition of the reachable part of a fast automaton.
 #include "omega/fasttgbaalgos/ec/tarjan_scc.hh"
 
 namespace omega

@@ -1,3 +1,4 @@
+// The path-based decomposition of a fast automaton over a union-find.
 #include "omega/fasttgbaalgos/ec/union_scc.hh"
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"

@@ -1,3 +1,4 @@
+// Emptiness checks that keep open components in a union-find.
 #include "omega/fasttgbaalgos/ec/unioncheck.hh"
 
 #include "omega/fasttgbaalgos/ec/dfs_loop.hh"

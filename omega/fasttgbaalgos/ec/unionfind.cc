@@ -1,3 +1,4 @@
+// Single-threaded union-find over the states of a fast automaton.
 #include "omega/fasttgbaalgos/ec/unionfind.hh"
 
 #include <algorithm>

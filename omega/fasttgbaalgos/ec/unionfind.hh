@@ -7,18 +7,16 @@
 #ifndef OMEGA_FASTTGBAALGOS_EC_UNIONFIND_HH
 #define OMEGA_FASTTGBAALGOS_EC_UNIONFIND_HH
 
-#include <unordered_map>
 #include <vector>
 
 #include "omega/fasttgbaalgos/ec/deadstore.hh"
 #include "omega/fasttgbaalgos/ec/ec.hh"
+#include "omega/fasttgbaalgos/ec/state_table.hh"
 
 namespace omega
 {
   // State -> element number.
-  typedef std::unordered_map<const fasttgba_state*, int,
-                             fasttgba_state_ptr_hash,
-                             fasttgba_state_ptr_equal> uf_index_map;
+  typedef fast_state_table<int> uf_index_map;
 
   // Preconditions common to all classes: `add` only for a state not known
   // yet (the structure takes it over); every other operation but

@@ -1,3 +1,4 @@
+// The accepting run of a Couvreur check, computed from its finished search.
 #include "omega/tgbaalgos/gtec/ce.hh"
 
 #include <ostream>
@@ -14,10 +15,12 @@ namespace omega
     class shortest_path : public bfs_steps
     {
     public:
-      shortest_path(const state_set* target,
-                    const couvreur99_check_status* ecs,
+      shortest_path(const state_set* target, const couvreur99_check_status* ecs,
                     couvreur99_check_result* r)
-        : bfs_steps(ecs->aut), target(target), ecs(ecs), r(r)
+        : bfs_steps(ecs->aut),
+          target(target),
+          ecs(ecs),
+          r(r)
       {
       }
 
@@ -57,9 +60,11 @@ namespace omega
     class scc_bfs : public bfs_steps
     {
     public:
-      scc_bfs(const couvreur99_check_status* ecs,
-              couvreur99_check_result* r, bdd& acc_to_traverse)
-        : bfs_steps(ecs->aut), ecs(ecs), r(r),
+      scc_bfs(const couvreur99_check_status* ecs, couvreur99_check_result* r,
+              bdd& acc_to_traverse)
+        : bfs_steps(ecs->aut),
+          ecs(ecs),
+          r(r),
           acc_to_traverse(acc_to_traverse),
           scc_root(ecs->root.top().index)
       {
@@ -101,7 +106,9 @@ namespace omega
 
   couvreur99_check_result::couvreur99_check_result(
     const couvreur99_check_status* ecs, option_map o)
-    : emptiness_check_result(ecs->aut, o), ecs_(ecs), run_(nullptr)
+    : emptiness_check_result(ecs->aut, o),
+      ecs_(ecs),
+      run_(nullptr)
   {
   }
 
@@ -156,8 +163,8 @@ namespace omega
            && cycle_entry_point->compare(cycle_ep_it->s) != 0)
       ++cycle_ep_it;
     OMEGA_ASSERT(cycle_ep_it != run_->cycle.end());
-    run_->cycle.splice(run_->cycle.end(), run_->cycle,
-                       run_->cycle.begin(), cycle_ep_it);
+    run_->cycle.splice(run_->cycle.end(), run_->cycle, run_->cycle.begin(),
+                       cycle_ep_it);
 
     return run_;
   }

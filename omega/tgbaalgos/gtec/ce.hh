@@ -10,8 +10,8 @@ namespace omega
 {
   // Reads the status of the check that made it: use it only while that
   // check lives.  Its destructor does not touch the status.
-  class couvreur99_check_result
-    : public emptiness_check_result, public acss_statistics
+  class couvreur99_check_result : public emptiness_check_result,
+                                  public acss_statistics
   {
   public:
     couvreur99_check_result(const couvreur99_check_status* ecs,

@@ -1,3 +1,4 @@
+// Connected components that also store their states.
 #include "omega/tgbaalgos/gtec/explscc.hh"
 
 namespace omega

@@ -12,9 +12,7 @@ namespace omega
   class explicit_connected_component : public scc_stack::connected_component
   {
   public:
-    virtual ~explicit_connected_component()
-    {
-    }
+    virtual ~explicit_connected_component() {}
 
     // The stored state equal to `s`, or null.  When it is another object,
     // `s` is released.
@@ -26,9 +24,7 @@ namespace omega
   class explicit_connected_component_factory
   {
   public:
-    virtual ~explicit_connected_component_factory()
-    {
-    }
+    virtual ~explicit_connected_component_factory() {}
 
     virtual explicit_connected_component* build() const = 0;
   };
@@ -41,8 +37,8 @@ namespace omega
     void insert(const state* s) override;
 
   protected:
-    typedef std::unordered_set<const state*, state_ptr_hash,
-                               state_ptr_equal> set_type;
+    typedef std::unordered_set<const state*, state_ptr_hash, state_ptr_equal>
+      set_type;
     set_type states;
   };
 
@@ -55,9 +51,7 @@ namespace omega
     static const connected_component_hash_set_factory* instance();
 
   protected:
-    connected_component_hash_set_factory()
-    {
-    }
+    connected_component_hash_set_factory() {}
   };
 }
 

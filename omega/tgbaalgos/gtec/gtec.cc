@@ -1,3 +1,4 @@
+// Couvreur's SCC-based emptiness check.
 #include "omega/tgbaalgos/gtec/gtec.hh"
 
 #include <deque>
@@ -21,8 +22,7 @@ namespace omega
     return new couvreur99_check(a, o, nshf);
   }
 
-  bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
-                 bdd acc)
+  bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold, bdd acc)
   {
     state_list rem;
     while (threshold < root.top().index)
@@ -51,10 +51,9 @@ namespace omega
       listener_(nullptr),
       searched_(false)
   {
-    stats["removed components"] = static_cast<unsigned_fun>(
-      &couvreur99_check::get_removed_components);
-    stats["vmsize"] =
-      static_cast<unsigned_fun>(&couvreur99_check::get_vmsize);
+    stats["removed components"]
+      = static_cast<unsigned_fun>(&couvreur99_check::get_removed_components);
+    stats["vmsize"] = static_cast<unsigned_fun>(&couvreur99_check::get_vmsize);
   }
 
   couvreur99_check::~couvreur99_check()
@@ -68,8 +67,8 @@ namespace omega
     return m >= 1 ? static_cast<unsigned>(m) : 0;
   }
 
-  void remove_scc(couvreur99_check_status* ecs, ec_statistics& st,
-                  bool poprem, const state* from, scc_removal_listener* l)
+  void remove_scc(couvreur99_check_status* ecs, ec_statistics& st, bool poprem,
+                  const state* from, scc_removal_listener* l)
   {
     numbered_state_heap* h = ecs->h;
     if (poprem)
@@ -109,7 +108,7 @@ namespace omega
       ~release_on_exit()
       {
         delete current;
-        for (tgba_succ_iterator* w : waiting)
+        for (tgba_succ_iterator* w: waiting)
           delete w;
       }
     } guard{i, to_remove};
@@ -186,8 +185,8 @@ namespace omega
     delete succ;
   }
 
-  emptiness_check_result*
-  couvreur99_check::accept(todo_stack& todo, const state* seed)
+  emptiness_check_result* couvreur99_check::accept(todo_stack& todo,
+                                                   const state* seed)
   {
     while (!todo.empty())
       {
@@ -213,7 +212,7 @@ namespace omega
       todo_stack& todo;
       ~release_on_exit()
       {
-        for (const auto& entry : todo)
+        for (const auto& entry: todo)
           delete entry.second;
       }
     } guard{todo};
@@ -264,7 +263,8 @@ namespace omega
 
   couvreur99_check_shy::todo_item::todo_item(const state* s, int n,
                                              couvreur99_check_shy* ec)
-    : s(s), n(n)
+    : s(s),
+      n(n)
   {
     tgba_succ_iterator* iter = ec->a_->succ_iter(s);
     for (iter->first(); !iter->done(); iter->next(), ec->inc_transitions())
@@ -456,8 +456,7 @@ namespace omega
                                 top->q);
                 if (poprem_)
                   {
-                    numbered_state_heap::state_index_p spi =
-                      h->index(top->s);
+                    numbered_state_heap::state_index_p spi = h->index(top->s);
                     OMEGA_ASSERT(spi.first);
                     root.rem().push_front(spi.first);
                   }

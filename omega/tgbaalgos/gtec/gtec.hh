@@ -36,9 +36,7 @@ namespace omega
   class scc_removal_listener
   {
   public:
-    virtual ~scc_removal_listener()
-    {
-    }
+    virtual ~scc_removal_listener() {}
 
     virtual void removed(const state* s) = 0;
   };
@@ -47,9 +45,8 @@ namespace omega
   // `from`, as removed (-1).  With `poprem` they are the states set aside
   // on the top component; otherwise they are found again by a walk from
   // `from`, whose transitions `st` counts.
-  void remove_scc(couvreur99_check_status* ecs, ec_statistics& st,
-                  bool poprem, const state* from,
-                  scc_removal_listener* l = nullptr);
+  void remove_scc(couvreur99_check_status* ecs, ec_statistics& st, bool poprem,
+                  const state* from, scc_removal_listener* l = nullptr);
 
   class couvreur99_check : public emptiness_check, public ec_statistics
   {
@@ -69,15 +66,9 @@ namespace omega
     std::ostream& print_stats(std::ostream& os) const override;
 
     // The finished search, valid while the check lives.
-    const couvreur99_check_status* result() const
-    {
-      return ecs_;
-    }
+    const couvreur99_check_status* result() const { return ecs_; }
 
-    unsigned get_removed_components() const
-    {
-      return removed_components;
-    }
+    unsigned get_removed_components() const { return removed_components; }
 
     unsigned get_vmsize() const;
 
@@ -88,15 +79,14 @@ namespace omega
 
     // The depth-first stack of check(): each state with the iterator on
     // its next transition (owned).
-    typedef std::deque<std::pair<const state*, tgba_succ_iterator*>>
-      todo_stack;
+    typedef std::deque<std::pair<const state*, tgba_succ_iterator*>> todo_stack;
 
     // Steps of check(): enter a new state numbered `n` with a root of its
     // own, reached by a transition with conditions `acc`; leave the top
     // state, removing its SCC when it is the root; end on an accepting
     // SCC closed at `seed`.
-    void enter_state(todo_stack& todo, std::vector<bdd>& arc,
-                     const state* s, int n, bdd acc);
+    void enter_state(todo_stack& todo, std::vector<bdd>& arc, const state* s,
+                     int n, bdd acc);
     void backtrack(todo_stack& todo, std::vector<bdd>& arc);
     emptiness_check_result* accept(todo_stack& todo, const state* seed);
 

@@ -1,3 +1,4 @@
+// The numbered state heap of Couvreur's check.
 #include "omega/tgbaalgos/gtec/nsheap.hh"
 
 #include <cstdlib>
@@ -35,8 +36,10 @@ namespace omega
     {
     public:
       numbered_state_heap_hash_map_const_iterator(const slot* begin,
-                                                   const slot* end)
-        : begin_(begin), end_(end), i_(begin)
+                                                  const slot* end)
+        : begin_(begin),
+          end_(end),
+          i_(begin)
       {
         skip();
       }
@@ -53,20 +56,11 @@ namespace omega
         skip();
       }
 
-      bool done() const override
-      {
-        return i_ == end_;
-      }
+      bool done() const override { return i_ == end_; }
 
-      const state* current_state() const override
-      {
-        return i_->s;
-      }
+      const state* current_state() const override { return i_->s; }
 
-      int current_index() const override
-      {
-        return i_->number;
-      }
+      int current_index() const override { return i_->number; }
 
     private:
       void skip()
@@ -82,7 +76,8 @@ namespace omega
   }
 
   numbered_state_heap_hash_map::numbered_state_heap_hash_map()
-    : slots_(new_slots(initial_capacity)), mask_(initial_capacity - 1),
+    : slots_(new_slots(initial_capacity)),
+      mask_(initial_capacity - 1),
       count_(0)
   {
   }
@@ -194,8 +189,8 @@ namespace omega
   numbered_state_heap_const_iterator*
   numbered_state_heap_hash_map::iterator() const
   {
-    return new numbered_state_heap_hash_map_const_iterator(
-      slots_, slots_ + mask_ + 1);
+    return new numbered_state_heap_hash_map_const_iterator(slots_,
+                                                           slots_ + mask_ + 1);
   }
 
   numbered_state_heap_hash_map*

@@ -15,9 +15,7 @@ namespace omega
   class numbered_state_heap_const_iterator
   {
   public:
-    virtual ~numbered_state_heap_const_iterator()
-    {
-    }
+    virtual ~numbered_state_heap_const_iterator() {}
 
     virtual void first() = 0;
     virtual void next() = 0;
@@ -32,9 +30,7 @@ namespace omega
     typedef std::pair<const state*, const int*> state_index;
     typedef std::pair<const state*, int*> state_index_p;
 
-    virtual ~numbered_state_heap()
-    {
-    }
+    virtual ~numbered_state_heap() {}
 
     // The stored state equal to `s` with its number, or {null, null}.  On
     // success the caller gives `s` up: it is released when it is not the
@@ -58,9 +54,7 @@ namespace omega
   class numbered_state_heap_factory
   {
   public:
-    virtual ~numbered_state_heap_factory()
-    {
-    }
+    virtual ~numbered_state_heap_factory() {}
 
     // A new empty heap owned by the caller.
     virtual numbered_state_heap* build() const = 0;
@@ -79,8 +73,8 @@ namespace omega
     numbered_state_heap_hash_map();
     ~numbered_state_heap_hash_map() override;
     numbered_state_heap_hash_map(const numbered_state_heap_hash_map&) = delete;
-    numbered_state_heap_hash_map&
-    operator=(const numbered_state_heap_hash_map&) = delete;
+    numbered_state_heap_hash_map& operator=(const numbered_state_heap_hash_map&)
+      = delete;
 
     state_index find(const state* s) const override;
     state_index_p find(const state* s) override;
@@ -93,8 +87,8 @@ namespace omega
 
     struct slot
     {
-      const state* s;   // null: empty
-      uint32_t tag;     // low 32 bits of the state's hash
+      const state* s; // null: empty
+      uint32_t tag;   // low 32 bits of the state's hash
       int number;
     };
 
@@ -105,7 +99,7 @@ namespace omega
     void grow();
 
     slot* slots_;
-    size_t mask_;       // capacity - 1 (the capacity is a power of two)
+    size_t mask_; // capacity - 1 (the capacity is a power of two)
     size_t count_;
   };
 
@@ -119,9 +113,7 @@ namespace omega
     static const numbered_state_heap_hash_map_factory* instance();
 
   protected:
-    numbered_state_heap_hash_map_factory()
-    {
-    }
+    numbered_state_heap_hash_map_factory() {}
   };
 }
 

@@ -1,3 +1,4 @@
+// The stack of SCC roots of Couvreur's check.
 #include "omega/tgbaalgos/gtec/sccstack.hh"
 
 #include <algorithm>
@@ -92,7 +93,8 @@ namespace omega
   }
 
   scc_stack::connected_component::connected_component(int index)
-    : index(index), condition(bddfalse)
+    : index(index),
+      condition(bddfalse)
   {
   }
 

@@ -19,9 +19,12 @@ namespace omega
   {
     struct block
     {
-      enum { capacity = 14 };
+      enum
+      {
+        capacity = 14
+      };
       block* next;
-      uint16_t first, last;   // the states are items[first, last)
+      uint16_t first, last; // the states are items[first, last)
       const state* items[capacity];
     };
 
@@ -29,7 +32,11 @@ namespace omega
     class const_iterator
     {
     public:
-      const_iterator(const block* b, unsigned i) : b_(b), i_(i) {}
+      const_iterator(const block* b, unsigned i)
+        : b_(b),
+          i_(i)
+      {
+      }
       const state* operator*() const { return b_->items[i_]; }
       const_iterator& operator++()
       {
@@ -51,9 +58,16 @@ namespace omega
       unsigned i_;
     };
 
-    state_list() : head_(nullptr), tail_(nullptr), size_(0) {}
+    state_list()
+      : head_(nullptr),
+        tail_(nullptr),
+        size_(0)
+    {
+    }
     state_list(state_list&& o) noexcept
-      : head_(o.head_), tail_(o.tail_), size_(o.size_)
+      : head_(o.head_),
+        tail_(o.tail_),
+        size_(o.size_)
     {
       o.head_ = o.tail_ = nullptr;
       o.size_ = 0;
@@ -111,7 +125,7 @@ namespace omega
     unsigned clear_rem();
 
     typedef std::list<connected_component> stack_type;
-    stack_type s;   // top first
+    stack_type s; // top first
   };
 }
 

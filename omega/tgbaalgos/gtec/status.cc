@@ -1,3 +1,4 @@
+// What a Couvreur search leaves behind for its counter-example.
 #include "omega/tgbaalgos/gtec/status.hh"
 
 #include <ostream>
@@ -6,7 +7,9 @@ namespace omega
 {
   couvreur99_check_status::couvreur99_check_status(
     const tgba* aut, const numbered_state_heap_factory* nshf)
-    : aut(aut), h(nshf->build()), cycle_seed(nullptr)
+    : aut(aut),
+      h(nshf->build()),
+      cycle_seed(nullptr)
   {
   }
 
@@ -18,8 +21,8 @@ namespace omega
   void couvreur99_check_status::print_stats(std::ostream& os) const
   {
     os << h->size() << " unique states visited" << std::endl;
-    os << root.size()
-       << " strongly connected components in search stack" << std::endl;
+    os << root.size() << " strongly connected components in search stack"
+       << std::endl;
   }
 
   int couvreur99_check_status::states() const

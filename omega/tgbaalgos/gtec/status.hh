@@ -20,13 +20,12 @@ namespace omega
     ~couvreur99_check_status();
 
     couvreur99_check_status(const couvreur99_check_status&) = delete;
-    couvreur99_check_status&
-    operator=(const couvreur99_check_status&) = delete;
+    couvreur99_check_status& operator=(const couvreur99_check_status&) = delete;
 
     const tgba* aut;
     scc_stack root;
-    numbered_state_heap* h;   // owned, with every visited state
-    const state* cycle_seed;  // a state of h, once an accepting SCC is met
+    numbered_state_heap* h;  // owned, with every visited state
+    const state* cycle_seed; // a state of h, once an accepting SCC is met
 
     // "N unique states visited" and "N strongly connected components in
     // search stack".
