@@ -639,12 +639,18 @@ namespace rovozo
     return true;
   }
 
-  int32_t timed_core::channelOf(const EdgeInfo& e)
+  int32_t timed_core::channelIndex(const EdgeInfo& e)
   {
     int32_t c = e.syncCode != Evaluator::no_code
       ? ev->run(e.syncCode).index
       : ev->resolveId(e.procId, e.syncExpr);
-    if (c < 0 || size_t(c) >= receivers.size())
+    return c < 0 || size_t(c) >= receivers.size() ? -1 : c;
+  }
+
+  int32_t timed_core::channelOf(const EdgeInfo& e)
+  {
+    const int32_t c = channelIndex(e);
+    if (c < 0)
       emitError(err_index_out_of_bounds);
     return c;
   }
@@ -743,53 +749,67 @@ namespace rovozo
     bool candidate = false;
     for (uint32_t i = 0; i < procCount && !candidate; ++i)
       for (const EdgeInfo& e : stateInfos[i][locs[i]].edges)
-        {
-          if (e.sync != 1)
-            continue;
-          try
-            {
-              if (ev->isChanUrgent(channelOf(e)))
-                {
-                  candidate = true;
-                  break;
-                }
-            }
-          catch (const EvalError&)
-            {
-            }
-        }
+        if (sendsOnUrgentChannel(e))
+          {
+            candidate = true;
+            break;
+          }
     if (!candidate)
       return false;
+    // Urgent when some synchronisation on an urgent channel is enabled;
+    // listEnabled lets no evaluation error escape.
     bool urgent = false;
     urgencyBlocks.reset(stateSize);
     urgencyEnabled.clear();
+    listEnabled(state, urgencyBlocks, urgencyEnabled, urgent);
+    bind(state);
+    return urgent;
+  }
+
+  bool timed_core::sendsOnUrgentChannel(const EdgeInfo& e)
+  {
+    if (e.sync != 1)
+      return false;
     try
       {
-        listEnabled(state, urgencyBlocks, urgencyEnabled, urgent);
+        const int32_t c = channelIndex(e);
+        return c >= 0 && ev->isChanUrgent(c);
       }
     catch (const EvalError&)
       {
+        // Not a candidate: the same error is met, and becomes an error
+        // state, when the edge's successors are listed.
+        return false;
       }
-    bind(state);
-    return urgent;
   }
 
   // Enabled transitions.
 
   void timed_core::listEnabled(char* state, BlockList& blocks,
-                             std::vector<Enabled>& enabled, bool& urgent)
+                               std::vector<Enabled>& enabled, bool& urgent)
   {
     bind(state);
     urgent = false;
+    Listing l{state, blocks, enabled, urgent, fileReceivers(state, urgent)};
+    const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
+    for (uint32_t i = 0; i < procCount; ++i)
+      for (const EdgeInfo& e : stateInfos[i][locs[i]].edges)
+        if (e.sync != 0)
+          listStartingEdge(l, e);
+    urgent = urgent || l.committedCount > 0;
+    // Appending may have moved the blocks: leave the evaluator on the
+    // state itself.
+    bind(state);
+  }
+
+  uint32_t timed_core::fileReceivers(const char* state, bool& urgent)
+  {
     for (int32_t c : touchedChannels)
       receivers[size_t(c)].clear();
     touchedChannels.clear();
-    uint32_t committedCount = 0;
     std::fill(committed.begin(), committed.end(), 0);
+    uint32_t committedCount = 0;
     const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
-
-    // Starting edges are read straight from the location tables; the
-    // receivers are filed under their channels.
     for (uint32_t i = 0; i < procCount; ++i)
       {
         const StateInfo& si = stateInfos[i][locs[i]];
@@ -800,145 +820,168 @@ namespace rovozo
             ++committedCount;
           }
         for (const EdgeInfo& e : si.edges)
-          {
-            if (e.sync != 0)
-              continue;
-            try
-              {
-                const int32_t c = channelOf(e);
-                if (receivers[size_t(c)].empty())
-                  touchedChannels.push_back(c);
-                receivers[size_t(c)].push_back(&e);
-              }
-            catch (const EvalError&)
-              {
-              }
-          }
-      }
-    const int32_t tau = sys->getTauPriority();
-
-    for (uint32_t i = 0; i < procCount; ++i)
-      for (const EdgeInfo& e : stateInfos[i][locs[i]].edges)
-        {
           if (e.sync == 0)
-            continue;
-          const int32_t procPrio = procInfo[size_t(e.procId)].first;
-          try
-            {
-              // No copy for an edge whose discrete part does not hold.
-              if (!e.guardEarly.empty())
-                {
-                  bind(state);
-                  if (!earlyGuard(e))
-                    continue;
-                }
-              char* scratch = blocks.scratch();
-              std::memcpy(scratch, state, stateSize);
-              bind(scratch);
-              if (!restGuard(e))
-                continue;
-              if (e.sync == 1)
-                {
-                  const int32_t c = channelOf(e);
-                  const int32_t chanPrio = ev->channelPriority[size_t(c)];
-                  const std::vector<const EdgeInfo*>& recv = receivers[size_t(c)];
-                  if (ev->isChanBcast(c))
-                    {
-                      bool may = committedCount == 0 || committed[size_t(e.procId)];
-                      // Enabled receivers grouped by process.
-                      std::vector<std::vector<const EdgeInfo*>> groups;
-                      for (const EdgeInfo* r : recv)
-                        {
-                          if (r->procId == e.procId)
-                            continue;
-                          if (!runBool(r->procId, r->guardCode, r->guard))
-                            continue;
-                          if (groups.empty()
-                              || groups.back().front()->procId != r->procId)
-                            {
-                              groups.emplace_back();
-                              if (committedCount > 0 && committed[size_t(r->procId)])
-                                may = true;
-                            }
-                          groups.back().push_back(r);
-                        }
-                      if (!may)
-                        continue;
-                      std::vector<size_t> pick(groups.size(), 0);
-                      for (;;)
-                        {
-                          enabled.emplace_back(&e, chanPrio, procPrio);
-                          Enabled& en = enabled.back();
-                          for (size_t g = 0; g < groups.size(); ++g)
-                            {
-                              const EdgeInfo* r = groups[g][pick[g]];
-                              en.edges.push_back(r);
-                              en.prio.push_back(procInfo[size_t(r->procId)].first);
-                            }
-                          if (!urgent)
-                            urgent = ev->isChanUrgent(c);
-                          blocks.append();
-                          size_t g = 0;
-                          while (g < groups.size() && ++pick[g] == groups[g].size())
-                            pick[g++] = 0;
-                          if (g == groups.size())
-                            break;
-                        }
-                      bind(blocks.scratch());
-                    }
-                  else
-                    {
-                      for (const EdgeInfo* r : recv)
-                        {
-                          if (r->procId == e.procId)
-                            continue;
-                          // The sender's guard, run again first, changes
-                          // nothing the receiver's discrete part reads.
-                          if (e.guardPure && !r->guardEarly.empty())
-                            {
-                              bind(state);
-                              if (!earlyGuard(*r))
-                                continue;
-                            }
-                          scratch = blocks.scratch();
-                          std::memcpy(scratch, state, stateSize);
-                          bind(scratch);
-                          restGuard(e);
-                          if (!(e.guardPure ? restGuard(*r)
-                                : runBool(r->procId, r->guardCode, r->guard)))
-                            continue;
-                          if (committedCount > 0 && !committed[size_t(e.procId)]
-                              && !committed[size_t(r->procId)])
-                            continue;
-                          if (!urgent)
-                            urgent = ev->isChanUrgent(c);
-                          enabled.emplace_back(&e, chanPrio, procPrio);
-                          enabled.back().edges.push_back(r);
-                          enabled.back().prio.push_back(
-                            procInfo[size_t(r->procId)].first);
-                          blocks.append();
-                        }
-                    }
-                }
-              else
-                {
-                  if (committedCount > 0 && !committed[size_t(e.procId)])
-                    continue;
-                  enabled.emplace_back(&e, tau, procPrio);
-                  blocks.append();
-                }
-            }
-          catch (const EvalError& err)
-            {
-              enabled.emplace_back(&e, tau, procPrio);
-              makeErrState(blocks.scratch(), err.getCode());
-              blocks.append();
-            }
-        }
-    urgent = urgent || committedCount > 0;
-    // Appending may have moved the blocks: leave the evaluator on the
-    // state itself.
-    bind(state);
+            fileReceiver(e);
+      }
+    return committedCount;
+  }
+
+  void timed_core::fileReceiver(const EdgeInfo& e)
+  {
+    int32_t c;
+    try
+      {
+        c = channelIndex(e);
+      }
+    catch (const EvalError&)
+      {
+        // A receiver whose channel cannot be evaluated on this state
+        // listens on no channel: no sender can meet it, and the state's
+        // successors do not depend on it.  Dropped, as an out-of-range
+        // channel is below.
+        return;
+      }
+    if (c < 0)
+      return;
+    if (receivers[size_t(c)].empty())
+      touchedChannels.push_back(c);
+    receivers[size_t(c)].push_back(&e);
+  }
+
+  void timed_core::listStartingEdge(Listing& l, const EdgeInfo& e)
+  {
+    const int32_t procPrio = procInfo[size_t(e.procId)].first;
+    try
+      {
+        // No copy for an edge whose discrete part does not hold.
+        if (!e.guardEarly.empty())
+          {
+            bind(l.state);
+            if (!earlyGuard(e))
+              return;
+          }
+        char* scratch = l.blocks.scratch();
+        std::memcpy(scratch, l.state, stateSize);
+        bind(scratch);
+        if (!restGuard(e))
+          return;
+        if (e.sync != 1)
+          {
+            listInternal(l, e, procPrio);
+            return;
+          }
+        const int32_t c = channelOf(e);
+        if (ev->isChanBcast(c))
+          listBroadcast(l, e, c, procPrio);
+        else
+          listBinary(l, e, c, procPrio);
+      }
+    catch (const EvalError& err)
+      {
+        // The edge's evaluation error is a successor of its own: an error
+        // state in the scratch block, which becomes the entry's block.
+        l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
+        makeErrState(l.blocks.scratch(), err.getCode());
+        l.blocks.append();
+      }
+  }
+
+  void timed_core::listInternal(Listing& l, const EdgeInfo& e,
+                                int32_t procPrio)
+  {
+    if (l.committedCount > 0 && !committed[size_t(e.procId)])
+      return;
+    l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
+    l.blocks.append();
+  }
+
+  void timed_core::listBinary(Listing& l, const EdgeInfo& e, int32_t c,
+                              int32_t procPrio)
+  {
+    const int32_t chanPrio = ev->channelPriority[size_t(c)];
+    for (const EdgeInfo* r : receivers[size_t(c)])
+      {
+        if (r->procId == e.procId)
+          continue;
+        // The sender's guard, run again first, changes nothing the
+        // receiver's discrete part reads.
+        if (e.guardPure && !r->guardEarly.empty())
+          {
+            bind(l.state);
+            if (!earlyGuard(*r))
+              continue;
+          }
+        char* scratch = l.blocks.scratch();
+        std::memcpy(scratch, l.state, stateSize);
+        bind(scratch);
+        restGuard(e);
+        if (!(e.guardPure ? restGuard(*r)
+              : runBool(r->procId, r->guardCode, r->guard)))
+          continue;
+        if (l.committedCount > 0 && !committed[size_t(e.procId)]
+            && !committed[size_t(r->procId)])
+          continue;
+        if (!l.urgent)
+          l.urgent = ev->isChanUrgent(c);
+        l.enabled.emplace_back(&e, chanPrio, procPrio);
+        l.enabled.back().edges.push_back(r);
+        l.enabled.back().prio.push_back(procInfo[size_t(r->procId)].first);
+        l.blocks.append();
+      }
+  }
+
+  bool timed_core::broadcastGroups(
+    const Listing& l, const EdgeInfo& e, int32_t c,
+    std::vector<std::vector<const EdgeInfo*>>& groups)
+  {
+    bool may = l.committedCount == 0 || committed[size_t(e.procId)];
+    for (const EdgeInfo* r : receivers[size_t(c)])
+      {
+        if (r->procId == e.procId
+            || !runBool(r->procId, r->guardCode, r->guard))
+          continue;
+        if (groups.empty() || groups.back().front()->procId != r->procId)
+          {
+            groups.emplace_back();
+            if (l.committedCount > 0 && committed[size_t(r->procId)])
+              may = true;
+          }
+        groups.back().push_back(r);
+      }
+    return may;
+  }
+
+  void timed_core::listBroadcast(Listing& l, const EdgeInfo& e, int32_t c,
+                                 int32_t procPrio)
+  {
+    const int32_t chanPrio = ev->channelPriority[size_t(c)];
+    // Enabled receivers grouped by process.
+    std::vector<std::vector<const EdgeInfo*>> groups;
+    if (!broadcastGroups(l, e, c, groups))
+      return;
+    // One entry per choice of a receiver in every group, the first group's
+    // choice changing fastest.
+    std::vector<size_t> pick(groups.size(), 0);
+    for (;;)
+      {
+        l.enabled.emplace_back(&e, chanPrio, procPrio);
+        Enabled& en = l.enabled.back();
+        for (size_t g = 0; g < groups.size(); ++g)
+          {
+            const EdgeInfo* r = groups[g][pick[g]];
+            en.edges.push_back(r);
+            en.prio.push_back(procInfo[size_t(r->procId)].first);
+          }
+        if (!l.urgent)
+          l.urgent = ev->isChanUrgent(c);
+        l.blocks.append();
+        size_t g = 0;
+        while (g < groups.size() && ++pick[g] == groups[g].size())
+          pick[g++] = 0;
+        if (g == groups.size())
+          break;
+      }
+    bind(l.blocks.scratch());
   }
 
   // Initial state.

@@ -237,7 +237,16 @@ namespace rovozo
                  const NTA::expression_t& e);
     void runUpdate(int32_t process, Evaluator::code_t code,
                    const NTA::expression_t& e);
+    // The channel number of e's synchronisation on the bound state; -1
+    // when it is not a channel of the model.  Throws EvalError when the
+    // channel expression cannot be evaluated.
+    int32_t channelIndex(const EdgeInfo& e);
+    // channelIndex, but an unknown channel throws EvalError
+    // (err_index_out_of_bounds) as well: the result is a valid channel.
     int32_t channelOf(const EdgeInfo& e);
+    // Whether e sends on an urgent channel of the bound state (false when
+    // its channel is unknown or cannot be evaluated).
+    bool sendsOnUrgentChannel(const EdgeInfo& e);
     // The early conjuncts of e's guard on the bound source state.
     bool earlyGuard(const EdgeInfo& e);
     // e's guard on the bound copy, its early conjuncts known to hold.
@@ -282,6 +291,41 @@ namespace rovozo
                      const std::vector<Evaluator::code_t>& checks,
                      const std::vector<Evaluator::code_t>& resets,
                      uint16_t propDst, Leaf leaf);
+
+    // One listEnabled request: the state, where its entries go, its
+    // urgency so far and the number of committed processes.
+    struct Listing
+    {
+      char* state;
+      BlockList& blocks;
+      std::vector<Enabled>& enabled;
+      bool& urgent;
+      uint32_t committedCount;
+    };
+    // The stages of listEnabled.  fileReceivers marks the committed
+    // processes (their count is the result), raises `urgent` for urgent
+    // locations and files every receiving edge of the state under its
+    // channel; fileReceiver files one (an edge whose channel is unknown or
+    // cannot be evaluated is dropped: no sender can meet it).
+    uint32_t fileReceivers(const char* state, bool& urgent);
+    void fileReceiver(const EdgeInfo& e);
+    // The entries of one starting edge (internal or sending), each with
+    // its block; an evaluation error becomes one entry whose block is an
+    // error state.  The guard has been run on the scratch block.
+    void listStartingEdge(Listing& l, const EdgeInfo& e);
+    void listInternal(Listing& l, const EdgeInfo& e, int32_t procPrio);
+    // Sender e on channel c with each receiver of another process whose
+    // guard holds; O(r) guard runs for r receivers.  Throws EvalError.
+    void listBinary(Listing& l, const EdgeInfo& e, int32_t c,
+                    int32_t procPrio);
+    // The receivers of c whose guard holds, grouped by process (other than
+    // e's); false when committed processes forbid the broadcast.
+    bool broadcastGroups(const Listing& l, const EdgeInfo& e, int32_t c,
+                         std::vector<std::vector<const EdgeInfo*>>& groups);
+    // Sender e with one receiver of every group: one entry per choice, the
+    // product of the group sizes.  Throws EvalError.
+    void listBroadcast(Listing& l, const EdgeInfo& e, int32_t c,
+                       int32_t procPrio);
 
     std::string errorText(const char* state) const;
     std::string locationList(const char* state) const;
