@@ -1,3 +1,5 @@
+// The zone view of a timed state: constraints, resets, delay, extrapolation
+// by mode, the clock bounds and the printing of zones.
 #include "timed/clocks.hh"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// The fast product and model-only automata: their spare contexts, the
+// successor iterators over the generator's lists of pooled states.
 #include "timed/fastta_product.hh"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The pooled states of the fast timed automata: making, comparing,
+// cloning and releasing them.
 #include "timed/ftgba_state.hh"
 
 #include <cstring>

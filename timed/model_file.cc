@@ -1,3 +1,4 @@
+// Reading a model file with the reader its name selects.
 #include "timed/model_file.hh"
 
 #include <cerrno>

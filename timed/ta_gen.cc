@@ -1,3 +1,5 @@
+// The generator of the model alone: its dictionaries for the fast route
+// and its printers.
 #include "timed/ta_gen.hh"
 
 #include <iostream>

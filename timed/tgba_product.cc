@@ -1,3 +1,5 @@
+// The BDD-labelled product and model-only automata over the generator of
+// the default route, and their successor iterators.
 #include "timed/tgba_product.hh"
 
 #include <ostream>

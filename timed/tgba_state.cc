@@ -1,3 +1,5 @@
+// The pooled states of the BDD-labelled timed automata: making, comparing,
+// cloning and releasing them.
 #include "timed/tgba_state.hh"
 
 #include <cstring>
