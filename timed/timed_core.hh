@@ -146,35 +146,70 @@ namespace rovozo
       return stateInfos;
     }
 
-    // Successor generation.
+    // Successor generation.  `buf` and `state` are caller-owned buffers of
+    // getStateSize() bytes; the evaluator is left bound to them.
+    //
+    // Writes the initial state into buf: initial locations and values,
+    // the zone after the invariants and, unless the state is urgent, the
+    // delay, then extrapolated (or split by the cuts).  An evaluation error
+    // or a failing invariant makes buf an error state instead; nothing is
+    // thrown for them.
     void initial(char* buf);
+    // The enabled transitions of `state`, appended to `enabled` with one
+    // block each in `blocks` (the source state with the starting edge's
+    // guard, and for a synchronisation the receiver's, applied to its
+    // zone; the block may be empty).  `urgent`: an urgent or committed
+    // location, or an enabled synchronisation on an urgent channel.
+    // Evaluation errors do not escape: each becomes an entry whose block
+    // is an error state.  O(e + s*r) guard runs for e edges, s senders and
+    // r receivers (a broadcast: one entry per choice of receivers).
     void listEnabled(char* state, BlockList& blocks,
                      std::vector<Enabled>& enabled, bool& urgent);
+    // Whether time may not pass in `state`: an urgent or committed
+    // location, or an enabled synchronisation on an urgent channel (found
+    // by listing the transitions, only when some edge sends on one).
     bool isUrgent(char* state);
+    // The invariants of the bound state's locations applied to its zone;
+    // false when one fails or empties the zone.  Throws EvalError.
     bool evalInv();
     // The invariants on the bound state before and after a delay: each is
     // run once, and the clock constraints it made are applied again after
     // the delay.  False when they fail before it.
     bool evalInvAndDelay();
+    // Makes buf an error state with `code` (the whole buffer zeroed first,
+    // but for a time deadlock, which keeps the state); buf becomes the
+    // current state.
     void makeErrState(char* buf, int32_t code);
+    // The error code of a state (0: none), whether it is an error state
+    // (a time deadlock is not), and its property slot.
     uint16_t getError(const char* state) const;
     bool isErrState(const char* state) const;
     uint16_t getPropState(const char* state) const;
 
-    // Printers.
+    // Printers: a state as the state files show it (locations, variables,
+    // zone), its location list, the current state's locations and
+    // variables, an edge in two forms.  An error state prints as its
+    // error's text.
     std::string showNode(char* state);
     std::string printLoction(char* state);
     std::string printVars();
     std::string showEdge(const EdgeInfo* e);
     std::string showEdge1(const EdgeInfo* e);
 
-    // Expansion steps of read.
+    // Expansion steps of read.  processInstance appends one instance per
+    // value of its unbound parameters; processEdge one edge per value of
+    // its select variables.  An empty parameter range or more than 65535
+    // processes throws std::runtime_error.
     void processInstance(const NTA::instance_t& instance,
                          std::vector<NTA::instance_t>& out);
     void processEdge(int32_t process, const NTA::edge_t& edge,
                      std::vector<EdgeInfo>& out);
 
-    // Auxiliary clock and single expressions.
+    // Auxiliary clock and single expressions.  addAuxClock declares the
+    // global clock "_aux", re-lays the state out and compiles again;
+    // resetAuxClock sets it to 0 on the bound state.  parseExpr parses a
+    // model expression (errors are recorded in the model); runExpr binds
+    // `state` and evaluates e there (throws EvalError).
     void addAuxClock();
     void resetAuxClock();
     NTA::expression_t parseExpr(const char* text, bool newSyntax);
@@ -232,7 +267,10 @@ namespace rovozo
     // nothing changes.
     void propagatePropBounds(const std::vector<std::vector<BoundEdge>>& edges);
 
+    // Points the evaluator at `state` (not owned); O(1).
     void bind(char* state);
+    // Runs the compiled form when there is one, the expression otherwise;
+    // an empty guard holds.  Throws EvalError.
     bool runBool(int32_t process, Evaluator::code_t code,
                  const NTA::expression_t& e);
     void runUpdate(int32_t process, Evaluator::code_t code,
@@ -251,6 +289,8 @@ namespace rovozo
     bool earlyGuard(const EdgeInfo& e);
     // e's guard on the bound copy, its early conjuncts known to hold.
     bool restGuard(const EdgeInfo& e);
+    // The compiled form of e, or Evaluator::no_code when e is empty or
+    // cannot be compiled (the error is met again where e is evaluated).
     Evaluator::code_t tryCompile(int32_t process, const NTA::expression_t& e);
 
     // Cut enumeration of `buf`; each leaf is handed to `leaf`.
