@@ -196,6 +196,12 @@ namespace rovozo
     // Enters or replaces the variable of `key`; a new key goes to the end
     // of varOrder.  O(log n) for n variables.
     void setVar(const Key& key, const VarData& data);
+    // Lay the declarations out: the global ones of `system` (functions,
+    // then variables, then the channel priorities), the processes and
+    // their own declarations, one declaration (`local`: kept outside the
+    // state, as meta variables are), one function.  Throw ModelError for a
+    // declaration the state cannot hold and EvalError for an initialiser
+    // that cannot be evaluated.  O(v) for v values declared.
     void processDeclGlobals(NTA::TimedAutomataSystem& system);
     void processDecl(const std::vector<NTA::instance_t>& processes);
     void processSingleDecl(NTA::symbol_t symbol, NTA::expression_t init,
@@ -225,19 +231,31 @@ namespace rovozo
     int32_t getRecordElementIndex(int32_t process, NTA::type_t recordType,
                                   int32_t field);
     static NTA::type_t getBasicType(NTA::type_t type);
+    // The declared range of an integer type (throws EvalError when its
+    // bounds cannot be evaluated).
     std::pair<int32_t, int32_t> evalRange(int32_t process, NTA::type_t type);
+    // The variable of a symbol in the process's scope, else the global
+    // one; null when there is none.  The expression form looks through
+    // indexing and fields to the variable.  Owned by vars; O(log n).
     VarData* getVarData(int32_t process, const NTA::symbol_t& symbol);
     VarData* getVarData(int32_t process, NTA::expression_t expr);
     FuncData* getFuncData(int32_t process, const NTA::symbol_t& symbol);
+    // Where a variable's first value is: in the bound buffer for a state
+    // slot, in values otherwise (null for an unknown symbol).
     int32_t* getValue(const VarData& var);
     int32_t* getValue(int32_t process, const NTA::symbol_t& symbol);
     bool inRange(int32_t process, const NTA::symbol_t& symbol, int32_t value);
+    // "Process.name" for a process's own variable, the name otherwise.
     std::string getVarName(int32_t process, const NTA::symbol_t& symbol) const;
     void computeChannelPriorities(NTA::TimedAutomataSystem& system);
+    // The kind of channel number `channel` (std::out_of_range for a
+    // number that is not a channel).
     bool isChanUrgent(int32_t channel) const;
     bool isChanBcast(int32_t channel) const;
     int32_t clockCount() const { return static_cast<int32_t>(clockSymbols.size()); }
     int32_t slotCount() const { return static_cast<int32_t>(initialValues.size()); }
+    // The variables in declaration order, "name=value; " each, constants
+    // and non-state ones marked; O(values).
     std::string printVars();
 
     // Binds a state buffer: slots at byte V, locations at byte 0; the zone
@@ -247,12 +265,18 @@ namespace rovozo
     void bind(char* state, const layout_t& layout);
 
     // Evaluation of model expressions in the scope of a process (-1 for
-    // the global scope).
+    // the global scope) on the bound buffer: a value, an update, the
+    // number of the clock, channel or process an expression names.  Each
+    // compiles e first (cached) and throws EvalError (codes 200-205) for
+    // an error of the model on this state.
     EvalValue eval(int32_t process, const NTA::expression_t& e);
     void evalCmd(int32_t process, const NTA::expression_t& e);
     int32_t resolveId(int32_t process, const NTA::expression_t& e);
-    // Compiles once; run and runCmd evaluate the compiled form on the bound
-    // buffer.  An empty expression compiles to the constant 1.
+    // Compiles once per (expression, process); run and runCmd evaluate the
+    // compiled form on the bound buffer, in time linear in the code run,
+    // without allocating, and throw EvalError.  An empty expression
+    // compiles to the constant 1.  compile throws EvalError or ModelError
+    // for an expression it cannot compile.
     code_t compile(int32_t process, const NTA::expression_t& e);
     EvalValue run(code_t c) { return evalNode(c); }
     void runCmd(code_t c) { evalNode(c); }
@@ -269,21 +293,36 @@ namespace rovozo
     EvalValue evalStatic(int32_t process, const NTA::expression_t& e);
 
     // Clock bounds and extrapolation.
+    // Raises `bounds` (clockLimits) to the constants e compares clocks
+    // with.
     void setClockLimits(int32_t process, NTA::expression_t e, Bounds& bounds);
     void setClockLimits(int32_t process, NTA::expression_t e);
+    // The range of values e may take, found without a state ([1, 1] for
+    // an empty expression).
     std::pair<int32_t, int32_t> getRange(int32_t process, NTA::expression_t e);
+    // Adds the inequality and its negation to cuts (both sides of == and
+    // !=); false when it is no inequality.
     bool addCut(NTA::expression_t inequality, int32_t process,
                 std::vector<Cut>& cuts);
+    // The negated inequality, or an empty expression.
     static NTA::expression_t negIneq(NTA::expression_t e);
+    // Marks in `resets` the clocks the edge's update sets, where known
+    // before exploration.
     void collectResets(int32_t process, NTA::template_t* templ,
                        const NTA::edge_t& edge, std::vector<bool>& resets);
+    // After the declarations: sizes the zone view and the bounds, and
+    // computes the bounds of every location (computeLocClockLimits).
     void finalize();
     void computeLocClockLimits();
+    // Installs in clocks.lu the bounds of the bound state's locations and
+    // property state (or the global ones without local_bounds); O(P + b)
+    // for P processes and b bounded clocks, O(P) when cached.
     void computeLocalBounds();
     // Once the bounds no longer change, computeLocalBounds may remember
     // what it installed for recent location vectors and property states;
     // on clears what it remembered, off (the default) stops it.
     void cacheLocalBounds(bool on);
+    // computeLocalBounds, then the zone view's extrapolation.
     void extrapolate();
     void print_LU_bundeds(std::ostream& out);
     // An empty bound vector (one pair of no-bound values per clock).
