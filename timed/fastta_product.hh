@@ -157,13 +157,15 @@ namespace XYZ
   class fastta_Product : public fast_timed_base
   {
   public:
-    // The generator must have read the model, and the mark dictionary be
-    // complete.  `copy` numbers the product among the copies of one run
+    // The generator (not owned, outliving the product) must have read the
+    // model, and the mark dictionary be complete.  `copy` numbers the product among the copies of one run
     // and seeds its shuffling.
     explicit fastta_Product(rovozo::ftgba_Gen& generator, unsigned copy = 0);
     fastta_Product(const fastta_Product&) = delete;
     fastta_Product& operator=(const fastta_Product&) = delete;
 
+    // Lists every successor of s at once (ftgba_Gen::
+    // get_successors_product) into an iterator the caller deletes.
     omega::fasttgba_succ_iterator*
     succ_iter(const omega::fasttgba_state* s) const override;
     omega::fasttgba_succ_iterator*
