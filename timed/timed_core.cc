@@ -173,6 +173,15 @@ namespace rovozo
       }
 
     std::vector<NTA::instance_t> processes;
+    declareModel(propClocks, processes);
+    for (size_t p = 0; p < processes.size(); ++p)
+      addLocationTable(int32_t(p), processes[p]);
+    procCount = uint32_t(processes.size());
+  }
+
+  void timed_core::declareModel(int32_t propClocks,
+                                std::vector<NTA::instance_t>& processes)
+  {
     try
       {
         ev->processDeclGlobals(*sys);
@@ -191,34 +200,34 @@ namespace rovozo
         throw std::runtime_error(
           std::string("Error when processing declarations: ") + e.what());
       }
+  }
 
-    for (size_t p = 0; p < processes.size(); ++p)
+  void timed_core::addLocationTable(int32_t process,
+                                    const NTA::instance_t& instance)
+  {
+    const NTA::template_t& t = *instance.templ;
+    const NTA::state_t* init =
+      static_cast<const NTA::state_t*>(t.init.getData());
+    procInfo.emplace_back(
+      sys->getProcPriority(instance.uid.getName().c_str()),
+      init != nullptr ? locationNumber(*init) : 0);
+    int32_t maxLoc = -1;
+    for (const NTA::state_t& s : t.states)
+      maxLoc = std::max(maxLoc, locationNumber(s));
+    stateInfos.emplace_back(size_t(maxLoc + 1));
+    std::vector<StateInfo>& infos = stateInfos.back();
+    for (const NTA::state_t& s : t.states)
       {
-        NTA::template_t* t = processes[p].templ;
-        const NTA::state_t* init =
-          static_cast<const NTA::state_t*>(t->init.getData());
-        procInfo.emplace_back(
-          sys->getProcPriority(processes[p].uid.getName().c_str()),
-          init != nullptr ? locationNumber(*init) : 0);
-        int32_t maxLoc = -1;
-        for (const NTA::state_t& s : t->states)
-          maxLoc = std::max(maxLoc, locationNumber(s));
-        stateInfos.emplace_back(size_t(maxLoc + 1));
-        std::vector<StateInfo>& infos = stateInfos.back();
-        for (const NTA::state_t& s : t->states)
-          {
-            StateInfo& si = infos[size_t(s.locNr)];
-            type_t type = s.uid.getType();
-            si.urgent = type.is(C::URGENT);
-            si.committed = type.is(C::COMMITTED);
-            si.buchi = s.isBuchi || type.is(C::BUCHI);
-            si.inv = s.invariant;
-            si.name = s.uid.getName();
-          }
-        for (const NTA::edge_t& e : t->edges)
-          processEdge(int32_t(p), e, infos[size_t(e.src->locNr)].edges);
+        StateInfo& si = infos[size_t(s.locNr)];
+        type_t type = s.uid.getType();
+        si.urgent = type.is(C::URGENT);
+        si.committed = type.is(C::COMMITTED);
+        si.buchi = s.isBuchi || type.is(C::BUCHI);
+        si.inv = s.invariant;
+        si.name = s.uid.getName();
       }
-    procCount = uint32_t(processes.size());
+    for (const NTA::edge_t& e : t.edges)
+      processEdge(process, e, infos[size_t(e.src->locNr)].edges);
   }
 
   void timed_core::finishLayout(size_t propertyStates)
@@ -433,6 +442,34 @@ namespace rovozo
       bind(saved);
   }
 
+  namespace
+  {
+    // Raises src to dst over the clocks not in `resets`; true when
+    // something changed.
+    bool raiseBounds(Evaluator::Bounds& src, const Evaluator::Bounds& dst,
+                     const std::vector<bool>& resets)
+    {
+      bool changed = false;
+      const size_t C = std::min(src.size(), dst.size());
+      for (size_t c = 0; c < C; ++c)
+        {
+          if (c < resets.size() && resets[c])
+            continue;
+          if (dst[c].first > src[c].first)
+            {
+              src[c].first = dst[c].first;
+              changed = true;
+            }
+          if (dst[c].second > src[c].second)
+            {
+              src[c].second = dst[c].second;
+              changed = true;
+            }
+        }
+      return changed;
+    }
+  }
+
   void timed_core::propagatePropBounds(
     const std::vector<std::vector<BoundEdge>>& edges)
   {
@@ -444,28 +481,9 @@ namespace rovozo
         changed = false;
         for (size_t s = 0; s < S; ++s)
           for (const BoundEdge& k : edges[s])
-            {
-              if (k.dst < 0 || size_t(k.dst) >= S)
-                continue;
-              Evaluator::Bounds& src = limits[s];
-              const Evaluator::Bounds& dst = limits[size_t(k.dst)];
-              const size_t C = std::min(src.size(), dst.size());
-              for (size_t c = 0; c < C; ++c)
-                {
-                  if (c < k.resets.size() && k.resets[c])
-                    continue;
-                  if (dst[c].first > src[c].first)
-                    {
-                      src[c].first = dst[c].first;
-                      changed = true;
-                    }
-                  if (dst[c].second > src[c].second)
-                    {
-                      src[c].second = dst[c].second;
-                      changed = true;
-                    }
-                }
-            }
+            if (k.dst >= 0 && size_t(k.dst) < S
+                && raiseBounds(limits[s], limits[size_t(k.dst)], k.resets))
+              changed = true;
       }
   }
 

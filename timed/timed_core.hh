@@ -19,6 +19,11 @@
 #include "nta/system.hh"
 #include "timed/evaluator.hh"
 
+namespace dbm
+{
+  class fed_t;
+}
+
 namespace rovozo
 {
   // A priority vector: [channel or internal priority, priorities of the
@@ -33,6 +38,15 @@ namespace rovozo
     // Raises `max` to this vector: compared over their common length, a
     // greater vector replaces max, an equal prefix cuts max to it.
     void updateMax(PrioVal& max) const;
+    // Whether some element is below max's at the same position, over
+    // their common length.
+    bool anyBelow(const PrioVal& max) const
+    {
+      for (size_t i = 0; i < size() && i < max.size(); ++i)
+        if ((*this)[i] < max[i])
+          return true;
+      return false;
+    }
   };
 
   // One enabled transition of the network: the starting edge (internal or
@@ -242,6 +256,12 @@ namespace rovozo
     // std::runtime_error), the global declarations, `propClocks` clocks
     // "_x"N, the expanded processes and their location and edge tables.
     void loadModel(const std::string& file, int32_t propClocks);
+    // The stages of loadModel: the declarations (an EvalError becomes
+    // std::runtime_error) with the expanded processes into `processes`,
+    // then the location and edge table of each process.
+    void declareModel(int32_t propClocks,
+                      std::vector<NTA::instance_t>& processes);
+    void addLocationTable(int32_t process, const NTA::instance_t& instance);
     // The layout numbers; rejects more than 65535 property states and
     // state buffers of 65536 bytes or more.
     void finishLayout(size_t propertyStates);
@@ -307,6 +327,14 @@ namespace rovozo
     void priorityPasses(char* state, Piece piece, bool product, Visit visit);
     template <class Piece>
     void priorityPasses(char* state, Piece piece, bool product);
+    // The stages of a priority pass: every entry on its whole block when
+    // the model declares no priorities; the zone pieces of entry j on what
+    // the pass leaves of the source zone (taken out of `remaining`).
+    template <class Piece, class Visit>
+    void unprioritisedPass(Piece& piece, bool product, Visit& visit);
+    template <class Piece>
+    void firePieces(size_t j, const dbm::fed_t& passZone,
+                    dbm::fed_t& remaining, Piece& piece);
     // The enabled transitions of a successor request into blocks and
     // enabled; an escaping evaluation error ends the run (product) or
     // becomes the scratch block's error (model only).
