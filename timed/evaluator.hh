@@ -388,6 +388,12 @@ namespace rovozo
                           int32_t storage);
     void declareScalar(const Key& key, const NTA::expression_t& init,
                        int32_t storage);
+    // The stages of processDecl: process number i with its parameters,
+    // functions and variables (throws as processDecl); its printed name,
+    // "name[arguments]" for a member of a process set, whose member count
+    // (at most 65535) goes to `members`.
+    void declareProcess(int32_t i, const NTA::instance_t& inst);
+    std::string instanceName(const NTA::instance_t& inst, int32_t& members);
 
     // Compilation.
     CExpr compileExpr(int32_t process, const NTA::expression_t& e);

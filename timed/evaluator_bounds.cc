@@ -81,6 +81,24 @@ namespace
   {
     return k == LT || k == LE || k == EQ || k == NEQ || k == GE || k == GT;
   }
+
+  // Which bounds a comparison of one clock gives it: the clock on the
+  // `left` of `kind`.
+  void boundSides(kind_t kind, bool left, bool& upper, bool& lower)
+  {
+    if (kind == EQ)
+      upper = lower = true;
+    else if (kind == LT || kind == LE)
+    {
+      upper = left;
+      lower = !left;
+    }
+    else
+    {
+      upper = !left;
+      lower = left;
+    }
+  }
 }
 
 Evaluator::Bounds Evaluator::noBounds() const
@@ -215,24 +233,15 @@ void Evaluator::setClockLimits(int32_t process, expression_t e, Bounds& bounds)
   if (t.pos.size() > 1 || t.neg.size() > 1)
     throw ModelError("The constraint " + e.toString()
                      + " relates more than two clocks");
-  int64_t lo = 0, hi = 0;
+  // The largest magnitude of c: the integer parts at the ends of their
+  // ranges.
+  int64_t hi = 0;
   for (auto& part : t.ints)
   {
     std::pair<int32_t, int32_t> r = getRange(process, part.first);
-    if (part.second > 0)
-    {
-      lo -= r.second;
-      hi -= r.first;
-    }
-    else
-    {
-      lo += r.first;
-      hi += r.second;
-    }
+    hi += part.second > 0 ? -static_cast<int64_t>(r.first) : r.second;
   }
-  (void)lo;
-  int64_t absHi = hi < 0 ? -hi : hi;
-  int32_t constant = clamp32(absHi);
+  const int32_t constant = clamp32(hi < 0 ? -hi : hi);
 
   std::vector<int32_t> ks, js;
   if (!t.pos.empty() && !t.neg.empty())
@@ -253,18 +262,7 @@ void Evaluator::setClockLimits(int32_t process, expression_t e, Bounds& bounds)
   const bool left = !t.pos.empty();
   clockCandidates(process, left ? t.pos[0] : t.neg[0], ks);
   bool upper, lower;
-  if (kind == EQ)
-    upper = lower = true;
-  else if (kind == LT || kind == LE)
-  {
-    upper = left;
-    lower = !left;
-  }
-  else
-  {
-    upper = !left;
-    lower = left;
-  }
+  boundSides(kind, left, upper, lower);
   for (int32_t k : ks)
   {
     if (upper)

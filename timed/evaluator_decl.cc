@@ -520,69 +520,74 @@ void Evaluator::declareScalar(const Key& key, const expression_t& init,
 void Evaluator::processDecl(const std::vector<instance_t>& processes)
 {
   for (size_t n = 0; n < processes.size(); ++n)
-  {
-    const int32_t i = static_cast<int32_t>(n);
-    const instance_t& inst = processes[n];
-    symbol_t uid = inst.uid;
-    type_t type = uid.getType();
-    std::string name = uid.getName();
-    int32_t members = 0;
-    const bool isSet = type.getKind() == PROCESSSET;
-    if (isSet)
-    {
-      int64_t product = 1;
-      std::string args;
-      frame_t params = inst.parameters;
-      for (uint32_t p = 0; p < type.size() && p < params.getSize(); ++p)
-      {
-        symbol_t param = params[p];
-        auto m = inst.mapping.find(param);
-        if (m != inst.mapping.end())
-        {
-          if (!args.empty())
-            args += ",";
-          args += std::to_string(evalStatic(-1, m->second).get());
-        }
-        std::pair<int32_t, int32_t> r = evalRange(-1, param.getType());
-        product *= static_cast<int64_t>(r.second) - r.first + 1;
-        if (product > 0xFFFF)
-          product = 0xFFFF;
-      }
-      name += "[" + args + "]";
-      members = static_cast<int32_t>(product);
-    }
-    Key key(uid, -1);
-    if (!isSet)
-      setVar(key, VarData{4, 2, i, 0, int_min, int_max});
-    else if (vars.find(key) == vars.end())
-      setVar(key, VarData{4, 2, i, members, int_min, int_max});
-    instances.push_back(NamedInstance{inst, name});
-
-    template_t* templ = inst.templ;
-    if (templ != nullptr)
-      for (const state_t& s : templ->states)
-        if (s.locNr < 0 || s.locNr > 0xFFFF)
-          throw ModelError("Location " + s.uid.getName() + " of " + name
-                           + " has the number " + std::to_string(s.locNr)
-                           + ", which does not fit the 16-bit location"
-                           " slots");
-
-    frame_t params = inst.parameters;
-    for (uint32_t p = 0; p < params.getSize(); ++p)
-    {
-      symbol_t param = params[p];
-      auto m = inst.mapping.find(param);
-      if (m != inst.mapping.end())
-        processSingleDecl(param, m->second, i, false);
-    }
-    if (templ == nullptr)
-      continue;
-    for (function_t& f : templ->functions)
-      processFunctionDecl(f, i);
-    for (variable_t& v : templ->variables)
-      processSingleDecl(v.uid, v.expr, i, false);
-  }
+    declareProcess(static_cast<int32_t>(n), processes[n]);
   finalize();
+}
+
+std::string Evaluator::instanceName(const instance_t& inst, int32_t& members)
+{
+  std::string name = inst.uid.getName();
+  members = 0;
+  type_t type = inst.uid.getType();
+  if (type.getKind() != PROCESSSET)
+    return name;
+  int64_t product = 1;
+  std::string args;
+  frame_t params = inst.parameters;
+  for (uint32_t p = 0; p < type.size() && p < params.getSize(); ++p)
+  {
+    symbol_t param = params[p];
+    auto m = inst.mapping.find(param);
+    if (m != inst.mapping.end())
+    {
+      if (!args.empty())
+        args += ",";
+      args += std::to_string(evalStatic(-1, m->second).get());
+    }
+    std::pair<int32_t, int32_t> r = evalRange(-1, param.getType());
+    product *= static_cast<int64_t>(r.second) - r.first + 1;
+    if (product > 0xFFFF)
+      product = 0xFFFF;
+  }
+  members = static_cast<int32_t>(product);
+  return name + "[" + args + "]";
+}
+
+void Evaluator::declareProcess(int32_t i, const instance_t& inst)
+{
+  symbol_t uid = inst.uid;
+  int32_t members;
+  const std::string name = instanceName(inst, members);
+  Key key(uid, -1);
+  if (uid.getType().getKind() != PROCESSSET)
+    setVar(key, VarData{4, 2, i, 0, int_min, int_max});
+  else if (vars.find(key) == vars.end())
+    setVar(key, VarData{4, 2, i, members, int_min, int_max});
+  instances.push_back(NamedInstance{inst, name});
+
+  template_t* templ = inst.templ;
+  if (templ != nullptr)
+    for (const state_t& s : templ->states)
+      if (s.locNr < 0 || s.locNr > 0xFFFF)
+        throw ModelError("Location " + s.uid.getName() + " of " + name
+                         + " has the number " + std::to_string(s.locNr)
+                         + ", which does not fit the 16-bit location"
+                         " slots");
+
+  frame_t params = inst.parameters;
+  for (uint32_t p = 0; p < params.getSize(); ++p)
+  {
+    symbol_t param = params[p];
+    auto m = inst.mapping.find(param);
+    if (m != inst.mapping.end())
+      processSingleDecl(param, m->second, i, false);
+  }
+  if (templ == nullptr)
+    return;
+  for (function_t& f : templ->functions)
+    processFunctionDecl(f, i);
+  for (variable_t& v : templ->variables)
+    processSingleDecl(v.uid, v.expr, i, false);
 }
 
 void Evaluator::computeChannelPriorities(TimedAutomataSystem& system)

@@ -170,6 +170,8 @@ namespace rovozo
 
     void compilePrepared() override;
     const CubeList& cubesFor(const XYZ::edge_tgba* k, const bdd& m);
+    // The plain valuation of the state (cached by its bits); an evaluation
+    // error ends the run with its code.
     bdd valuation(char* state);
   };
 }

@@ -36,7 +36,16 @@ namespace rovozo
 
   bdd tgba_Gen::valuation(char* state)
   {
-    evalAtoms(state, plainAtoms, condOnZone, condBits);
+    try
+      {
+        evalAtoms(state, plainAtoms, condOnZone, condBits);
+      }
+    catch (const EvalError& e)
+      {
+        // The state cannot be labelled: it is being expanded, so the run
+        // ends as for an error met while computing its successors.
+        endRun(e.getCode());
+      }
     bdd result = bddtrue;
     if (plainAtoms.size() > 64)
       {
@@ -68,16 +77,7 @@ namespace rovozo
         lastSource = nullptr;
         return lastCondition;
       }
-    try
-      {
-        return valuation(state);
-      }
-    catch (const EvalError& e)
-      {
-        // The state cannot be labelled: it is being expanded, so the run
-        // ends as for an error met while computing its successors.
-        endRun(e.getCode());
-      }
+    return valuation(state);
   }
 
   bdd tgba_Gen::accept_condition(char* state)
@@ -170,29 +170,13 @@ namespace rovozo
     bdd m = bddfalse;
     if (!condOnZone)
       {
-        try
-          {
-            m = valuation(state);
-          }
-        catch (const EvalError& e)
-          {
-            endRun(e.getCode());
-          }
+        m = valuation(state);
         lastSource = state;
         lastCondition = m;
       }
     priorityPasses(state, [&](size_t j, char* piece) -> bool {
       if (condOnZone)
-        {
-          try
-            {
-              m = valuation(piece);
-            }
-          catch (const EvalError& e)
-            {
-              endRun(e.getCode());
-            }
-        }
+        m = valuation(piece);
       for (const XYZ::edge_tgba& k : edges)
         {
           const CubeList& cubes = cubesFor(&k, m);
