@@ -377,6 +377,15 @@ namespace rovozo
     bool boundsCacheOn;
     std::vector<uint16_t> boundsKeys;
     std::vector<int32_t> boundsValues;
+    // The stages of computeLocalBounds.  cachedBounds finds the entry of
+    // the bound locations (key and value point at it) and installs its
+    // bounds when it holds them (true); mergeLocationBounds raises the
+    // global bounds to those of the locations and the property state into
+    // scratchBounds; installBounds puts them in clocks.lu, as local_bounds
+    // says.
+    bool cachedBounds(uint16_t*& key, int32_t*& value);
+    void mergeLocationBounds();
+    void installBounds();
 
     // The stages of processSingleDecl, one per kind of declaration, each
     // for the symbol and process of `key`.  Storage: 2 state slot, 1 meta

@@ -529,46 +529,57 @@ void Evaluator::cacheLocalBounds(bool on)
 
 void Evaluator::computeLocalBounds()
 {
-  const size_t C = clockSymbols.size();
-  if (C == 0)
+  if (clockSymbols.empty())
     return;
   uint16_t* key = nullptr;
   int32_t* value = nullptr;
-  if (boundsCacheOn && locations.p != nullptr)
+  if (boundsCacheOn && locations.p != nullptr
+      && cachedBounds(key, value))
+    return;
+  mergeLocationBounds();
+  installBounds();
+  if (key != nullptr)
   {
     const size_t K = locBoundTable.size() + 2;
-    const size_t V = clocks.lu.size();
-    if (boundsKeys.empty())
-    {
-      boundsKeys.assign(bounds_cache_entries * K, 0);
-      boundsValues.assign(bounds_cache_entries * V, 0);
-    }
-    uint32_t h = local_bounds ? 1u : 0u;
-    for (size_t i = 0; i + 1 < K; ++i)
-      h = (h ^ locations.p[i]) * 0x01000193u;
-    const size_t slot = (h ^ (h >> 15)) % bounds_cache_entries;
-    key = boundsKeys.data() + slot * K;
-    value = boundsValues.data() + slot * V;
-    bool hit = key[K - 1] == (local_bounds ? 2 : 1);
-    for (size_t i = 0; hit && i + 1 < K; ++i)
-      hit = key[i] == locations.p[i];
-    if (hit)
-    {
-      std::copy(value, value + V, clocks.lu.begin());
-      return;
-    }
+    std::copy(locations.p, locations.p + K - 1, key);
+    key[K - 1] = local_bounds ? 2 : 1;
+    std::copy(clocks.lu.begin(), clocks.lu.end(), value);
   }
+}
+
+bool Evaluator::cachedBounds(uint16_t*& key, int32_t*& value)
+{
+  const size_t K = locBoundTable.size() + 2;
+  const size_t V = clocks.lu.size();
+  if (boundsKeys.empty())
+  {
+    boundsKeys.assign(bounds_cache_entries * K, 0);
+    boundsValues.assign(bounds_cache_entries * V, 0);
+  }
+  uint32_t h = local_bounds ? 1u : 0u;
+  for (size_t i = 0; i + 1 < K; ++i)
+    h = (h ^ locations.p[i]) * 0x01000193u;
+  const size_t slot = (h ^ (h >> 15)) % bounds_cache_entries;
+  key = boundsKeys.data() + slot * K;
+  value = boundsValues.data() + slot * V;
+  bool hit = key[K - 1] == (local_bounds ? 2 : 1);
+  for (size_t i = 0; hit && i + 1 < K; ++i)
+    hit = key[i] == locations.p[i];
+  if (hit)
+    std::copy(value, value + V, clocks.lu.begin());
+  return hit;
+}
+
+void Evaluator::mergeLocationBounds()
+{
+  const size_t C = clockSymbols.size();
   scratchBounds.assign(clockLimits.begin(), clockLimits.end());
   Bounds& b = scratchBounds;
-  auto merge = [&b, C](const Bounds& v) {
-    size_t n = std::min(C, v.size());
-    for (size_t j = 0; j < n; ++j)
-    {
-      if (v[j].first > b[j].first)
-        b[j].first = v[j].first;
-      if (v[j].second > b[j].second)
-        b[j].second = v[j].second;
-    }
+  auto raise = [](Bound& t, const Bound& v) {
+    if (v.first > t.first)
+      t.first = v.first;
+    if (v.second > t.second)
+      t.second = v.second;
   };
   const size_t P = locBoundTable.size();
   for (size_t i = 0; i < P; ++i)
@@ -578,24 +589,23 @@ void Evaluator::computeLocalBounds()
       continue;
     const std::pair<uint32_t, uint32_t> r = locBoundTable[i][loc];
     for (uint32_t k = r.first; k < r.second; ++k)
-    {
-      const LocBound& e = locBounds[k];
-      if (e.clock >= C)
-        continue;
-      Bound& t = b[e.clock];
-      if (e.bound.first > t.first)
-        t.first = e.bound.first;
-      if (e.bound.second > t.second)
-        t.second = e.bound.second;
-    }
+      if (locBounds[k].clock < C)
+        raise(b[locBounds[k].clock], locBounds[k].bound);
   }
-  if (!propClockLimits.empty())
-  {
-    uint16_t s = locations[P];
-    if (s < propClockLimits.size())
-      merge(propClockLimits[s]);
-  }
-  for (size_t j = 0; j < C; ++j)
+  if (propClockLimits.empty())
+    return;
+  uint16_t s = locations[P];
+  if (s >= propClockLimits.size())
+    return;
+  const Bounds& v = propClockLimits[s];
+  for (size_t j = 0; j < std::min(C, v.size()); ++j)
+    raise(b[j], v[j]);
+}
+
+void Evaluator::installBounds()
+{
+  const Bounds& b = scratchBounds;
+  for (size_t j = 0; j < clockSymbols.size(); ++j)
   {
     // Constants beyond what a zone can hold bound nothing more than the
     // largest representable one.
@@ -613,13 +623,6 @@ void Evaluator::computeLocalBounds()
       clocks.setUpperBound(k, m);
       clocks.setLowerBound(k, m);
     }
-  }
-  if (key != nullptr)
-  {
-    const size_t K = locBoundTable.size() + 2;
-    std::copy(locations.p, locations.p + K - 1, key);
-    key[K - 1] = local_bounds ? 2 : 1;
-    std::copy(clocks.lu.begin(), clocks.lu.end(), value);
   }
 }
 
