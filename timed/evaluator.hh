@@ -417,6 +417,11 @@ namespace rovozo
     CExpr compileDot(int32_t process, const NTA::expression_t& e);
     CExpr compileCall(int32_t process, const NTA::expression_t& e);
     int32_t compileFunction(NTA::function_t* fn, int32_t process);
+    // The parameters of function code f: a copy in local storage each,
+    // or an alias in `local` for one passed by reference (a clock or
+    // channel passed by value throws ModelError).
+    void compileParams(NTA::function_t* fn, int32_t process, int32_t f,
+                       CompileScope& local);
     int32_t compileStatement(int32_t process, NTA::Statement* s,
                              NTA::function_t* fn, uint32_t skip);
     int32_t compileLocalInit(int32_t process, const NTA::symbol_t& symbol,

@@ -806,6 +806,42 @@ int32_t Evaluator::compileLocalInit(int32_t process, const symbol_t& symbol,
   return static_cast<int32_t>(copies.size() - 1);
 }
 
+void Evaluator::compileParams(function_t* fn, int32_t process, int32_t f,
+                              CompileScope& local)
+{
+  frame_t frame = fn->body->frame;
+  type_t ftype = fn->uid.getType();
+  uint32_t nparams = ftype.size() > 0 ? uint32_t(ftype.size() - 1) : 0;
+  std::vector<FuncCode::Param> params;
+  for (uint32_t i = 0; i < nparams && i < frame.getSize(); ++i)
+  {
+    symbol_t sym = frame[i];
+    type_t type = sym.getType();
+    type_t basic = getBasicType(type);
+    FuncCode::Param p{false, -1, 0, 1, false, sym};
+    if (type.is(REF) && !basic.is(CONSTANT))
+    {
+      // By reference: an alias bound at each call.
+      p.ref = true;
+      p.alias = static_cast<int32_t>(aliases.size());
+      aliases.push_back(Alias{EvalValue()});
+      local.aliases[sym] = p.alias;
+      params.push_back(p);
+      continue;
+    }
+    if (basic.is(CLOCK) || basic.is(CHANNEL))
+      throw ModelError("The parameter " + sym.getName() + " of "
+                       + fn->uid.getName() + " must be passed by reference");
+    processSingleDecl(sym, expression_t(), process, true);
+    VarData* v = getVarData(process, sym);
+    p.offset = v->offset;
+    p.count = v->kind == 3 ? v->count : 1;
+    p.aggregate = v->kind == 3;
+    params.push_back(p);
+  }
+  funcCodes[f].params = params;
+}
+
 int32_t Evaluator::compileFunction(function_t* fn, int32_t process)
 {
   auto key = std::make_pair(static_cast<const function_t*>(fn), process);
@@ -829,40 +865,10 @@ int32_t Evaluator::compileFunction(function_t* fn, int32_t process)
   scope = &local;
   try
   {
-    frame_t frame = fn->body->frame;
-    type_t ftype = fn->uid.getType();
-    uint32_t nparams = ftype.size() > 0 ? uint32_t(ftype.size() - 1) : 0;
-    std::vector<FuncCode::Param> params;
-    for (uint32_t i = 0; i < nparams && i < frame.getSize(); ++i)
-    {
-      symbol_t sym = frame[i];
-      type_t type = sym.getType();
-      type_t basic = getBasicType(type);
-      FuncCode::Param p{false, -1, 0, 1, false, sym};
-      if (type.is(REF) && !basic.is(CONSTANT))
-      {
-        p.ref = true;
-        p.alias = static_cast<int32_t>(aliases.size());
-        aliases.push_back(Alias{EvalValue()});
-        local.aliases[sym] = p.alias;
-      }
-      else
-      {
-        if (basic.is(CLOCK) || basic.is(CHANNEL))
-          throw ModelError("The parameter " + sym.getName() + " of "
-                           + fn->uid.getName()
-                           + " must be passed by reference");
-        processSingleDecl(sym, expression_t(), process, true);
-        VarData* v = getVarData(process, sym);
-        p.offset = v->offset;
-        p.count = v->kind == 3 ? v->count : 1;
-        p.aggregate = v->kind == 3;
-      }
-      params.push_back(p);
-    }
-    funcCodes[f].params = params;
-    int32_t body = compileStatement(process, fn->body, fn,
-                                    static_cast<uint32_t>(params.size()));
+    compileParams(fn, process, f, local);
+    const uint32_t nparams =
+      static_cast<uint32_t>(funcCodes[f].params.size());
+    int32_t body = compileStatement(process, fn->body, fn, nparams);
     funcCodes[f].body = body;
     funcCodes[f].done = true;
   }
