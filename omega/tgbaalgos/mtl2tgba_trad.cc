@@ -357,9 +357,10 @@ namespace omega
       f->destroy();
       return res;
     };
+    auto promise = [&]() { v.a = bdd_ithvar(dict.register_a_variable(r)); };
     auto until = [&]() {
       v.u = next(binop::instance(binop::U, l->clone(), r->clone()));
-      v.a = bdd_ithvar(dict.register_a_variable(r));
+      promise();
     };
     auto release = [&]() {
       v.r = next(binop::instance(binop::R, l->clone(), r->clone()));
@@ -367,7 +368,9 @@ namespace omega
     switch (fam)
       {
       case fam_until:
-        if (!upper)
+        if (upper)
+          promise();
+        else
           until();
         return;
       case fam_release:
@@ -378,6 +381,7 @@ namespace omega
         if (upper)
           {
             v.xr = bdd_ithvar(dict.register_next_variable(r));
+            promise();
             return;
           }
         until();
@@ -396,6 +400,14 @@ namespace omega
     OMEGA_ASSERT(0);
   }
 
+  // Whether the step that starts `phi` is already within its bound: a
+  // bound ">= 0", measured from that step to itself.
+  static bool bound_met_at_start(const tbinop* phi)
+  {
+    tbinop::type t = phi->op();
+    return (t == tbinop::TU_GEQ || t == tbinop::TR_GEQ) && phi->tconst() == 0;
+  }
+
   // The clock of `phi` and the reset of it, registered with its kind.
   static bdd timed_reset(const tbinop* phi, translate_dict& dict)
   {
@@ -407,6 +419,11 @@ namespace omega
     return res;
   }
 
+  // Every timed until, upper-bounded ones included, carries the promise of
+  // its right operand while it is pending: time need not pass (Zeno runs
+  // count as runs), so an upper bound alone does not force the until to be
+  // fulfilled.  A run on which time reaches the bound fulfils it earlier
+  // anyway, so the promise changes nothing there.
   void ltl_trad_visitor::visit(const tbinop* node)
   {
     // The operator starts in this step.
@@ -426,19 +443,25 @@ namespace omega
       {
       case fam_until:
         if (upper)
-          res_ = v.er | (v.el & v.b & v.t);
+          res_ = v.er | (v.a & v.el & v.b & v.t);
         else
           res_ = v.el & v.rst & (v.t | (v.b & v.u)) & (v.er | v.a);
+        // The starting step may fulfil it.
+        if (bound_met_at_start(node))
+          res_ |= v.er;
         return;
       case fam_release:
         if (upper)
           res_ = v.er & (v.el | (v.rst & (v.t | v.n)));
         else
           res_ = v.el | (v.n & v.t) | v.r;
+        // The starting step is bound by it.
+        if (bound_met_at_start(node))
+          res_ &= v.er;
         return;
       case fam_strict_until:
         if (upper)
-          res_ = v.b & (v.xr | v.t);
+          res_ = v.b & (v.xr | (v.a & v.t));
         else
           res_ = v.rst & (v.er | v.a) & ((v.n & v.xl & v.t) | (v.b & v.u));
         return;
@@ -473,7 +496,7 @@ namespace omega
       {
       case fam_until:
         if (upper)
-          res_ = v.er | (v.el & v.rst & v.b & v.t);
+          res_ = v.er | (v.a & v.el & v.rst & v.b & v.t);
         else
           res_ = v.el & (v.t | (v.b & v.u)) & (v.er | v.a);
         return;
@@ -485,7 +508,7 @@ namespace omega
         return;
       case fam_strict_until:
         if (upper)
-          res_ = v.el & v.rst & v.b & (v.xr | v.t);
+          res_ = v.el & v.rst & v.b & (v.xr | (v.a & v.t));
         else
           res_ = ((v.n & v.xl & v.t) | (v.b & v.u)) & (v.er | v.a);
         return;
@@ -512,15 +535,14 @@ namespace omega
 
   void ltl_promise_visitor::doit(tbinop* node)
   {
-    switch (node->op())
+    switch (family_of(node->op()))
       {
-      case tbinop::TU_GEQ:
-      case tbinop::TU_GT:
-      case tbinop::TSU_GEQ:
-      case tbinop::TSU_GT:
+      case fam_until:
+      case fam_strict_until:
         res_ &= bdd_ithvar(dict_.register_a_variable(node->second()));
         return;
-      default:
+      case fam_release:
+      case fam_strict_release:
         return;
       }
   }

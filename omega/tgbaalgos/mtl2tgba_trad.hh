@@ -124,7 +124,7 @@ namespace omega
 
   // The conjunction of the acceptance variables of the promises of a
   // formula: the operand of every F, the right operand of every U and of
-  // every lower-bounded timed until, the left operand of every M.
+  // every timed until, the left operand of every M.
   class ltl_promise_visitor : public ltl::postfix_visitor
   {
   public:

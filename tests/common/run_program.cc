@@ -37,6 +37,12 @@ namespace tmc_test
     int err_fd = mkstemp(err_name);
     if (out_fd < 0 || err_fd < 0)
       throw std::runtime_error("cannot create temporary files");
+    // The child may only call async-signal-safe functions before exec
+    // (the caller may run threads): everything it needs is made here.
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0)
       throw std::runtime_error("fork failed");
@@ -49,10 +55,6 @@ namespace tmc_test
           dup2(null_fd, 0);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
           _exit(127);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-          args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
       }

@@ -104,17 +104,19 @@ namespace
 
   const golden timed[] = {
     // The clock starts on entry into the pending state and keeps running
-    // there; it is bounded on every transition out of it.
+    // there; it is bounded on every transition out of it.  Time need not
+    // pass, so the pending state postpones q as an untimed until does:
+    // staying there for ever is not accepting.
     {"p U[<=5] q", "pU[x<=5]q",
      {"pU[x<=5]q", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1"},
-     {{"pU[x<=5]q", "1", "q", {}},
+     {{"pU[x<=5]q", "1", "q", {"q"}},
       {"pU[x<=5]q", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
        "p & !q & reset(x{0})", {}},
-      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1", "q & x{0}<=5", {}},
+      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1", "q & x{0}<=5", {"q"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
        "p & !q & x{0}<=5", {}},
-      {"1", "1", "1", {}}},
-     {}, {"x{0}"}},
+      {"1", "1", "1", {"q"}}},
+     {"q"}, {"x{0}"}},
     // A lower-bounded until resets its clock when it starts and promises
     // its right operand until the bound is passed.
     {"p U[>=2] q", "pU[x>=2]q",
@@ -138,40 +140,41 @@ namespace
       {"p U q", "p U q", "p & !q", {}},
       {"1", "1", "1", {"q"}}},
      {"q"}, {"x{0}"}},
-    // Two clocks of one name are told apart by their number.
+    // Two clocks of one name are told apart by their number; each pending
+    // until postpones its own right operand.
     {"(p U[<=5] q) & (r U[<3] s)", "(pU[x<=5]q) & (rU[x<3]s)",
      {"(pU[x<=5]q) & (rU[x<3]s)",
       "(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
       "(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "(rU[x<3-x{1}]s) & \"x{1}<3\"",
       "1"},
-     {{"(pU[x<=5]q) & (rU[x<3]s)", "1", "q & s", {}},
+     {{"(pU[x<=5]q) & (rU[x<3]s)", "1", "q & s", {"q", "s"}},
       {"(pU[x<=5]q) & (rU[x<3]s)", "(rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "q & r & !s & reset(x{1})", {}},
+       "q & r & !s & reset(x{1})", {"q"}},
       {"(pU[x<=5]q) & (rU[x<3]s)", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & s & !q & reset(x{0})", {}},
+       "p & s & !q & reset(x{0})", {"s"}},
       {"(pU[x<=5]q) & (rU[x<3]s)",
        "(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "p & r & !q & reset(x{0}) & reset(x{1})"
        " | p & r & !s & reset(x{0}) & reset(x{1})", {}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "1", "q & s & x{0}<=5 & x{1}<3", {}},
+       "1", "q & s & x{0}<=5 & x{1}<3", {"q", "s"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "(rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "q & r & !s & x{0}<=5 & x{1}<3", {}},
+       "q & r & !s & x{0}<=5 & x{1}<3", {"q"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & s & !q & x{0}<=5 & x{1}<3", {}},
+       "p & s & !q & x{0}<=5 & x{1}<3", {"s"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "p & r & !q & x{0}<=5 & x{1}<3 | p & r & !s & x{0}<=5 & x{1}<3", {}},
-      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1", "q & x{0}<=5", {}},
+      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1", "q & x{0}<=5", {"q", "s"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & !q & x{0}<=5", {}},
-      {"(rU[x<3-x{1}]s) & \"x{1}<3\"", "1", "s & x{1}<3", {}},
+       "p & !q & x{0}<=5", {"s"}},
+      {"(rU[x<3-x{1}]s) & \"x{1}<3\"", "1", "s & x{1}<3", {"q", "s"}},
       {"(rU[x<3-x{1}]s) & \"x{1}<3\"", "(rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "r & !s & x{1}<3", {}},
-      {"1", "1", "1", {}}},
-     {}, {"x{0}", "x{1}"}},
+       "r & !s & x{1}<3", {"q"}},
+      {"1", "1", "1", {"q", "s"}}},
+     {"q", "s"}, {"x{0}", "x{1}"}},
   };
 }
 

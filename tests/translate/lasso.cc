@@ -36,7 +36,8 @@ namespace translate_test
   }
 
   lasso random_lasso(const std::vector<std::string>& names,
-                     unsigned max_prefix, unsigned max_cycle, int max_delay)
+                     unsigned max_prefix, unsigned max_cycle, int max_delay,
+                     bool zeno_loop)
   {
     lasso w;
     w.names = names;
@@ -48,11 +49,13 @@ namespace translate_test
       {
         w.letters.push_back(std::rand() % (1u << names.size()));
         int d = max_delay > 0 ? std::rand() % (max_delay + 1) : 0;
+        if (zeno_loop && i >= prefix)
+          d = 0;
         w.delays.push_back(d);
         if (i >= prefix)
           loop_delay += d;
       }
-    if (max_delay > 0 && loop_delay == 0)
+    if (max_delay > 0 && loop_delay == 0 && !zeno_loop)
       w.delays.back() = 1;
     return w;
   }
@@ -114,7 +117,9 @@ namespace translate_test
 
       // Whether some position j after i (from i itself unless `strict`)
       // at a distance within the bound has q, with p everywhere between
-      // (from i itself unless `strict`).
+      // (from i itself unless `strict`).  A walk that goes round a loop
+      // without time passing goes round it for ever: such an until is
+      // never fulfilled.
       values timed_until(const values& p, const values& q, int cmp,
                          int bound, bool strict)
       {
@@ -132,8 +137,15 @@ namespace translate_test
                 elapsed = w_.delays[i];
                 j = w_.succ(i);
               }
+            // Steps since time last passed.
+            std::size_t still = 0;
             for (;;)
               {
+                if (still++ > n())
+                  {
+                    res[i] = false;
+                    break;
+                  }
                 bool in = in_bound(cmp, elapsed, bound);
                 if (upper)
                   {
@@ -152,6 +164,8 @@ namespace translate_test
                         break;
                       }
                   }
+                if (w_.delays[j] > 0)
+                  still = 0;
                 elapsed += w_.delays[j];
                 j = w_.succ(j);
               }

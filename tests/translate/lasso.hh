@@ -36,10 +36,12 @@ namespace translate_test
 
   // A random lasso of at most `max_prefix` + `max_cycle` letters over
   // `names`; with `max_delay` above 0, random delays up to it whose loop
-  // lets time pass, otherwise all delays 0.  Draws from rand().
+  // lets time pass, otherwise all delays 0.  With `zeno_loop`, every delay
+  // of the loop is 0 instead: time stops for ever once the loop is reached.
+  // Draws from rand().
   lasso random_lasso(const std::vector<std::string>& names,
                      unsigned max_prefix, unsigned max_cycle,
-                     int max_delay);
+                     int max_delay, bool zeno_loop = false);
 
   // Whether `f` holds at the first position of `w`.
   bool holds(const omega::ltl::formula* f, const lasso& w);

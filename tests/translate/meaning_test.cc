@@ -23,14 +23,15 @@ namespace
 
   // Compares the automaton of `f` with the meaning of `f` on `words`
   // random words; returns the number of disagreements (each reported).
-  int compare(const ltl::formula* f, int words, int max_delay)
+  int compare(const ltl::formula* f, int words, int max_delay,
+              bool zeno_loop = false)
   {
     bdd_dict d;
     std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(f, &d));
     int failures = 0;
     for (int k = 0; k < words; ++k)
       {
-        lasso w = random_lasso(names, 3, 4, max_delay);
+        lasso w = random_lasso(names, 3, 4, max_delay, zeno_loop);
         bool expected = holds(f, w);
         if (accepts(a.get(), w) != expected)
           {
@@ -87,6 +88,23 @@ TEST(TranslateMeaning, KnownWords)
     {"a SR[<2] b", "-/2 | -/1", true},
     {"G(a -> b U[<=1] c)", "a/1 b/1 c/1 | -/1", false},
     {"G(a -> b U[<=1] c)", "ab/1 c/1 | -/1", true},
+    // Time stops in the loop: the bound is never reached, and neither is
+    // the right operand.
+    {"a U[<=1] b", "| a/0", false},
+    {"a U[<1] b", "a/0 | a/0 c/0", false},
+    {"a SU[<=1] b", "| a/0", false},
+    {"<>[<=2] b", "a/1 | a/0", false},
+    {"!(a U[<=1] b)", "| a/0", true},
+    {"a R[<=1] b", "| b/0", true},
+    {"[][<=1] <>[<7] a", "| a/0", true},
+    // A bound ">= 0" is met by the starting step itself.
+    {"a U[>=0] b", "b/1 | c/1", true},
+    {"a U[>=0] b", "c/1 | b/1", false},
+    {"a U[>=0] b", "a/0 | b/1", true},
+    {"a R[>=0] b", "a/1 | c/1", false},
+    {"a R[>=0] b", "ab/1 | c/1", true},
+    {"!(a U[>=0] b)", "b/1 | c/1", false},
+    {"a U[>0] b", "b/1 | c/1", false},
   };
   for (const untimed_case& c: cases)
     {
@@ -150,6 +168,8 @@ TEST(TranslateMeaning, RandomUntimedFormulas)
 namespace
 {
   const char* const comparisons[] = {"<=", ">=", "<", ">"};
+
+  bool upper_bounded(int t) { return t % 4 == 0 || t % 4 == 2; }
 
   // A timed operator of type `t` with a bound from 1 to 3 over small
   // random operands.
@@ -218,6 +238,11 @@ TEST_P(TranslateTimedMeaning, RandomFormulas)
               break;
             }
           failures += compare(f, 20, 3);
+          // Runs on which time stops: a pending upper-bounded until is
+          // never fulfilled.  (The contexts that bring in random types of
+          // their own are left out.)
+          if (upper_bounded(t) && c != conjunct && c != operand)
+            failures += compare(f, 10, 3, true);
           f->destroy();
         }
     }

@@ -236,7 +236,11 @@ TEST(TranslateRules, Promises)
     {"(a U b) & F c", {"b", "c"}},
     // a M b waits for a, as its expansion says.
     {"a M b", {"a"}},
+    // Every timed until promises its right operand, whatever its bound;
+    // releases promise nothing.
     {"(a U[>=2] b) | (a SU[>3] c) | (a U[<=2] d) | (a R[>=1] e)",
+     {"b", "c", "d"}},
+    {"(a SU[<2] b) | (a U[<3] c) | (a SR[<=1] d) | (a R[<4] e)",
      {"b", "c"}},
   };
   for (auto& c: cases)
@@ -289,8 +293,11 @@ TEST(TranslateRules, TimedUntilWithUpperBound)
   formula* tn = timed_next::instance(fresh.f->clone());
   bdd p = bdd_ithvar(fresh.var("p")), q = bdd_ithvar(fresh.var("q"));
   bdd b = fresh.next(cc), n = fresh.next(ncc), tt = fresh.next(tn);
+  // Pending postpones q: time need not reach the bound.
+  ASSERT_NE(-1, fresh.acc("q"));
+  bdd aq = bdd_ithvar(fresh.acc("q"));
   // No reset in the rule; the driver resets the clock on entry.
-  EXPECT_EQ(q | (p & b & tt), fresh.e);
+  EXPECT_EQ(q | (aq & p & b & tt), fresh.e);
   formula* r = t->reset();
   int rst = fresh.var(r);
   ASSERT_NE(-1, rst);
@@ -299,7 +306,7 @@ TEST(TranslateRules, TimedUntilWithUpperBound)
 
   // The continuing rule marks the clock as running.
   bdd cont = mtl_expansion(tn, *fresh.td);
-  EXPECT_EQ(q | (p & bdd_ithvar(rst) & b & tt), cont);
+  EXPECT_EQ(q | (aq & p & bdd_ithvar(rst) & b & tt), cont);
   EXPECT_EQ(t->generateClock(), t->generateClock());
 
   // "<" has the same shape with its own constraint.
@@ -309,7 +316,8 @@ TEST(TranslateRules, TimedUntilWithUpperBound)
     EXPECT_NE(cc, cclt);
     formula* tnlt = timed_next::instance(lt.f->clone());
     EXPECT_EQ(bdd_ithvar(lt.var("q"))
-              | (bdd_ithvar(lt.var("p")) & lt.next(cclt) & lt.next(tnlt)),
+              | (bdd_ithvar(lt.acc("q")) & bdd_ithvar(lt.var("p"))
+                 & lt.next(cclt) & lt.next(tnlt)),
               lt.e);
     tnlt->destroy();
     cclt->destroy();
@@ -336,11 +344,28 @@ TEST(TranslateRules, TimedRulesOfOtherKinds)
     r->destroy();
   }
   {
-    // A strict until does not look at its left operand when it starts.
+    // With the bound ">= 0" the starting step is within the bound: q
+    // fulfils the until there, and the release binds q there.
+    expansion u0("p U[>=0] q"), u1("p U[>=1] q");
+    EXPECT_TRUE(bdd_implies(bdd_ithvar(u0.var("q")), u0.e));
+    EXPECT_FALSE(bdd_implies(bdd_ithvar(u1.var("q")), u1.e));
+    expansion r0("p R[>=0] q"), r1("p R[>=1] q");
+    EXPECT_TRUE(bdd_implies(r0.e, bdd_ithvar(r0.var("q"))));
+    EXPECT_FALSE(bdd_implies(r1.e, bdd_ithvar(r1.var("q"))));
+  }
+  {
+    // A strict until does not look at its left operand when it starts,
+    // and postpones q while it stays pending.
     expansion x("p SU[<=2] q");
     bdd p = bdd_ithvar(x.var("p"));
     EXPECT_EQ(x.e, bdd_exist(x.e, p));
-    EXPECT_NE(bddfalse, x.next("q"));
+    const tbinop* t = timed(x.f);
+    formula* cc = t->cc();
+    formula* tn = timed_next::instance(x.f->clone());
+    bdd b = x.next(cc), tt = x.next(tn);
+    EXPECT_EQ(b & (x.next("q") | (bdd_ithvar(x.acc("q")) & tt)), x.e);
+    tn->destroy();
+    cc->destroy();
   }
   {
     // Every rule registers the reset, the pending node and both

@@ -200,6 +200,34 @@ INSTANTIATE_TEST_SUITE_P(
                   random_case{"split_conditions", false, true}),
   [](const testing::TestParamInfo<random_case>& i) { return i.param.name; });
 
+// On words whose loop takes no time a pending upper-bounded until is never
+// fulfilled, as in the tableau it is built from.
+TEST(DeterministicTranslation, UpperBoundedUntilsOnWordsWhereTimeStops)
+{
+  std::srand(1212);
+  const std::vector<std::string> names{"a", "b", "c"};
+  int exact = 0;
+  for (const char* text: {"a U[<=2] b", "a U[<1] (b | c)", "a SU[<=1] b",
+                          "G(a -> b U[<=1] c)", "!(a R[<2] b)",
+                          "<>[<=1] b & [][<=2] a"})
+    {
+      SCOPED_TRACE(text);
+      ltl::formula* f = parse(text);
+      bdd_dict d;
+      result r = translate(f, d, options());
+      if (r.exact)
+        {
+          ++exact;
+          EXPECT_EQ(0, compare_on_words(f, r.a.get(), 40, [&names]() {
+                      return random_lasso(names, 3, 4, 2, true);
+                    }));
+        }
+      r.a.reset();
+      f->destroy();
+    }
+  EXPECT_GE(exact, 4);
+}
+
 // An assignment with a single cube is not merged: the automaton is the one
 // the tableau gives with split assignments, and it is exact.
 TEST(DeterministicTranslation, SingleCubesAsTheTableauSplitsThem)

@@ -1,0 +1,168 @@
+// Small random networks of timed automata for the oracle tests: the data
+// model, the seeded generator and the writers of the text and XML forms.
+//
+// Every generated network is closed (clock constraints only with <=, >=
+// and ==), so the locations it reaches with integer clock values are the
+// locations it reaches in dense time.  Every location has an unguarded
+// self-loop, so every reachable state is the source of a step.  Integer
+// updates are kept in range by the guards of their edges: an increment or
+// a decrement only on internal and sending edges, guarded by the bound it
+// must not pass; receivers only assign constants.
+#ifndef TMC_TESTS_ORACLE_NETWORK_HH
+#define TMC_TESTS_ORACLE_NETWORK_HH
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tmc_oracle
+{
+  // A linear congruential generator of our own, so that a seed gives the
+  // same model on every platform.
+  class rng
+  {
+  public:
+    explicit rng(std::uint64_t seed)
+      : s_(seed * 6364136223846793005ULL + 1442695040888963407ULL)
+    {
+    }
+
+    // A number in [lo, hi].
+    int range(int lo, int hi)
+    {
+      s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
+      std::uint64_t v = s_ >> 33;
+      return lo + static_cast<int>(v % static_cast<std::uint64_t>(hi - lo + 1));
+    }
+
+    // True with probability percent/100.
+    bool chance(int percent)
+    {
+      return range(0, 99) < percent;
+    }
+
+  private:
+    std::uint64_t s_;
+  };
+
+  enum class clock_op { le, ge, eq };
+  enum class int_op { lt, le, ge, gt, eq, ne };
+
+  struct clock_atom
+  {
+    int clock;
+    clock_op op;
+    int bound;
+  };
+
+  struct int_atom
+  {
+    int var;
+    int_op op;
+    int value;
+  };
+
+  struct guard
+  {
+    std::vector<clock_atom> clocks;  // conjunction
+    std::vector<int_atom> ints;      // conjunction
+    // An optional disjunct "or_int || or_clock", conjoined with the rest.
+    bool has_or = false;
+    int_atom or_int{0, int_op::eq, 0};
+    clock_atom or_clock{0, clock_op::le, 0};
+  };
+
+  enum class update_kind { set, inc, dec };
+
+  struct update
+  {
+    int var;
+    update_kind kind;
+    int value;  // for set
+  };
+
+  struct edge
+  {
+    int src = 0;
+    int dst = 0;
+    guard g;
+    int chan = -1;  // channel group, -1 for an internal edge
+    int index = 0;  // element of an array group
+    bool send = false;
+    std::vector<int> resets;
+    std::vector<update> updates;
+  };
+
+  struct location
+  {
+    int inv_clock = -1;  // -1: no invariant; else "x <= inv_bound"
+    int inv_bound = 0;
+    bool urgent = false;
+    bool committed = false;
+  };
+
+  struct process
+  {
+    std::vector<location> locs;
+    int init = 0;
+    std::vector<edge> edges;
+  };
+
+  struct channel_group
+  {
+    bool broadcast = false;
+    bool urgent = false;
+    int size = 1;  // 1: a scalar channel; more: an array
+  };
+
+  struct variable
+  {
+    int hi = 1;  // range [0, hi]
+    int init = 0;
+  };
+
+  struct network
+  {
+    int clocks = 1;
+    std::vector<variable> vars;
+    std::vector<channel_group> chans;
+    std::vector<process> procs;
+
+    // The largest constant of a clock constraint.
+    int max_constant() const;
+    bool has_array() const;
+    bool has_or_guard() const;
+  };
+
+  struct gen_options
+  {
+    // Arrays of broadcast or urgent channels; without them such channels
+    // are scalar.
+    bool special_arrays = true;
+    // Guards with a disjunction of an integer and a clock constraint.
+    bool or_guards = true;
+  };
+
+  network generate(std::uint64_t seed, const gen_options& opt = {});
+
+  // The variants in which a network can be written: every variant has the
+  // same behaviour as the plain form.
+  struct form
+  {
+    bool scalar_channels = false;  // c0[1] becomes c0_1
+    bool record = false;           // v0, v1 become fields of one record r
+    bool swap_or = false;          // "a || x" becomes "x || a"
+    // Every process is an instance of a template with a constant parameter
+    // k set to its number; channel indexes are written with k.
+    bool templates = false;
+  };
+
+  std::string write_xta(const network& n, const form& f = {});
+  std::string write_xml(const network& n, const form& f = {});
+
+  // Names as the model and tmc's output use them.
+  std::string proc_name(int p);
+  std::string loc_name(int l);
+}
+
+#endif

@@ -1,0 +1,60 @@
+// Runs tmc on a generated network and its twins and compares what it says
+// with the discrete-time reference and with itself.  Shared by the CI test
+// and the long-run tool.
+#ifndef TMC_TESTS_ORACLE_ORACLE_HH
+#define TMC_TESTS_ORACLE_ORACLE_HH
+
+#include "tests/oracle/network.hh"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tmc_oracle
+{
+  // The checks of one seed, as bits.
+  enum check_kind : unsigned
+  {
+    check_reference = 1,      // reachability against the reference
+    check_xml = 2,            // the XML form against the text form
+    check_arrays = 4,         // channel arrays against scalar channels
+    check_records = 8,        // a record against separate variables
+    check_guard_order = 16,   // "a || x" against "x || a"
+    check_extrapolation = 32, // -e0, -e1, -e2 against the default mode
+    check_fast_route = 64,    // -a1 to -a5 against the default route
+    check_timed = 128,        // timed properties against integer-time lassos
+    check_templates = 256,    // template instances against plain processes
+    check_all = 511
+  };
+
+  // Parses a list such as "reference,xml" or "all"; false on an unknown name.
+  bool parse_kinds(const std::string& text, unsigned& kinds);
+
+  struct seed_report
+  {
+    bool skipped = false;  // the reference's state space was too large
+    std::vector<std::string> failures;
+    // Timed properties for which tmc reports a run that the reference's
+    // lasso search did not find (kept for review, not failures).
+    int unconfirmed = 0;
+    // Those of them found as runs on which a bounded until stays pending
+    // for ever on a cycle that takes no time.
+    int unconfirmed_pending = 0;
+    std::vector<std::string> notes;  // the seeds and properties of those
+    int timed_pairs = 0;
+    int lassos_found = 0;  // pairs on which the reference found a lasso
+  };
+
+  struct oracle_config
+  {
+    std::string tmc;      // path of the program
+    std::string workdir;  // an existing directory for the model files
+    gen_options gen;
+    unsigned kinds = check_all;
+    int timed_properties = 2;  // timed properties per seed
+  };
+
+  seed_report check_seed(std::uint64_t seed, const oracle_config& cfg);
+}
+
+#endif

@@ -1,0 +1,185 @@
+#include <algorithm>
+// The long-run tool: checks a range of seeds and prints the failing ones
+// and "N passed, M failed".
+#include "tests/oracle/oracle.hh"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+namespace
+{
+  const char usage[] =
+    "usage: tmc_oracle --tmc PATH [--from SEED] [--count N] [--jobs J]\n"
+    "                  [--kinds LIST] [--properties K] [--no-special-arrays]\n"
+    "                  [--no-or-guards] [--verbose]\n"
+    "       tmc_oracle [--no-special-arrays] [--no-or-guards] [--form F]\n"
+    "                  --show SEED\n"
+    "F: plain (default), xml, scalars, record, swapped, templates\n"
+    "LIST: all (default) or a comma-separated list of reference, xml,\n"
+    "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
+    "templates\n";
+
+  bool number(const char* s, unsigned long long& out)
+  {
+    char* end = nullptr;
+    out = std::strtoull(s, &end, 10);
+    return *s && end && !*end;
+  }
+}
+
+int main(int argc, char** argv)
+{
+  tmc_oracle::oracle_config cfg;
+  unsigned long long from = 1, count = 100, jobs = 2, props = 2;
+  bool verbose = false, xml = false;
+  tmc_oracle::form shown;
+  for (int i = 1; i < argc; ++i)
+    {
+      std::string a = argv[i];
+      bool has_value = i + 1 < argc;
+      unsigned long long* target = nullptr;
+      if (a == "--tmc" && has_value)
+        cfg.tmc = argv[++i];
+      else if (a == "--kinds" && has_value)
+        {
+          if (!tmc_oracle::parse_kinds(argv[++i], cfg.kinds))
+            {
+              std::cerr << "unknown check kind in " << argv[i] << "\n" << usage;
+              return 1;
+            }
+        }
+      else if (a == "--no-special-arrays")
+        cfg.gen.special_arrays = false;
+      else if (a == "--no-or-guards")
+        cfg.gen.or_guards = false;
+      else if (a == "--show" && has_value)
+        {
+          unsigned long long seed;
+          if (!number(argv[++i], seed))
+            {
+              std::cerr << usage;
+              return 1;
+            }
+          tmc_oracle::network n = tmc_oracle::generate(seed, cfg.gen);
+          std::cout << (xml ? tmc_oracle::write_xml(n, shown)
+                            : tmc_oracle::write_xta(n, shown));
+          return 0;
+        }
+      else if (a == "--form" && has_value)
+        {
+          std::string f = argv[++i];
+          shown.scalar_channels = f == "scalars";
+          shown.record = f == "record";
+          shown.swap_or = f == "swapped";
+          shown.templates = f == "templates";
+          xml = f == "xml";
+          if (f != "plain" && !xml && !shown.scalar_channels && !shown.record
+              && !shown.swap_or && !shown.templates)
+            {
+              std::cerr << usage;
+              return 1;
+            }
+        }
+      else if (a == "--verbose")
+        verbose = true;
+      else if (a == "--from")
+        target = &from;
+      else if (a == "--count")
+        target = &count;
+      else if (a == "--jobs")
+        target = &jobs;
+      else if (a == "--properties")
+        target = &props;
+      else
+        {
+          std::cerr << usage;
+          return 1;
+        }
+      if (target && !(has_value && number(argv[++i], *target)))
+        {
+          std::cerr << "bad number for " << a << "\n" << usage;
+          return 1;
+        }
+    }
+  if (cfg.tmc.empty() || jobs == 0)
+    {
+      std::cerr << usage;
+      return 1;
+    }
+  cfg.timed_properties = static_cast<int>(props);
+  char pattern[] = "/tmp/tmc-oracle-XXXXXX";
+  if (!mkdtemp(pattern))
+    {
+      std::perror("mkdtemp");
+      return 1;
+    }
+  std::string root = pattern;
+  std::atomic<unsigned long long> next{0};
+  std::mutex out_mutex;
+  unsigned long long passed = 0, failed = 0, skipped = 0;
+  long long unconfirmed = 0, pending = 0, pairs = 0, lassos = 0;
+  std::vector<unsigned long long> failing;
+  std::vector<std::thread> workers;
+  for (unsigned long long j = 0; j < jobs; ++j)
+    workers.emplace_back([&, j] {
+      tmc_oracle::oracle_config mine = cfg;
+      mine.workdir = root + "/" + std::to_string(j);
+      std::filesystem::create_directories(mine.workdir);
+      for (unsigned long long k; (k = next++) < count;)
+        {
+          std::uint64_t seed = from + k;
+          tmc_oracle::seed_report r = tmc_oracle::check_seed(seed, mine);
+          std::lock_guard<std::mutex> lock(out_mutex);
+          unconfirmed += r.unconfirmed;
+          pending += r.unconfirmed_pending;
+          for (const std::string& n : r.notes)
+            std::cout << "review: " << n << "\n";
+          pairs += r.timed_pairs;
+          lassos += r.lassos_found;
+          if (r.skipped)
+            ++skipped;
+          else if (r.failures.empty())
+            ++passed;
+          else
+            {
+              ++failed;
+              failing.push_back(seed);
+              for (const std::string& f : r.failures)
+                std::cout << f << "\n";
+              std::cout.flush();
+            }
+          if (verbose && (passed + failed + skipped) % 500 == 0)
+            std::cerr << passed + failed + skipped << " seeds done\n";
+        }
+    });
+  for (std::thread& t : workers)
+    t.join();
+  std::filesystem::remove_all(root);
+  if (cfg.kinds & tmc_oracle::check_timed)
+    std::cout << pairs << " model-property pairs, " << lassos
+              << " with a lasso of the reference (each confirmed by tmc), "
+              << unconfirmed
+              << " runs reported by tmc and not found by the lasso search ("
+              << pending << " of them found with a bounded until pending on a "
+              << "cycle that takes no time)\n";
+  if (skipped)
+    std::cout << skipped << " seeds skipped (state space too large)\n";
+  std::sort(failing.begin(), failing.end());
+  if (!failing.empty())
+    {
+      std::cout << "failing seeds:";
+      for (unsigned long long s : failing)
+        std::cout << " " << s;
+      std::cout << "\n";
+    }
+  std::cout << passed << " passed, " << failed << " failed\n";
+  return failed ? 1 : 0;
+}

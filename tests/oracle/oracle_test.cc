@@ -1,0 +1,111 @@
+// Seeded random networks run through tmc: reachability against the
+// discrete-time reference, and metamorphic twins that must agree with the
+// plain text form.
+#include "tests/common/run_program.hh"
+#include "tests/common/temp_dir.hh"
+#include "tests/oracle/oracle.hh"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+  using namespace tmc_oracle;
+
+  // Under the sanitizers tmc runs several times slower: fewer seeds.
+#ifdef TMC_ORACLE_SANITIZED
+  constexpr int scale = 5;
+#else
+  constexpr int scale = 1;
+#endif
+
+  // Runs `count` seeds from `from` with the given checks; every failure is
+  // reported with its seed, which "scripts/oracle --from SEED --count 1
+  // --kinds KIND" replays.
+  void run_seeds(std::uint64_t from, int count, unsigned kinds,
+                 gen_options gen = {})
+  {
+    tmc_test::temp_dir dir;
+    ASSERT_FALSE(dir.path().empty());
+    oracle_config cfg;
+    cfg.tmc = tmc_test::tmc_path();
+    cfg.workdir = dir.path();
+    cfg.gen = gen;
+    cfg.kinds = kinds;
+    for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
+      {
+        seed_report r = check_seed(seed, cfg);
+        for (const std::string& f : r.failures)
+          ADD_FAILURE() << f;
+      }
+  }
+}
+
+TEST(Oracle, ReachabilityMatchesTheReference)
+{
+  run_seeds(1, 200, check_reference);
+}
+
+TEST(Oracle, XmlFormMatchesTextForm)
+{
+  run_seeds(1001, 60, check_xml);
+}
+
+TEST(Oracle, ExtrapolationModesAgree)
+{
+  run_seeds(2001, 40, check_extrapolation);
+}
+
+TEST(Oracle, ScalarChannelsMatchPlainChannelArrays)
+{
+  run_seeds(3001, 80, check_arrays);
+}
+
+TEST(Oracle, TemplateInstancesMatchPlainProcesses)
+{
+  run_seeds(3201, 60, check_templates);
+}
+
+TEST(Oracle, BroadcastAndUrgentChannelArraysMatchTheReference)
+{
+  run_seeds(3501, 80, check_reference | check_arrays);
+}
+
+TEST(Oracle, SeparateVariablesMatchARecord)
+{
+  run_seeds(100701, 60, check_records);
+}
+
+TEST(Oracle, DisjunctionOrderDoesNotMatter)
+{
+  run_seeds(5001, 60, check_guard_order);
+}
+
+TEST(Oracle, FastRouteMatchesDefaultRoute)
+{
+  run_seeds(6001, 30, check_fast_route);
+}
+
+TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
+{
+  tmc_test::temp_dir dir;
+  ASSERT_FALSE(dir.path().empty());
+  oracle_config cfg;
+  cfg.tmc = tmc_test::tmc_path();
+  cfg.workdir = dir.path();
+  cfg.kinds = check_timed;
+  cfg.timed_properties = 2;
+  int pairs = 0, unconfirmed = 0;
+  for (std::uint64_t seed = 7001; seed < 7001 + 80 / scale; ++seed)
+    {
+      seed_report r = check_seed(seed, cfg);
+      for (const std::string& f : r.failures)
+        ADD_FAILURE() << f;
+      pairs += r.timed_pairs;
+      unconfirmed += r.unconfirmed;
+    }
+  // Runs that tmc reports and the integer-time search does not find are
+  // not faults by themselves (they may need non-integer delays or longer
+  // lassos); they are only counted.
+  RecordProperty("pairs", pairs);
+  RecordProperty("unconfirmed", unconfirmed);
+}

@@ -1,0 +1,79 @@
+// A discrete-time interpreter of the generated networks, written apart from
+// the zone code: integer clock values capped just above the largest
+// constant, one time unit per delay step, the synchronisation rules of the
+// program (binary and broadcast channels, committed and urgent locations,
+// urgent channels).  On closed networks the locations it reaches are those
+// that dense time reaches.
+#ifndef TMC_TESTS_ORACLE_REFERENCE_HH
+#define TMC_TESTS_ORACLE_REFERENCE_HH
+
+#include "tests/oracle/network.hh"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tmc_oracle
+{
+  // A state: one byte per process (its location), per variable (its value)
+  // and per clock (its capped value), in that order.
+  using rstate = std::string;
+
+  class explorer
+  {
+  public:
+    explicit explorer(const network& n);
+
+    struct step
+    {
+      // Participating (process, edge index) pairs: the internal or sending
+      // edge first, then the receivers in process order.
+      std::vector<std::pair<int, int>> edges;
+      rstate target;
+    };
+
+    rstate initial() const;
+    // Whether time may not pass in s.
+    bool urgent(const rstate& s) const;
+    // The discrete steps that s can take.
+    std::vector<step> steps(const rstate& s) const;
+    // The state one time unit later; false when time may not pass.
+    bool tick(const rstate& s, rstate& out) const;
+
+    // The discrete parts (locations and variables) of the reachable states.
+    // False when more than `limit` states are reachable.
+    bool reachable(std::set<std::string>& discrete, std::size_t limit) const;
+
+    // The discrete part of a state.
+    std::string discrete(const rstate& s) const;
+    int location(const rstate& s, int p) const
+    {
+      return s[p];
+    }
+    int value(const rstate& s, int v) const
+    {
+      return s[procs_ + v];
+    }
+
+    const network& net() const
+    {
+      return n_;
+    }
+
+  private:
+    bool holds(const rstate& s, const guard& g) const;
+    bool invariants_hold(const rstate& s) const;
+    bool apply(const rstate& s, const std::vector<std::pair<int, int>>& edges,
+               rstate& out) const;
+    // All enabled synchronisations and internal moves; `urgent_sync` tells
+    // whether one of them uses an urgent channel.
+    std::vector<std::vector<std::pair<int, int>>> enabled(const rstate& s,
+                                                          bool& urgent_sync) const;
+
+    const network& n_;
+    int procs_, vars_, cap_;
+  };
+}
+
+#endif

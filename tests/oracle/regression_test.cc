@@ -1,0 +1,99 @@
+// Models and properties on which tmc disagreed with the oracle, reduced to
+// what shows the fault.
+#include "tests/common/run_program.hh"
+#include "tests/common/temp_dir.hh"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace
+{
+  struct regression
+  {
+    const char* model;
+    const char* property;
+    const char* verdict;  // the verdict line that tmc must print
+  };
+
+  void expect_verdict(const regression& c)
+  {
+    tmc_test::temp_dir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::ofstream(dir.path() + "m.xta") << c.model;
+    std::ofstream(dir.path() + "m.prop") << c.property << "\n";
+    tmc_test::program_result r = tmc_test::run_program(
+      {tmc_test::tmc_path(), dir.path() + "m.xta", dir.path() + "m.prop"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.verdict), std::string::npos)
+      << c.property << "\n" << r.out;
+  }
+
+  void expect_verdicts(std::initializer_list<regression> cases)
+  {
+    for (const regression& c : cases)
+      expect_verdict(c);
+  }
+
+  // P loops in `a` for ever; `b` is never reached, and time may stop
+  // (every step at time 0).
+  const char never_b[] = "process P() {\n"
+                         "state\n"
+                         "    a,\n"
+                         "    b;\n"
+                         "init a;\n"
+                         "trans\n"
+                         "    a -> a { };\n"
+                         "}\n"
+                         "system P;\n";
+}
+
+// An upper-bounded until whose right operand never holds is accepted on a
+// run whose time never reaches the bound (every step at time 0) when the
+// translation gives upper-bounded untils no acceptance condition, so that
+// the obligation may stay pending for ever.  Found by the timed oracle
+// (seed 47).
+TEST(OracleRegression, BoundedUntilMustBeFulfilledOnZenoRuns)
+{
+  expect_verdicts({
+    {never_b, "-Exists \"P.a\" U[<=1] \"P.b\"",
+     "No accepting path is found, the property is not TRUE!"},
+    {never_b, "-Exists <>[<=1] \"P.b\"",
+     "No accepting path is found, the property is not TRUE!"},
+    {never_b, "-Exists \"P.a\" U[<1] \"P.b\"",
+     "No accepting path is found, the property is not TRUE!"},
+    {never_b, "!(\"P.a\" U[<=1] \"P.b\")",
+     "No counter example is found, the property is TRUE!"},
+    {never_b, "[][<=1] <>[<7] \"P.a\"",
+     "No counter example is found, the property is TRUE!"},
+  });
+}
+
+// The forms that agree today, kept beside the failing ones.
+TEST(OracleRegression, UntimedAndReleaseFormsOfTheSameObligation)
+{
+  expect_verdicts({
+    {never_b, "-Exists \"P.a\" U \"P.b\"",
+     "No accepting path is found, the property is not TRUE!"},
+    {never_b, "-Exists !(\"P.a\" R[<=1] !\"P.b\")",
+     "No accepting path is found, the property is not TRUE!"},
+  });
+}
+
+// The step that starts a lower-bounded until is at distance 0 from itself,
+// so with the bound ">= 0" it may fulfil the until:
+// "b U[>=0] a" holds where "a" holds at once, as "b U a" does; tmc used to
+// ask for "b" at the first step and "a" at a later one.  Found while
+// probing the semantics of the timed operators by hand.
+TEST(OracleRegression, LowerBoundZeroIsFulfilledByTheStartingStep)
+{
+  expect_verdicts({
+    {never_b, "-Exists \"P.b\" U[>=0] \"P.a\"",
+     "An accepting path is found, the property is TRUE!"},
+    {never_b, "\"P.b\" U[>=0] \"P.a\"",
+     "No counter example is found, the property is TRUE!"},
+    {never_b, "-Exists \"P.a\" R[>=0] \"P.b\"",
+     "No accepting path is found, the property is not TRUE!"},
+    {never_b, "\"P.b\" U[>=1] \"P.a\"",
+     "A counter example is found, the property is not TRUE!"},
+  });
+}
