@@ -146,7 +146,7 @@ namespace rovozo
     timed_core& operator=(const timed_core&) = delete;
 
     // The evaluator (replaced by every read); the driver sets its
-    // local_bounds after read.
+    // local_bounds and its zone view's extrapolation_mode after read.
     Evaluator& evaluator() { return *ev; }
     NTA::TimedAutomataSystem& model() { return *sys; }
 
@@ -305,9 +305,11 @@ namespace rovozo
     // Whether e sends on an urgent channel of the bound state (false when
     // its channel is unknown or cannot be evaluated).
     bool sendsOnUrgentChannel(const EdgeInfo& e);
-    // The early conjuncts of e's guard on the bound source state.
+    // The early conjuncts of e's guard on the bound source state.  Throws
+    // EvalError, as restGuard.
     bool earlyGuard(const EdgeInfo& e);
-    // e's guard on the bound copy, its early conjuncts known to hold.
+    // e's guard on the bound copy, its early conjuncts known to hold; a
+    // clock conjunct constrains the copy's zone.
     bool restGuard(const EdgeInfo& e);
     // The compiled form of e, or Evaluator::no_code when e is empty or
     // cannot be compiled (the error is met again where e is evaluated).
