@@ -18,6 +18,33 @@ namespace rovozo
   using NTA::expression_t;
   namespace C = NTA::Constants;
 
+  namespace
+  {
+    // The model text of a property clock's constraint ("_xN op c"), or ""
+    // when f is none.
+    std::string clockConstraintText(const omega::ltl::formula* f)
+    {
+      const omega::ltl::atomic_clock_constraint* cc =
+        dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
+      if (cc == nullptr)
+        return std::string();
+      static const char* const ops[] = {" >= ", " <= ", " > ", " < "};
+      std::string text = "_x" + std::to_string(cc->clock());
+      if (cc->op() >= 0 && cc->op() < 4)
+        text += ops[cc->op()] + std::to_string(cc->clockvalue());
+      return text;
+    }
+
+    // The model text of a property clock's reset ("_xN = 0"), or "".
+    std::string clockResetText(const omega::ltl::formula* f)
+    {
+      const omega::ltl::clock_reset* r =
+        dynamic_cast<const omega::ltl::clock_reset*>(f);
+      return r != nullptr ? "_x" + std::to_string(r->num()) + " = 0"
+                          : std::string();
+    }
+  }
+
   TAGen::TAGen()
     : timed_core("TAGen", false)
   {
@@ -73,30 +100,11 @@ namespace rovozo
               break;
             }
           case 4:
-            {
-              const omega::ltl::atomic_clock_constraint* cc =
-                dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
-              std::string text;
-              if (cc != nullptr)
-                {
-                  static const char* const ops[] = {" >= ", " <= ", " > ",
-                                                    " < "};
-                  text = "_x" + std::to_string(cc->clock());
-                  if (cc->op() >= 0 && cc->op() < 4)
-                    text += ops[cc->op()] + std::to_string(cc->clockvalue());
-                }
-              dict->exprs_.push_back(text);
-              break;
-            }
+            dict->exprs_.push_back(clockConstraintText(f));
+            break;
           case 5:
-            {
-              const omega::ltl::clock_reset* r =
-                dynamic_cast<const omega::ltl::clock_reset*>(f);
-              dict->exprs_.push_back(
-                r != nullptr ? "_x" + std::to_string(r->num()) + " = 0"
-                             : std::string());
-              break;
-            }
+            dict->exprs_.push_back(clockResetText(f));
+            break;
           default:
             // Keeps the texts at their propositions' indices; an empty
             // text is refused where the texts are bound.
