@@ -20,11 +20,17 @@ namespace rovozo
   class ModelError : public std::runtime_error
   {
   public:
-    explicit ModelError(const std::string& what) : std::runtime_error(what) {}
+    explicit ModelError(const std::string& what)
+      : std::runtime_error(what)
+    {
+    }
   };
 
   // The largest magnitude of a clock constant that a raw bound can encode.
-  enum : int32_t { max_clock_constant = 0x3FFFFFFE };
+  enum : int32_t
+  {
+    max_clock_constant = 0x3FFFFFFE
+  };
 
   // Throws ModelError when c cannot be encoded as a raw bound; `what` names
   // the use ("clock bound", "clock reset", ...).

@@ -46,7 +46,14 @@ namespace rovozo
     int32_t index;
     int32_t count;
 
-    EvalValue() : isReference(false), value(0), base(nullptr), index(0), count(0) {}
+    EvalValue()
+      : isReference(false),
+        value(0),
+        base(nullptr),
+        index(0),
+        count(0)
+    {
+    }
     static EvalValue of(int32_t v)
     {
       EvalValue e;
@@ -64,7 +71,10 @@ namespace rovozo
   class EvalError : public std::exception
   {
   public:
-    explicit EvalError(int32_t code) : code(code) {}
+    explicit EvalError(int32_t code)
+      : code(code)
+    {
+    }
     ~EvalError() override {}
     const char* what() const noexcept override;
     int32_t getCode() const { return code; }
@@ -92,20 +102,26 @@ namespace rovozo
   struct Locations
   {
     uint16_t* p;
-    Locations() : p(nullptr) {}
-    explicit Locations(uint16_t* p) : p(p) {}
+    Locations()
+      : p(nullptr)
+    {
+    }
+    explicit Locations(uint16_t* p)
+      : p(p)
+    {
+    }
     uint16_t& operator[](size_t i) const { return p[i]; }
   };
 
   // The byte layout of a state buffer.
   struct layout_t
   {
-    uint32_t processes;   // P
-    uint32_t offVar;      // V: byte offset of the state slots
-    uint32_t slots;       // S
-    uint32_t dim;         // D
-    uint32_t offZone;     // V + 4S
-    uint32_t stateSize;   // V + 4(S + D*D)
+    uint32_t processes; // P
+    uint32_t offVar;    // V: byte offset of the state slots
+    uint32_t slots;     // S
+    uint32_t dim;       // D
+    uint32_t offZone;   // V + 4S
+    uint32_t stateSize; // V + 4(S + D*D)
 
     // Throws ModelError when a location number or the process count does
     // not fit the 16-bit slots.
@@ -117,8 +133,8 @@ namespace rovozo
   public:
     struct VarData
     {
-      int32_t kind;      // 0 clock, 1 scalar, 2 channel, 3 array/record, 4 process
-      int32_t storage;   // 2 state slot, 0 constant, 1 meta/local (in values)
+      int32_t kind; // 0 clock, 1 scalar, 2 channel, 3 array/record, 4 process
+      int32_t storage; // 2 state slot, 0 constant, 1 meta/local (in values)
       int32_t offset;
       int32_t count;
       int32_t min;
@@ -150,7 +166,10 @@ namespace rovozo
 
     // A compiled expression.
     typedef int32_t code_t;
-    enum : code_t { no_code = -1 };
+    enum : code_t
+    {
+      no_code = -1
+    };
 
     Clocks clocks;
     // Every variable by symbol and process (-1: global).  The map's order
@@ -252,8 +271,14 @@ namespace rovozo
     // number that is not a channel).
     bool isChanUrgent(int32_t channel) const;
     bool isChanBcast(int32_t channel) const;
-    int32_t clockCount() const { return static_cast<int32_t>(clockSymbols.size()); }
-    int32_t slotCount() const { return static_cast<int32_t>(initialValues.size()); }
+    int32_t clockCount() const
+    {
+      return static_cast<int32_t>(clockSymbols.size());
+    }
+    int32_t slotCount() const
+    {
+      return static_cast<int32_t>(initialValues.size());
+    }
     // The variables in declaration order, "name=value; " each, constants
     // and non-state ones marked; O(values).
     std::string printVars();

@@ -135,7 +135,7 @@ namespace rovozo
     struct Step
     {
       const omega::transition* t;
-      bool live;     // the cube is consistent
+      bool live; // the cube is consistent
       std::vector<uint64_t> requireTrue;
       std::vector<uint64_t> requireFalse;
       std::vector<Evaluator::code_t> checks;
@@ -148,10 +148,10 @@ namespace rovozo
     void valuation(char* state);
     bool matches(const Step& step) const;
 
-    std::vector<std::vector<Step>> steps;   // by state number - 1
-    std::vector<Atom> plainAtoms;           // in atom order
-    std::vector<int32_t> procMark;          // -1: no Büchi location
-    bool condOnZone;                        // a plain atom reads a clock
+    std::vector<std::vector<Step>> steps; // by state number - 1
+    std::vector<Atom> plainAtoms;         // in atom order
+    std::vector<int32_t> procMark;        // -1: no Büchi location
+    bool condOnZone;                      // a plain atom reads a clock
     std::vector<uint64_t> valBits;
     // The state whose product successors were computed last, whose
     // valuation valBits still holds for the current_condition that follows.

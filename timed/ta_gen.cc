@@ -24,8 +24,8 @@ namespace rovozo
     // when f is none.
     std::string clockConstraintText(const omega::ltl::formula* f)
     {
-      const omega::ltl::atomic_clock_constraint* cc =
-        dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
+      const omega::ltl::atomic_clock_constraint* cc
+        = dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
       if (cc == nullptr)
         return std::string();
       static const char* const ops[] = {" >= ", " <= ", " > ", " < "};
@@ -38,8 +38,8 @@ namespace rovozo
     // The model text of a property clock's reset ("_xN = 0"), or "".
     std::string clockResetText(const omega::ltl::formula* f)
     {
-      const omega::ltl::clock_reset* r =
-        dynamic_cast<const omega::ltl::clock_reset*>(f);
+      const omega::ltl::clock_reset* r
+        = dynamic_cast<const omega::ltl::clock_reset*>(f);
       return r != nullptr ? "_x" + std::to_string(r->num()) + " = 0"
                           : std::string();
     }
@@ -50,9 +50,7 @@ namespace rovozo
   {
   }
 
-  TAGen::~TAGen()
-  {
-  }
+  TAGen::~TAGen() {}
 
   void TAGen::read(std::string file)
   {
@@ -65,11 +63,11 @@ namespace rovozo
   {
     dict->process_marks_.resize(procCount, 0);
     for (uint32_t p = 0; p < procCount; ++p)
-      for (const StateInfo& si : stateInfos[p])
+      for (const StateInfo& si: stateInfos[p])
         if (si.buchi)
           {
-            dict->process_marks_[p] =
-              dict->register_acc_for_aut(ev->instances[p].name, nullptr);
+            dict->process_marks_[p]
+              = dict->register_acc_for_aut(ev->instances[p].name, nullptr);
             break;
           }
   }
@@ -85,11 +83,10 @@ namespace rovozo
           {
           case 1:
             {
-              const omega::ltl::atomic_prop* ap =
-                dynamic_cast<const omega::ltl::atomic_prop*>(f);
+              const omega::ltl::atomic_prop* ap
+                = dynamic_cast<const omega::ltl::atomic_prop*>(f);
               if (ap == nullptr)
-                throw std::runtime_error("The proposition "
-                                         + std::to_string(i)
+                throw std::runtime_error("The proposition " + std::to_string(i)
                                          + " is not an atomic proposition.");
               const std::string& name = ap->name();
               expression_t e = parseExpression(name.c_str(), sys.get(), true);
@@ -126,13 +123,16 @@ namespace rovozo
 
   void TAGen::test1(char* state)
   {
-    modelSuccessors(state, [this](char* b, size_t j) {
-      std::cout << "\n------Begin of callback in test1\n"
-                << showEdge(enabled[j].edges.front()) << showNode(b)
-                << "\n------End of callback in test1\n";
-    }, [](size_t j) {
-      std::cout << "\n\n\n>>>>> genSuccs: i = " << j << "\n" << std::flush;
-    });
+    modelSuccessors(
+      state,
+      [this](char* b, size_t j) {
+        std::cout << "\n------Begin of callback in test1\n"
+                  << showEdge(enabled[j].edges.front()) << showNode(b)
+                  << "\n------End of callback in test1\n";
+      },
+      [](size_t j) {
+        std::cout << "\n\n\n>>>>> genSuccs: i = " << j << "\n" << std::flush;
+      });
   }
 
   std::string TAGen::showNode(char* state)

@@ -36,7 +36,8 @@ namespace rovozo
 {
   typedef omega::explicit_conf<
     omega::tgba_explicit<omega::state_explicit_formula>,
-    omega::state_explicit_formula> property_automaton;
+    omega::state_explicit_formula>
+    property_automaton;
 
   // The successor lists that the generator fills for the automata's
   // iterators.  The list holds the single reference of every state.
@@ -98,7 +99,8 @@ namespace rovozo
     // per enabled transition and zone piece, one successor computation
     // (invariants, delay, extrapolation: O(dim^2) each) per property edge.
     void get_successors(char* state, tgba_callback_context* ctx);
-    void get_successors_product(char* state, tgba_callback_context_product* ctx);
+    void get_successors_product(char* state,
+                                tgba_callback_context_product* ctx);
     // The valuation of the plain propositions in the state (null: the
     // state last bound), evaluated on a copy of it; an evaluation error
     // ends the run with its code.
@@ -141,7 +143,7 @@ namespace rovozo
     };
     struct CubeList
     {
-      bdd valuation;   // keeps the key's BDD alive
+      bdd valuation; // keeps the key's BDD alive
       std::vector<Cube> cubes;
     };
 
@@ -156,10 +158,10 @@ namespace rovozo
     std::vector<std::vector<XYZ::edge_tgba>> propEdges;
 
   private:
-    bool condOnZone;          // a plain proposition reads a clock
+    bool condOnZone; // a plain proposition reads a clock
     std::vector<Atom> plainAtoms;
     std::vector<bdd> accMinterm;
-    bdd propClockSet;         // var_set & cc_var_set
+    bdd propClockSet; // var_set & cc_var_set
     std::unordered_map<CubeKey, CubeList, CubeKeyHash> cubeCache;
     std::unordered_map<uint64_t, bdd> condCache;
     std::vector<uint64_t> condBits;

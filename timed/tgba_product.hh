@@ -43,7 +43,7 @@ namespace XYZ
     bdd sourceAcc_;
     bdd negModelAcc_;
     bdd negPropAcc_;
-    bddPair* clonePair_;   // null when empty
+    bddPair* clonePair_; // null when empty
     rovozo::tgba_callback_context_product* ctx_;
     size_t pos_;
     // The acceptance conditions last answered, and the edge they are for.

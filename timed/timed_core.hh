@@ -51,15 +51,16 @@ namespace rovozo
 
   // One enabled transition of the network: the starting edge (internal or
   // sending) first, then the receiving edges.
-  template <class Edge>
-  struct EnabledInfo
+  template <class Edge> struct EnabledInfo
   {
     PrioVal prio;
     std::vector<Edge> edges;
     bool valid;
 
     EnabledInfo(Edge first, int32_t a, int32_t b)
-      : prio(false), edges(1, first), valid(true)
+      : prio(false),
+        edges(1, first),
+        valid(true)
     {
       // Room for the usual transitions (a synchronisation of two) at once.
       prio.reserve(3);
@@ -104,8 +105,8 @@ namespace rovozo
       NTA::expression_t guard;
       NTA::expression_t assign;
       NTA::expression_t syncExpr;
-      int32_t sync;     // -1 none, 0 receive, 1 send
-      int32_t dst;      // target location number
+      int32_t sync; // -1 none, 0 receive, 1 send
+      int32_t dst;  // target location number
       int32_t procId;
       // Compiled forms (Evaluator::no_code: evaluate the expression).
       Evaluator::code_t guardCode;
@@ -135,7 +136,7 @@ namespace rovozo
       std::vector<EdgeInfo> edges;
       std::string name;
       Evaluator::code_t invCode;
-      bool sends;   // some edge leaving it sends
+      bool sends; // some edge leaving it sends
 
       StateInfo();
     };
@@ -335,8 +336,8 @@ namespace rovozo
     template <class Piece, class Visit>
     void unprioritisedPass(Piece& piece, bool product, Visit& visit);
     template <class Piece>
-    void firePieces(size_t j, const dbm::fed_t& passZone,
-                    dbm::fed_t& remaining, Piece& piece);
+    void firePieces(size_t j, const dbm::fed_t& passZone, dbm::fed_t& remaining,
+                    Piece& piece);
     // The enabled transitions of a successor request into blocks and
     // enabled; an escaping evaluation error ends the run (product) or
     // becomes the scratch block's error (model only).
@@ -386,8 +387,7 @@ namespace rovozo
     void listInternal(Listing& l, const EdgeInfo& e, int32_t procPrio);
     // Sender e on channel c with each receiver of another process whose
     // guard holds; O(r) guard runs for r receivers.  Throws EvalError.
-    void listBinary(Listing& l, const EdgeInfo& e, int32_t c,
-                    int32_t procPrio);
+    void listBinary(Listing& l, const EdgeInfo& e, int32_t c, int32_t procPrio);
     // The receivers of c whose guard holds, grouped by process (other than
     // e's); false when committed processes forbid the broadcast.
     bool broadcastGroups(const Listing& l, const EdgeInfo& e, int32_t c,
@@ -415,9 +415,9 @@ namespace rovozo
 
   protected:
     layout_t layout;
-    bool declared;            // the model declares priorities
+    bool declared; // the model declares priorities
     bool anyUrgentChannel;
-    std::vector<Evaluator::code_t> cutCodes;   // inequality, negation
+    std::vector<Evaluator::code_t> cutCodes; // inequality, negation
     // Scratch of the requests, kept between them.
     BlockList blocks;
     BlockList urgencyBlocks;

@@ -13,8 +13,7 @@ namespace rovozo
 {
   // Cuts.
 
-  template <class Leaf>
-  void timed_core::cutLevel(size_t depth, Leaf& leaf)
+  template <class Leaf> void timed_core::cutLevel(size_t depth, Leaf& leaf)
   {
     char* buf = cutStack.data() + depth * stateSize;
     const size_t n = ev->cuts.size();
@@ -44,15 +43,13 @@ namespace rovozo
       }
   }
 
-  template <class Leaf>
-  void timed_core::enumerateCuts(char* buf, Leaf leaf)
+  template <class Leaf> void timed_core::enumerateCuts(char* buf, Leaf leaf)
   {
     std::memcpy(cutStack.data(), buf, stateSize);
     cutLevel(0, leaf);
   }
 
-  template <class Leaf>
-  bool timed_core::finishSuccessor(char* buf, Leaf leaf)
+  template <class Leaf> bool timed_core::finishSuccessor(char* buf, Leaf leaf)
   {
     const bool urgentTarget = isUrgent(buf);
     bind(buf);
@@ -90,7 +87,7 @@ namespace rovozo
       }
     PrioVal maxPrio(true);
     PrioVal prevMax(false);
-    for (Enabled& en : enabled)
+    for (Enabled& en: enabled)
       {
         en.prio.finalize();
         en.prio.updateMax(maxPrio);
@@ -137,8 +134,7 @@ namespace rovozo
   }
 
   template <class Piece, class Visit>
-  void timed_core::unprioritisedPass(Piece& piece, bool product,
-                                     Visit& visit)
+  void timed_core::unprioritisedPass(Piece& piece, bool product, Visit& visit)
   {
     // Every entry fires on the whole of its block's zone, which the guards
     // already cut out of the source zone.
@@ -182,27 +178,30 @@ namespace rovozo
       return;
     listAll(state, false);
     char* const buf = work.data();
-    priorityPasses(state, [&](size_t j, char* piece) -> bool {
-      std::memcpy(buf, piece, stateSize);
-      if (isErrState(buf))
-        {
-          leaf(buf, j);
-          return false;
-        }
-      try
-        {
-          bind(buf);
-          applyTransition(buf, enabled[j]);
-          finishSuccessor(buf, [&](char* b) { leaf(b, j); });
-        }
-      catch (const EvalError& e)
-        {
-          makeErrState(buf, e.getCode());
-          leaf(buf, j);
-          return false;
-        }
-      return true;
-    }, false, visit);
+    priorityPasses(
+      state,
+      [&](size_t j, char* piece) -> bool {
+        std::memcpy(buf, piece, stateSize);
+        if (isErrState(buf))
+          {
+            leaf(buf, j);
+            return false;
+          }
+        try
+          {
+            bind(buf);
+            applyTransition(buf, enabled[j]);
+            finishSuccessor(buf, [&](char* b) { leaf(b, j); });
+          }
+        catch (const EvalError& e)
+          {
+            makeErrState(buf, e.getCode());
+            leaf(buf, j);
+            return false;
+          }
+        return true;
+      },
+      false, visit);
   }
 
   template <class Leaf>
@@ -216,10 +215,10 @@ namespace rovozo
     try
       {
         bind(buf);
-        for (Evaluator::code_t c : checks)
+        for (Evaluator::code_t c: checks)
           if (ev->run(c).get() == 0 || ev->clocks.isEmpty())
             return true;
-        for (Evaluator::code_t c : resets)
+        for (Evaluator::code_t c: resets)
           ev->runCmd(c);
         if (ev->clocks.isEmpty())
           return true;
