@@ -60,8 +60,10 @@ namespace XYZ
         generators_.push_back(std::make_unique<rovozo::ftgba_Gen>(property));
         rovozo::ftgba_Gen& g = *generators_.back();
         g.read(model_file);
-        // Copy 0 alone follows the extrapolation mode; the others keep
-        // separate lower and upper bounds.
+        // Every copy extrapolates in the run's mode; copy 0 alone takes
+        // its bounds from it, the others keep separate lower and upper
+        // bounds.
+        g.evaluator().clocks.extrapolation_mode = extrapolation_mode;
         if (i == 0)
           g.evaluator().local_bounds = extrapolation_mode > 1;
         products_.push_back(std::make_unique<fastta_Product>(g, unsigned(i)));

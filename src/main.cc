@@ -180,6 +180,7 @@ namespace
     rovozo::tgba_Gen generator(property.get());
     generator.read(model_file);
     generator.evaluator().local_bounds = extrapolation > 1;
+    generator.evaluator().clocks.extrapolation_mode = extrapolation;
     if (printStateSpace)
       write_state_space(generator, dot_failure);
     else

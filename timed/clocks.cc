@@ -1,3 +1,5 @@
+// The zone view of a timed state: constraints, resets, delay, extrapolation
+// by mode, the clock bounds and the printing of zones.
 #include "timed/clocks.hh"
 
 #include <cassert>
@@ -6,7 +8,6 @@
 #include "dbm/dbm.hh"
 #include "dbm/print.hh"
 #include "omega/ltlast/tbinop.hh"
-#include "src/options/options.hh"
 
 using namespace rovozo;
 
@@ -23,7 +24,13 @@ void rovozo::check_clock_constant(int64_t c, const char* what)
                      + std::to_string(max_clock_constant) + ")");
 }
 
-Clocks::Clocks() : dim(0), dbm(nullptr), record(nullptr) {}
+Clocks::Clocks()
+  : dim(0),
+    dbm(nullptr),
+    record(nullptr),
+    extrapolation_mode(3)
+{
+}
 
 void Clocks::checkClock(int32_t k) const
 {
@@ -44,13 +51,13 @@ bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
     throw ModelError("A clock is used where no zone exists (in a constant"
                      " or an initial value)");
   if (i == j)
-  {
-    // x - x is 0: the zone stays or becomes empty.
-    if (c > 0 || (c == 0 && !strict))
-      return !isEmpty();
-    dbm[0] = -1;
-    return false;
-  }
+    {
+      // x - x is 0: the zone stays or becomes empty.
+      if (c > 0 || (c == 0 && !strict))
+        return !isEmpty();
+      dbm[0] = -1;
+      return false;
+    }
   return dbm_constrain1(dbm, dim, i, j,
                         dbm_bound2raw(static_cast<int32_t>(c), strict));
 }
@@ -118,18 +125,20 @@ void Clocks::extrapolate()
     return;
   const int32_t* lower = lu.data();
   const int32_t* upper = lu.data() + dim;
-  switch (extrapolation)
-  {
-  case 0: case 2:
-    dbm_diagonalExtrapolateLUBounds(dbm, dim, lower, upper);
-    break;
-  case 1: case 3:
-    dbm_extrapolateLUBounds(dbm, dim, lower, upper);
-    break;
-  default:
-    // Beyond 3: the zone is kept as it is.
-    break;
-  }
+  switch (extrapolation_mode)
+    {
+    case 0:
+    case 2:
+      dbm_diagonalExtrapolateLUBounds(dbm, dim, lower, upper);
+      break;
+    case 1:
+    case 3:
+      dbm_extrapolateLUBounds(dbm, dim, lower, upper);
+      break;
+    default:
+      // Beyond 3: the zone is kept as it is.
+      break;
+    }
 }
 
 void Clocks::extrapolateMaxBounds()
@@ -195,13 +204,13 @@ bool Clocks::print_c(std::ostream& out, uint32_t i) const
   raw_t u = dbm[i * dim];
   raw_t l = dbm[i];
   if (l == dbm_LE_ZERO)
-  {
-    if (u == dbm_LS_INFINITY)
-      return false;
-    print_name(out, i);
-    out << boundEq(u) << dbm_raw2bound(u);
-    return true;
-  }
+    {
+      if (u == dbm_LS_INFINITY)
+        return false;
+      print_name(out, i);
+      out << boundEq(u) << dbm_raw2bound(u);
+      return true;
+    }
   out << -dbm_raw2bound(l) << boundEq(l);
   print_name(out, i);
   if (u != dbm_LS_INFINITY)
@@ -214,15 +223,15 @@ bool Clocks::print_d(std::ostream& out, uint32_t i, uint32_t j) const
   raw_t a = dbm[j * dim + i];
   raw_t b = dbm[i * dim + j];
   if (a == dbm_LS_INFINITY)
-  {
-    if (b == dbm_LS_INFINITY)
-      return false;
-    print_name(out, i);
-    out << "-";
-    print_name(out, j);
-    out << boundEq(b) << dbm_raw2bound(b);
-    return true;
-  }
+    {
+      if (b == dbm_LS_INFINITY)
+        return false;
+      print_name(out, i);
+      out << "-";
+      print_name(out, j);
+      out << boundEq(b) << dbm_raw2bound(b);
+      return true;
+    }
   out << -dbm_raw2bound(a) << boundEq(a);
   print_name(out, i);
   out << "-";
@@ -243,16 +252,16 @@ void Clocks::rowFmt(std::ostream& out, int& counter, bool flag)
 void Clocks::print(std::ostream& out) const
 {
   if (dim == 0 || dbm == nullptr)
-  {
-    out << "\n";
-    return;
-  }
-  for (uint32_t i = 0; i < dim; ++i)
-    if (dbm[i * dim + i] != dbm_LE_ZERO)
     {
-      out << "empty\n";
+      out << "\n";
       return;
     }
+  for (uint32_t i = 0; i < dim; ++i)
+    if (dbm[i * dim + i] != dbm_LE_ZERO)
+      {
+        out << "empty\n";
+        return;
+      }
   int counter = 0;
   for (uint32_t i = 1; i < dim; ++i)
     rowFmt(out, counter, print_c(out, i));
@@ -266,12 +275,12 @@ void Clocks::print_LU(std::ostream& out) const
 {
   out << "\nLU-Bounds:";
   for (uint32_t k = 0; k + 1 < dim; ++k)
-  {
-    out << "\n";
-    if (k < names.size())
-      out << names[k];
-    out << ":   " << lu[k + 1] << ",  " << lu[dim + k + 1];
-  }
+    {
+      out << "\n";
+      if (k < names.size())
+        out << names[k];
+      out << ":   " << lu[k + 1] << ",  " << lu[dim + k + 1];
+    }
 }
 
 void Clocks::print_m(std::ostream& out) const

@@ -20,16 +20,29 @@ namespace rovozo
   class ModelError : public std::runtime_error
   {
   public:
-    explicit ModelError(const std::string& what) : std::runtime_error(what) {}
+    explicit ModelError(const std::string& what)
+      : std::runtime_error(what)
+    {
+    }
   };
 
   // The largest magnitude of a clock constant that a raw bound can encode.
-  enum : int32_t { max_clock_constant = 0x3FFFFFFE };
+  enum : int32_t
+  {
+    max_clock_constant = 0x3FFFFFFE
+  };
 
   // Throws ModelError when c cannot be encoded as a raw bound; `what` names
   // the use ("clock bound", "clock reset", ...).
   void check_clock_constant(int64_t c, const char* what);
 
+  // The zone operations of the evaluator.  The zone is not owned: dbm
+  // points into the state buffer the evaluator is bound to (dim*dim
+  // entries, zone index 0 the reference clock).  Unless said otherwise an
+  // operation takes a closed, non-empty zone and leaves it closed; O(dim^2)
+  // for the operations on the zone, O(1) for the bounds.  Model clock k is
+  // zone index k + 1; a clock number outside the model or a use without
+  // zone throws ModelError.
   class Clocks
   {
   public:
@@ -47,36 +60,67 @@ namespace rovozo
     };
     // When set, every constraint of constrainIndices is appended to it.
     std::vector<Constraint>* record;
+    // How extrapolate() coarsens the zone: 0 and 2 diagonal, 1 and 3
+    // (the default) per clock over the lower/upper bounds; any other
+    // value keeps zones exact.  Set by the program from its option after
+    // each read of a model.
+    int extrapolation_mode;
 
+    // No zone, no clock.
     Clocks();
 
-    // Model clock k is zone index k + 1.  Each constraint answers whether
-    // the zone is still non-empty.
+    // Each constraint answers whether the zone is still non-empty; when it
+    // is not, the marker dbm[0] is set (see isEmpty).  x_k <= c (or <),
+    // x_k >= c (or >), x_k1 - x_k2 <= c (or <).  A constant beyond
+    // max_clock_constant throws ModelError.
     bool constrainBelow(int32_t k, int32_t c, bool strict);
     bool constrainAbove(int32_t k, int32_t c, bool strict);
     bool constrainClocks(int32_t k1, int32_t k2, int32_t c, bool strict);
-    // Constrains x_i - x_j (zone indices, 0 the reference clock).
+    // Constrains x_i - x_j (zone indices, 0 the reference clock), and
+    // appends the constraint to `record` when set (even when it throws
+    // for want of a zone).  x_i - x_i <= c with c < 0 (or < 0) empties
+    // the zone.
     bool constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict);
+    // x_k := v, v >= 0 (ModelError beyond max_clock_constant).
     void set(int32_t k, int32_t v);
-    // x_k := x_j + inc (model clocks).
+    // x_k := x_j + inc (model clocks); nothing when k == j and inc == 0.
     void copy(int32_t k, int32_t j, int32_t inc);
+    // The zone where every clock is 0.
     void initial();
+    // Delay: the upper bounds of the clocks dropped.
     void up();
+    // Whether some clock has no upper bound; O(dim).
     bool isUnbounded() const;
+    // Reads the marker alone: true when dbm[0] is below dbm_LE_ZERO.  The
+    // marker is right after every operation of this class and every zone
+    // library operation that can find a zone empty (each sets it when it
+    // does); a zone emptied by writing entries directly reads as
+    // non-empty until it is closed.  O(1).
     bool isEmpty() const;
+    // Coarsens the zone over the lower/upper bounds in lu, as
+    // extrapolation_mode says; nothing for fewer than one clock.
     void extrapolate();
+    // Coarsens over the bounds in lu taken as maxima, per clock or with
+    // the diagonal constraints too.
     void extrapolateMaxBounds();
     void extrapolateDiagonalMaxBounds();
 
+    // `clocks` model clocks: dim = clocks + 1 and every bound unset
+    // (dbm_MINUS_INFINITY); the zone pointer and names are kept.
     void resize(uint32_t clocks);
     void setLowerBound(int32_t k, int32_t v) { lu[k + 1] = v; }
     void setUpperBound(int32_t k, int32_t v) { lu[dim + k + 1] = v; }
+    // Raise a bound to v; true when it changed.
     bool updateLowerBound(int32_t k, int32_t v);
     bool updateUpperBound(int32_t k, int32_t v);
     int32_t getLowerBound(int32_t k) const { return lu[k + 1]; }
     int32_t getUpperBound(int32_t k) const { return lu[dim + k + 1]; }
+    // The printed name of model clock k (names grows as needed).
     void setName(int32_t k, const std::string& name);
 
+    // Printers of the zone: a clock's name, one clock's bounds, one
+    // difference, the whole zone (the state files' form), the bounds, the
+    // raw matrix.  print_c and print_d answer whether they wrote anything.
     void print_name(std::ostream& out, uint32_t i) const;
     bool print_c(std::ostream& out, uint32_t i) const;
     bool print_d(std::ostream& out, uint32_t i, uint32_t j) const;

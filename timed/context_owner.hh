@@ -25,8 +25,7 @@ namespace XYZ
     return s;
   }
 
-  template <class State>
-  State* listed_state(State* s)
+  template <class State> State* listed_state(State* s)
   {
     return s;
   }
@@ -37,8 +36,7 @@ namespace XYZ
     return p.first;
   }
 
-  template <class Context>
-  class context_owner
+  template <class Context> class context_owner
   {
   public:
     context_owner(uint32_t clocks, uint32_t size, omega::fixed_size_pool* pool)
@@ -52,7 +50,7 @@ namespace XYZ
     {
       if (ctx_ == nullptr)
         return;
-      for (auto& entry : ctx_->states)
+      for (auto& entry: ctx_->states)
         listed_state(entry)->destroy();
       delete ctx_;
     }

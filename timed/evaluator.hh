@@ -46,7 +46,14 @@ namespace rovozo
     int32_t index;
     int32_t count;
 
-    EvalValue() : isReference(false), value(0), base(nullptr), index(0), count(0) {}
+    EvalValue()
+      : isReference(false),
+        value(0),
+        base(nullptr),
+        index(0),
+        count(0)
+    {
+    }
     static EvalValue of(int32_t v)
     {
       EvalValue e;
@@ -64,7 +71,10 @@ namespace rovozo
   class EvalError : public std::exception
   {
   public:
-    explicit EvalError(int32_t code) : code(code) {}
+    explicit EvalError(int32_t code)
+      : code(code)
+    {
+    }
     ~EvalError() override {}
     const char* what() const noexcept override;
     int32_t getCode() const { return code; }
@@ -92,20 +102,26 @@ namespace rovozo
   struct Locations
   {
     uint16_t* p;
-    Locations() : p(nullptr) {}
-    explicit Locations(uint16_t* p) : p(p) {}
+    Locations()
+      : p(nullptr)
+    {
+    }
+    explicit Locations(uint16_t* p)
+      : p(p)
+    {
+    }
     uint16_t& operator[](size_t i) const { return p[i]; }
   };
 
   // The byte layout of a state buffer.
   struct layout_t
   {
-    uint32_t processes;   // P
-    uint32_t offVar;      // V: byte offset of the state slots
-    uint32_t slots;       // S
-    uint32_t dim;         // D
-    uint32_t offZone;     // V + 4S
-    uint32_t stateSize;   // V + 4(S + D*D)
+    uint32_t processes; // P
+    uint32_t offVar;    // V: byte offset of the state slots
+    uint32_t slots;     // S
+    uint32_t dim;       // D
+    uint32_t offZone;   // V + 4S
+    uint32_t stateSize; // V + 4(S + D*D)
 
     // Throws ModelError when a location number or the process count does
     // not fit the 16-bit slots.
@@ -117,8 +133,8 @@ namespace rovozo
   public:
     struct VarData
     {
-      int32_t kind;      // 0 clock, 1 scalar, 2 channel, 3 array/record, 4 process
-      int32_t storage;   // 2 state slot, 0 constant, 1 meta/local (in values)
+      int32_t kind; // 0 clock, 1 scalar, 2 channel, 3 array/record, 4 process
+      int32_t storage; // 2 state slot, 0 constant, 1 meta/local (in values)
       int32_t offset;
       int32_t count;
       int32_t min;
@@ -150,10 +166,18 @@ namespace rovozo
 
     // A compiled expression.
     typedef int32_t code_t;
-    enum : code_t { no_code = -1 };
+    enum : code_t
+    {
+      no_code = -1
+    };
 
     Clocks clocks;
+    // Every variable by symbol and process (-1: global).  The map's order
+    // follows symbol addresses, which change with allocation; varOrder
+    // holds the keys in the order they were declared, the order in which
+    // variables are printed.  Written through setVar only.
     std::map<Key, VarData> vars;
+    std::vector<Key> varOrder;
     std::map<Key, FuncData> funcs;
     int32_t* data;
     bool local_bounds;
@@ -188,6 +212,15 @@ namespace rovozo
     ~Evaluator();
 
     // Declarations.
+    // Enters or replaces the variable of `key`; a new key goes to the end
+    // of varOrder.  O(log n) for n variables.
+    void setVar(const Key& key, const VarData& data);
+    // Lay the declarations out: the global ones of `system` (functions,
+    // then variables, then the channel priorities), the processes and
+    // their own declarations, one declaration (`local`: kept outside the
+    // state, as meta variables are), one function.  Throw ModelError for a
+    // declaration the state cannot hold and EvalError for an initialiser
+    // that cannot be evaluated.  O(v) for v values declared.
     void processDeclGlobals(NTA::TimedAutomataSystem& system);
     void processDecl(const std::vector<NTA::instance_t>& processes);
     void processSingleDecl(NTA::symbol_t symbol, NTA::expression_t init,
@@ -217,19 +250,37 @@ namespace rovozo
     int32_t getRecordElementIndex(int32_t process, NTA::type_t recordType,
                                   int32_t field);
     static NTA::type_t getBasicType(NTA::type_t type);
+    // The declared range of an integer type (throws EvalError when its
+    // bounds cannot be evaluated).
     std::pair<int32_t, int32_t> evalRange(int32_t process, NTA::type_t type);
+    // The variable of a symbol in the process's scope, else the global
+    // one; null when there is none.  The expression form looks through
+    // indexing and fields to the variable.  Owned by vars; O(log n).
     VarData* getVarData(int32_t process, const NTA::symbol_t& symbol);
     VarData* getVarData(int32_t process, NTA::expression_t expr);
     FuncData* getFuncData(int32_t process, const NTA::symbol_t& symbol);
+    // Where a variable's first value is: in the bound buffer for a state
+    // slot, in values otherwise (null for an unknown symbol).
     int32_t* getValue(const VarData& var);
     int32_t* getValue(int32_t process, const NTA::symbol_t& symbol);
     bool inRange(int32_t process, const NTA::symbol_t& symbol, int32_t value);
+    // "Process.name" for a process's own variable, the name otherwise.
     std::string getVarName(int32_t process, const NTA::symbol_t& symbol) const;
     void computeChannelPriorities(NTA::TimedAutomataSystem& system);
+    // The kind of channel number `channel` (std::out_of_range for a
+    // number that is not a channel).
     bool isChanUrgent(int32_t channel) const;
     bool isChanBcast(int32_t channel) const;
-    int32_t clockCount() const { return static_cast<int32_t>(clockSymbols.size()); }
-    int32_t slotCount() const { return static_cast<int32_t>(initialValues.size()); }
+    int32_t clockCount() const
+    {
+      return static_cast<int32_t>(clockSymbols.size());
+    }
+    int32_t slotCount() const
+    {
+      return static_cast<int32_t>(initialValues.size());
+    }
+    // The variables in declaration order, "name=value; " each, constants
+    // and non-state ones marked; O(values).
     std::string printVars();
 
     // Binds a state buffer: slots at byte V, locations at byte 0; the zone
@@ -239,12 +290,18 @@ namespace rovozo
     void bind(char* state, const layout_t& layout);
 
     // Evaluation of model expressions in the scope of a process (-1 for
-    // the global scope).
+    // the global scope) on the bound buffer: a value, an update, the
+    // number of the clock, channel or process an expression names.  Each
+    // compiles e first (cached) and throws EvalError (codes 200-205) for
+    // an error of the model on this state.
     EvalValue eval(int32_t process, const NTA::expression_t& e);
     void evalCmd(int32_t process, const NTA::expression_t& e);
     int32_t resolveId(int32_t process, const NTA::expression_t& e);
-    // Compiles once; run and runCmd evaluate the compiled form on the bound
-    // buffer.  An empty expression compiles to the constant 1.
+    // Compiles once per (expression, process); run and runCmd evaluate the
+    // compiled form on the bound buffer, in time linear in the code run,
+    // without allocating, and throw EvalError.  An empty expression
+    // compiles to the constant 1.  compile throws EvalError or ModelError
+    // for an expression it cannot compile.
     code_t compile(int32_t process, const NTA::expression_t& e);
     EvalValue run(code_t c) { return evalNode(c); }
     void runCmd(code_t c) { evalNode(c); }
@@ -261,21 +318,36 @@ namespace rovozo
     EvalValue evalStatic(int32_t process, const NTA::expression_t& e);
 
     // Clock bounds and extrapolation.
+    // Raises `bounds` (clockLimits) to the constants e compares clocks
+    // with.
     void setClockLimits(int32_t process, NTA::expression_t e, Bounds& bounds);
     void setClockLimits(int32_t process, NTA::expression_t e);
+    // The range of values e may take, found without a state ([1, 1] for
+    // an empty expression).
     std::pair<int32_t, int32_t> getRange(int32_t process, NTA::expression_t e);
+    // Adds the inequality and its negation to cuts (both sides of == and
+    // !=); false when it is no inequality.
     bool addCut(NTA::expression_t inequality, int32_t process,
                 std::vector<Cut>& cuts);
+    // The negated inequality, or an empty expression.
     static NTA::expression_t negIneq(NTA::expression_t e);
+    // Marks in `resets` the clocks the edge's update sets, where known
+    // before exploration.
     void collectResets(int32_t process, NTA::template_t* templ,
                        const NTA::edge_t& edge, std::vector<bool>& resets);
+    // After the declarations: sizes the zone view and the bounds, and
+    // computes the bounds of every location (computeLocClockLimits).
     void finalize();
     void computeLocClockLimits();
+    // Installs in clocks.lu the bounds of the bound state's locations and
+    // property state (or the global ones without local_bounds); O(P + b)
+    // for P processes and b bounded clocks, O(P) when cached.
     void computeLocalBounds();
     // Once the bounds no longer change, computeLocalBounds may remember
     // what it installed for recent location vectors and property states;
     // on clears what it remembered, off (the default) stops it.
     void cacheLocalBounds(bool on);
+    // computeLocalBounds, then the zone view's extrapolation.
     void extrapolate();
     void print_LU_bundeds(std::ostream& out);
     // An empty bound vector (one pair of no-bound values per clock).
@@ -330,6 +402,15 @@ namespace rovozo
     bool boundsCacheOn;
     std::vector<uint16_t> boundsKeys;
     std::vector<int32_t> boundsValues;
+    // The stages of computeLocalBounds.  cachedBounds finds the entry of
+    // the bound locations (key and value point at it) and installs its
+    // bounds when it holds them (true); mergeLocationBounds raises the
+    // global bounds to those of the locations and the property state into
+    // scratchBounds; installBounds puts them in clocks.lu, as local_bounds
+    // says.
+    bool cachedBounds(uint16_t*& key, int32_t*& value);
+    void mergeLocationBounds();
+    void installBounds();
 
     // The stages of processSingleDecl, one per kind of declaration, each
     // for the symbol and process of `key`.  Storage: 2 state slot, 1 meta
@@ -341,6 +422,12 @@ namespace rovozo
                           int32_t storage);
     void declareScalar(const Key& key, const NTA::expression_t& init,
                        int32_t storage);
+    // The stages of processDecl: process number i with its parameters,
+    // functions and variables (throws as processDecl); its printed name,
+    // "name[arguments]" for a member of a process set, whose member count
+    // (at most 65535) goes to `members`.
+    void declareProcess(int32_t i, const NTA::instance_t& inst);
+    std::string instanceName(const NTA::instance_t& inst, int32_t& members);
 
     // Compilation.
     CExpr compileExpr(int32_t process, const NTA::expression_t& e);
@@ -355,6 +442,11 @@ namespace rovozo
     CExpr compileDot(int32_t process, const NTA::expression_t& e);
     CExpr compileCall(int32_t process, const NTA::expression_t& e);
     int32_t compileFunction(NTA::function_t* fn, int32_t process);
+    // The parameters of function code f: a copy in local storage each,
+    // or an alias in `local` for one passed by reference (a clock or
+    // channel passed by value throws ModelError).
+    void compileParams(NTA::function_t* fn, int32_t process, int32_t f,
+                       CompileScope& local);
     int32_t compileStatement(int32_t process, NTA::Statement* s,
                              NTA::function_t* fn, uint32_t skip);
     int32_t compileLocalInit(int32_t process, const NTA::symbol_t& symbol,

@@ -34,31 +34,31 @@ namespace rovozo
 
   enum op_t : uint8_t
   {
-    OP_CONST,       // i1: the value
-    OP_VAR,         // flag: in the state slots; i1: offset; i2: count
-    OP_NUM,         // a clock, channel or process: i1 its number, i2 count
-    OP_ALIAS,       // i1: alias slot of a reference parameter
-    OP_INDEX,       // a[b]: i1 lower index, i2 element size, c length
-    OP_FIELD,       // a.field: i1 offset, i2 count
-    OP_PROCMEMBER,  // member of process a: i1 table of nodes per process
-    OP_LOCTEST,     // process a in a location: i1 table of numbers
+    OP_CONST,      // i1: the value
+    OP_VAR,        // flag: in the state slots; i1: offset; i2: count
+    OP_NUM,        // a clock, channel or process: i1 its number, i2 count
+    OP_ALIAS,      // i1: alias slot of a reference parameter
+    OP_INDEX,      // a[b]: i1 lower index, i2 element size, c length
+    OP_FIELD,      // a.field: i1 offset, i2 count
+    OP_PROCMEMBER, // member of process a: i1 table of nodes per process
+    OP_LOCTEST,    // process a in a location: i1 table of numbers
     OP_NOT,
     OP_NEG,
-    OP_INCDEC,      // kind; a target; i1 assignment info
-    OP_BIN,         // kind; a, b
+    OP_INCDEC, // kind; a target; i1 assignment info
+    OP_BIN,    // kind; a, b
     OP_AND,
     OP_OR,
-    OP_QUANT,       // kind; a body; i1..i2 range; c slot in values
-    OP_IF,          // a ? b : c
-    OP_COMMA,       // a, b
-    OP_ZCONSTR,     // x_a - x_b kind (c - i1); a, b clock nodes or -1
-    OP_CLOCKSET,    // clock a := b
-    OP_CLOCKCOPY,   // clock a := clock b + c
-    OP_ASSIGN,      // a := b; i1 assignment info
-    OP_ASSIGNCOPY,  // array or record a := b
-    OP_COMPOUND,    // a op= b
-    OP_CALL,        // i1 call site
-    OP_UNKNOWN,     // flag: 0 nulop, 1 unop, 2 binop, 3 ternop, 4 clocks
+    OP_QUANT,      // kind; a body; i1..i2 range; c slot in values
+    OP_IF,         // a ? b : c
+    OP_COMMA,      // a, b
+    OP_ZCONSTR,    // x_a - x_b kind (c - i1); a, b clock nodes or -1
+    OP_CLOCKSET,   // clock a := b
+    OP_CLOCKCOPY,  // clock a := clock b + c
+    OP_ASSIGN,     // a := b; i1 assignment info
+    OP_ASSIGNCOPY, // array or record a := b
+    OP_COMPOUND,   // a op= b
+    OP_CALL,       // i1 call site
+    OP_UNKNOWN,    // flag: 0 nulop, 1 unop, 2 binop, 3 ternop, 4 clocks
     OP_ZERO
   };
 
@@ -89,8 +89,8 @@ namespace rovozo
     // A local or parameter initialised at every entry of its scope.
     NTA::symbol_t symbol;
     int32_t offset, count;
-    std::vector<int32_t> parts;       // nodes
-    std::vector<int32_t> partCounts;  // values each part gives
+    std::vector<int32_t> parts;      // nodes
+    std::vector<int32_t> partCounts; // values each part gives
   };
 
   struct Evaluator::FuncCode
@@ -98,9 +98,9 @@ namespace rovozo
     struct Param
     {
       bool ref;
-      int32_t alias;      // reference parameters
-      int32_t offset;     // value parameters: slot in values
-      int32_t count;      // values (arrays and records), 1 for a scalar
+      int32_t alias;  // reference parameters
+      int32_t offset; // value parameters: slot in values
+      int32_t count;  // values (arrays and records), 1 for a scalar
       bool aggregate;
       NTA::symbol_t symbol;
     };
@@ -120,27 +120,40 @@ namespace rovozo
 
   enum stmt_t : uint8_t
   {
-    S_EMPTY, S_EXPR, S_FOR, S_ITER, S_WHILE, S_DOWHILE, S_BLOCK, S_IF,
-    S_RETURN, S_UNSUPPORTED
+    S_EMPTY,
+    S_EXPR,
+    S_FOR,
+    S_ITER,
+    S_WHILE,
+    S_DOWHILE,
+    S_BLOCK,
+    S_IF,
+    S_RETURN,
+    S_UNSUPPORTED
   };
 
   struct Evaluator::Stmt
   {
     uint8_t kind;
-    int32_t e1, e2, e3;     // expression nodes
-    int32_t s1, s2;         // sub-statements (-1: none)
-    int32_t slot, lo, hi;   // iteration variable
-    std::vector<int32_t> list;    // statements of a block
-    std::vector<int32_t> inits;   // copies run on entry of a block
+    int32_t e1, e2, e3;         // expression nodes
+    int32_t s1, s2;             // sub-statements (-1: none)
+    int32_t slot, lo, hi;       // iteration variable
+    std::vector<int32_t> list;  // statements of a block
+    std::vector<int32_t> inits; // copies run on entry of a block
     const char* message;
   };
 
   struct Evaluator::CExpr
   {
-    enum cls_t { INT, CLOCK, DIFF } cls;
-    int32_t node;   // INT: the value; CLOCK, DIFF: the (first) clock
-    int32_t neg;    // DIFF: the clock subtracted
-    int32_t off;    // CLOCK, DIFF: offset node, -1 for none
+    enum cls_t
+    {
+      INT,
+      CLOCK,
+      DIFF
+    } cls;
+    int32_t node; // INT: the value; CLOCK, DIFF: the (first) clock
+    int32_t neg;  // DIFF: the clock subtracted
+    int32_t off;  // CLOCK, DIFF: offset node, -1 for none
   };
 
   struct Evaluator::CompileScope

@@ -1,3 +1,5 @@
+// The fast product and model-only automata: their spare contexts, the
+// successor iterators over the generator's lists of pooled states.
 #include "timed/fastta_product.hh"
 
 #include <algorithm>
@@ -14,8 +16,7 @@ namespace XYZ
   {
     // Forward Fisher-Yates over the list: for i from 1 on, swap element i
     // with one drawn uniformly from 0 to i.
-    template <class List>
-    void shuffle_list(List& list, std::mt19937& g)
+    template <class List> void shuffle_list(List& list, std::mt19937& g)
     {
       const size_t n = list.size();
       for (size_t i = 1; i < n; ++i)
@@ -28,10 +29,9 @@ namespace XYZ
 
   // Spare successor lists.
 
-  template <class Context>
-  context_spares<Context>::~context_spares()
+  template <class Context> context_spares<Context>::~context_spares()
   {
-    for (Context* c : spare_)
+    for (Context* c: spare_)
       delete c;
   }
 
@@ -71,20 +71,20 @@ namespace XYZ
   {
     // A list taken from the spares while the generator fills it: when the
     // generator throws, its states are released and the list goes back.
-    template <class Context>
-    class lent_list
+    template <class Context> class lent_list
     {
     public:
-      lent_list(context_spares<Context>& spares, uint32_t clocks,
-                uint32_t size, omega::fixed_size_pool* pool)
-        : spares_(spares), ctx_(spares.take(clocks, size, pool))
+      lent_list(context_spares<Context>& spares, uint32_t clocks, uint32_t size,
+                omega::fixed_size_pool* pool)
+        : spares_(spares),
+          ctx_(spares.take(clocks, size, pool))
       {
       }
       ~lent_list()
       {
         if (ctx_ == nullptr)
           return;
-        for (auto& entry : ctx_->states)
+        for (auto& entry: ctx_->states)
           listed_state(entry)->destroy();
         spares_.give(ctx_);
       }
@@ -106,18 +106,21 @@ namespace XYZ
   fast_timed_iterator<Context>::fast_timed_iterator(
     Context* ctx, context_spares<Context>* spares, rovozo::ftgba_Gen& gen,
     char* buffer, std::mt19937* shuffle, int seed)
-    : condition_(gen.current_condition(buffer)), ctx_(ctx), spares_(spares),
-      pos_(0), swarm_(shuffle != nullptr), seed_(seed),
+    : condition_(gen.current_condition(buffer)),
+      ctx_(ctx),
+      spares_(spares),
+      pos_(0),
+      swarm_(shuffle != nullptr),
+      seed_(seed),
       modelMarks_(gen.acceptance_marksInModel(buffer))
   {
     if (shuffle)
       shuffle_list(ctx_->states, *shuffle);
   }
 
-  template <class Context>
-  fast_timed_iterator<Context>::~fast_timed_iterator()
+  template <class Context> fast_timed_iterator<Context>::~fast_timed_iterator()
   {
-    for (auto& entry : ctx_->states)
+    for (auto& entry: ctx_->states)
       listed_state(entry)->destroy();
     spares_->give(ctx_);
   }
@@ -173,21 +176,20 @@ namespace XYZ
     }
   }
 
-  fast_timed_base::fast_timed_base(rovozo::ftgba_Gen& generator,
-                                   unsigned copy)
-    : gen_(generator), stateSize_(generator.getStateSize()),
+  fast_timed_base::fast_timed_base(rovozo::ftgba_Gen& generator, unsigned copy)
+    : gen_(generator),
+      stateSize_(generator.getStateSize()),
       clocks_(generator.clockCount()),
       pool_(ftgba_State::element_size(generator.getStateSize())),
-      allMarks_(loaded_acc(generator)), rng_(copy)
+      allMarks_(loaded_acc(generator)),
+      rng_(copy)
   {
     const size_t n = generator.getAcc()->size();
     for (size_t m = 0; m < n; ++m)
       allMarks_.set_mark(int(m));
   }
 
-  fast_timed_base::~fast_timed_base()
-  {
-  }
+  fast_timed_base::~fast_timed_base() {}
 
   char* fast_timed_base::buffer_of(const omega::fasttgba_state* s)
   {
@@ -248,9 +250,7 @@ namespace XYZ
     return gen_.acceptance_marksInModel(buffer_of(s));
   }
 
-  void fast_timed_base::print(std::ostream&) const
-  {
-  }
+  void fast_timed_base::print(std::ostream&) const {}
 
   // Product.
 
@@ -259,8 +259,7 @@ namespace XYZ
   {
   }
 
-  rovozo::callback_context_product*
-  fastta_Product::build_cc(char* buffer) const
+  rovozo::callback_context_product* fastta_Product::build_cc(char* buffer) const
   {
     context_owner<rovozo::callback_context_product> ctx(clocks_, stateSize_,
                                                         &pool_);

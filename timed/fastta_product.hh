@@ -34,8 +34,7 @@ namespace XYZ
   // successors of a state then allocates nothing but the states.  A depth-
   // first search deletes the iterator of a state before it lists the next
   // state, so a few spares are enough; beyond `limit` lists are freed.
-  template <class Context>
-  class context_spares
+  template <class Context> class context_spares
   {
   public:
     context_spares() { spare_.reserve(limit); }
@@ -45,13 +44,15 @@ namespace XYZ
 
     // An empty list for states of `size` bytes with `clocks` clocks from
     // `pool`; the caller owns it until it gives it back.
-    Context* take(uint32_t clocks, uint32_t size,
-                  omega::fixed_size_pool* pool);
+    Context* take(uint32_t clocks, uint32_t size, omega::fixed_size_pool* pool);
     // Takes back a list whose states are released.
     void give(Context* c) noexcept;
 
   private:
-    enum : size_t { limit = 16 };
+    enum : size_t
+    {
+      limit = 16
+    };
     std::vector<Context*> spare_;
   };
 
@@ -125,8 +126,8 @@ namespace XYZ
     omega::fasttgba_state* get_init_state() const override;
     omega::ap_dict* get_dict() const override;
     omega::acc_dict* get_acc() const override;
-    std::string
-    transition_annotation(const omega::fasttgba_succ_iterator* it) const override;
+    std::string transition_annotation(
+      const omega::fasttgba_succ_iterator* it) const override;
     omega::fasttgba_state*
     project_state(const omega::fasttgba_state* s,
                   const omega::fasttgba* t) const override;
@@ -157,13 +158,15 @@ namespace XYZ
   class fastta_Product : public fast_timed_base
   {
   public:
-    // The generator must have read the model, and the mark dictionary be
-    // complete.  `copy` numbers the product among the copies of one run
-    // and seeds its shuffling.
+    // The generator (not owned, outliving the product) must have read the
+    // model, and the mark dictionary be complete.  `copy` numbers the product
+    // among the copies of one run and seeds its shuffling.
     explicit fastta_Product(rovozo::ftgba_Gen& generator, unsigned copy = 0);
     fastta_Product(const fastta_Product&) = delete;
     fastta_Product& operator=(const fastta_Product&) = delete;
 
+    // Lists every successor of s at once (ftgba_Gen::
+    // get_successors_product) into an iterator the caller deletes.
     omega::fasttgba_succ_iterator*
     succ_iter(const omega::fasttgba_state* s) const override;
     omega::fasttgba_succ_iterator*
@@ -173,8 +176,8 @@ namespace XYZ
     rovozo::callback_context_product* build_cc(char* buffer) const;
 
   private:
-    omega::fasttgba_succ_iterator*
-    make_iter(const omega::fasttgba_state* s, bool swarm, int seed) const;
+    omega::fasttgba_succ_iterator* make_iter(const omega::fasttgba_state* s,
+                                             bool swarm, int seed) const;
 
     mutable context_spares<rovozo::callback_context_product> spares_;
   };
@@ -193,8 +196,8 @@ namespace XYZ
     std::string format_state(const omega::fasttgba_state* s) const override;
 
   private:
-    omega::fasttgba_succ_iterator*
-    make_iter(const omega::fasttgba_state* s, bool swarm, int seed) const;
+    omega::fasttgba_succ_iterator* make_iter(const omega::fasttgba_state* s,
+                                             bool swarm, int seed) const;
 
     mutable context_spares<rovozo::callback_context> spares_;
   };

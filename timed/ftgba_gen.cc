@@ -20,8 +20,14 @@ namespace rovozo
 
   namespace
   {
-    bool isClockAtom(int kind) { return kind == 2 || kind == 4; }
-    bool isPlainAtom(int kind) { return kind == 0 || kind == 1; }
+    bool isClockAtom(int kind)
+    {
+      return kind == 2 || kind == 4;
+    }
+    bool isPlainAtom(int kind)
+    {
+      return kind == 0 || kind == 1;
+    }
 
     // The complementary comparison of a clock atom; empty for any other
     // expression.
@@ -30,11 +36,20 @@ namespace rovozo
       C::kind_t k;
       switch (e.getKind())
         {
-        case C::LT: k = C::GE; break;
-        case C::LE: k = C::GT; break;
-        case C::GE: k = C::LT; break;
-        case C::GT: k = C::LE; break;
-        default: return expression_t();
+        case C::LT:
+          k = C::GE;
+          break;
+        case C::LE:
+          k = C::GT;
+          break;
+        case C::GE:
+          k = C::LT;
+          break;
+        case C::GT:
+          k = C::LE;
+          break;
+        default:
+          return expression_t();
         }
       return expression_t::createBinary(k, e[0], e[1], NTA::position_t(),
                                         type_t());
@@ -64,7 +79,9 @@ namespace rovozo
   ftgba_Gen::ftgba_Gen(const omega::fasttgba* a)
     : timed_core("ftgba_Gen", true),
       property(dynamic_cast<const omega::fasttgbaexplicit*>(a)),
-      dict(nullptr), condOnZone(false), lastSource(nullptr)
+      dict(nullptr),
+      condOnZone(false),
+      lastSource(nullptr)
   {
     if (property != nullptr)
       {
@@ -73,9 +90,7 @@ namespace rovozo
       }
   }
 
-  ftgba_Gen::~ftgba_Gen()
-  {
-  }
+  ftgba_Gen::~ftgba_Gen() {}
 
   omega::acc_dict* ftgba_Gen::getAcc() const
   {
@@ -103,7 +118,7 @@ namespace rovozo
     for (uint32_t p = 0; p < procCount; ++p)
       {
         bool buchi = false;
-        for (const StateInfo& si : stateInfos[p])
+        for (const StateInfo& si: stateInfos[p])
           buchi = buchi || si.buchi;
         if (!buchi)
           {
@@ -115,7 +130,7 @@ namespace rovozo
             || size_t(acc->process_marks_[p]) >= acc->size())
           throw std::runtime_error("The process " + ev->instances[p].name
                                    + " has a Büchi location but no "
-                                   "acceptance mark.");
+                                     "acceptance mark.");
         procMark.push_back(acc->process_marks_[p]);
       }
 
@@ -131,8 +146,7 @@ namespace rovozo
     for (size_t i = 0; i < n; ++i)
       {
         if (i >= dict->exprs_.size())
-          throw std::runtime_error("The proposition "
-                                   + std::to_string(i)
+          throw std::runtime_error("The proposition " + std::to_string(i)
                                    + " has no model expression.");
         const std::string& text = dict->exprs_[i];
         atomExprs[i] = parseAtomText(text);
@@ -158,7 +172,7 @@ namespace rovozo
     ev->propClockLimits.assign(N, ev->noBounds());
     std::vector<std::vector<BoundEdge>> edges(N);
     for (size_t d = 1; d <= N; ++d)
-      for (const omega::transition* t : property->get_state(int(d))->successors_)
+      for (const omega::transition* t: property->get_state(int(d))->successors_)
         {
           const omega::cube& c = t->condition;
           BoundEdge be{t->dst->label() - 1, std::vector<bool>(C, false)};
@@ -202,7 +216,7 @@ namespace rovozo
     const size_t N = property->getNum_of_states();
     steps.assign(N, std::vector<Step>());
     for (size_t d = 1; d <= N; ++d)
-      for (const omega::transition* t : property->get_state(int(d))->successors_)
+      for (const omega::transition* t: property->get_state(int(d))->successors_)
         {
           const int dst = t->dst->label();
           if (dst < 1 || size_t(dst) > N)
@@ -225,8 +239,8 @@ namespace rovozo
               if (plainPos[i] >= 0)
                 {
                   const size_t b = size_t(plainPos[i]);
-                  (yes ? st.requireTrue : st.requireFalse)[b / 64] |=
-                    uint64_t(1) << (b % 64);
+                  (yes ? st.requireTrue : st.requireFalse)[b / 64]
+                    |= uint64_t(1) << (b % 64);
                 }
               else if (isClockAtom(kind))
                 st.checks.push_back(
@@ -302,9 +316,9 @@ namespace rovozo
 
   void ftgba_Gen::get_successors(char* state, callback_context* ctx)
   {
-    modelSuccessors(state, [ctx](char* b, size_t) {
-      ta_transition_callback(ctx, b);
-    }, [](size_t) {});
+    modelSuccessors(
+      state, [ctx](char* b, size_t) { ta_transition_callback(ctx, b); },
+      [](size_t) {});
   }
 
   void ftgba_Gen::get_successors_product(char* state,
@@ -322,21 +336,24 @@ namespace rovozo
         valuation(state);
         lastSource = state;
       }
-    priorityPasses(state, [&](size_t j, char* piece) -> bool {
-      if (condOnZone)
-        valuation(piece);
-      for (const Step& st : out)
-        {
-          if (!st.live || !matches(st))
-            continue;
-          if (!productStep(piece, j, st.checks, st.resets, st.dst,
-                           [&](char* b) {
-                             ta_transition_callback_product(ctx, {b, st.t});
-                           }))
-            return false;
-        }
-      return true;
-    }, true);
+    priorityPasses(
+      state,
+      [&](size_t j, char* piece) -> bool {
+        if (condOnZone)
+          valuation(piece);
+        for (const Step& st: out)
+          {
+            if (!st.live || !matches(st))
+              continue;
+            if (!productStep(piece, j, st.checks, st.resets, st.dst,
+                             [&](char* b) {
+                               ta_transition_callback_product(ctx, {b, st.t});
+                             }))
+              return false;
+          }
+        return true;
+      },
+      true);
   }
 
   // Property guards.
@@ -366,7 +383,7 @@ namespace rovozo
                                                  const NameMap& names)
   {
     expression_t g;
-    for (const auto& lit : literals)
+    for (const auto& lit: literals)
       {
         auto it = names.find(lit.second);
         const std::string& text = it != names.end() ? it->second : lit.second;
@@ -438,10 +455,10 @@ namespace rovozo
                                "auxiliary clock.");
     const expression_t a = auxReset[0];
     const expression_t one = expression_t::createConstant(1);
-    const expression_t ge = expression_t::createBinary(
-      C::GE, a, one, NTA::position_t(), type_t());
-    const expression_t lt = expression_t::createBinary(
-      C::LT, a, one, NTA::position_t(), type_t());
+    const expression_t ge
+      = expression_t::createBinary(C::GE, a, one, NTA::position_t(), type_t());
+    const expression_t lt
+      = expression_t::createBinary(C::LT, a, one, NTA::position_t(), type_t());
     ev->setClockLimits(-1, ge);
     ev->setClockLimits(-1, lt);
     expression_t first = guard.guard;

@@ -48,6 +48,8 @@ namespace rovozo
     omega::fixed_size_pool* pool;
   };
 
+  // Append a pooled copy of the successor buffer (with its property
+  // transition) to the context's list; `ctx` is the matching context.
   void ta_transition_callback(void* ctx, char* buf);
   void ta_transition_callback_product(
     void* ctx, std::pair<char*, const omega::transition*> succ);
@@ -85,7 +87,16 @@ namespace rovozo
     omega::ap_dict* getDict() const { return dict; }
     omega::acc_dict* getAcc() const;
 
-    // Successor generation.
+    // Successor generation.  Appends every successor of `state` (caller
+    // owned, getStateSize() bytes) to ctx->states, the model's alone or
+    // the product's with its property transition, in the order of the
+    // enabled transitions, their zone pieces and the property
+    // transitions; the list owns the states.  An error state or an
+    // evaluation error met while expanding a product state ends the run
+    // with its code (status 200-205); the model alone gets an error
+    // successor instead.  Cost: per enabled transition and zone piece, one
+    // successor computation (O(dim^2) zone work) per matching property
+    // transition.
     void get_successors(char* state, callback_context* ctx);
     void get_successors_product(char* state, callback_context_product* ctx);
     // The valuation of the plain propositions (kinds 0 and 1) in the state
@@ -100,7 +111,11 @@ namespace rovozo
     void atom2modelexprs();
     void computeLocLU_tgba();
 
-    // Property guards.
+    // Property guards.  buildPropGuard conjoins the literals' model
+    // expressions (a text that is no expression of a supported type
+    // throws std::runtime_error); evalPropGuard reads the guard on a copy
+    // of `state` (an evaluation error throws std::runtime_error) and
+    // leaves the evaluator bound to `state`.
     PropGuard buildPropGuard(const Literals& literals, const NameMap& names);
     bool evalPropGuard(char* state, const PropGuard& guard);
     // The guard below one time unit of the auxiliary clock, and from one
@@ -120,7 +135,7 @@ namespace rovozo
     struct Step
     {
       const omega::transition* t;
-      bool live;     // the cube is consistent
+      bool live; // the cube is consistent
       std::vector<uint64_t> requireTrue;
       std::vector<uint64_t> requireFalse;
       std::vector<Evaluator::code_t> checks;
@@ -133,10 +148,10 @@ namespace rovozo
     void valuation(char* state);
     bool matches(const Step& step) const;
 
-    std::vector<std::vector<Step>> steps;   // by state number - 1
-    std::vector<Atom> plainAtoms;           // in atom order
-    std::vector<int32_t> procMark;          // -1: no Büchi location
-    bool condOnZone;                        // a plain atom reads a clock
+    std::vector<std::vector<Step>> steps; // by state number - 1
+    std::vector<Atom> plainAtoms;         // in atom order
+    std::vector<int32_t> procMark;        // -1: no Büchi location
+    bool condOnZone;                      // a plain atom reads a clock
     std::vector<uint64_t> valBits;
     // The state whose product successors were computed last, whose
     // valuation valBits still holds for the current_condition that follows.

@@ -1,3 +1,5 @@
+// The pooled states of the fast timed automata: making, comparing,
+// cloning and releasing them.
 #include "timed/ftgba_state.hh"
 
 #include <cstring>
@@ -13,9 +15,8 @@ namespace XYZ
     return new (p) ftgba_State(&pool, clocks, size);
   }
 
-  ftgba_State* ftgba_State::make(omega::fixed_size_pool& pool,
-                                 uint32_t clocks, uint32_t size,
-                                 const char* buf)
+  ftgba_State* ftgba_State::make(omega::fixed_size_pool& pool, uint32_t clocks,
+                                 uint32_t size, const char* buf)
   {
     ftgba_State* s = make_blank(pool, clocks, size);
     std::memcpy(s->buffer(), buf, size);

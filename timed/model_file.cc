@@ -1,3 +1,4 @@
+// Reading a model file with the reader its name selects.
 #include "timed/model_file.hh"
 
 #include <cerrno>
@@ -11,10 +12,12 @@ namespace rovozo
   {
     static const std::string suffix = ".xml";
     return name.size() >= suffix.size()
-      && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+           && name.compare(name.size() - suffix.size(), suffix.size(), suffix)
+                == 0;
   }
 
-  bool read_model_file(const std::string& name, NTA::TimedAutomataSystem& system)
+  bool read_model_file(const std::string& name,
+                       NTA::TimedAutomataSystem& system)
   {
     if (is_xml_model_name(name))
       {

@@ -17,7 +17,8 @@ namespace rovozo
   // Reads the file into the system (which is not cleared first); false
   // when the file cannot be opened, errno then telling why.  Problems of
   // the model itself are recorded in the system's lists.
-  bool read_model_file(const std::string& name, NTA::TimedAutomataSystem& system);
+  bool read_model_file(const std::string& name,
+                       NTA::TimedAutomataSystem& system);
 }
 
 #endif

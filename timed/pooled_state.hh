@@ -38,17 +38,20 @@ namespace XYZ
   {
     for (size_t i = 0; i < length; ++i)
       {
-        uint64_t x = uint64_t(h) ^ uint64_t(int64_t(static_cast<signed char>(data[i])));
+        uint64_t x
+          = uint64_t(h) ^ uint64_t(int64_t(static_cast<signed char>(data[i])));
         h = static_cast<uint32_t>(mix_hash(x));
       }
     return h;
   }
 
   // The largest state buffer a record can hold.
-  enum : uint32_t { max_state_size = 0xFFFF };
+  enum : uint32_t
+  {
+    max_state_size = 0xFFFF
+  };
 
-  template <class Base>
-  class pooled_state : public Base
+  template <class Base> class pooled_state : public Base
   {
   public:
     // The pool element size for buffers of `size` bytes.
@@ -57,7 +60,10 @@ namespace XYZ
       return (sizeof(pooled_state) + size + 15) / 16 * 16;
     }
 
-    char* buffer() { return reinterpret_cast<char*>(this) + sizeof(pooled_state); }
+    char* buffer()
+    {
+      return reinterpret_cast<char*>(this) + sizeof(pooled_state);
+    }
     const char* buffer() const
     {
       return reinterpret_cast<const char*>(this) + sizeof(pooled_state);
@@ -86,9 +92,13 @@ namespace XYZ
 
   protected:
     pooled_state(omega::fixed_size_pool* pool, uint32_t clocks, uint32_t size)
-      : pool_(pool), dhash_(0), zhash_(0), dim_(int32_t(clocks + 1)),
+      : pool_(pool),
+        dhash_(0),
+        zhash_(0),
+        dim_(int32_t(clocks + 1)),
         discrete_length_(size - 4 * (clocks + 1) * (clocks + 1)),
-        total_length_(static_cast<uint16_t>(size)), refs_(1)
+        total_length_(static_cast<uint16_t>(size)),
+        refs_(1)
     {
     }
 

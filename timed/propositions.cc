@@ -33,7 +33,7 @@ namespace rovozo
     // visible in the types of the nodes.
     std::set<NTA::symbol_t> reads;
     e.collectPossibleReads(reads);
-    for (const NTA::symbol_t& s : reads)
+    for (const NTA::symbol_t& s: reads)
       if (s.getType().stripArray().is(C::CLOCK))
         return true;
     return false;
@@ -60,8 +60,7 @@ namespace rovozo
     return !mentions_clock(left ? e[1] : e[0]);
   }
 
-  std::string proposition_refusal(const std::string& name,
-                                  NTA::expression_t e)
+  std::string proposition_refusal(const std::string& name, NTA::expression_t e)
   {
     if (e.empty())
       return "";
@@ -69,7 +68,7 @@ namespace rovozo
       return "\nProperty must be side-effect free: " + name + "\n";
     if (mentions_clock(e) && !is_clock_comparison(e))
       return "\n" + e.toString(false)
-        + " is not a valid atomic clock constraint!";
+             + " is not a valid atomic clock constraint!";
     return "";
   }
 

@@ -27,8 +27,7 @@ namespace rovozo
   // variable (an assignment, an increment, a call of a function that
   // writes one), and one that mentions a clock without being a clock
   // comparison, are refused.
-  std::string proposition_refusal(const std::string& name,
-                                  NTA::expression_t e);
+  std::string proposition_refusal(const std::string& name, NTA::expression_t e);
 
   // Checks the proposition as proposition_refusal does; a refused one ends
   // the run with its message on the error stream and status 1.  True when

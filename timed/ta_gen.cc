@@ -1,3 +1,5 @@
+// The generator of the model alone: its dictionaries for the fast route
+// and its printers.
 #include "timed/ta_gen.hh"
 
 #include <iostream>
@@ -16,14 +18,39 @@ namespace rovozo
   using NTA::expression_t;
   namespace C = NTA::Constants;
 
+  namespace
+  {
+    // The model text of a property clock's constraint ("_xN op c"), or ""
+    // when f is none.
+    std::string clockConstraintText(const omega::ltl::formula* f)
+    {
+      const omega::ltl::atomic_clock_constraint* cc
+        = dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
+      if (cc == nullptr)
+        return std::string();
+      static const char* const ops[] = {" >= ", " <= ", " > ", " < "};
+      std::string text = "_x" + std::to_string(cc->clock());
+      if (cc->op() >= 0 && cc->op() < 4)
+        text += ops[cc->op()] + std::to_string(cc->clockvalue());
+      return text;
+    }
+
+    // The model text of a property clock's reset ("_xN = 0"), or "".
+    std::string clockResetText(const omega::ltl::formula* f)
+    {
+      const omega::ltl::clock_reset* r
+        = dynamic_cast<const omega::ltl::clock_reset*>(f);
+      return r != nullptr ? "_x" + std::to_string(r->num()) + " = 0"
+                          : std::string();
+    }
+  }
+
   TAGen::TAGen()
     : timed_core("TAGen", false)
   {
   }
 
-  TAGen::~TAGen()
-  {
-  }
+  TAGen::~TAGen() {}
 
   void TAGen::read(std::string file)
   {
@@ -36,11 +63,11 @@ namespace rovozo
   {
     dict->process_marks_.resize(procCount, 0);
     for (uint32_t p = 0; p < procCount; ++p)
-      for (const StateInfo& si : stateInfos[p])
+      for (const StateInfo& si: stateInfos[p])
         if (si.buchi)
           {
-            dict->process_marks_[p] =
-              dict->register_acc_for_aut(ev->instances[p].name, nullptr);
+            dict->process_marks_[p]
+              = dict->register_acc_for_aut(ev->instances[p].name, nullptr);
             break;
           }
   }
@@ -56,11 +83,10 @@ namespace rovozo
           {
           case 1:
             {
-              const omega::ltl::atomic_prop* ap =
-                dynamic_cast<const omega::ltl::atomic_prop*>(f);
+              const omega::ltl::atomic_prop* ap
+                = dynamic_cast<const omega::ltl::atomic_prop*>(f);
               if (ap == nullptr)
-                throw std::runtime_error("The proposition "
-                                         + std::to_string(i)
+                throw std::runtime_error("The proposition " + std::to_string(i)
                                          + " is not an atomic proposition.");
               const std::string& name = ap->name();
               expression_t e = parseExpression(name.c_str(), sys.get(), true);
@@ -71,30 +97,11 @@ namespace rovozo
               break;
             }
           case 4:
-            {
-              const omega::ltl::atomic_clock_constraint* cc =
-                dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
-              std::string text;
-              if (cc != nullptr)
-                {
-                  static const char* const ops[] = {" >= ", " <= ", " > ",
-                                                    " < "};
-                  text = "_x" + std::to_string(cc->clock());
-                  if (cc->op() >= 0 && cc->op() < 4)
-                    text += ops[cc->op()] + std::to_string(cc->clockvalue());
-                }
-              dict->exprs_.push_back(text);
-              break;
-            }
+            dict->exprs_.push_back(clockConstraintText(f));
+            break;
           case 5:
-            {
-              const omega::ltl::clock_reset* r =
-                dynamic_cast<const omega::ltl::clock_reset*>(f);
-              dict->exprs_.push_back(
-                r != nullptr ? "_x" + std::to_string(r->num()) + " = 0"
-                             : std::string());
-              break;
-            }
+            dict->exprs_.push_back(clockResetText(f));
+            break;
           default:
             // Keeps the texts at their propositions' indices; an empty
             // text is refused where the texts are bound.
@@ -116,13 +123,16 @@ namespace rovozo
 
   void TAGen::test1(char* state)
   {
-    modelSuccessors(state, [this](char* b, size_t j) {
-      std::cout << "\n------Begin of callback in test1\n"
-                << showEdge(enabled[j].edges.front()) << showNode(b)
-                << "\n------End of callback in test1\n";
-    }, [](size_t j) {
-      std::cout << "\n\n\n>>>>> genSuccs: i = " << j << "\n" << std::flush;
-    });
+    modelSuccessors(
+      state,
+      [this](char* b, size_t j) {
+        std::cout << "\n------Begin of callback in test1\n"
+                  << showEdge(enabled[j].edges.front()) << showNode(b)
+                  << "\n------End of callback in test1\n";
+      },
+      [](size_t j) {
+        std::cout << "\n\n\n>>>>> genSuccs: i = " << j << "\n" << std::flush;
+      });
   }
 
   std::string TAGen::showNode(char* state)

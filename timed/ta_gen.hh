@@ -34,7 +34,8 @@ namespace rovozo
     void read(std::string file);
 
     // Sizes the per-process mark list to the processes and registers a
-    // mark named after each process with a Büchi location.
+    // mark named after each process with a Büchi location.  Neither
+    // dictionary is owned.
     void set_acc_dict(omega::acc_dict* dict);
     // Appends the model text of every proposition to the dictionary's
     // texts and gives kind 2 to the propositions that compare a model
@@ -50,6 +51,8 @@ namespace rovozo
 
     // Prints every successor of the state on standard output.
     void test1(char* state);
+    // The state's locations, property slot, invariants and evaluator view,
+    // or its error's text.
     std::string showNode(char* state);
   };
 }

@@ -35,9 +35,14 @@ namespace rovozo
   // Construction and loading.
 
   tgba_Gen::tgba_Gen(property_automaton* property)
-    : timed_core("tgba_Gen", property != nullptr), property(property),
-      dict(nullptr), allModelAcc(bddfalse), negModelAcc(bddfalse),
-      condOnZone(false), propClockSet(bddtrue), lastSource(nullptr)
+    : timed_core("tgba_Gen", property != nullptr),
+      property(property),
+      dict(nullptr),
+      allModelAcc(bddfalse),
+      negModelAcc(bddfalse),
+      condOnZone(false),
+      propClockSet(bddtrue),
+      lastSource(nullptr)
   {
     if (property != nullptr)
       {
@@ -75,7 +80,7 @@ namespace rovozo
 
   void tgba_Gen::bdd2modelexprs()
   {
-    for (const auto& entry : dict->var_expr_map)
+    for (const auto& entry: dict->var_expr_map)
       {
         expression_t e = parseAtomText(entry.second);
         atomExprs[entry.first] = e;
@@ -92,7 +97,7 @@ namespace rovozo
 
   void tgba_Gen::processPropertyTgba()
   {
-    for (auto& v : propEdges)
+    for (auto& v: propEdges)
       v.clear();
     propEdges.resize(property->num_states());
     XYZ::construct_StateSet collector(property, propEdges);
@@ -137,13 +142,13 @@ namespace rovozo
     // projection of "not c or p" is true), and with them the bounds that
     // extrapolation must keep.
     for (size_t s = 0; s < S; ++s)
-      for (const XYZ::edge_tgba& k : propEdges[s])
+      for (const XYZ::edge_tgba& k: propEdges[s])
         {
           omega::minato_isop isop(k.condition);
           for (bdd cube = isop.next(); cube != bddfalse; cube = isop.next())
             {
               cubeLiterals(cube, lits);
-              for (const auto& lit : lits)
+              for (const auto& lit: lits)
                 {
                   if (clockVars.count(lit.first) == 0)
                     continue;
@@ -160,7 +165,7 @@ namespace rovozo
     std::vector<std::vector<BoundEdge>> bounds(S);
     const bdd props = dict->var_set & dict->cc_var_set;
     for (size_t s = 0; s < S; ++s)
-      for (const XYZ::edge_tgba& k : propEdges[s])
+      for (const XYZ::edge_tgba& k: propEdges[s])
         {
           BoundEdge be{k.destination, std::vector<bool>(C, false)};
           for (bdd b = bdd_exist(k.condition, props);
@@ -186,7 +191,7 @@ namespace rovozo
     for (uint32_t i = 0; i < procCount; ++i)
       {
         bool buchi = false;
-        for (const StateInfo& si : stateInfos[i])
+        for (const StateInfo& si: stateInfos[i])
           buchi = buchi || si.buchi;
         if (!buchi)
           continue;
@@ -219,7 +224,7 @@ namespace rovozo
     // The plain propositions: those of var_set that the model does not
     // read as clock constraints.
     const bdd plain = bdd_exist(dict->var_set, dict->atom_cc_set);
-    for (const auto& entry : atomExprs)
+    for (const auto& entry: atomExprs)
       {
         if ((plain & bdd_nithvar(entry.first)) != bddfalse)
           continue;

@@ -36,7 +36,8 @@ namespace rovozo
 {
   typedef omega::explicit_conf<
     omega::tgba_explicit<omega::state_explicit_formula>,
-    omega::state_explicit_formula> property_automaton;
+    omega::state_explicit_formula>
+    property_automaton;
 
   // The successor lists that the generator fills for the automata's
   // iterators.  The list holds the single reference of every state.
@@ -56,6 +57,8 @@ namespace rovozo
     omega::fixed_size_pool* pool;
   };
 
+  // Append a pooled copy of the successor buffer (with its property edge)
+  // to the context's list; `ctx` is the matching context.
   void tgba_transition_callback(void* ctx, char* buf);
   void tgba_transition_callback_product(
     void* ctx, std::pair<char*, const XYZ::edge_tgba*> succ);
@@ -63,6 +66,7 @@ namespace rovozo
   class tgba_Gen : public timed_core
   {
   public:
+    // The property automaton is not owned and must outlive the generator.
     explicit tgba_Gen(property_automaton* property);
     ~tgba_Gen() override;
     tgba_Gen(const tgba_Gen&) = delete;
@@ -85,9 +89,18 @@ namespace rovozo
       return propEdges;
     }
 
-    // Successor generation.
+    // Successor generation.  Appends every successor of `state` (caller
+    // owned, getStateSize() bytes) to ctx->states, the model's alone or
+    // the product's with its property edge, in the order of the enabled
+    // transitions, their zone pieces and the property edges; the list
+    // owns the states.  An error state or an evaluation error met while
+    // expanding a product state ends the run with its code (status
+    // 200-205); the model alone gets an error successor instead.  Cost:
+    // per enabled transition and zone piece, one successor computation
+    // (invariants, delay, extrapolation: O(dim^2) each) per property edge.
     void get_successors(char* state, tgba_callback_context* ctx);
-    void get_successors_product(char* state, tgba_callback_context_product* ctx);
+    void get_successors_product(char* state,
+                                tgba_callback_context_product* ctx);
     // The valuation of the plain propositions in the state (null: the
     // state last bound), evaluated on a copy of it; an evaluation error
     // ends the run with its code.
@@ -96,10 +109,12 @@ namespace rovozo
     // with the code of an error state.
     bdd accept_condition(char* state);
 
-    // Printers.
+    // The state as the counter-example file shows it.
     std::string printState(char* state);
 
-    // Steps of read.
+    // Steps of read: the model expressions of the atoms, the property's
+    // edges per state, the property-dependent clock bounds and the model's
+    // acceptance variables.
     void bdd2modelexprs();
     void processPropertyTgba();
     void computeLocLU_tgba();
@@ -128,7 +143,7 @@ namespace rovozo
     };
     struct CubeList
     {
-      bdd valuation;   // keeps the key's BDD alive
+      bdd valuation; // keeps the key's BDD alive
       std::vector<Cube> cubes;
     };
 
@@ -143,10 +158,10 @@ namespace rovozo
     std::vector<std::vector<XYZ::edge_tgba>> propEdges;
 
   private:
-    bool condOnZone;          // a plain proposition reads a clock
+    bool condOnZone; // a plain proposition reads a clock
     std::vector<Atom> plainAtoms;
     std::vector<bdd> accMinterm;
-    bdd propClockSet;         // var_set & cc_var_set
+    bdd propClockSet; // var_set & cc_var_set
     std::unordered_map<CubeKey, CubeList, CubeKeyHash> cubeCache;
     std::unordered_map<uint64_t, bdd> condCache;
     std::vector<uint64_t> condBits;
@@ -157,6 +172,8 @@ namespace rovozo
 
     void compilePrepared() override;
     const CubeList& cubesFor(const XYZ::edge_tgba* k, const bdd& m);
+    // The plain valuation of the state (cached by its bits); an evaluation
+    // error ends the run with its code.
     bdd valuation(char* state);
   };
 }

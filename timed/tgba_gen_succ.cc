@@ -22,11 +22,12 @@ namespace rovozo
       XYZ::tgba_State::make(*c->pool, c->clocks, c->stateSize, buf));
   }
 
-  void tgba_transition_callback_product(
-    void* ctx, std::pair<char*, const XYZ::edge_tgba*> succ)
+  void
+  tgba_transition_callback_product(void* ctx,
+                                   std::pair<char*, const XYZ::edge_tgba*> succ)
   {
-    tgba_callback_context_product* c =
-      static_cast<tgba_callback_context_product*>(ctx);
+    tgba_callback_context_product* c
+      = static_cast<tgba_callback_context_product*>(ctx);
     c->states.emplace_back(
       XYZ::tgba_State::make(*c->pool, c->clocks, c->stateSize, succ.first),
       succ.second);
@@ -36,13 +37,23 @@ namespace rovozo
 
   bdd tgba_Gen::valuation(char* state)
   {
-    evalAtoms(state, plainAtoms, condOnZone, condBits);
+    try
+      {
+        evalAtoms(state, plainAtoms, condOnZone, condBits);
+      }
+    catch (const EvalError& e)
+      {
+        // The state cannot be labelled: it is being expanded, so the run
+        // ends as for an error met while computing its successors.
+        endRun(e.getCode());
+      }
     bdd result = bddtrue;
     if (plainAtoms.size() > 64)
       {
         for (size_t i = 0; i < plainAtoms.size(); ++i)
           result &= (condBits[i / 64] >> (i % 64)) & 1
-            ? bdd_ithvar(plainAtoms[i].id) : bdd_nithvar(plainAtoms[i].id);
+                      ? bdd_ithvar(plainAtoms[i].id)
+                      : bdd_nithvar(plainAtoms[i].id);
         return result;
       }
     const uint64_t key = condBits.empty() ? 0 : condBits[0];
@@ -68,16 +79,7 @@ namespace rovozo
         lastSource = nullptr;
         return lastCondition;
       }
-    try
-      {
-        return valuation(state);
-      }
-    catch (const EvalError& e)
-      {
-        // The state cannot be labelled: it is being expanded, so the run
-        // ends as for an error met while computing its successors.
-        endRun(e.getCode());
-      }
+    return valuation(state);
   }
 
   bdd tgba_Gen::accept_condition(char* state)
@@ -97,9 +99,9 @@ namespace rovozo
 
   void tgba_Gen::get_successors(char* state, tgba_callback_context* ctx)
   {
-    modelSuccessors(state, [ctx](char* b, size_t) {
-      tgba_transition_callback(ctx, b);
-    }, [](size_t) {});
+    modelSuccessors(
+      state, [ctx](char* b, size_t) { tgba_transition_callback(ctx, b); },
+      [](size_t) {});
   }
 
   // Product successors.
@@ -170,41 +172,28 @@ namespace rovozo
     bdd m = bddfalse;
     if (!condOnZone)
       {
-        try
-          {
-            m = valuation(state);
-          }
-        catch (const EvalError& e)
-          {
-            endRun(e.getCode());
-          }
+        m = valuation(state);
         lastSource = state;
         lastCondition = m;
       }
-    priorityPasses(state, [&](size_t j, char* piece) -> bool {
-      if (condOnZone)
-        {
-          try
-            {
-              m = valuation(piece);
-            }
-          catch (const EvalError& e)
-            {
-              endRun(e.getCode());
-            }
-        }
-      for (const XYZ::edge_tgba& k : edges)
-        {
-          const CubeList& cubes = cubesFor(&k, m);
-          for (const Cube& cube : cubes.cubes)
-            if (!productStep(piece, j, cube.checks, cube.resets,
-                             static_cast<uint16_t>(k.destination),
-                             [&](char* b) {
-                               tgba_transition_callback_product(ctx, {b, &k});
-                             }))
-              return false;
-        }
-      return true;
-    }, true);
+    priorityPasses(
+      state,
+      [&](size_t j, char* piece) -> bool {
+        if (condOnZone)
+          m = valuation(piece);
+        for (const XYZ::edge_tgba& k: edges)
+          {
+            const CubeList& cubes = cubesFor(&k, m);
+            for (const Cube& cube: cubes.cubes)
+              if (!productStep(piece, j, cube.checks, cube.resets,
+                               static_cast<uint16_t>(k.destination),
+                               [&](char* b) {
+                                 tgba_transition_callback_product(ctx, {b, &k});
+                               }))
+                return false;
+          }
+        return true;
+      },
+      true);
   }
 }

@@ -1,3 +1,5 @@
+// The BDD-labelled product and model-only automata over the generator of
+// the default route, and their successor iterators.
 #include "timed/tgba_product.hh"
 
 #include <ostream>
@@ -16,7 +18,8 @@ namespace XYZ
     {
       // tgba_State is final: its dynamic type tells.
       const tgba_State* t = s != nullptr && typeid(*s) == typeid(tgba_State)
-        ? static_cast<const tgba_State*>(s) : nullptr;
+                              ? static_cast<const tgba_State*>(s)
+                              : nullptr;
       OMEGA_ASSERT(t);
       return t;
     }
@@ -32,15 +35,20 @@ namespace XYZ
   tgba_prod_SuccIter::tgba_prod_SuccIter(
     rovozo::tgba_callback_context_product* ctx, bdd condition, bdd sourceAcc,
     bdd negModelAcc, bdd negPropAcc, bddPair* clonePair)
-    : condition_(condition), sourceAcc_(sourceAcc), negModelAcc_(negModelAcc),
-      negPropAcc_(negPropAcc), clonePair_(clonePair), ctx_(ctx), pos_(0),
+    : condition_(condition),
+      sourceAcc_(sourceAcc),
+      negModelAcc_(negModelAcc),
+      negPropAcc_(negPropAcc),
+      clonePair_(clonePair),
+      ctx_(ctx),
+      pos_(0),
       lastEdge_(nullptr)
   {
   }
 
   tgba_prod_SuccIter::~tgba_prod_SuccIter()
   {
-    for (auto& succ : ctx_->states)
+    for (auto& succ: ctx_->states)
       succ.first->destroy();
     delete ctx_;
   }
@@ -60,7 +68,8 @@ namespace XYZ
       edgeAcc = bdd_replace(edgeAcc, clonePair_);
     // A model without acceptance conditions leaves the edge's alone.
     lastAcc_ = negModelAcc_ == bddtrue && sourceAcc_ == bddfalse
-      ? edgeAcc : (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
+                 ? edgeAcc
+                 : (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
     lastEdge_ = edge;
     return lastAcc_;
   }
@@ -69,8 +78,10 @@ namespace XYZ
 
   tgba_timed_base::tgba_timed_base(rovozo::tgba_Gen& generator)
     : modelAcc_(generator.getModelAcc()),
-      negModelAcc_(generator.getNegModelAcc()), gen_(generator),
-      stateSize_(generator.getStateSize()), clocks_(generator.clockCount()),
+      negModelAcc_(generator.getNegModelAcc()),
+      gen_(generator),
+      stateSize_(generator.getStateSize()),
+      clocks_(generator.clockCount()),
       pool_(tgba_State::element_size(generator.getStateSize()))
   {
   }
@@ -120,9 +131,7 @@ namespace XYZ
     return gen_.accept_condition(buffer_of(s));
   }
 
-  void tgba_timed_base::print(std::ostream&) const
-  {
-  }
+  void tgba_timed_base::print(std::ostream&) const {}
 
   bdd tgba_timed_base::compute_support_conditions(const omega::state*) const
   {
@@ -137,7 +146,9 @@ namespace XYZ
   // Product.
 
   tgba_prod_Tgba::tgba_prod_Tgba(rovozo::tgba_Gen& generator)
-    : tgba_timed_base(generator), clonePair_(nullptr), cloned_(false)
+    : tgba_timed_base(generator),
+      clonePair_(nullptr),
+      cloned_(false)
   {
     rovozo::property_automaton* property = gen_.getProperty();
     propAcc_ = property->all_acceptance_conditions();
@@ -170,8 +181,8 @@ namespace XYZ
   rovozo::tgba_callback_context_product*
   tgba_prod_Tgba::build_cc(char* buffer) const
   {
-    context_owner<rovozo::tgba_callback_context_product> ctx(clocks_, stateSize_,
-                                                             &pool_);
+    context_owner<rovozo::tgba_callback_context_product> ctx(
+      clocks_, stateSize_, &pool_);
     // One allocation for the usual few successors.
     ctx.get()->states.reserve(4);
     gen_.get_successors_product(buffer, ctx.get());
@@ -211,13 +222,16 @@ namespace XYZ
 
   tgba_nta_SuccIter::tgba_nta_SuccIter(rovozo::tgba_callback_context* ctx,
                                        bdd condition, bdd sourceAcc)
-    : condition_(condition), sourceAcc_(sourceAcc), ctx_(ctx), pos_(0)
+    : condition_(condition),
+      sourceAcc_(sourceAcc),
+      ctx_(ctx),
+      pos_(0)
   {
   }
 
   tgba_nta_SuccIter::~tgba_nta_SuccIter()
   {
-    for (tgba_State* s : ctx_->states)
+    for (tgba_State* s: ctx_->states)
       s->destroy();
     delete ctx_;
   }

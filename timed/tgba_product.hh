@@ -18,6 +18,8 @@
 
 namespace XYZ
 {
+  // Walks a successor list computed in full beforehand; it owns the list
+  // and the states left in it (current_state hands out clones).
   class tgba_prod_SuccIter : public omega::tgba_succ_iterator
   {
   public:
@@ -41,7 +43,7 @@ namespace XYZ
     bdd sourceAcc_;
     bdd negModelAcc_;
     bdd negPropAcc_;
-    bddPair* clonePair_;   // null when empty
+    bddPair* clonePair_; // null when empty
     rovozo::tgba_callback_context_product* ctx_;
     size_t pos_;
     // The acceptance conditions last answered, and the edge they are for.
@@ -85,6 +87,7 @@ namespace XYZ
   class tgba_prod_Tgba : public tgba_timed_base
   {
   public:
+    // The generator is not owned and must outlive the automaton.
     explicit tgba_prod_Tgba(rovozo::tgba_Gen& generator);
     ~tgba_prod_Tgba() override;
 
@@ -96,6 +99,9 @@ namespace XYZ
     bdd all_acceptance_conditions() const override;
     bdd neg_acceptance_conditions() const override;
 
+    // Every product successor of the state in `buffer`, in a new list the
+    // caller owns (the iterator, once handed to it); errors as
+    // tgba_Gen::get_successors_product.
     rovozo::tgba_callback_context_product* build_cc(char* buffer) const;
 
   private:
@@ -105,6 +111,7 @@ namespace XYZ
     bool cloned_;
   };
 
+  // As tgba_prod_SuccIter, over the model's successors alone.
   class tgba_nta_SuccIter : public omega::tgba_succ_iterator
   {
   public:
@@ -132,6 +139,7 @@ namespace XYZ
   class tgba_nta : public tgba_timed_base
   {
   public:
+    // The generator is not owned and must outlive the automaton.
     explicit tgba_nta(rovozo::tgba_Gen& generator);
 
     omega::tgba_succ_iterator*

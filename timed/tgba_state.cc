@@ -1,3 +1,5 @@
+// The pooled states of the BDD-labelled timed automata: making, comparing,
+// cloning and releasing them.
 #include "timed/tgba_state.hh"
 
 #include <cstring>
@@ -29,9 +31,10 @@ namespace XYZ
       return 0;
     // The class is final: comparing the dynamic type is enough, and
     // cheaper than a cast that searches the hierarchy.
-    const tgba_State* o =
-      other != nullptr && typeid(*other) == typeid(tgba_State)
-      ? static_cast<const tgba_State*>(other) : nullptr;
+    const tgba_State* o
+      = other != nullptr && typeid(*other) == typeid(tgba_State)
+          ? static_cast<const tgba_State*>(other)
+          : nullptr;
     OMEGA_ASSERT(o);
     return compare_record(o);
   }

@@ -28,8 +28,8 @@ namespace XYZ
                             uint32_t size, const char* buf);
     // The same without copying and hashing: the caller fills buffer() and
     // then calls compute_hash().
-    static tgba_State* make_blank(omega::fixed_size_pool& pool,
-                                  uint32_t clocks, uint32_t size);
+    static tgba_State* make_blank(omega::fixed_size_pool& pool, uint32_t clocks,
+                                  uint32_t size);
 
     int compare(const omega::state* other) const override;
     tgba_State* clone() const override;

@@ -94,15 +94,18 @@ namespace rovozo
   }
 
   timed_core::EdgeInfo::EdgeInfo()
-    : sync(-1), dst(0), procId(0), guardCode(Evaluator::no_code),
-      assignCode(Evaluator::no_code), syncCode(Evaluator::no_code),
+    : sync(-1),
+      dst(0),
+      procId(0),
+      guardCode(Evaluator::no_code),
+      assignCode(Evaluator::no_code),
+      syncCode(Evaluator::no_code),
       guardPure(false)
   {
   }
 
-  timed_core::EdgeInfo
-  timed_core::EdgeInfo::assignSubst(const EdgeInfo& from, const symbol_t& symbol,
-                                  const expression_t& value)
+  timed_core::EdgeInfo timed_core::EdgeInfo::assignSubst(
+    const EdgeInfo& from, const symbol_t& symbol, const expression_t& value)
   {
     EdgeInfo e;
     if (!from.guard.empty())
@@ -118,8 +121,11 @@ namespace rovozo
   }
 
   timed_core::StateInfo::StateInfo()
-    : urgent(false), committed(false), buchi(false),
-      invCode(Evaluator::no_code), sends(false)
+    : urgent(false),
+      committed(false),
+      buchi(false),
+      invCode(Evaluator::no_code),
+      sends(false)
   {
   }
 
@@ -130,7 +136,7 @@ namespace rovozo
       if (s.locNr < 0 || s.locNr > 0xFFFF)
         throw std::runtime_error("The location " + s.uid.getName()
                                  + " has a number that does not fit the "
-                                 "state layout");
+                                   "state layout");
       return s.locNr;
     }
   }
@@ -138,10 +144,19 @@ namespace rovozo
   // Construction and loading.
 
   timed_core::timed_core(const char* name, bool propertySlot)
-    : ev(new Evaluator()), sys(new NTA::TimedAutomataSystem()),
-      offVar(0), stateSize(0), procCount(0), curState(nullptr),
-      propClockCount(0), layout(), declared(false), anyUrgentChannel(false),
-      invReplay(false), className_(name), propertySlot_(propertySlot)
+    : ev(new Evaluator()),
+      sys(new NTA::TimedAutomataSystem()),
+      offVar(0),
+      stateSize(0),
+      procCount(0),
+      curState(nullptr),
+      propClockCount(0),
+      layout(),
+      declared(false),
+      anyUrgentChannel(false),
+      invReplay(false),
+      className_(name),
+      propertySlot_(propertySlot)
   {
   }
 
@@ -173,6 +188,15 @@ namespace rovozo
       }
 
     std::vector<NTA::instance_t> processes;
+    declareModel(propClocks, processes);
+    for (size_t p = 0; p < processes.size(); ++p)
+      addLocationTable(int32_t(p), processes[p]);
+    procCount = uint32_t(processes.size());
+  }
+
+  void timed_core::declareModel(int32_t propClocks,
+                                std::vector<NTA::instance_t>& processes)
+  {
     try
       {
         ev->processDeclGlobals(*sys);
@@ -182,7 +206,7 @@ namespace rovozo
               "_x" + std::to_string(i), type_t::createPrimitive(C::CLOCK));
             ev->processSingleDecl(s, expression_t(), -1, false);
           }
-        for (NTA::instance_t& inst : sys->getProcesses())
+        for (NTA::instance_t& inst: sys->getProcesses())
           processInstance(inst, processes);
         ev->processDecl(processes);
       }
@@ -191,34 +215,33 @@ namespace rovozo
         throw std::runtime_error(
           std::string("Error when processing declarations: ") + e.what());
       }
+  }
 
-    for (size_t p = 0; p < processes.size(); ++p)
+  void timed_core::addLocationTable(int32_t process,
+                                    const NTA::instance_t& instance)
+  {
+    const NTA::template_t& t = *instance.templ;
+    const NTA::state_t* init
+      = static_cast<const NTA::state_t*>(t.init.getData());
+    procInfo.emplace_back(sys->getProcPriority(instance.uid.getName().c_str()),
+                          init != nullptr ? locationNumber(*init) : 0);
+    int32_t maxLoc = -1;
+    for (const NTA::state_t& s: t.states)
+      maxLoc = std::max(maxLoc, locationNumber(s));
+    stateInfos.emplace_back(size_t(maxLoc + 1));
+    std::vector<StateInfo>& infos = stateInfos.back();
+    for (const NTA::state_t& s: t.states)
       {
-        NTA::template_t* t = processes[p].templ;
-        const NTA::state_t* init =
-          static_cast<const NTA::state_t*>(t->init.getData());
-        procInfo.emplace_back(
-          sys->getProcPriority(processes[p].uid.getName().c_str()),
-          init != nullptr ? locationNumber(*init) : 0);
-        int32_t maxLoc = -1;
-        for (const NTA::state_t& s : t->states)
-          maxLoc = std::max(maxLoc, locationNumber(s));
-        stateInfos.emplace_back(size_t(maxLoc + 1));
-        std::vector<StateInfo>& infos = stateInfos.back();
-        for (const NTA::state_t& s : t->states)
-          {
-            StateInfo& si = infos[size_t(s.locNr)];
-            type_t type = s.uid.getType();
-            si.urgent = type.is(C::URGENT);
-            si.committed = type.is(C::COMMITTED);
-            si.buchi = s.isBuchi || type.is(C::BUCHI);
-            si.inv = s.invariant;
-            si.name = s.uid.getName();
-          }
-        for (const NTA::edge_t& e : t->edges)
-          processEdge(int32_t(p), e, infos[size_t(e.src->locNr)].edges);
+        StateInfo& si = infos[size_t(s.locNr)];
+        type_t type = s.uid.getType();
+        si.urgent = type.is(C::URGENT);
+        si.committed = type.is(C::COMMITTED);
+        si.buchi = s.isBuchi || type.is(C::BUCHI);
+        si.inv = s.invariant;
+        si.name = s.uid.getName();
       }
-    procCount = uint32_t(processes.size());
+    for (const NTA::edge_t& e: t.edges)
+      processEdge(process, e, infos[size_t(e.src->locNr)].edges);
   }
 
   void timed_core::finishLayout(size_t propertyStates)
@@ -237,47 +260,47 @@ namespace rovozo
         throw std::runtime_error(e.what());
       }
     if (layout.stateSize > XYZ::max_state_size)
-      throw std::runtime_error(
-        "The state of the model takes " + std::to_string(layout.stateSize)
-        + " bytes; at most 65535 fit a stored state.");
+      throw std::runtime_error("The state of the model takes "
+                               + std::to_string(layout.stateSize)
+                               + " bytes; at most 65535 fit a stored state.");
     offVar = layout.offVar;
     stateSize = layout.stateSize;
   }
 
   void timed_core::processInstance(const NTA::instance_t& instance,
-                                 std::vector<NTA::instance_t>& out)
+                                   std::vector<NTA::instance_t>& out)
   {
     out.push_back(instance);
     size_t b = 1;
     for (size_t k = 0; k < instance.unbound; ++k)
       {
         symbol_t param = instance.parameters[uint32_t(k)];
-        std::pair<int32_t, int32_t> range =
-          ev->evalRange(-1, param.getType());
+        std::pair<int32_t, int32_t> range = ev->evalRange(-1, param.getType());
         if (range.second < range.first)
-          throw std::runtime_error("The parameter " + param.getName()
-                                   + " of " + instance.uid.getName()
+          throw std::runtime_error("The parameter " + param.getName() + " of "
+                                   + instance.uid.getName()
                                    + " has an empty range.");
-        const uint64_t values = uint64_t(int64_t(range.second) - range.first + 1);
+        const uint64_t values
+          = uint64_t(int64_t(range.second) - range.first + 1);
         if (values * b + out.size() - b > 0xFFFF)
           throw std::runtime_error("The parameters of " + instance.uid.getName()
                                    + " give more processes than fit the "
-                                   "state layout (65535).");
+                                     "state layout (65535).");
         std::vector<NTA::instance_t> last(out.end() - long(b), out.end());
         out.erase(out.end() - long(b), out.end());
         for (int64_t v = range.first; v <= range.second; ++v)
-          for (const NTA::instance_t& copy : last)
+          for (const NTA::instance_t& copy: last)
             {
               out.push_back(copy);
-              out.back().mapping[param] =
-                expression_t::createConstant(int32_t(v));
+              out.back().mapping[param]
+                = expression_t::createConstant(int32_t(v));
             }
         b *= size_t(values);
       }
   }
 
   void timed_core::processEdge(int32_t process, const NTA::edge_t& edge,
-                             std::vector<EdgeInfo>& out)
+                               std::vector<EdgeInfo>& out)
   {
     EdgeInfo info;
     info.guard = edge.guard;
@@ -295,22 +318,24 @@ namespace rovozo
     for (uint32_t k = 0; k < edge.select.getSize(); ++k)
       {
         symbol_t sym = edge.select[k];
-        std::pair<int32_t, int32_t> range =
-          ev->evalRange(process, sym.getType());
+        std::pair<int32_t, int32_t> range
+          = ev->evalRange(process, sym.getType());
         std::vector<EdgeInfo> last(out.end() - long(b), out.end());
         out.resize(out.size() - b);
         for (int64_t v = range.first; v <= range.second; ++v)
           {
             expression_t value = expression_t::createConstant(int32_t(v));
-            for (const EdgeInfo& copy : last)
+            for (const EdgeInfo& copy: last)
               out.push_back(EdgeInfo::assignSubst(copy, sym, value));
           }
-        b *= size_t(std::max<int64_t>(0, int64_t(range.second) - range.first + 1));
+        b *= size_t(
+          std::max<int64_t>(0, int64_t(range.second) - range.first + 1));
       }
     (void)start;
   }
 
-  Evaluator::code_t timed_core::tryCompile(int32_t process, const expression_t& e)
+  Evaluator::code_t timed_core::tryCompile(int32_t process,
+                                           const expression_t& e)
   {
     if (e.empty())
       return Evaluator::no_code;
@@ -328,11 +353,11 @@ namespace rovozo
   void timed_core::compilePrepared()
   {
     cutCodes.clear();
-    for (auto& infos : stateInfos)
-      for (StateInfo& si : infos)
+    for (auto& infos: stateInfos)
+      for (StateInfo& si: infos)
         {
           si.sends = false;
-          for (EdgeInfo& e : si.edges)
+          for (EdgeInfo& e: si.edges)
             {
               e.guardCode = tryCompile(e.procId, e.guard);
               e.assignCode = tryCompile(e.procId, e.assign);
@@ -344,7 +369,7 @@ namespace rovozo
         }
     invReplay = true;
     for (size_t p = 0; p < stateInfos.size(); ++p)
-      for (StateInfo& si : stateInfos[p])
+      for (StateInfo& si: stateInfos[p])
         {
           si.invCode = tryCompile(int32_t(p), si.inv);
           invReplay = invReplay && (si.inv.empty() || ev->isPure(si.invCode));
@@ -355,7 +380,7 @@ namespace rovozo
     for (size_t c = 0; c < ev->channels.size(); ++c)
       anyUrgentChannel = anyUrgentChannel || ev->isChanUrgent(int32_t(c));
 
-    for (const Evaluator::Cut& c : ev->cuts)
+    for (const Evaluator::Cut& c: ev->cuts)
       {
         cutCodes.push_back(tryCompile(c.process, c.inequality));
         cutCodes.push_back(tryCompile(c.process, c.negation));
@@ -399,12 +424,12 @@ namespace rovozo
 
   bool timed_core::readsClock(const std::vector<Atom>& atoms)
   {
-    for (const Atom& a : atoms)
+    for (const Atom& a: atoms)
       {
         NTA::expression_t e = a.expr;
         std::set<symbol_t> reads;
         e.collectPossibleReads(reads);
-        for (const symbol_t& s : reads)
+        for (const symbol_t& s: reads)
           if (s.getType().is(C::CLOCK))
             return true;
       }
@@ -422,8 +447,8 @@ namespace rovozo
       {
         const Atom& a = atoms[i];
         const bool holds = a.code != Evaluator::no_code
-          ? ev->run(a.code).get() != 0
-          : ev->eval(-1, a.expr).get() != 0;
+                             ? ev->run(a.code).get() != 0
+                             : ev->eval(-1, a.expr).get() != 0;
         if (onZone)
           std::memcpy(condBuf.data(), state, stateSize);
         if (holds)
@@ -431,6 +456,34 @@ namespace rovozo
       }
     if (saved != nullptr)
       bind(saved);
+  }
+
+  namespace
+  {
+    // Raises src to dst over the clocks not in `resets`; true when
+    // something changed.
+    bool raiseBounds(Evaluator::Bounds& src, const Evaluator::Bounds& dst,
+                     const std::vector<bool>& resets)
+    {
+      bool changed = false;
+      const size_t C = std::min(src.size(), dst.size());
+      for (size_t c = 0; c < C; ++c)
+        {
+          if (c < resets.size() && resets[c])
+            continue;
+          if (dst[c].first > src[c].first)
+            {
+              src[c].first = dst[c].first;
+              changed = true;
+            }
+          if (dst[c].second > src[c].second)
+            {
+              src[c].second = dst[c].second;
+              changed = true;
+            }
+        }
+      return changed;
+    }
   }
 
   void timed_core::propagatePropBounds(
@@ -443,29 +496,10 @@ namespace rovozo
       {
         changed = false;
         for (size_t s = 0; s < S; ++s)
-          for (const BoundEdge& k : edges[s])
-            {
-              if (k.dst < 0 || size_t(k.dst) >= S)
-                continue;
-              Evaluator::Bounds& src = limits[s];
-              const Evaluator::Bounds& dst = limits[size_t(k.dst)];
-              const size_t C = std::min(src.size(), dst.size());
-              for (size_t c = 0; c < C; ++c)
-                {
-                  if (c < k.resets.size() && k.resets[c])
-                    continue;
-                  if (dst[c].first > src[c].first)
-                    {
-                      src[c].first = dst[c].first;
-                      changed = true;
-                    }
-                  if (dst[c].second > src[c].second)
-                    {
-                      src[c].second = dst[c].second;
-                      changed = true;
-                    }
-                }
-            }
+          for (const BoundEdge& k: edges[s])
+            if (k.dst >= 0 && size_t(k.dst) < S
+                && raiseBounds(limits[s], limits[size_t(k.dst)], k.resets))
+              changed = true;
       }
   }
 
@@ -566,14 +600,15 @@ namespace rovozo
     const size_t C = ev->clockSymbols.size();
     ev->clocks.resize(uint32_t(C));
     ev->clockLimits.resize(C, ev->noBounds().front());
-    for (Evaluator::Bounds& b : ev->propClockLimits)
+    for (Evaluator::Bounds& b: ev->propClockLimits)
       b.resize(C, ev->noBounds().front());
-    layout = layout_t::make(procCount, uint32_t(ev->slotCount()),
-                            ev->clocks.dim);
+    layout
+      = layout_t::make(procCount, uint32_t(ev->slotCount()), ev->clocks.dim);
     stateSize = layout.stateSize;
     auxReset = expression_t::createBinary(
-      C::ASSIGN, expression_t::createIdentifier(s), expression_t::createConstant(0),
-      NTA::position_t(), type_t::createPrimitive(C::CLOCK));
+      C::ASSIGN, expression_t::createIdentifier(s),
+      expression_t::createConstant(0), NTA::position_t(),
+      type_t::createPrimitive(C::CLOCK));
     compilePrepared();
   }
 
@@ -588,7 +623,8 @@ namespace rovozo
     return parseExpression(text, sys.get(), newSyntax);
   }
 
-  int32_t timed_core::runExpr(int32_t process, const expression_t& e, char* state)
+  int32_t timed_core::runExpr(int32_t process, const expression_t& e,
+                              char* state)
   {
     bind(state);
     return ev->eval(process, e).get();
@@ -603,7 +639,7 @@ namespace rovozo
   }
 
   bool timed_core::runBool(int32_t process, Evaluator::code_t code,
-                         const NTA::expression_t& e)
+                           const NTA::expression_t& e)
   {
     if (code != Evaluator::no_code)
       return ev->run(code).get() != 0;
@@ -613,7 +649,7 @@ namespace rovozo
   }
 
   void timed_core::runUpdate(int32_t process, Evaluator::code_t code,
-                           const NTA::expression_t& e)
+                             const NTA::expression_t& e)
   {
     if (code != Evaluator::no_code)
       ev->runCmd(code);
@@ -623,7 +659,7 @@ namespace rovozo
 
   bool timed_core::earlyGuard(const EdgeInfo& e)
   {
-    for (Evaluator::code_t c : e.guardEarly)
+    for (Evaluator::code_t c: e.guardEarly)
       if (ev->run(c).get() == 0)
         return false;
     return true;
@@ -633,18 +669,24 @@ namespace rovozo
   {
     if (e.guardEarly.empty())
       return runBool(e.procId, e.guardCode, e.guard);
-    for (Evaluator::code_t c : e.guardRest)
+    for (Evaluator::code_t c: e.guardRest)
       if (ev->run(c).get() == 0)
         return false;
     return true;
   }
 
-  int32_t timed_core::channelOf(const EdgeInfo& e)
+  int32_t timed_core::channelIndex(const EdgeInfo& e)
   {
     int32_t c = e.syncCode != Evaluator::no_code
-      ? ev->run(e.syncCode).index
-      : ev->resolveId(e.procId, e.syncExpr);
-    if (c < 0 || size_t(c) >= receivers.size())
+                  ? ev->run(e.syncCode).index
+                  : ev->resolveId(e.procId, e.syncExpr);
+    return c < 0 || size_t(c) >= receivers.size() ? -1 : c;
+  }
+
+  int32_t timed_core::channelOf(const EdgeInfo& e)
+  {
+    const int32_t c = channelIndex(e);
+    if (c < 0)
       emitError(err_index_out_of_bounds);
     return c;
   }
@@ -721,7 +763,7 @@ namespace rovozo
     if (!holds)
       return false;
     ev->clocks.up();
-    for (const Clocks::Constraint& k : invConstraints)
+    for (const Clocks::Constraint& k: invConstraints)
       ev->clocks.constrainIndices(k.i, k.j, k.c, k.strict);
     return true;
   }
@@ -742,54 +784,68 @@ namespace rovozo
       return false;
     bool candidate = false;
     for (uint32_t i = 0; i < procCount && !candidate; ++i)
-      for (const EdgeInfo& e : stateInfos[i][locs[i]].edges)
-        {
-          if (e.sync != 1)
-            continue;
-          try
-            {
-              if (ev->isChanUrgent(channelOf(e)))
-                {
-                  candidate = true;
-                  break;
-                }
-            }
-          catch (const EvalError&)
-            {
-            }
-        }
+      for (const EdgeInfo& e: stateInfos[i][locs[i]].edges)
+        if (sendsOnUrgentChannel(e))
+          {
+            candidate = true;
+            break;
+          }
     if (!candidate)
       return false;
+    // Urgent when some synchronisation on an urgent channel is enabled;
+    // listEnabled lets no evaluation error escape.
     bool urgent = false;
     urgencyBlocks.reset(stateSize);
     urgencyEnabled.clear();
+    listEnabled(state, urgencyBlocks, urgencyEnabled, urgent);
+    bind(state);
+    return urgent;
+  }
+
+  bool timed_core::sendsOnUrgentChannel(const EdgeInfo& e)
+  {
+    if (e.sync != 1)
+      return false;
     try
       {
-        listEnabled(state, urgencyBlocks, urgencyEnabled, urgent);
+        const int32_t c = channelIndex(e);
+        return c >= 0 && ev->isChanUrgent(c);
       }
     catch (const EvalError&)
       {
+        // Not a candidate: the same error is met, and becomes an error
+        // state, when the edge's successors are listed.
+        return false;
       }
-    bind(state);
-    return urgent;
   }
 
   // Enabled transitions.
 
   void timed_core::listEnabled(char* state, BlockList& blocks,
-                             std::vector<Enabled>& enabled, bool& urgent)
+                               std::vector<Enabled>& enabled, bool& urgent)
   {
     bind(state);
     urgent = false;
-    for (int32_t c : touchedChannels)
+    Listing l{state, blocks, enabled, urgent, fileReceivers(state, urgent)};
+    const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
+    for (uint32_t i = 0; i < procCount; ++i)
+      for (const EdgeInfo& e: stateInfos[i][locs[i]].edges)
+        if (e.sync != 0)
+          listStartingEdge(l, e);
+    urgent = urgent || l.committedCount > 0;
+    // Appending may have moved the blocks: leave the evaluator on the
+    // state itself.
+    bind(state);
+  }
+
+  uint32_t timed_core::fileReceivers(const char* state, bool& urgent)
+  {
+    for (int32_t c: touchedChannels)
       receivers[size_t(c)].clear();
     touchedChannels.clear();
-    uint32_t committedCount = 0;
     std::fill(committed.begin(), committed.end(), 0);
+    uint32_t committedCount = 0;
     const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
-
-    // Starting edges are read straight from the location tables; the
-    // receivers are filed under their channels.
     for (uint32_t i = 0; i < procCount; ++i)
       {
         const StateInfo& si = stateInfos[i][locs[i]];
@@ -799,146 +855,168 @@ namespace rovozo
             committed[i] = 1;
             ++committedCount;
           }
-        for (const EdgeInfo& e : si.edges)
-          {
-            if (e.sync != 0)
-              continue;
-            try
-              {
-                const int32_t c = channelOf(e);
-                if (receivers[size_t(c)].empty())
-                  touchedChannels.push_back(c);
-                receivers[size_t(c)].push_back(&e);
-              }
-            catch (const EvalError&)
-              {
-              }
-          }
-      }
-    const int32_t tau = sys->getTauPriority();
-
-    for (uint32_t i = 0; i < procCount; ++i)
-      for (const EdgeInfo& e : stateInfos[i][locs[i]].edges)
-        {
+        for (const EdgeInfo& e: si.edges)
           if (e.sync == 0)
-            continue;
-          const int32_t procPrio = procInfo[size_t(e.procId)].first;
-          try
-            {
-              // No copy for an edge whose discrete part does not hold.
-              if (!e.guardEarly.empty())
-                {
-                  bind(state);
-                  if (!earlyGuard(e))
-                    continue;
-                }
-              char* scratch = blocks.scratch();
-              std::memcpy(scratch, state, stateSize);
-              bind(scratch);
-              if (!restGuard(e))
-                continue;
-              if (e.sync == 1)
-                {
-                  const int32_t c = channelOf(e);
-                  const int32_t chanPrio = ev->channelPriority[size_t(c)];
-                  const std::vector<const EdgeInfo*>& recv = receivers[size_t(c)];
-                  if (ev->isChanBcast(c))
-                    {
-                      bool may = committedCount == 0 || committed[size_t(e.procId)];
-                      // Enabled receivers grouped by process.
-                      std::vector<std::vector<const EdgeInfo*>> groups;
-                      for (const EdgeInfo* r : recv)
-                        {
-                          if (r->procId == e.procId)
-                            continue;
-                          if (!runBool(r->procId, r->guardCode, r->guard))
-                            continue;
-                          if (groups.empty()
-                              || groups.back().front()->procId != r->procId)
-                            {
-                              groups.emplace_back();
-                              if (committedCount > 0 && committed[size_t(r->procId)])
-                                may = true;
-                            }
-                          groups.back().push_back(r);
-                        }
-                      if (!may)
-                        continue;
-                      std::vector<size_t> pick(groups.size(), 0);
-                      for (;;)
-                        {
-                          enabled.emplace_back(&e, chanPrio, procPrio);
-                          Enabled& en = enabled.back();
-                          for (size_t g = 0; g < groups.size(); ++g)
-                            {
-                              const EdgeInfo* r = groups[g][pick[g]];
-                              en.edges.push_back(r);
-                              en.prio.push_back(procInfo[size_t(r->procId)].first);
-                            }
-                          if (!urgent)
-                            urgent = ev->isChanUrgent(c);
-                          blocks.append();
-                          size_t g = 0;
-                          while (g < groups.size() && ++pick[g] == groups[g].size())
-                            pick[g++] = 0;
-                          if (g == groups.size())
-                            break;
-                        }
-                      bind(blocks.scratch());
-                    }
-                  else
-                    {
-                      for (const EdgeInfo* r : recv)
-                        {
-                          if (r->procId == e.procId)
-                            continue;
-                          // The sender's guard, run again first, changes
-                          // nothing the receiver's discrete part reads.
-                          if (e.guardPure && !r->guardEarly.empty())
-                            {
-                              bind(state);
-                              if (!earlyGuard(*r))
-                                continue;
-                            }
-                          scratch = blocks.scratch();
-                          std::memcpy(scratch, state, stateSize);
-                          bind(scratch);
-                          restGuard(e);
-                          if (!(e.guardPure ? restGuard(*r)
-                                : runBool(r->procId, r->guardCode, r->guard)))
-                            continue;
-                          if (committedCount > 0 && !committed[size_t(e.procId)]
-                              && !committed[size_t(r->procId)])
-                            continue;
-                          if (!urgent)
-                            urgent = ev->isChanUrgent(c);
-                          enabled.emplace_back(&e, chanPrio, procPrio);
-                          enabled.back().edges.push_back(r);
-                          enabled.back().prio.push_back(
-                            procInfo[size_t(r->procId)].first);
-                          blocks.append();
-                        }
-                    }
-                }
-              else
-                {
-                  if (committedCount > 0 && !committed[size_t(e.procId)])
-                    continue;
-                  enabled.emplace_back(&e, tau, procPrio);
-                  blocks.append();
-                }
-            }
-          catch (const EvalError& err)
-            {
-              enabled.emplace_back(&e, tau, procPrio);
-              makeErrState(blocks.scratch(), err.getCode());
-              blocks.append();
-            }
-        }
-    urgent = urgent || committedCount > 0;
-    // Appending may have moved the blocks: leave the evaluator on the
-    // state itself.
-    bind(state);
+            fileReceiver(e);
+      }
+    return committedCount;
+  }
+
+  void timed_core::fileReceiver(const EdgeInfo& e)
+  {
+    int32_t c;
+    try
+      {
+        c = channelIndex(e);
+      }
+    catch (const EvalError&)
+      {
+        // A receiver whose channel cannot be evaluated on this state
+        // listens on no channel: no sender can meet it, and the state's
+        // successors do not depend on it.  Dropped, as an out-of-range
+        // channel is below.
+        return;
+      }
+    if (c < 0)
+      return;
+    if (receivers[size_t(c)].empty())
+      touchedChannels.push_back(c);
+    receivers[size_t(c)].push_back(&e);
+  }
+
+  void timed_core::listStartingEdge(Listing& l, const EdgeInfo& e)
+  {
+    const int32_t procPrio = procInfo[size_t(e.procId)].first;
+    try
+      {
+        // No copy for an edge whose discrete part does not hold.
+        if (!e.guardEarly.empty())
+          {
+            bind(l.state);
+            if (!earlyGuard(e))
+              return;
+          }
+        char* scratch = l.blocks.scratch();
+        std::memcpy(scratch, l.state, stateSize);
+        bind(scratch);
+        if (!restGuard(e))
+          return;
+        if (e.sync != 1)
+          {
+            listInternal(l, e, procPrio);
+            return;
+          }
+        const int32_t c = channelOf(e);
+        if (ev->isChanBcast(c))
+          listBroadcast(l, e, c, procPrio);
+        else
+          listBinary(l, e, c, procPrio);
+      }
+    catch (const EvalError& err)
+      {
+        // The edge's evaluation error is a successor of its own: an error
+        // state in the scratch block, which becomes the entry's block.
+        l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
+        makeErrState(l.blocks.scratch(), err.getCode());
+        l.blocks.append();
+      }
+  }
+
+  void timed_core::listInternal(Listing& l, const EdgeInfo& e, int32_t procPrio)
+  {
+    if (l.committedCount > 0 && !committed[size_t(e.procId)])
+      return;
+    l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
+    l.blocks.append();
+  }
+
+  void timed_core::listBinary(Listing& l, const EdgeInfo& e, int32_t c,
+                              int32_t procPrio)
+  {
+    const int32_t chanPrio = ev->channelPriority[size_t(c)];
+    for (const EdgeInfo* r: receivers[size_t(c)])
+      {
+        if (r->procId == e.procId)
+          continue;
+        // The sender's guard, run again first, changes nothing the
+        // receiver's discrete part reads.
+        if (e.guardPure && !r->guardEarly.empty())
+          {
+            bind(l.state);
+            if (!earlyGuard(*r))
+              continue;
+          }
+        char* scratch = l.blocks.scratch();
+        std::memcpy(scratch, l.state, stateSize);
+        bind(scratch);
+        restGuard(e);
+        if (!(e.guardPure ? restGuard(*r)
+                          : runBool(r->procId, r->guardCode, r->guard)))
+          continue;
+        if (l.committedCount > 0 && !committed[size_t(e.procId)]
+            && !committed[size_t(r->procId)])
+          continue;
+        if (!l.urgent)
+          l.urgent = ev->isChanUrgent(c);
+        l.enabled.emplace_back(&e, chanPrio, procPrio);
+        l.enabled.back().edges.push_back(r);
+        l.enabled.back().prio.push_back(procInfo[size_t(r->procId)].first);
+        l.blocks.append();
+      }
+  }
+
+  bool
+  timed_core::broadcastGroups(const Listing& l, const EdgeInfo& e, int32_t c,
+                              std::vector<std::vector<const EdgeInfo*>>& groups)
+  {
+    bool may = l.committedCount == 0 || committed[size_t(e.procId)];
+    for (const EdgeInfo* r: receivers[size_t(c)])
+      {
+        if (r->procId == e.procId
+            || !runBool(r->procId, r->guardCode, r->guard))
+          continue;
+        if (groups.empty() || groups.back().front()->procId != r->procId)
+          {
+            groups.emplace_back();
+            if (l.committedCount > 0 && committed[size_t(r->procId)])
+              may = true;
+          }
+        groups.back().push_back(r);
+      }
+    return may;
+  }
+
+  void timed_core::listBroadcast(Listing& l, const EdgeInfo& e, int32_t c,
+                                 int32_t procPrio)
+  {
+    const int32_t chanPrio = ev->channelPriority[size_t(c)];
+    // Enabled receivers grouped by process.
+    std::vector<std::vector<const EdgeInfo*>> groups;
+    if (!broadcastGroups(l, e, c, groups))
+      return;
+    // One entry per choice of a receiver in every group, the first group's
+    // choice changing fastest.
+    std::vector<size_t> pick(groups.size(), 0);
+    for (;;)
+      {
+        l.enabled.emplace_back(&e, chanPrio, procPrio);
+        Enabled& en = l.enabled.back();
+        for (size_t g = 0; g < groups.size(); ++g)
+          {
+            const EdgeInfo* r = groups[g][pick[g]];
+            en.edges.push_back(r);
+            en.prio.push_back(procInfo[size_t(r->procId)].first);
+          }
+        if (!l.urgent)
+          l.urgent = ev->isChanUrgent(c);
+        l.blocks.append();
+        size_t g = 0;
+        while (g < groups.size() && ++pick[g] == groups[g].size())
+          pick[g++] = 0;
+        if (g == groups.size())
+          break;
+      }
+    bind(l.blocks.scratch());
   }
 
   // Initial state.
@@ -1037,7 +1115,7 @@ namespace rovozo
   void timed_core::applyTransition(char* buf, const Enabled& entry)
   {
     uint16_t* locs = reinterpret_cast<uint16_t*>(buf);
-    for (const EdgeInfo* e : entry.edges)
+    for (const EdgeInfo* e: entry.edges)
       {
         locs[e->procId] = static_cast<uint16_t>(e->dst);
         runUpdate(e->procId, e->assignCode, e->assign);

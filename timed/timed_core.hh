@@ -19,6 +19,11 @@
 #include "nta/system.hh"
 #include "timed/evaluator.hh"
 
+namespace dbm
+{
+  class fed_t;
+}
+
 namespace rovozo
 {
   // A priority vector: [channel or internal priority, priorities of the
@@ -33,19 +38,29 @@ namespace rovozo
     // Raises `max` to this vector: compared over their common length, a
     // greater vector replaces max, an equal prefix cuts max to it.
     void updateMax(PrioVal& max) const;
+    // Whether some element is below max's at the same position, over
+    // their common length.
+    bool anyBelow(const PrioVal& max) const
+    {
+      for (size_t i = 0; i < size() && i < max.size(); ++i)
+        if ((*this)[i] < max[i])
+          return true;
+      return false;
+    }
   };
 
   // One enabled transition of the network: the starting edge (internal or
   // sending) first, then the receiving edges.
-  template <class Edge>
-  struct EnabledInfo
+  template <class Edge> struct EnabledInfo
   {
     PrioVal prio;
     std::vector<Edge> edges;
     bool valid;
 
     EnabledInfo(Edge first, int32_t a, int32_t b)
-      : prio(false), edges(1, first), valid(true)
+      : prio(false),
+        edges(1, first),
+        valid(true)
     {
       // Room for the usual transitions (a synchronisation of two) at once.
       prio.reserve(3);
@@ -90,8 +105,8 @@ namespace rovozo
       NTA::expression_t guard;
       NTA::expression_t assign;
       NTA::expression_t syncExpr;
-      int32_t sync;     // -1 none, 0 receive, 1 send
-      int32_t dst;      // target location number
+      int32_t sync; // -1 none, 0 receive, 1 send
+      int32_t dst;  // target location number
       int32_t procId;
       // Compiled forms (Evaluator::no_code: evaluate the expression).
       Evaluator::code_t guardCode;
@@ -121,7 +136,7 @@ namespace rovozo
       std::vector<EdgeInfo> edges;
       std::string name;
       Evaluator::code_t invCode;
-      bool sends;   // some edge leaving it sends
+      bool sends; // some edge leaving it sends
 
       StateInfo();
     };
@@ -132,7 +147,7 @@ namespace rovozo
     timed_core& operator=(const timed_core&) = delete;
 
     // The evaluator (replaced by every read); the driver sets its
-    // local_bounds after read.
+    // local_bounds and its zone view's extrapolation_mode after read.
     Evaluator& evaluator() { return *ev; }
     NTA::TimedAutomataSystem& model() { return *sys; }
 
@@ -146,35 +161,70 @@ namespace rovozo
       return stateInfos;
     }
 
-    // Successor generation.
+    // Successor generation.  `buf` and `state` are caller-owned buffers of
+    // getStateSize() bytes; the evaluator is left bound to them.
+    //
+    // Writes the initial state into buf: initial locations and values,
+    // the zone after the invariants and, unless the state is urgent, the
+    // delay, then extrapolated (or split by the cuts).  An evaluation error
+    // or a failing invariant makes buf an error state instead; nothing is
+    // thrown for them.
     void initial(char* buf);
+    // The enabled transitions of `state`, appended to `enabled` with one
+    // block each in `blocks` (the source state with the starting edge's
+    // guard, and for a synchronisation the receiver's, applied to its
+    // zone; the block may be empty).  `urgent`: an urgent or committed
+    // location, or an enabled synchronisation on an urgent channel.
+    // Evaluation errors do not escape: each becomes an entry whose block
+    // is an error state.  O(e + s*r) guard runs for e edges, s senders and
+    // r receivers (a broadcast: one entry per choice of receivers).
     void listEnabled(char* state, BlockList& blocks,
                      std::vector<Enabled>& enabled, bool& urgent);
+    // Whether time may not pass in `state`: an urgent or committed
+    // location, or an enabled synchronisation on an urgent channel (found
+    // by listing the transitions, only when some edge sends on one).
     bool isUrgent(char* state);
+    // The invariants of the bound state's locations applied to its zone;
+    // false when one fails or empties the zone.  Throws EvalError.
     bool evalInv();
     // The invariants on the bound state before and after a delay: each is
     // run once, and the clock constraints it made are applied again after
     // the delay.  False when they fail before it.
     bool evalInvAndDelay();
+    // Makes buf an error state with `code` (the whole buffer zeroed first,
+    // but for a time deadlock, which keeps the state); buf becomes the
+    // current state.
     void makeErrState(char* buf, int32_t code);
+    // The error code of a state (0: none), whether it is an error state
+    // (a time deadlock is not), and its property slot.
     uint16_t getError(const char* state) const;
     bool isErrState(const char* state) const;
     uint16_t getPropState(const char* state) const;
 
-    // Printers.
+    // Printers: a state as the state files show it (locations, variables,
+    // zone), its location list, the current state's locations and
+    // variables, an edge in two forms.  An error state prints as its
+    // error's text.
     std::string showNode(char* state);
     std::string printLoction(char* state);
     std::string printVars();
     std::string showEdge(const EdgeInfo* e);
     std::string showEdge1(const EdgeInfo* e);
 
-    // Expansion steps of read.
+    // Expansion steps of read.  processInstance appends one instance per
+    // value of its unbound parameters; processEdge one edge per value of
+    // its select variables.  An empty parameter range or more than 65535
+    // processes throws std::runtime_error.
     void processInstance(const NTA::instance_t& instance,
                          std::vector<NTA::instance_t>& out);
     void processEdge(int32_t process, const NTA::edge_t& edge,
                      std::vector<EdgeInfo>& out);
 
-    // Auxiliary clock and single expressions.
+    // Auxiliary clock and single expressions.  addAuxClock declares the
+    // global clock "_aux", re-lays the state out and compiles again;
+    // resetAuxClock sets it to 0 on the bound state.  parseExpr parses a
+    // model expression (errors are recorded in the model); runExpr binds
+    // `state` and evaluates e there (throws EvalError).
     void addAuxClock();
     void resetAuxClock();
     NTA::expression_t parseExpr(const char* text, bool newSyntax);
@@ -207,6 +257,12 @@ namespace rovozo
     // std::runtime_error), the global declarations, `propClocks` clocks
     // "_x"N, the expanded processes and their location and edge tables.
     void loadModel(const std::string& file, int32_t propClocks);
+    // The stages of loadModel: the declarations (an EvalError becomes
+    // std::runtime_error) with the expanded processes into `processes`,
+    // then the location and edge table of each process.
+    void declareModel(int32_t propClocks,
+                      std::vector<NTA::instance_t>& processes);
+    void addLocationTable(int32_t process, const NTA::instance_t& instance);
     // The layout numbers; rejects more than 65535 property states and
     // state buffers of 65536 bytes or more.
     void finishLayout(size_t propertyStates);
@@ -232,16 +288,32 @@ namespace rovozo
     // nothing changes.
     void propagatePropBounds(const std::vector<std::vector<BoundEdge>>& edges);
 
+    // Points the evaluator at `state` (not owned); O(1).
     void bind(char* state);
+    // Runs the compiled form when there is one, the expression otherwise;
+    // an empty guard holds.  Throws EvalError.
     bool runBool(int32_t process, Evaluator::code_t code,
                  const NTA::expression_t& e);
     void runUpdate(int32_t process, Evaluator::code_t code,
                    const NTA::expression_t& e);
+    // The channel number of e's synchronisation on the bound state; -1
+    // when it is not a channel of the model.  Throws EvalError when the
+    // channel expression cannot be evaluated.
+    int32_t channelIndex(const EdgeInfo& e);
+    // channelIndex, but an unknown channel throws EvalError
+    // (err_index_out_of_bounds) as well: the result is a valid channel.
     int32_t channelOf(const EdgeInfo& e);
-    // The early conjuncts of e's guard on the bound source state.
+    // Whether e sends on an urgent channel of the bound state (false when
+    // its channel is unknown or cannot be evaluated).
+    bool sendsOnUrgentChannel(const EdgeInfo& e);
+    // The early conjuncts of e's guard on the bound source state.  Throws
+    // EvalError, as restGuard.
     bool earlyGuard(const EdgeInfo& e);
-    // e's guard on the bound copy, its early conjuncts known to hold.
+    // e's guard on the bound copy, its early conjuncts known to hold; a
+    // clock conjunct constrains the copy's zone.
     bool restGuard(const EdgeInfo& e);
+    // The compiled form of e, or Evaluator::no_code when e is empty or
+    // cannot be compiled (the error is met again where e is evaluated).
     Evaluator::code_t tryCompile(int32_t process, const NTA::expression_t& e);
 
     // Cut enumeration of `buf`; each leaf is handed to `leaf`.
@@ -258,6 +330,14 @@ namespace rovozo
     void priorityPasses(char* state, Piece piece, bool product, Visit visit);
     template <class Piece>
     void priorityPasses(char* state, Piece piece, bool product);
+    // The stages of a priority pass: every entry on its whole block when
+    // the model declares no priorities; the zone pieces of entry j on what
+    // the pass leaves of the source zone (taken out of `remaining`).
+    template <class Piece, class Visit>
+    void unprioritisedPass(Piece& piece, bool product, Visit& visit);
+    template <class Piece>
+    void firePieces(size_t j, const dbm::fed_t& passZone, dbm::fed_t& remaining,
+                    Piece& piece);
     // The enabled transitions of a successor request into blocks and
     // enabled; an escaping evaluation error ends the run (product) or
     // becomes the scratch block's error (model only).
@@ -283,6 +363,40 @@ namespace rovozo
                      const std::vector<Evaluator::code_t>& resets,
                      uint16_t propDst, Leaf leaf);
 
+    // One listEnabled request: the state, where its entries go, its
+    // urgency so far and the number of committed processes.
+    struct Listing
+    {
+      char* state;
+      BlockList& blocks;
+      std::vector<Enabled>& enabled;
+      bool& urgent;
+      uint32_t committedCount;
+    };
+    // The stages of listEnabled.  fileReceivers marks the committed
+    // processes (their count is the result), raises `urgent` for urgent
+    // locations and files every receiving edge of the state under its
+    // channel; fileReceiver files one (an edge whose channel is unknown or
+    // cannot be evaluated is dropped: no sender can meet it).
+    uint32_t fileReceivers(const char* state, bool& urgent);
+    void fileReceiver(const EdgeInfo& e);
+    // The entries of one starting edge (internal or sending), each with
+    // its block; an evaluation error becomes one entry whose block is an
+    // error state.  The guard has been run on the scratch block.
+    void listStartingEdge(Listing& l, const EdgeInfo& e);
+    void listInternal(Listing& l, const EdgeInfo& e, int32_t procPrio);
+    // Sender e on channel c with each receiver of another process whose
+    // guard holds; O(r) guard runs for r receivers.  Throws EvalError.
+    void listBinary(Listing& l, const EdgeInfo& e, int32_t c, int32_t procPrio);
+    // The receivers of c whose guard holds, grouped by process (other than
+    // e's); false when committed processes forbid the broadcast.
+    bool broadcastGroups(const Listing& l, const EdgeInfo& e, int32_t c,
+                         std::vector<std::vector<const EdgeInfo*>>& groups);
+    // Sender e with one receiver of every group: one entry per choice, the
+    // product of the group sizes.  Throws EvalError.
+    void listBroadcast(Listing& l, const EdgeInfo& e, int32_t c,
+                       int32_t procPrio);
+
     std::string errorText(const char* state) const;
     std::string locationList(const char* state) const;
 
@@ -301,9 +415,9 @@ namespace rovozo
 
   protected:
     layout_t layout;
-    bool declared;            // the model declares priorities
+    bool declared; // the model declares priorities
     bool anyUrgentChannel;
-    std::vector<Evaluator::code_t> cutCodes;   // inequality, negation
+    std::vector<Evaluator::code_t> cutCodes; // inequality, negation
     // Scratch of the requests, kept between them.
     BlockList blocks;
     BlockList urgencyBlocks;

@@ -13,8 +13,7 @@ namespace rovozo
 {
   // Cuts.
 
-  template <class Leaf>
-  void timed_core::cutLevel(size_t depth, Leaf& leaf)
+  template <class Leaf> void timed_core::cutLevel(size_t depth, Leaf& leaf)
   {
     char* buf = cutStack.data() + depth * stateSize;
     const size_t n = ev->cuts.size();
@@ -44,15 +43,13 @@ namespace rovozo
       }
   }
 
-  template <class Leaf>
-  void timed_core::enumerateCuts(char* buf, Leaf leaf)
+  template <class Leaf> void timed_core::enumerateCuts(char* buf, Leaf leaf)
   {
     std::memcpy(cutStack.data(), buf, stateSize);
     cutLevel(0, leaf);
   }
 
-  template <class Leaf>
-  bool timed_core::finishSuccessor(char* buf, Leaf leaf)
+  template <class Leaf> bool timed_core::finishSuccessor(char* buf, Leaf leaf)
   {
     const bool urgentTarget = isUrgent(buf);
     bind(buf);
@@ -83,38 +80,25 @@ namespace rovozo
   void timed_core::priorityPasses(char* state, Piece piece, bool product,
                                   Visit visit)
   {
-    const cindex_t dim = ev->clocks.dim;
-    const size_t zoneOffset = stateSize - 4 * size_t(dim) * dim;
     if (!declared)
       {
-        // No priorities: every entry fires on the whole of its block's
-        // zone, which the guards already cut out of the source zone.
-        for (size_t j = 0; j < enabled.size(); ++j)
-          {
-            visit(j);
-            char* block = blocks.block(j);
-            if (isErrState(block))
-              {
-                if (product)
-                  endRun(getError(block));
-                piece(j, block);
-                continue;
-              }
-            piece(j, block);
-          }
+        unprioritisedPass(piece, product, visit);
         return;
       }
-
     PrioVal maxPrio(true);
     PrioVal prevMax(false);
-    for (Enabled& en : enabled)
+    for (Enabled& en: enabled)
       {
         en.prio.finalize();
         en.prio.updateMax(maxPrio);
       }
+    const cindex_t dim = ev->clocks.dim;
+    const size_t zoneOffset = stateSize - 4 * size_t(dim) * dim;
     const raw_t* source = reinterpret_cast<const raw_t*>(state + zoneOffset);
     dbm::fed_t remaining(source, dim);
     dbm::fed_t passZone = remaining;
+    // Each pass fires the entries of the highest priorities left on what
+    // the passes before left of the source zone.
     for (;;)
       {
         prevMax = maxPrio;
@@ -135,40 +119,58 @@ namespace rovozo
                 piece(j, block);
                 continue;
               }
-            bool lower = false;
-            for (size_t i = 0; i < prevMax.size() && i < en.prio.size(); ++i)
-              if (en.prio[i] < prevMax[i])
-                {
-                  lower = true;
-                  break;
-                }
-            if (lower)
+            if (en.prio.anyBelow(prevMax))
               {
                 ++skipped;
                 en.prio.updateMax(maxPrio);
                 continue;
               }
-            dbm::fed_t en_zone = passZone;
-            en_zone &= reinterpret_cast<const raw_t*>(block + zoneOffset);
-            if (en_zone.isEmpty())
-              continue;
-            remaining -= en_zone;
-            en.valid = false;
-            for (auto it = en_zone.begin(); it != en_zone.end(); ++it)
-              {
-                char* scratch = blocks.scratch();
-                std::memcpy(scratch, block, zoneOffset);
-                std::memcpy(scratch + zoneOffset, (*it)(),
-                            4 * size_t(dim) * dim);
-                if (!piece(j, scratch))
-                  break;
-              }
+            firePieces(j, passZone, remaining, piece);
           }
         if (skipped == 0 || remaining.isEmpty())
           break;
         passZone = remaining;
       }
   }
+
+  template <class Piece, class Visit>
+  void timed_core::unprioritisedPass(Piece& piece, bool product, Visit& visit)
+  {
+    // Every entry fires on the whole of its block's zone, which the guards
+    // already cut out of the source zone.
+    for (size_t j = 0; j < enabled.size(); ++j)
+      {
+        visit(j);
+        char* block = blocks.block(j);
+        if (product && isErrState(block))
+          endRun(getError(block));
+        piece(j, block);
+      }
+  }
+
+  template <class Piece>
+  void timed_core::firePieces(size_t j, const dbm::fed_t& passZone,
+                              dbm::fed_t& remaining, Piece& piece)
+  {
+    const cindex_t dim = ev->clocks.dim;
+    const size_t zoneOffset = stateSize - 4 * size_t(dim) * dim;
+    const char* block = blocks.block(j);
+    dbm::fed_t en_zone = passZone;
+    en_zone &= reinterpret_cast<const raw_t*>(block + zoneOffset);
+    if (en_zone.isEmpty())
+      return;
+    remaining -= en_zone;
+    enabled[j].valid = false;
+    for (auto it = en_zone.begin(); it != en_zone.end(); ++it)
+      {
+        char* scratch = blocks.scratch();
+        std::memcpy(scratch, blocks.block(j), zoneOffset);
+        std::memcpy(scratch + zoneOffset, (*it)(), 4 * size_t(dim) * dim);
+        if (!piece(j, scratch))
+          break;
+      }
+  }
+
   template <class Leaf, class Visit>
   void timed_core::modelSuccessors(char* state, Leaf leaf, Visit visit)
   {
@@ -176,27 +178,30 @@ namespace rovozo
       return;
     listAll(state, false);
     char* const buf = work.data();
-    priorityPasses(state, [&](size_t j, char* piece) -> bool {
-      std::memcpy(buf, piece, stateSize);
-      if (isErrState(buf))
-        {
-          leaf(buf, j);
-          return false;
-        }
-      try
-        {
-          bind(buf);
-          applyTransition(buf, enabled[j]);
-          finishSuccessor(buf, [&](char* b) { leaf(b, j); });
-        }
-      catch (const EvalError& e)
-        {
-          makeErrState(buf, e.getCode());
-          leaf(buf, j);
-          return false;
-        }
-      return true;
-    }, false, visit);
+    priorityPasses(
+      state,
+      [&](size_t j, char* piece) -> bool {
+        std::memcpy(buf, piece, stateSize);
+        if (isErrState(buf))
+          {
+            leaf(buf, j);
+            return false;
+          }
+        try
+          {
+            bind(buf);
+            applyTransition(buf, enabled[j]);
+            finishSuccessor(buf, [&](char* b) { leaf(b, j); });
+          }
+        catch (const EvalError& e)
+          {
+            makeErrState(buf, e.getCode());
+            leaf(buf, j);
+            return false;
+          }
+        return true;
+      },
+      false, visit);
   }
 
   template <class Leaf>
@@ -210,10 +215,10 @@ namespace rovozo
     try
       {
         bind(buf);
-        for (Evaluator::code_t c : checks)
+        for (Evaluator::code_t c: checks)
           if (ev->run(c).get() == 0 || ev->clocks.isEmpty())
             return true;
-        for (Evaluator::code_t c : resets)
+        for (Evaluator::code_t c: resets)
           ev->runCmd(c);
         if (ev->clocks.isEmpty())
           return true;

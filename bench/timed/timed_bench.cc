@@ -8,7 +8,6 @@
 
 #include "nta/systembuilder.hh"
 #include "nta/xtaparser.hh"
-#include "src/options/options.hh"
 #include "timed/evaluator.hh"
 
 namespace
@@ -106,15 +105,15 @@ namespace
   void BM_extrapolate(benchmark::State& s)
   {
     Loaded m;
-    extrapolation = static_cast<int>(s.range(0));
-    m.ev.local_bounds = extrapolation > 1;
+    const int mode = static_cast<int>(s.range(0));
+    m.ev.clocks.extrapolation_mode = mode;
+    m.ev.local_bounds = mode > 1;
     for (auto _ : s)
     {
       m.reset();
       m.ev.extrapolate();
       benchmark::DoNotOptimize(m.state.data());
     }
-    extrapolation = 3;
   }
 }
 

@@ -10,12 +10,9 @@ namespace omega
   {
   }
 
-  acc_dict::~acc_dict()
-  {
-  }
+  acc_dict::~acc_dict() {}
 
-  int acc_dict::register_acc_for_aut(const std::string& name,
-                                     const fasttgba*)
+  int acc_dict::register_acc_for_aut(const std::string& name, const fasttgba*)
   {
     auto i = marks_.find(name);
     if (i != marks_.end())

@@ -38,8 +38,7 @@ namespace omega
 
     // The index of `f`, registering it first if it is new.  `aut` is not
     // recorded.
-    virtual int register_ap_for_aut(const ltl::formula* f,
-                                    const fasttgba* aut);
+    virtual int register_ap_for_aut(const ltl::formula* f, const fasttgba* aut);
     // The proposition with index i, without a new reference.
     virtual const ltl::formula* get(int i);
     // The kind of proposition i.

@@ -7,7 +7,9 @@
 namespace omega
 {
   cube::cube(ap_dict& d)
-    : true_var_(d.size()), false_var_(d.size()), ap_dict_(&d)
+    : true_var_(d.size()),
+      false_var_(d.size()),
+      ap_dict_(&d)
   {
   }
 

@@ -33,16 +33,10 @@ namespace omega
     bool get_false_var(size_t index) const;
 
     // The number of propositions covered.
-    size_t size() const
-    {
-      return true_var_.size();
-    }
+    size_t size() const { return true_var_.size(); }
 
     // No proposition is required both true and false.
-    bool is_valid() const
-    {
-      return !true_var_.intersects(false_var_);
-    }
+    bool is_valid() const { return !true_var_.intersects(false_var_); }
 
     // The conjunction; it may be invalid.  Both cubes must cover the same
     // number of propositions.

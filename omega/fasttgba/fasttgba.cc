@@ -8,15 +8,9 @@ namespace omega
     delete this;
   }
 
-  fasttgba_state::~fasttgba_state()
-  {
-  }
+  fasttgba_state::~fasttgba_state() {}
 
-  fasttgba_succ_iterator::~fasttgba_succ_iterator()
-  {
-  }
+  fasttgba_succ_iterator::~fasttgba_succ_iterator() {}
 
-  fasttgba::~fasttgba()
-  {
-  }
+  fasttgba::~fasttgba() {}
 }

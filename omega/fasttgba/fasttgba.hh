@@ -69,8 +69,8 @@ namespace omega
     succ_iter(const fasttgba_state* s) const = 0;
     // The same transitions in a shuffled order; `seed` lets callers (such
     // as several threads) draw different orders.
-    virtual fasttgba_succ_iterator*
-    swarm_succ_iter(const fasttgba_state* s, int seed) const = 0;
+    virtual fasttgba_succ_iterator* swarm_succ_iter(const fasttgba_state* s,
+                                                    int seed) const = 0;
     // The dictionary the conditions are written over.
     virtual ap_dict* get_dict() const = 0;
     // The dictionary the acceptance marks are written over.
@@ -80,8 +80,8 @@ namespace omega
     virtual std::string
     transition_annotation(const fasttgba_succ_iterator* it) const = 0;
     // The part of `s` that belongs to automaton `t`.
-    virtual fasttgba_state*
-    project_state(const fasttgba_state* s, const fasttgba* t) const = 0;
+    virtual fasttgba_state* project_state(const fasttgba_state* s,
+                                          const fasttgba* t) const = 0;
     // The marks an accepting cycle must visit.
     virtual markset all_acceptance_marks() const = 0;
     virtual unsigned number_of_acceptance_marks() const = 0;

@@ -10,13 +10,15 @@
 
 namespace omega
 {
-  transition::~transition()
-  {
-  }
+  transition::~transition() {}
 
   fast_explicit_state::fast_explicit_state(int n)
-    : label_(n), strength_(unclassified_scc), refs_(1), formula_(nullptr),
-      scc_(0), accepting_(false)
+    : label_(n),
+      strength_(unclassified_scc),
+      refs_(1),
+      formula_(nullptr),
+      scc_(0),
+      accepting_(false)
   {
   }
 
@@ -28,8 +30,8 @@ namespace omega
 
   int fast_explicit_state::compare(const fasttgba_state* other) const
   {
-    const fast_explicit_state* o =
-      static_cast<const fast_explicit_state*>(other);
+    const fast_explicit_state* o
+      = static_cast<const fast_explicit_state*>(other);
     // Wrapping subtraction: equal numbers give 0 whatever their range.
     return static_cast<int>(static_cast<uint32_t>(label_)
                             - static_cast<uint32_t>(o->label_));
@@ -100,9 +102,11 @@ namespace omega
     }
   }
 
-  fast_explicit_iterator::fast_explicit_iterator(
-    const fast_explicit_state* s, bool swarm, int seed)
-    : start_(s), swarm_(swarm), cursor_(0)
+  fast_explicit_iterator::fast_explicit_iterator(const fast_explicit_state* s,
+                                                 bool swarm, int seed)
+    : start_(s),
+      swarm_(swarm),
+      cursor_(0)
   {
     std::mt19937& gen = shuffler(seed);
     if (!swarm_)
@@ -152,7 +156,9 @@ namespace omega
   }
 
   fasttgbaexplicit::fasttgbaexplicit(ap_dict* aps, acc_dict* accs)
-    : all_marks_(~markset(*accs)), ap_dict_(aps), acc_dict_(accs),
+    : all_marks_(~markset(*accs)),
+      ap_dict_(aps),
+      acc_dict_(accs),
       init_(nullptr)
   {
   }
@@ -206,8 +212,8 @@ namespace omega
   {
     const fast_explicit_state* down(const fasttgba_state* s)
     {
-      const fast_explicit_state* r =
-        dynamic_cast<const fast_explicit_state*>(s);
+      const fast_explicit_state* r
+        = dynamic_cast<const fast_explicit_state*>(s);
       OMEGA_ASSERT(r);
       return r;
     }
@@ -243,16 +249,14 @@ namespace omega
     return ltl::to_string(st->formula_);
   }
 
-  std::string
-  fasttgbaexplicit::transition_annotation(
+  std::string fasttgbaexplicit::transition_annotation(
     const fasttgba_succ_iterator* it) const
   {
     return transition_text(it);
   }
 
-  fasttgba_state*
-  fasttgbaexplicit::project_state(const fasttgba_state*,
-                                  const fasttgba*) const
+  fasttgba_state* fasttgbaexplicit::project_state(const fasttgba_state*,
+                                                  const fasttgba*) const
   {
     OMEGA_ASSERT(false);
     return nullptr;

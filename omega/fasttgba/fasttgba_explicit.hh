@@ -17,11 +17,11 @@ namespace omega
   // How a state's strongly connected component accepts.
   enum scc_strength : int32_t
   {
-    strong_scc = 0,         // the component is accepting
+    strong_scc = 0, // the component is accepting
     weak_scc = 1,
-    terminal_scc = 2,       // read by the checks as a terminal state
-    non_accepting_scc = 3,  // the component is not accepting
-    unclassified_scc = 4    // every state at creation
+    terminal_scc = 2,      // read by the checks as a terminal state
+    non_accepting_scc = 3, // the component is not accepting
+    unclassified_scc = 4   // every state at creation
   };
 
   class fast_explicit_state;
@@ -31,7 +31,9 @@ namespace omega
   {
   public:
     transition(const cube& c, const markset& m, fast_explicit_state* d)
-      : condition(c), acceptance_marks(m), dst(d)
+      : condition(c),
+        acceptance_marks(m),
+        dst(d)
     {
     }
     virtual ~transition();
@@ -93,8 +95,7 @@ namespace omega
     // With `swarm` the transitions come in a shuffled order drawn from one
     // generator shared by all iterators of this class, seeded with the
     // `seed` of the first iterator the process builds.
-    fast_explicit_iterator(const fast_explicit_state* s, bool swarm,
-                           int seed);
+    fast_explicit_iterator(const fast_explicit_state* s, bool swarm, int seed);
 
     void first() override;
     void next() override;
@@ -139,10 +140,9 @@ namespace omega
     size_t getNum_of_states() const;
 
     fasttgba_state* get_init_state() const override;
-    fasttgba_succ_iterator*
-    succ_iter(const fasttgba_state* s) const override;
-    fasttgba_succ_iterator*
-    swarm_succ_iter(const fasttgba_state* s, int seed) const override;
+    fasttgba_succ_iterator* succ_iter(const fasttgba_state* s) const override;
+    fasttgba_succ_iterator* swarm_succ_iter(const fasttgba_state* s,
+                                            int seed) const override;
     ap_dict* get_dict() const override;
     acc_dict* get_acc() const override;
     // The label formula of the state (its number for a state without
@@ -153,9 +153,8 @@ namespace omega
     std::string
     transition_annotation(const fasttgba_succ_iterator* it) const override;
     // Not offered: stops the process.
-    fasttgba_state*
-    project_state(const fasttgba_state* s,
-                  const fasttgba* t) const override;
+    fasttgba_state* project_state(const fasttgba_state* s,
+                                  const fasttgba* t) const override;
     markset all_acceptance_marks() const override;
     unsigned number_of_acceptance_marks() const override;
 

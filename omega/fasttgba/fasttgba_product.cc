@@ -26,8 +26,7 @@ namespace omega
 
   int fast_product_state::compare(const fasttgba_state* other) const
   {
-    const fast_product_state* o =
-      static_cast<const fast_product_state*>(other);
+    const fast_product_state* o = static_cast<const fast_product_state*>(other);
     int res = left_->compare(o->left());
     if (res != 0)
       return res;
@@ -46,15 +45,17 @@ namespace omega
     return const_cast<fast_product_state*>(this);
   }
 
-  void fast_product_state::external_information() const
-  {
-  }
+  void fast_product_state::external_information() const {}
 
-  fast_product_iterator::fast_product_iterator(
-    fasttgba_succ_iterator* left, fasttgba_succ_iterator* right,
-    fixed_size_pool* pool, bool right_marks_only)
-    : left_(left), right_(right), pool_(pool),
-      right_marks_only_(right_marks_only), empty_(false)
+  fast_product_iterator::fast_product_iterator(fasttgba_succ_iterator* left,
+                                               fasttgba_succ_iterator* right,
+                                               fixed_size_pool* pool,
+                                               bool right_marks_only)
+    : left_(left),
+      right_(right),
+      pool_(pool),
+      right_marks_only_(right_marks_only),
+      empty_(false)
   {
   }
 
@@ -75,9 +76,9 @@ namespace omega
 
   void fast_product_iterator::skip_incompatible()
   {
-    while (!done()
-           && !(left_->current_condition()
-                & right_->current_condition()).is_valid())
+    while (
+      !done()
+      && !(left_->current_condition() & right_->current_condition()).is_valid())
       step();
   }
 
@@ -117,20 +118,20 @@ namespace omega
     if (right_marks_only_)
       return right_->current_acceptance_marks();
     return left_->current_acceptance_marks()
-      | right_->current_acceptance_marks();
+           | right_->current_acceptance_marks();
   }
 
   fasttgba_product::fasttgba_product(const fasttgba* left,
                                      const fasttgba* right,
                                      bool right_marks_only)
-    : left_(left), right_(right), pool_(sizeof(fast_product_state)),
+    : left_(left),
+      right_(right),
+      pool_(sizeof(fast_product_state)),
       right_marks_only_(right_marks_only)
   {
   }
 
-  fasttgba_product::~fasttgba_product()
-  {
-  }
+  fasttgba_product::~fasttgba_product() {}
 
   fast_product_state* fasttgba_product::get_init_state() const
   {
@@ -171,19 +172,17 @@ namespace omega
   {
     const fast_product_state* p = static_cast<const fast_product_state*>(s);
     return left_->format_state(p->left()) + " -- "
-      + right_->format_state(p->right());
+           + right_->format_state(p->right());
   }
 
-  std::string
-  fasttgba_product::transition_annotation(
+  std::string fasttgba_product::transition_annotation(
     const fasttgba_succ_iterator* it) const
   {
     return transition_text(it);
   }
 
-  fasttgba_state*
-  fasttgba_product::project_state(const fasttgba_state*,
-                                  const fasttgba*) const
+  fasttgba_state* fasttgba_product::project_state(const fasttgba_state*,
+                                                  const fasttgba*) const
   {
     return nullptr;
   }

@@ -24,9 +24,12 @@ namespace omega
   {
   public:
     // Takes over one reference to each component.
-    fast_product_state(const fasttgba_state* left,
-                       const fasttgba_state* right, fixed_size_pool* pool)
-      : left_(left), right_(right), count_(1), pool_(pool)
+    fast_product_state(const fasttgba_state* left, const fasttgba_state* right,
+                       fixed_size_pool* pool)
+      : left_(left),
+        right_(right),
+        count_(1),
+        pool_(pool)
     {
     }
 
@@ -37,15 +40,9 @@ namespace omega
     void destroy() const override;
 
     // The components, without a new reference.
-    const fasttgba_state* left() const
-    {
-      return left_;
-    }
+    const fasttgba_state* left() const { return left_; }
 
-    const fasttgba_state* right() const
-    {
-      return right_;
-    }
+    const fasttgba_state* right() const { return right_; }
 
   private:
     ~fast_product_state() override;
@@ -63,8 +60,8 @@ namespace omega
   public:
     // Takes over both iterators.
     fast_product_iterator(fasttgba_succ_iterator* left,
-                          fasttgba_succ_iterator* right,
-                          fixed_size_pool* pool, bool right_marks_only);
+                          fasttgba_succ_iterator* right, fixed_size_pool* pool,
+                          bool right_marks_only);
     ~fast_product_iterator() override;
 
     fast_product_iterator(const fast_product_iterator&) = delete;
@@ -77,15 +74,9 @@ namespace omega
     cube current_condition() const override;
     markset current_acceptance_marks() const override;
 
-    virtual fasttgba_succ_iterator* left() const
-    {
-      return left_;
-    }
+    virtual fasttgba_succ_iterator* left() const { return left_; }
 
-    virtual fasttgba_succ_iterator* right() const
-    {
-      return right_;
-    }
+    virtual fasttgba_succ_iterator* right() const { return right_; }
 
   private:
     // One move in left-outer, right-inner order.
@@ -113,8 +104,8 @@ namespace omega
 
     fast_product_state* get_init_state() const override;
     fast_product_iterator* succ_iter(const fasttgba_state* s) const override;
-    fast_product_iterator*
-    swarm_succ_iter(const fasttgba_state* s, int seed) const override;
+    fast_product_iterator* swarm_succ_iter(const fasttgba_state* s,
+                                           int seed) const override;
     ap_dict* get_dict() const override;
     acc_dict* get_acc() const override;
     // "left -- right".
@@ -124,8 +115,8 @@ namespace omega
     std::string
     transition_annotation(const fasttgba_succ_iterator* it) const override;
     // Products answer no projection: always null.
-    fasttgba_state*
-    project_state(const fasttgba_state* s, const fasttgba* t) const override;
+    fasttgba_state* project_state(const fasttgba_state* s,
+                                  const fasttgba* t) const override;
     markset all_acceptance_marks() const override;
     unsigned number_of_acceptance_marks() const override;
 

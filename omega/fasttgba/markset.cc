@@ -8,23 +8,24 @@
 namespace omega
 {
   markset::markset(acc_dict& a)
-    : markset_(a.size()), accs_(a)
+    : markset_(a.size()),
+      accs_(a)
   {
   }
 
   markset::markset(bits b, acc_dict& a)
-    : markset_(std::move(b)), accs_(a)
+    : markset_(std::move(b)),
+      accs_(a)
   {
   }
 
   markset::markset(const markset& m)
-    : markset_(m.markset_), accs_(m.accs_)
+    : markset_(m.markset_),
+      accs_(m.accs_)
   {
   }
 
-  markset::~markset()
-  {
-  }
+  markset::~markset() {}
 
   markset& markset::operator=(const markset& m)
   {
@@ -93,20 +94,20 @@ namespace omega
 
   markset& markset::operator-=(int m)
   {
-    OMEGA_ASSERT(((size_t) m) < markset_.size());
+    OMEGA_ASSERT(((size_t)m) < markset_.size());
     markset_.reset(m);
     return *this;
   }
 
   void markset::set_mark(int m)
   {
-    OMEGA_ASSERT(((size_t) m) < markset_.size());
+    OMEGA_ASSERT(((size_t)m) < markset_.size());
     markset_.set(m);
   }
 
   bool markset::is_set(int m) const
   {
-    OMEGA_ASSERT(((size_t) m) < markset_.size());
+    OMEGA_ASSERT(((size_t)m) < markset_.size());
     return markset_.test(m);
   }
 

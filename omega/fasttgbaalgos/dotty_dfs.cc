@@ -11,7 +11,8 @@ namespace omega
   }
 
   dotty_dfs::dotty_dfs(const fasttgba* a, std::ostream& os)
-    : generic_dfs(a), os_(os)
+    : generic_dfs(a),
+      os_(os)
   {
   }
 

@@ -40,18 +40,21 @@ namespace omega
     virtual void end() = 0;
     // Called once per visited state, with its iterator not yet positioned.
     virtual void process_state(const fasttgba_state* s, int n,
-                               fasttgba_succ_iterator* it) = 0;
+                               fasttgba_succ_iterator* it)
+      = 0;
     // Called once per transition to a wanted state, with the iterator
     // positioned on it.
     virtual void process_link(const fasttgba_state* in, int in_n,
                               const fasttgba_state* out, int out_n,
-                              const fasttgba_succ_iterator* it) = 0;
+                              const fasttgba_succ_iterator* it)
+      = 0;
 
   protected:
     const fasttgba* a_;
     std::deque<const fasttgba_state*> pending;
     std::unordered_map<const fasttgba_state*, int, fasttgba_state_ptr_hash,
-                       fasttgba_state_ptr_equal> seen;
+                       fasttgba_state_ptr_equal>
+      seen;
   };
 }
 

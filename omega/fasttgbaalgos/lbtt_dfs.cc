@@ -47,7 +47,9 @@ namespace omega
   }
 
   lbtt_dfs::lbtt_dfs(const fasttgba* a)
-    : generic_dfs(a), states_(0), transitions_(0)
+    : generic_dfs(a),
+      states_(0),
+      transitions_(0)
   {
   }
 
@@ -56,9 +58,7 @@ namespace omega
     return true;
   }
 
-  void lbtt_dfs::start()
-  {
-  }
+  void lbtt_dfs::start() {}
 
   void lbtt_dfs::end()
   {
@@ -78,9 +78,8 @@ namespace omega
       body_ << "-1\n" << n - 1 << " 0\n";
   }
 
-  void lbtt_dfs::process_link(const fasttgba_state*, int,
-                              const fasttgba_state*, int out_n,
-                              const fasttgba_succ_iterator* it)
+  void lbtt_dfs::process_link(const fasttgba_state*, int, const fasttgba_state*,
+                              int out_n, const fasttgba_succ_iterator* it)
   {
     ++transitions_;
     body_ << out_n - 1;

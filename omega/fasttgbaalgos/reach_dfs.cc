@@ -11,7 +11,10 @@ namespace omega
   }
 
   reach_dfs::reach_dfs(const fasttgba* a, std::ostream& os)
-    : generic_dfs(a), os_(os), states_(0), transitions_(0)
+    : generic_dfs(a),
+      os_(os),
+      states_(0),
+      transitions_(0)
   {
   }
 

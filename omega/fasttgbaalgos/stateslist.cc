@@ -5,7 +5,8 @@ namespace omega
 {
   stateslist::stateslist(const fasttgba* a,
                          std::vector<const fast_explicit_state*>& states)
-    : generic_dfs(a), states_(states)
+    : generic_dfs(a),
+      states_(states)
   {
   }
 
@@ -14,13 +15,9 @@ namespace omega
     return true;
   }
 
-  void stateslist::start()
-  {
-  }
+  void stateslist::start() {}
 
-  void stateslist::end()
-  {
-  }
+  void stateslist::end() {}
 
   void stateslist::process_state(const fasttgba_state* s, int,
                                  fasttgba_succ_iterator*)

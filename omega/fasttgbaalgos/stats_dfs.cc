@@ -4,7 +4,9 @@
 namespace omega
 {
   stats_dfs::stats_dfs(const fasttgba* a)
-    : generic_dfs(a), states_(0), transitions_(0)
+    : generic_dfs(a),
+      states_(0),
+      transitions_(0)
   {
   }
 
@@ -13,13 +15,9 @@ namespace omega
     return true;
   }
 
-  void stats_dfs::start()
-  {
-  }
+  void stats_dfs::start() {}
 
-  void stats_dfs::end()
-  {
-  }
+  void stats_dfs::end() {}
 
   void stats_dfs::process_state(const fasttgba_state*, int,
                                 fasttgba_succ_iterator*)

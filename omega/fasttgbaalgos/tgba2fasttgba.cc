@@ -28,15 +28,15 @@ namespace omega
     public:
       converter_bfs(const tgba* a, ap_dict& aps, acc_dict& accs,
                     const scc_map* sm)
-        : tgba_reachable_iterator_breadth_first(a), result_(nullptr),
-          aps_(&aps), accs_(&accs), sm_(sm)
+        : tgba_reachable_iterator_breadth_first(a),
+          result_(nullptr),
+          aps_(&aps),
+          accs_(&accs),
+          sm_(sm)
       {
       }
 
-      fasttgbaexplicit* result() const
-      {
-        return result_;
-      }
+      fasttgbaexplicit* result() const { return result_; }
 
       void start() override
       {
@@ -48,9 +48,8 @@ namespace omega
             ap_index_.push_back(aps_->register_ap_for_aut(i.first, result_));
           }
         const ltl::formula* t = ltl::constant::true_instance();
-        bool numbered_sba =
-          dynamic_cast<const sba_explicit_number*>(automata_)
-          && automata_->number_of_acceptance_conditions() > 0;
+        bool numbered_sba = dynamic_cast<const sba_explicit_number*>(automata_)
+                            && automata_->number_of_acceptance_conditions() > 0;
         for (const auto& i: d->acc_map)
           {
             if (numbered_sba && i.first != t)
@@ -69,8 +68,8 @@ namespace omega
         unsigned c = sm_->scc_of_state(s);
         st->scc_ = static_cast<int>(c);
         st->accepting_ = sm_->accepting(c);
-        if (const state_explicit_formula* f =
-            dynamic_cast<const state_explicit_formula*>(s))
+        if (const state_explicit_formula* f
+            = dynamic_cast<const state_explicit_formula*>(s))
           st->formula_ = f->label();
         st->set_strength(st->accepting_ ? strong_scc : non_accepting_scc);
       }
@@ -140,8 +139,7 @@ namespace omega
     };
   }
 
-  fasttgbaexplicit* tgba_2_fasttgba(const tgba* a, ap_dict& aps,
-                                    acc_dict& accs)
+  fasttgbaexplicit* tgba_2_fasttgba(const tgba* a, ap_dict& aps, acc_dict& accs)
   {
     scc_map sm(a);
     sm.build_map();

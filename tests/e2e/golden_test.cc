@@ -1,11 +1,11 @@
 // What users read, pinned byte for byte: the standard output of a few runs
 // on the example models (the processor-time line aside) and the files they
-// write (the order of the variables within a state aside, see below).  The expected texts live in tests/e2e/golden/; after a deliberate
-// change of the output, run this test with TMC_UPDATE_GOLDEN=1 to rewrite
-// them, and review the difference before committing it.
+// write, variables in their declaration order.  The expected texts live in
+// tests/e2e/golden/; after a deliberate change of the output, run this
+// test with TMC_UPDATE_GOLDEN=1 to rewrite them, and review the difference
+// before committing it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -76,41 +76,6 @@ namespace
     return std::regex_replace(out, time_line, "$1<time> s\n");
   }
 
-  // The text with each run of variable entries ("name=value; ") of a
-  // state sorted.  A state lists its variables in the order of their
-  // symbols, which are ordered by identity (their addresses), so that the
-  // order may differ from one build or allocator to another; everything
-  // else is compared as written.
-  std::string sorted_variables(const std::string& text)
-  {
-    static const std::regex entry(
-      "(\\((CONST|LOCAL)\\))?[A-Za-z_][A-Za-z0-9_.\\[\\]]*=-?[0-9]+; ");
-    std::string out;
-    std::vector<std::string> run;
-    std::size_t copied = 0;
-    auto flush = [&]() {
-      std::sort(run.begin(), run.end());
-      for (const std::string& e: run)
-        out += e;
-      run.clear();
-    };
-    for (std::sregex_iterator i(text.begin(), text.end(), entry), end;
-         i != end; ++i)
-      {
-        std::size_t at = static_cast<std::size_t>(i->position());
-        if (at != copied)
-          {
-            flush();
-            out.append(text, copied, at - copied);
-          }
-        run.push_back(i->str());
-        copied = at + i->length();
-      }
-    flush();
-    out.append(text, copied, std::string::npos);
-    return out;
-  }
-
   // Compares `actual` with the golden file `name`, or rewrites it.
   void check_golden(const std::string& name, const std::string& actual)
   {
@@ -144,7 +109,7 @@ namespace
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     check_golden(std::string(c.name) + ".out",
-                 sorted_variables(without_time(r.out)));
+                 without_time(r.out));
 
     // Exactly the expected files are written, beside the model.
     std::set<std::string> written;
@@ -154,7 +119,7 @@ namespace
     EXPECT_EQ(written, std::set<std::string>(c.files.begin(), c.files.end()));
     for (const std::string& f: c.files)
       check_golden(std::string(c.name) + "." + f,
-                   sorted_variables(read_file(dir.path() + f)));
+                   read_file(dir.path() + f));
     if (updating())
       GTEST_SKIP() << "wrote the golden files of " << c.name;
   }

@@ -254,6 +254,35 @@ namespace
       }
   }
 
+  // Variables are listed in the order they are declared (globals, then
+  // each process's own), whatever the order of their names or of their
+  // records in memory.
+  TEST(OutputFiles, VariablesInDeclarationOrder)
+  {
+    tmc_test::temp_dir dir;
+    const std::string model = dir.path() + "order.xta";
+    std::ofstream(model) << "int zeta = 1;\nint alpha = 2;\n"
+                            "int mid[2] = {3, 4};\n"
+                            "process P() {\nint omega = 5;\nint beta = 6;\n"
+                            "state A, B;\ninit A;\n"
+                            "trans A -> B { assign alpha = 7, beta = 8; },\n"
+                            "  B -> A { };\n"
+                            "}\n"
+                            "Q = P();\nR = P();\nsystem Q, R;\n";
+    const std::string initial =
+      "Q = A; R = A; zeta=1; alpha=2; mid[0]=3; mid[1]=4; Q.omega=5; "
+      "Q.beta=6; R.omega=5; R.beta=6; \n";
+    auto space = tmc(model, property_file(dir, "[] <> \"Q.B\""), {"-s"});
+    EXPECT_EQ(space.status, 0) << space.err;
+    EXPECT_NE(read_file(dir.path() + "StateSpace.txt")
+                .find("State 1: " + initial), std::string::npos);
+    auto ce = tmc(model, property_file(dir, "[] !\"R.B\""), {"-c"});
+    EXPECT_EQ(verdict_of(ce), counter_example) << ce.out << ce.err;
+    const std::string run = read_file(dir.path() + "couter_example.txt");
+    EXPECT_NE(run.find("zeta=1; alpha=2; mid[0]=3; mid[1]=4; Q.omega=5; "),
+              std::string::npos) << run;
+  }
+
   // A model named without a directory writes into the working directory.
   TEST(OutputFiles, WorkingDirectoryWithoutADirectoryPrefix)
   {

@@ -24,7 +24,6 @@
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgba/tgbaexplicit.hh"
 #include "src/binding.hh"
-#include "src/options/options.hh"
 #include "timed/tgba_gen.hh"
 #include "timed/tgba_product.hh"
 
@@ -55,13 +54,20 @@ namespace timed_test
     std::string path_;
   };
 
-  // Zones left unextrapolated while it lives, so that tests can read
-  // exact bounds.
+  // The extrapolation mode the setups give the generators they read.
+  inline int& setup_extrapolation()
+  {
+    static int mode = 3;
+    return mode;
+  }
+
+  // Zones left unextrapolated by the generators set up while it lives, so
+  // that tests can read exact bounds.
   struct exact_zones
   {
-    int saved = extrapolation;
-    exact_zones() { extrapolation = 4; }
-    ~exact_zones() { extrapolation = saved; }
+    int saved = setup_extrapolation();
+    exact_zones() { setup_extrapolation() = 4; }
+    ~exact_zones() { setup_extrapolation() = saved; }
   };
 
   inline omega::ltl::formula* ap(const std::string& name)
@@ -160,6 +166,7 @@ namespace timed_test
       XYZ::set_bdd_dict(file_.path(), &dict_);
       gen_.reset(new rovozo::tgba_Gen(aut_));
       gen_->read(file_.path());
+      gen_->evaluator().clocks.extrapolation_mode = setup_extrapolation();
       return *gen_;
     }
 

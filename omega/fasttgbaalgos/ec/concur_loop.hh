@@ -26,8 +26,8 @@ namespace omega
   // `succ` iterator: ends before a step when `stop` or `finished` (either
   // may be null) is raised, and raises `stop` when `on_live` reports an
   // accepting cycle (the successor is then released and true returned).
-  template<class Entry, class Open, class Pop, class Color, class Push,
-           class Live>
+  template <class Entry, class Open, class Pop, class Color, class Push,
+            class Live>
   bool concur_dfs_loop(std::vector<Entry>& dfs, int& transitions,
                        std::atomic<int>* stop, std::atomic<int>* finished,
                        Open open, Pop pop, Color color_of, Push push,

@@ -10,7 +10,7 @@ namespace omega
   int concur_elapsed_ms(concur_time a, concur_time b)
   {
     return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
   }
 
   namespace
@@ -22,8 +22,8 @@ namespace omega
 
     uf_node_t* node_of(uf* u, const fasttgba_state* s)
     {
-      return reinterpret_cast<uf_node_t*>(ht_get(u->get_uf()->table,
-                                                 key_of(s)));
+      return reinterpret_cast<uf_node_t*>(
+        ht_get(u->get_uf()->table, key_of(s)));
     }
 
     // The union-find keeps a reference of its own to every state it
@@ -44,8 +44,7 @@ namespace omega
         c->destroy();
     }
 
-    int shared_color(const fast_live_map& map, uf* u,
-                     const fasttgba_state* s)
+    int shared_color(const fast_live_map& map, uf* u, const fasttgba_state* s)
     {
       if (map.find(s) != map.end())
         return live;
@@ -81,7 +80,7 @@ namespace omega
     // Drops the entries whose states are dead from the top of `dfs`, with
     // `drop_element(depth, entry)` removing the entry's stack element, then
     // the live states numbered above the last entry removed.
-    template<class Entry, class Drop>
+    template <class Entry, class Drop>
     void drop_dead_top(uf* u, std::vector<Entry>& dfs, fast_live_map& map,
                        std::vector<const fasttgba_state*>& live_states,
                        Drop drop_element)
@@ -125,18 +124,19 @@ namespace omega
   // -------------------------------------------------------------------
   // Common parts
 
-  template<class Base>
+  template <class Base>
   concur_checker<Base>::concur_checker(instanciator* i, uf* u, int tid,
                                        std::atomic<int>* stop,
-                                       std::atomic<int>* finished,
-                                       bool swarm, std::string option)
+                                       std::atomic<int>* finished, bool swarm,
+                                       std::string option)
     : Base(i, std::move(option), swarm, tid),
-      shared_{u, stop, finished}, concur_tid_(tid), inserted_(0)
+      shared_{u, stop, finished},
+      concur_tid_(tid),
+      inserted_(0)
   {
   }
 
-  template<class Base>
-  bool concur_checker<Base>::check()
+  template <class Base> bool concur_checker<Base>::check()
   {
     start_ = std::chrono::steady_clock::now();
     this->init();
@@ -146,14 +146,13 @@ namespace omega
     return this->counterexample_found_;
   }
 
-  template<class Base>
-  void concur_checker<Base>::dfs_push(fasttgba_state* s)
+  template <class Base> void concur_checker<Base>::dfs_push(fasttgba_state* s)
   {
     Base::dfs_push(s);
     register_shared(shared_.union_find, s, concur_tid_, inserted_);
   }
 
-  template<class Base>
+  template <class Base>
   int concur_checker<Base>::get_color(const fasttgba_state* s)
   {
     return shared_color(this->live_map_, shared_.union_find, s);
@@ -165,12 +164,10 @@ namespace omega
   // -------------------------------------------------------------------
   // Tarjan
 
-  concur_opt_tarjan_scc::concur_opt_tarjan_scc(instanciator* i, uf* u,
-                                               int tid,
+  concur_opt_tarjan_scc::concur_opt_tarjan_scc(instanciator* i, uf* u, int tid,
                                                std::atomic<int>* stop,
                                                std::atomic<int>* finished,
-                                               bool swarm,
-                                               std::string option)
+                                               bool swarm, std::string option)
     : concur_checker(i, u, tid, stop, finished, swarm, std::move(option))
   {
   }
@@ -224,8 +221,7 @@ namespace omega
     stack_->push_non_transient(std::min(u.first, t.first), u.second);
     live_.push_back(e.state);
     bool dead_class;
-    shared_.union_find->unite(e.state, dfs_.back().state, u.second,
-                              dead_class);
+    shared_.union_find->unite(e.state, dfs_.back().state, u.second, dead_class);
     return collect && u.second.all();
   }
 
@@ -236,18 +232,18 @@ namespace omega
 
   void concur_opt_tarjan_scc::main()
   {
-    if (concur_dfs_loop(dfs_, transitions_count_, shared_.stop,
-                        shared_.finished,
-                        [this](const fasttgba_state* s)
-                        {
-                          return swarm_ ? aut_->swarm_succ_iter(s, tid_)
-                                        : aut_->succ_iter(s);
-                        },
-                        [this] { dfs_pop(); return counterexample_found_; },
-                        [this](const fasttgba_state* d)
-                        { return get_color(d); },
-                        [this](fasttgba_state* d) { dfs_push(d); },
-                        [this](fasttgba_state* d) { return dfs_update(d); }))
+    if (concur_dfs_loop(
+          dfs_, transitions_count_, shared_.stop, shared_.finished,
+          [this](const fasttgba_state* s) {
+            return swarm_ ? aut_->swarm_succ_iter(s, tid_) : aut_->succ_iter(s);
+          },
+          [this] {
+            dfs_pop();
+            return counterexample_found_;
+          },
+          [this](const fasttgba_state* d) { return get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return dfs_update(d); }))
       counterexample_found_ = true;
   }
 
@@ -281,8 +277,7 @@ namespace omega
   {
     ++fastbacktrack_cpt_;
     drop_dead_top(shared_.union_find, dfs_, live_map_, live_,
-                  [this](size_t, const pair_state_iter& e)
-                  {
+                  [this](size_t, const pair_state_iter& e) {
                     stack_->pop(static_cast<int>(e.position));
                     --dfs_size_;
                   });
@@ -291,12 +286,9 @@ namespace omega
   // -------------------------------------------------------------------
   // Dijkstra
 
-  concur_opt_dijkstra_scc::concur_opt_dijkstra_scc(instanciator* i, uf* u,
-                                                   int tid,
-                                                   std::atomic<int>* stop,
-                                                   std::atomic<int>* finished,
-                                                   bool swarm,
-                                                   std::string option)
+  concur_opt_dijkstra_scc::concur_opt_dijkstra_scc(
+    instanciator* i, uf* u, int tid, std::atomic<int>* stop,
+    std::atomic<int>* finished, bool swarm, std::string option)
     : concur_checker(i, u, tid, stop, finished, swarm, std::move(option))
   {
   }
@@ -319,8 +311,7 @@ namespace omega
       }
     ++roots_poped_cpt_;
     stack_->pop(n);
-    if (kill_shared(shared_.union_find, e.state, e.position, live_map_,
-                    live_))
+    if (kill_shared(shared_.union_find, e.state, e.position, live_map_, live_))
       ++trival_scc_;
   }
 
@@ -363,18 +354,18 @@ namespace omega
 
   void concur_opt_dijkstra_scc::main()
   {
-    if (concur_dfs_loop(dfs_, transitions_count_, shared_.stop,
-                        shared_.finished,
-                        [this](const fasttgba_state* s)
-                        {
-                          return swarm_ ? aut_->swarm_succ_iter(s, tid_)
-                                        : aut_->succ_iter(s);
-                        },
-                        [this] { dfs_pop(); return false; },
-                        [this](const fasttgba_state* d)
-                        { return get_color(d); },
-                        [this](fasttgba_state* d) { dfs_push(d); },
-                        [this](fasttgba_state* d) { return merge(d); }))
+    if (concur_dfs_loop(
+          dfs_, transitions_count_, shared_.stop, shared_.finished,
+          [this](const fasttgba_state* s) {
+            return swarm_ ? aut_->swarm_succ_iter(s, tid_) : aut_->succ_iter(s);
+          },
+          [this] {
+            dfs_pop();
+            return false;
+          },
+          [this](const fasttgba_state* d) { return get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return merge(d); }))
       counterexample_found_ = true;
   }
 
@@ -382,8 +373,7 @@ namespace omega
                                                  int tid,
                                                  std::atomic<int>* stop,
                                                  std::atomic<int>* finished,
-                                                 bool swarm,
-                                                 std::string option)
+                                                 bool swarm, std::string option)
     : concur_opt_dijkstra_scc(i, u, tid, stop, finished, swarm,
                               std::move(option)),
       fastbacktrack_cpt_(0)
@@ -404,8 +394,7 @@ namespace omega
   {
     ++fastbacktrack_cpt_;
     drop_dead_top(shared_.union_find, dfs_, live_map_, live_,
-                  [this](size_t depth, const pair_state_iter&)
-                  {
+                  [this](size_t depth, const pair_state_iter&) {
                     int n = static_cast<int>(depth);
                     if (stack_->top(n).first == static_cast<unsigned>(n))
                       stack_->pop(n);

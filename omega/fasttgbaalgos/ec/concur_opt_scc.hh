@@ -34,7 +34,7 @@ namespace omega
   // What the Tarjan and Dijkstra checkers add to their sequential base:
   // the thread's statistics, the registration of pushed states in the
   // union-find and the colour of states read from it.
-  template<class Base>
+  template <class Base>
   class concur_checker : public Base, public concur_ec_stat
   {
   public:
@@ -45,8 +45,7 @@ namespace omega
 
   protected:
     concur_checker(instanciator* i, uf* u, int tid, std::atomic<int>* stop,
-                   std::atomic<int>* finished, bool swarm,
-                   std::string option);
+                   std::atomic<int>* finished, bool swarm, std::string option);
     void dfs_push(fasttgba_state* s) override;
     int get_color(const fasttgba_state* s) override;
 
@@ -99,8 +98,7 @@ namespace omega
   {
   public:
     concur_opt_dijkstra_scc(instanciator* i, uf* u, int tid,
-                            std::atomic<int>* stop,
-                            std::atomic<int>* finished,
+                            std::atomic<int>* stop, std::atomic<int>* finished,
                             bool swarm, std::string option = "");
     std::string csv() override;
 
@@ -116,8 +114,7 @@ namespace omega
   {
   public:
     concur_opt_dijkstra_ec(instanciator* i, uf* u, int tid,
-                           std::atomic<int>* stop,
-                           std::atomic<int>* finished,
+                           std::atomic<int>* stop, std::atomic<int>* finished,
                            bool swarm, std::string option = "");
     std::string csv() override;
     // Drops the dead states from the top of the search.

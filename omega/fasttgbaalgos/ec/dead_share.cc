@@ -13,21 +13,28 @@ namespace omega
 {
   const ht_key_type* fasttgba_state_key_type()
   {
-    static const ht_key_type kt = {
-      fasttgba_state_callbacks.cmp, fasttgba_state_callbacks.hash,
-      fasttgba_state_callbacks.clone, fasttgba_state_callbacks.free
-    };
+    static const ht_key_type kt
+      = {fasttgba_state_callbacks.cmp, fasttgba_state_callbacks.hash,
+         fasttgba_state_callbacks.clone, fasttgba_state_callbacks.free};
     return &kt;
   }
 
   namespace
   {
-    const char* const policy_names[] = {
-      "FULL_TARJAN", "FULL_DIJKSTRA", "MIXED", "FULL_TARJAN_EC",
-      "FULL_DIJKSTRA_EC", "MIXED_EC", "DECOMP_EC", "REACHABILITY_EC",
-      "DECOMP_EC_SEQ", "DECOMP_TACAS13_TARJAN", "DECOMP_TACAS13_DIJKSTRA",
-      "DECOMP_TACAS13_NDFS", "DECOMP_TACAS13_UC13", "DECOMP_TACAS13_TUC13"
-    };
+    const char* const policy_names[] = {"FULL_TARJAN",
+                                        "FULL_DIJKSTRA",
+                                        "MIXED",
+                                        "FULL_TARJAN_EC",
+                                        "FULL_DIJKSTRA_EC",
+                                        "MIXED_EC",
+                                        "DECOMP_EC",
+                                        "REACHABILITY_EC",
+                                        "DECOMP_EC_SEQ",
+                                        "DECOMP_TACAS13_TARJAN",
+                                        "DECOMP_TACAS13_DIJKSTRA",
+                                        "DECOMP_TACAS13_NDFS",
+                                        "DECOMP_TACAS13_UC13",
+                                        "DECOMP_TACAS13_TUC13"};
 
     void destroy_key(void* k)
     {
@@ -37,9 +44,18 @@ namespace omega
 
   dead_share::dead_share(instanciator* i, int thread_number,
                          DeadSharePolicy policy, std::string option)
-    : uf_(nullptr), os_(nullptr), sht_(nullptr), itor_(i),
-      tn_(thread_number), policy_(policy), max_diff_(0), stop_(0),
-      stop_terminal_(0), stop_weak_(0), idle_(0), finished_(0),
+    : uf_(nullptr),
+      os_(nullptr),
+      sht_(nullptr),
+      itor_(i),
+      tn_(thread_number),
+      policy_(policy),
+      max_diff_(0),
+      stop_(0),
+      stop_terminal_(0),
+      stop_weak_(0),
+      idle_(0),
+      finished_(0),
       option_(std::move(option))
   {
     // Without a checker, check() would answer "no accepting run"
@@ -62,49 +78,40 @@ namespace omega
         switch (policy_)
           {
           case FULL_TARJAN:
-            chk_.push_back(new concur_opt_tarjan_scc(i, uf_, k, &stop_,
-                                                     &finished_, swarm,
-                                                     option_));
+            chk_.push_back(new concur_opt_tarjan_scc(
+              i, uf_, k, &stop_, &finished_, swarm, option_));
             continue;
           case FULL_DIJKSTRA:
-            chk_.push_back(new concur_opt_dijkstra_scc(i, uf_, k, &stop_,
-                                                       &finished_, swarm,
-                                                       option_));
+            chk_.push_back(new concur_opt_dijkstra_scc(
+              i, uf_, k, &stop_, &finished_, swarm, option_));
             continue;
           case MIXED:
             if (k % 2)
-              chk_.push_back(new concur_opt_tarjan_scc(i, uf_, k, &stop_,
-                                                       &finished_, swarm,
-                                                       option_));
+              chk_.push_back(new concur_opt_tarjan_scc(
+                i, uf_, k, &stop_, &finished_, swarm, option_));
             else
-              chk_.push_back(new concur_opt_dijkstra_scc(i, uf_, k, &stop_,
-                                                         &finished_, swarm,
-                                                         option_));
+              chk_.push_back(new concur_opt_dijkstra_scc(
+                i, uf_, k, &stop_, &finished_, swarm, option_));
             continue;
           case FULL_TARJAN_EC:
-            chk_.push_back(new concur_opt_tarjan_ec(i, uf_, k, &stop_,
-                                                    &finished_, swarm,
-                                                    option_));
+            chk_.push_back(new concur_opt_tarjan_ec(
+              i, uf_, k, &stop_, &finished_, swarm, option_));
             continue;
           case FULL_DIJKSTRA_EC:
-            chk_.push_back(new concur_opt_dijkstra_ec(i, uf_, k, &stop_,
-                                                      &finished_, swarm,
-                                                      option_));
+            chk_.push_back(new concur_opt_dijkstra_ec(
+              i, uf_, k, &stop_, &finished_, swarm, option_));
             continue;
           case MIXED_EC:
             if (k % 2)
-              chk_.push_back(new concur_opt_tarjan_ec(i, uf_, k, &stop_,
-                                                      &finished_, swarm,
-                                                      option_));
+              chk_.push_back(new concur_opt_tarjan_ec(
+                i, uf_, k, &stop_, &finished_, swarm, option_));
             else
-              chk_.push_back(new concur_opt_dijkstra_ec(i, uf_, k, &stop_,
-                                                        &finished_, swarm,
-                                                        option_));
+              chk_.push_back(new concur_opt_dijkstra_ec(
+                i, uf_, k, &stop_, &finished_, swarm, option_));
             continue;
           case REACHABILITY_EC:
-            chk_.push_back(new concur_reachability_ec(i, os_, k, tn_, &stop_,
-                                                      &stop_terminal_, idle_,
-                                                      ""));
+            chk_.push_back(new concur_reachability_ec(
+              i, os_, k, tn_, &stop_, &stop_terminal_, idle_, ""));
             continue;
           default:
             break;
@@ -132,12 +139,10 @@ namespace omega
           switch (policy_)
             {
             case DECOMP_TACAS13_TARJAN:
-              chk_.push_back(new single_opt_tarjan_ec(i, 2, &stop_,
-                                                      option_));
+              chk_.push_back(new single_opt_tarjan_ec(i, 2, &stop_, option_));
               break;
             case DECOMP_TACAS13_DIJKSTRA:
-              chk_.push_back(new single_opt_dijkstra_ec(i, 2, &stop_,
-                                                        option_));
+              chk_.push_back(new single_opt_dijkstra_ec(i, 2, &stop_, option_));
               break;
             case DECOMP_TACAS13_NDFS:
               chk_.push_back(new single_opt_ndfs_ec(i, 2, &stop_, option_));
@@ -158,8 +163,7 @@ namespace omega
     int strong = tn_, weak = 0, terminal = 0;
     if (!seq)
       {
-        int parts = 1 + (i->have_weak() ? 1 : 0)
-          + (i->have_terminal() ? 1 : 0);
+        int parts = 1 + (i->have_weak() ? 1 : 0) + (i->have_terminal() ? 1 : 0);
         // Every part gets at least one checker; with fewer threads than
         // parts, the checkers beyond the thread count run in a later
         // round (see check()).
@@ -170,12 +174,11 @@ namespace omega
       }
     for (int k = 0; k < strong; ++k)
       if (k % 2)
-        chk_.push_back(new concur_opt_tarjan_ec(i, uf_, k, &stop_,
-                                                &finished_, false, option_));
+        chk_.push_back(new concur_opt_tarjan_ec(i, uf_, k, &stop_, &finished_,
+                                                false, option_));
       else
-        chk_.push_back(new concur_opt_dijkstra_ec(i, uf_, k, &stop_,
-                                                  &finished_, false,
-                                                  option_));
+        chk_.push_back(new concur_opt_dijkstra_ec(i, uf_, k, &stop_, &finished_,
+                                                  false, option_));
     if (!seq)
       {
         std::cout << "Number of threads : " << tn_ << ", strong: " << strong
@@ -183,23 +186,21 @@ namespace omega
                   << std::endl;
         int next = strong;
         for (int k = 0; k < weak; ++k)
-          chk_.push_back(new concur_weak_ec(i, sht_, next++, &stop_,
-                                            &stop_weak_, option_));
+          chk_.push_back(
+            new concur_weak_ec(i, sht_, next++, &stop_, &stop_weak_, option_));
         for (int k = 0; k < terminal; ++k)
-          chk_.push_back(new concur_reachability_ec(i, os_, next++, terminal,
-                                                    &stop_, &stop_terminal_,
-                                                    idle_, option_));
+          chk_.push_back(new concur_reachability_ec(
+            i, os_, next++, terminal, &stop_, &stop_terminal_, idle_, option_));
         return;
       }
     if (i->have_weak())
       for (int k = 0; k < tn_; ++k)
-        chk_.push_back(new concur_weak_ec(i, sht_, k, &stop_, &stop_weak_,
-                                          option_));
+        chk_.push_back(
+          new concur_weak_ec(i, sht_, k, &stop_, &stop_weak_, option_));
     if (i->have_terminal())
       for (int k = 0; k < tn_; ++k)
-        chk_.push_back(new concur_reachability_ec(i, os_, k, tn_, &stop_,
-                                                  &stop_terminal_, idle_,
-                                                  option_));
+        chk_.push_back(new concur_reachability_ec(
+          i, os_, k, tn_, &stop_, &stop_terminal_, idle_, option_));
   }
 
   dead_share::~dead_share()
@@ -222,11 +223,10 @@ namespace omega
     std::vector<std::thread> threads;
     threads.reserve(to - from);
     for (size_t k = from; k < to; ++k)
-      threads.emplace_back([this, k]
-                           {
-                             std::srand(static_cast<unsigned>(k));
-                             chk_[k]->check();
-                           });
+      threads.emplace_back([this, k] {
+        std::srand(static_cast<unsigned>(k));
+        chk_[k]->check();
+      });
     for (std::thread& t: threads)
       t.join();
   }
@@ -279,8 +279,9 @@ namespace omega
         int64_t t = chk_[k]->get_elapsed_time();
         mn = std::min(mn, t);
         mx = std::max(mx, t);
-        std::cout << "      @thread : " << k << "\n" << chk_[k]->csv()
-                  << "\n" << std::endl;
+        std::cout << "      @thread : " << k << "\n"
+                  << chk_[k]->csv() << "\n"
+                  << std::endl;
       }
     std::cout << std::endl;
     max_diff_ = mx - mn;
@@ -294,6 +295,6 @@ namespace omega
     else
       std::cout << "Error undefined thread policy" << std::endl;
     return res + "\nThread number: " + std::to_string(tn_)
-      + ",  \nMax_diff: " + std::to_string(max_diff_);
+           + ",  \nMax_diff: " + std::to_string(max_diff_);
   }
 }

@@ -34,10 +34,7 @@ namespace omega
       return store_.find(s) != store_.end();
     }
 
-    unsigned size() const
-    {
-      return static_cast<unsigned>(store_.size());
-    }
+    unsigned size() const { return static_cast<unsigned>(store_.size()); }
 
   private:
     fast_state_set_table store_;

@@ -28,8 +28,7 @@ namespace omega
       set.clear();
     }
 
-    template<class Dfs>
-    void clear_dfs(Dfs& dfs)
+    template <class Dfs> void clear_dfs(Dfs& dfs)
     {
       for (auto& e: dfs)
         delete e.second;
@@ -38,7 +37,9 @@ namespace omega
   }
 
   sharedhashtable::sharedhashtable(hashtable_t* ht, int n)
-    : n(n), inserted(0), ht_(ht)
+    : n(n),
+      inserted(0),
+      ht_(ht)
   {
   }
 
@@ -70,12 +71,21 @@ namespace omega
 
   // -------------------------------------------------------------------
 
-  local_part_ec::local_part_ec(instanciator* i, int tid,
-                               std::atomic<int>* stop, bool weak)
-    : inst_(nullptr), aut_(nullptr), deadstore_(nullptr), tid_(tid),
-      states_count_(0), stop_(stop), counterexample_found_(false),
-      transitions_(0), max_depth_(0), memory_cost_(0), max_live_(0),
-      weak_tests_(0), weak_(weak)
+  local_part_ec::local_part_ec(instanciator* i, int tid, std::atomic<int>* stop,
+                               bool weak)
+    : inst_(nullptr),
+      aut_(nullptr),
+      deadstore_(nullptr),
+      tid_(tid),
+      states_count_(0),
+      stop_(stop),
+      counterexample_found_(false),
+      transitions_(0),
+      max_depth_(0),
+      memory_cost_(0),
+      max_live_(0),
+      weak_tests_(0),
+      weak_(weak)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = weak ? inst->get_weak_automaton() : inst->get_terminal_automaton();
@@ -98,9 +108,8 @@ namespace omega
     ++states_count_;
     max_depth_ = std::max(max_depth_, static_cast<unsigned>(dfs_.size()));
     max_live_ = std::max(max_live_, static_cast<unsigned>(live_.size()));
-    memory_cost_ = std::max(memory_cost_,
-                            static_cast<unsigned>(live_.size()
-                                                  + deadstore_->size()));
+    memory_cost_ = std::max(
+      memory_cost_, static_cast<unsigned>(live_.size() + deadstore_->size()));
     if (!weak_ && terminal_test(s))
       {
         concur_raise(stop_);
@@ -189,9 +198,9 @@ namespace omega
   {
     std::ostringstream os;
     os << max_depth_ << ",0," << max_live_ << ','
-       << static_cast<int>(deadstore_->size()) << ',' << weak_tests
-       << ",0,0" << sep << transitions_ << ','
-       << static_cast<int>(states_count_) << ',' << memory_cost_ << ",0";
+       << static_cast<int>(deadstore_->size()) << ',' << weak_tests << ",0,0"
+       << sep << transitions_ << ',' << static_cast<int>(states_count_) << ','
+       << memory_cost_ << ",0";
     return os.str();
   }
 
@@ -221,8 +230,14 @@ namespace omega
   concur_weak_ec::concur_weak_ec(instanciator* i, sharedhashtable* table,
                                  int tid, std::atomic<int>* stop,
                                  std::atomic<int>* weak_done, std::string)
-    : inst_(nullptr), aut_(nullptr), table_(table), tid_(tid), inserted_(0),
-      stop_(stop), weak_done_(weak_done), counterexample_found_(false)
+    : inst_(nullptr),
+      aut_(nullptr),
+      table_(table),
+      tid_(tid),
+      inserted_(0),
+      stop_(stop),
+      weak_done_(weak_done),
+      counterexample_found_(false)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_weak_automaton();
@@ -245,7 +260,8 @@ namespace omega
     const fasttgba_state* c = e.first->clone();
     uint64_t stored = 0;
     if (ht_cas(table_->get_ht(), key_of(c), HT_EXPECT_NOT_EXISTS, 1, &stored,
-               nullptr) == 0)
+               nullptr)
+        == 0)
       {
         table_->inserted.fetch_add(1);
         ++inserted_;
@@ -264,8 +280,7 @@ namespace omega
     fasttgba_state* init = aut_->get_init_state();
     live_.insert(init);
     dfs_.emplace_back(init, nullptr);
-    while (!dfs_.empty() && !concur_raised(stop_)
-           && !concur_raised(weak_done_))
+    while (!dfs_.empty() && !concur_raised(stop_) && !concur_raised(weak_done_))
       {
         auto& e = dfs_.back();
         if (!e.second)
@@ -325,12 +340,20 @@ namespace omega
   // -------------------------------------------------------------------
 
   concur_reachability_ec::concur_reachability_ec(
-      instanciator* i, openset* os, int tid, int group_size,
-      std::atomic<int>* stop, std::atomic<int>* terminal_done,
-      std::atomic<int>& idle, std::string)
-    : tid_(tid), group_size_(group_size), inserted_(0), already_put_(0),
-      stop_(stop), terminal_done_(terminal_done), os_(os), aut_(nullptr),
-      inst_(nullptr), counterexample_found_(false), idle_(idle)
+    instanciator* i, openset* os, int tid, int group_size,
+    std::atomic<int>* stop, std::atomic<int>* terminal_done,
+    std::atomic<int>& idle, std::string)
+    : tid_(tid),
+      group_size_(group_size),
+      inserted_(0),
+      already_put_(0),
+      stop_(stop),
+      terminal_done_(terminal_done),
+      os_(os),
+      aut_(nullptr),
+      inst_(nullptr),
+      counterexample_found_(false),
+      idle_(idle)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     // Without a terminal part each thread explores its own copy: the
@@ -434,8 +457,7 @@ namespace omega
 
   // -------------------------------------------------------------------
 
-  template<class Base>
-  bool single_ec<Base>::check()
+  template <class Base> bool single_ec<Base>::check()
   {
     start_ = now();
     this->init();
@@ -453,9 +475,13 @@ namespace omega
 
   void single_opt_tarjan_ec::main()
   {
-    single_main([this] { dfs_pop(); return counterexample_found_; },
-                [this](const fasttgba_state* d) { return get_color(d); },
-                [this](fasttgba_state* d) { return dfs_update(d); });
+    single_main(
+      [this] {
+        dfs_pop();
+        return counterexample_found_;
+      },
+      [this](const fasttgba_state* d) { return get_color(d); },
+      [this](fasttgba_state* d) { return dfs_update(d); });
   }
 
   single_opt_dijkstra_ec::single_opt_dijkstra_ec(instanciator* i, int tid,
@@ -467,9 +493,13 @@ namespace omega
 
   void single_opt_dijkstra_ec::main()
   {
-    single_main([this] { dfs_pop(); return false; },
-                [this](const fasttgba_state* d) { return get_color(d); },
-                [this](fasttgba_state* d) { return merge(d); });
+    single_main(
+      [this] {
+        dfs_pop();
+        return false;
+      },
+      [this](const fasttgba_state* d) { return get_color(d); },
+      [this](fasttgba_state* d) { return merge(d); });
   }
 
   single_opt_ndfs_ec::single_opt_ndfs_ec(instanciator* i, int tid,
@@ -481,9 +511,13 @@ namespace omega
 
   void single_opt_ndfs_ec::main()
   {
-    single_main([this] { dfs_pop(); return counterexample_found_; },
-                [this](const fasttgba_state* d) { return get_color(d); },
-                [this](fasttgba_state* d) { return dfs_update(d); });
+    single_main(
+      [this] {
+        dfs_pop();
+        return counterexample_found_;
+      },
+      [this](const fasttgba_state* d) { return get_color(d); },
+      [this](fasttgba_state* d) { return dfs_update(d); });
   }
 
   single_opt_uc13_ec::single_opt_uc13_ec(instanciator* i, int tid,
@@ -495,10 +529,13 @@ namespace omega
 
   void single_opt_uc13_ec::main()
   {
-    single_main([this] { dfs_pop(); return false; },
-                [this](const fasttgba_state* d)
-                { return union_find_->get_color(d); },
-                [this](fasttgba_state* d) { return merge(d); });
+    single_main(
+      [this] {
+        dfs_pop();
+        return false;
+      },
+      [this](const fasttgba_state* d) { return union_find_->get_color(d); },
+      [this](fasttgba_state* d) { return merge(d); });
   }
 
   single_opt_tuc13_ec::single_opt_tuc13_ec(instanciator* i, int tid,
@@ -510,16 +547,15 @@ namespace omega
 
   void single_opt_tuc13_ec::main()
   {
-    single_main([this]
-                {
-                  dfs_pop();
-                  if (counterexample_found_)
-                    concur_raise(stop_);
-                  return counterexample_found_;
-                },
-                [this](const fasttgba_state* d)
-                { return union_find_->get_color(d); },
-                [this](fasttgba_state* d) { return dfs_update(d); });
+    single_main(
+      [this] {
+        dfs_pop();
+        if (counterexample_found_)
+          concur_raise(stop_);
+        return counterexample_found_;
+      },
+      [this](const fasttgba_state* d) { return union_find_->get_color(d); },
+      [this](fasttgba_state* d) { return dfs_update(d); });
   }
 
   template class single_ec<opt_tarjan_ec>;

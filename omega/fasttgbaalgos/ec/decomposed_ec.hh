@@ -66,8 +66,7 @@ namespace omega
 
   protected:
     // `weak`: the weak part, else the terminal part.
-    local_part_ec(instanciator* i, int tid, std::atomic<int>* stop,
-                  bool weak);
+    local_part_ec(instanciator* i, int tid, std::atomic<int>* stop, bool weak);
     void push(fasttgba_state* s);
     void pop();
     int get_color(const fasttgba_state* s) const;
@@ -81,8 +80,7 @@ namespace omega
     unsigned states_count_;
     std::atomic<int>* stop_;
     bool counterexample_found_;
-    std::vector<std::pair<const fasttgba_state*,
-                          fasttgba_succ_iterator*>> dfs_;
+    std::vector<std::pair<const fasttgba_state*, fasttgba_succ_iterator*>> dfs_;
     fast_state_set live_;
     concur_time start_;
     concur_time end_;
@@ -132,8 +130,7 @@ namespace omega
     std::atomic<int>* stop_;
     std::atomic<int>* weak_done_;
     bool counterexample_found_;
-    std::vector<std::pair<const fasttgba_state*,
-                          fasttgba_succ_iterator*>> dfs_;
+    std::vector<std::pair<const fasttgba_state*, fasttgba_succ_iterator*>> dfs_;
     fast_state_set live_;
     fast_state_set dead_;
     concur_time start_;
@@ -177,8 +174,7 @@ namespace omega
   // A sequential strong check run in a thread slot: it stops when the
   // stop flag is raised and raises it when it finds an accepting cycle
   // at a transition.
-  template<class Base>
-  class single_ec : public Base, public concur_ec_stat
+  template <class Base> class single_ec : public Base, public concur_ec_stat
   {
   public:
     bool check() override;
@@ -191,27 +187,29 @@ namespace omega
     }
 
   protected:
-    template<class... Args>
+    template <class... Args>
     single_ec(const char* label, int tid, std::atomic<int>* stop,
               Args&&... base_args)
-      : Base(std::forward<Args>(base_args)...), label_(label),
-        slot_(tid), stop_(stop)
+      : Base(std::forward<Args>(base_args)...),
+        label_(label),
+        slot_(tid),
+        stop_(stop)
     {
     }
 
     // The base's loop with the stop flag; `pop` answers whether the
     // search ends, `on_live` whether a live successor closes an accepting
     // cycle.  Successors come in the plain order.
-    template<class Pop, class Color, class Live>
+    template <class Pop, class Color, class Live>
     void single_main(Pop pop, Color color, Live on_live)
     {
-      if (concur_dfs_loop(this->dfs_, this->transitions_count_, stop_,
-                          nullptr,
-                          [this](const fasttgba_state* s)
-                          { return this->aut_->succ_iter(s); },
-                          pop, color,
-                          [this](fasttgba_state* d) { this->dfs_push(d); },
-                          on_live))
+      if (concur_dfs_loop(
+            this->dfs_, this->transitions_count_, stop_, nullptr,
+            [this](const fasttgba_state* s) {
+              return this->aut_->succ_iter(s);
+            },
+            pop, color, [this](fasttgba_state* d) { this->dfs_push(d); },
+            on_live))
         this->counterexample_found_ = true;
     }
 
@@ -227,6 +225,7 @@ namespace omega
   public:
     single_opt_tarjan_ec(instanciator* i, int tid, std::atomic<int>* stop,
                          std::string option = "");
+
   protected:
     void main() override;
   };
@@ -236,6 +235,7 @@ namespace omega
   public:
     single_opt_dijkstra_ec(instanciator* i, int tid, std::atomic<int>* stop,
                            std::string option = "");
+
   protected:
     void main() override;
   };
@@ -245,6 +245,7 @@ namespace omega
   public:
     single_opt_ndfs_ec(instanciator* i, int tid, std::atomic<int>* stop,
                        std::string option = "");
+
   protected:
     void main() override;
   };
@@ -254,6 +255,7 @@ namespace omega
   public:
     single_opt_uc13_ec(instanciator* i, int tid, std::atomic<int>* stop,
                        std::string option = "");
+
   protected:
     void main() override;
   };
@@ -263,6 +265,7 @@ namespace omega
   public:
     single_opt_tuc13_ec(instanciator* i, int tid, std::atomic<int>* stop,
                         std::string option = "");
+
   protected:
     void main() override;
   };

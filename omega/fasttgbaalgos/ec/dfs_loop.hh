@@ -25,10 +25,10 @@ namespace omega
   //   whether d closes an accepting cycle;
   // - `step()` runs at the start of every round.
   // Returns true when `on_live` reported; the search then stops at once.
-  template<class Entry, class Open, class Pop, class Color, class Push,
-           class Live, class Step>
-  bool dfs_loop(std::vector<Entry>& dfs, int& transitions, Open open,
-                Pop pop, Color color_of, Push push, Live on_live, Step step)
+  template <class Entry, class Open, class Pop, class Color, class Push,
+            class Live, class Step>
+  bool dfs_loop(std::vector<Entry>& dfs, int& transitions, Open open, Pop pop,
+                Color color_of, Push push, Live on_live, Step step)
   {
     while (!dfs.empty())
       {
@@ -74,16 +74,14 @@ namespace omega
 
   // The successors of s in the automaton's order, or with `swarm` in the
   // shuffled order seeded by `tid`.
-  inline fasttgba_succ_iterator* successors(const fasttgba* aut,
-                                            const fasttgba_state* s,
-                                            bool swarm, int tid)
+  inline fasttgba_succ_iterator*
+  successors(const fasttgba* aut, const fasttgba_state* s, bool swarm, int tid)
   {
     return swarm ? aut->swarm_succ_iter(s, tid) : aut->succ_iter(s);
   }
 
   // Deletes the successor iterators still held by the entries of `dfs`.
-  template<class Entry>
-  void delete_iterators(std::vector<Entry>& dfs)
+  template <class Entry> void delete_iterators(std::vector<Entry>& dfs)
   {
     for (Entry& e: dfs)
       delete e.succ;
@@ -92,11 +90,9 @@ namespace omega
   // Moves the root s of a finished component (already out of the map)
   // and the states of `live_states` numbered above `position` from `map`
   // to `store`.  Answers whether s was alone in its component.
-  inline bool kill_live_component(const fasttgba_state* s, uint64_t position,
-                                  fast_live_map& map,
-                                  std::vector<const fasttgba_state*>&
-                                  live_states,
-                                  deadstore& store)
+  inline bool kill_live_component(
+    const fasttgba_state* s, uint64_t position, fast_live_map& map,
+    std::vector<const fasttgba_state*>& live_states, deadstore& store)
   {
     map.erase(s);
     store.add(s);

@@ -4,10 +4,20 @@
 namespace omega
 {
   dijkstra_scc::dijkstra_scc(instanciator* i, std::string option)
-    : counterexample_found(false), root_stack(nullptr), dead_store(nullptr),
-      instance(i->new_instance()), empty_marks(nullptr), max_live_size(0),
-      max_dfs_size(0), update_cpt(0), update_loop_cpt(0), roots_poped_cpt(0),
-      states_count(0), transitions_count(0), memory_cost(0), trival_scc_(0)
+    : counterexample_found(false),
+      root_stack(nullptr),
+      dead_store(nullptr),
+      instance(i->new_instance()),
+      empty_marks(nullptr),
+      max_live_size(0),
+      max_dfs_size(0),
+      update_cpt(0),
+      update_loop_cpt(0),
+      roots_poped_cpt(0),
+      states_count(0),
+      transitions_count(0),
+      memory_cost(0),
+      trival_scc_(0)
   {
     automaton = instance->get_automaton();
     acc_dict& acc = *automaton->get_acc();
@@ -41,11 +51,13 @@ namespace omega
     bool cycle = dfs_loop(
       dfs_stack, transitions_count,
       [this](const fasttgba_state* s) { return automaton->succ_iter(s); },
-      [this]() { dfs_pop(); return false; },
+      [this]() {
+        dfs_pop();
+        return false;
+      },
       [this](const fasttgba_state* d) { return get_color(d); },
       [this](fasttgba_state* d) { dfs_push(d); },
-      [this](fasttgba_state* d) { return merge(d); },
-      []() {});
+      [this](fasttgba_state* d) { return merge(d); }, []() {});
     if (cycle)
       counterexample_found = true;
   }
@@ -58,8 +70,8 @@ namespace omega
   void dijkstra_scc::dfs_push(fasttgba_state* s)
   {
     ++states_count;
-    unsigned p =
-      static_cast<unsigned>(push_live_state(live_stack, live_index, s));
+    unsigned p
+      = static_cast<unsigned>(push_live_state(live_stack, live_index, s));
     if (live_index.size() > max_live_size)
       max_live_size = static_cast<unsigned>(live_index.size());
     dfs_stack.push_back({s, nullptr, p});
@@ -69,7 +81,7 @@ namespace omega
 
     int mem = static_cast<int>(root_stack->size() + live_stack.size()
                                + 2 * live_index.size())
-      + static_cast<int>(dead_store ? dead_store->size() : 0);
+              + static_cast<int>(dead_store ? dead_store->size() : 0);
     if (mem > memory_cost)
       memory_cost = mem;
   }

@@ -7,11 +7,20 @@
 namespace omega
 {
   dijkstracheck::dijkstracheck(instanciator* i, std::string option)
-    : counterexample_found_(false), aut_(nullptr), roots_(nullptr),
-      deadstore_(nullptr), inst_(nullptr), max_live_size_(0),
-      max_dfs_size_(0), update_cpt_(0), update_loop_cpt_(0),
-      roots_poped_cpt_(0), states_count_(0), transitions_count_(0),
-      memory_cost_(0), trival_scc_(0)
+    : counterexample_found_(false),
+      aut_(nullptr),
+      roots_(nullptr),
+      deadstore_(nullptr),
+      inst_(nullptr),
+      max_live_size_(0),
+      max_dfs_size_(0),
+      update_cpt_(0),
+      update_loop_cpt_(0),
+      roots_poped_cpt_(0),
+      states_count_(0),
+      transitions_count_(0),
+      memory_cost_(0),
+      trival_scc_(0)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_automaton();
@@ -46,15 +55,14 @@ namespace omega
     live_.push_back(s);
     int n = static_cast<int>(live_.size() - 1);
     live_map_[s] = n;
-    max_live_size_ = std::max(max_live_size_,
-                              static_cast<unsigned>(live_map_.size()));
+    max_live_size_
+      = std::max(max_live_size_, static_cast<unsigned>(live_map_.size()));
     dfs_.push_back({s, nullptr, static_cast<uint64_t>(n)});
-    max_dfs_size_ = std::max(max_dfs_size_,
-                             static_cast<unsigned>(dfs_.size()));
+    max_dfs_size_ = std::max(max_dfs_size_, static_cast<unsigned>(dfs_.size()));
     roots_->push_trivial(static_cast<unsigned>(dfs_.size() - 1));
-    int cost = static_cast<int>(live_.size()
-                                + 2 * (roots_->size() + live_map_.size())
-                                + (deadstore_ ? deadstore_->size() : 0));
+    int cost
+      = static_cast<int>(live_.size() + 2 * (roots_->size() + live_map_.size())
+                         + (deadstore_ ? deadstore_->size() : 0));
     memory_cost_ = std::max(memory_cost_, cost);
   }
 
@@ -101,13 +109,16 @@ namespace omega
 
   void dijkstracheck::main()
   {
-    if (dfs_loop(dfs_, transitions_count_,
-                 [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
-                 [this] { dfs_pop(); return false; },
-                 [this](const fasttgba_state* d) { return get_color(d); },
-                 [this](fasttgba_state* d) { dfs_push(d); },
-                 [this](fasttgba_state* d) { return merge(d); },
-                 [] {}))
+    if (dfs_loop(
+          dfs_, transitions_count_,
+          [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
+          [this] {
+            dfs_pop();
+            return false;
+          },
+          [this](const fasttgba_state* d) { return get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return merge(d); }, [] {}))
       counterexample_found_ = true;
   }
 

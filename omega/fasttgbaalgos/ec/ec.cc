@@ -9,7 +9,9 @@ namespace omega
 
   simple_instance::simple_instance(const fasttgba* a0, const fasttgba* a1,
                                    const std::vector<const fasttgba*>& all)
-    : aut0_(a0), aut1_(a1), auts_(all)
+    : aut0_(a0),
+      aut1_(a1),
+      auts_(all)
   {
   }
 
@@ -51,7 +53,9 @@ namespace omega
 
   simple_instanciator::simple_instanciator(
     const std::vector<const fasttgba*>& v)
-    : aut0_(nullptr), aut1_(nullptr), auts_(v)
+    : aut0_(nullptr),
+      aut1_(nullptr),
+      auts_(v)
   {
     OMEGA_ASSERT(v.size() >= 2);
     aut0_ = v[0];
@@ -80,9 +84,10 @@ namespace omega
     return false;
   }
 
-  fake_ec::fake_ec(int tid) : tid_(tid)
+  fake_ec::fake_ec(int tid)
+    : tid_(tid)
   {
-    (void) tid_;
+    (void)tid_;
   }
 
   bool fake_ec::check()
@@ -134,14 +139,9 @@ namespace omega
     return key;
   }
 
-  void fasttgba_state_ptrint_free_wrapper(uint64_t)
-  {
-  }
+  void fasttgba_state_ptrint_free_wrapper(uint64_t) {}
 
-  const state_key_callbacks fasttgba_state_callbacks = {
-    fasttgba_state_ptrint_cmp_wrapper,
-    fasttgba_state_ptrint_hash_wrapper,
-    fasttgba_state_ptrint_clone_wrapper,
-    fasttgba_state_ptrint_free_wrapper
-  };
+  const state_key_callbacks fasttgba_state_callbacks
+    = {fasttgba_state_ptrint_cmp_wrapper, fasttgba_state_ptrint_hash_wrapper,
+       fasttgba_state_ptrint_clone_wrapper, fasttgba_state_ptrint_free_wrapper};
 }

@@ -16,9 +16,9 @@ namespace omega
   // The answer of get_color in the checks of fast automata.
   enum color
   {
-    live = 0,       // in an open component
-    dead = 1,       // in a finished component
-    unvisited = 2   // never seen
+    live = 0,     // in an open component
+    dead = 1,     // in a finished component
+    unvisited = 2 // never seen
   };
 
   // The root of every check of fast automata.

@@ -4,7 +4,8 @@
 namespace omega
 {
   ingoing::ingoing(instanciator* i, std::string option)
-    : dead_store(nullptr), instance(i->new_instance())
+    : dead_store(nullptr),
+      instance(i->new_instance())
   {
     automaton = instance->get_automaton();
     dead_store = dead_store_for(option);
@@ -40,7 +41,10 @@ namespace omega
     dfs_loop(
       dfs_stack, transitions,
       [this](const fasttgba_state* s) { return automaton->succ_iter(s); },
-      [this]() { dfs_pop(); return false; },
+      [this]() {
+        dfs_pop();
+        return false;
+      },
       [this](const fasttgba_state* d) {
         // A dead successor is recorded here, before the loop releases it.
         int c = get_color(d);
@@ -49,8 +53,7 @@ namespace omega
         return c;
       },
       [this](fasttgba_state* d) { dfs_push(d, dfs_stack.back().state); },
-      [this](fasttgba_state* d) { return dfs_update(d); },
-      []() {});
+      [this](fasttgba_state* d) { return dfs_update(d); }, []() {});
   }
 
   int ingoing::get_color(const fasttgba_state* s)
@@ -103,7 +106,7 @@ namespace omega
   std::string ingoing::extra_info_csv()
   {
     int k = 0, n = 0, l = 0;
-    for (auto& e : in_map)
+    for (auto& e: in_map)
       {
         ++n;
         if (!e.second.other_pred)
@@ -114,6 +117,6 @@ namespace omega
           }
       }
     return std::to_string(k) + "/" + std::to_string(n) + " ("
-      + std::to_string(l) + ")";
+           + std::to_string(l) + ")";
   }
 }

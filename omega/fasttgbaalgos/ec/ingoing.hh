@@ -68,9 +68,9 @@ namespace omega
     std::vector<const fasttgba_state*> live_stack;
     fast_live_map live_index;
     // Shares its keys with live_index and the dead store.
-    std::unordered_map<const fasttgba_state*, in_pair,
-                       fasttgba_state_ptr_hash,
-                       fasttgba_state_ptr_equal> in_map;
+    std::unordered_map<const fasttgba_state*, in_pair, fasttgba_state_ptr_hash,
+                       fasttgba_state_ptr_equal>
+      in_map;
     deadstore* dead_store;
     instance_automaton* instance;
     std::vector<stack_entry> root_stack;

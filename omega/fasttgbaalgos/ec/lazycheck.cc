@@ -4,10 +4,19 @@
 namespace omega
 {
   lazycheck::lazycheck(instanciator* i, std::string option)
-    : empty_marks(nullptr), counterexample_found(false),
-      dead_store(nullptr), instance(i->new_instance()), dfs_size(0),
-      max_live_size(0), max_dfs_size(0), update_cpt(0), roots_poped_cpt(0),
-      states_count(0), transitions_count(0), memory_cost(0), trival_scc_(0)
+    : empty_marks(nullptr),
+      counterexample_found(false),
+      dead_store(nullptr),
+      instance(i->new_instance()),
+      dfs_size(0),
+      max_live_size(0),
+      max_dfs_size(0),
+      update_cpt(0),
+      roots_poped_cpt(0),
+      states_count(0),
+      transitions_count(0),
+      memory_cost(0),
+      trival_scc_(0)
   {
     automaton = instance->get_automaton();
     dead_store = dead_store_for(option);
@@ -16,7 +25,7 @@ namespace omega
 
   lazycheck::~lazycheck()
   {
-    for (stack_entry& e : root_stack)
+    for (stack_entry& e: root_stack)
       if (e.marks != empty_marks)
         delete e.marks;
     delete empty_marks;
@@ -43,11 +52,13 @@ namespace omega
     bool cycle = dfs_loop(
       dfs_stack, transitions_count,
       [this](const fasttgba_state* s) { return automaton->succ_iter(s); },
-      [this]() { dfs_pop(); return counterexample_found; },
+      [this]() {
+        dfs_pop();
+        return counterexample_found;
+      },
       [this](const fasttgba_state* d) { return get_color(d); },
       [this](fasttgba_state* d) { dfs_push(d); },
-      [this](fasttgba_state* d) { return dfs_update(d); },
-      []() {});
+      [this](fasttgba_state* d) { return dfs_update(d); }, []() {});
     if (cycle)
       counterexample_found = true;
   }
@@ -72,7 +83,7 @@ namespace omega
 
     int mem = static_cast<int>(live_stack.size()
                                + 2 * (live_index.size() + root_stack.size()))
-      + static_cast<int>(dead_store ? dead_store->size() : 0);
+              + static_cast<int>(dead_store ? dead_store->size() : 0);
     if (mem > memory_cost)
       memory_cost = mem;
   }
@@ -101,8 +112,8 @@ namespace omega
     if (!root)
       {
         stack_entry& top = root_stack.back();
-        markset u = *popped.marks
-          | dfs_stack.back().succ->current_acceptance_marks();
+        markset u
+          = *popped.marks | dfs_stack.back().succ->current_acceptance_marks();
         if (!u.empty())
           {
             if (top.marks == empty_marks)

@@ -17,8 +17,7 @@ namespace omega
   // s with -1 (no dead store) or when `store` holds it, else unvisited
   // (2).
   inline int live_state_color(const fast_live_map& index,
-                              const deadstore* store,
-                              const fasttgba_state* s)
+                              const deadstore* store, const fasttgba_state* s)
   {
     auto it = index.find(s);
     if (it != index.end())
@@ -32,8 +31,7 @@ namespace omega
   // `stack`: each goes to `store`, or stays in `index` with position -1
   // without store.  Answers the number of states closed.
   inline int close_live_states(std::vector<const fasttgba_state*>& stack,
-                               fast_live_map& index, deadstore* store,
-                               size_t p)
+                               fast_live_map& index, deadstore* store, size_t p)
   {
     int removed = 0;
     while (stack.size() > p)
@@ -56,7 +54,7 @@ namespace omega
   inline std::string csv_fields(std::initializer_list<int64_t> values)
   {
     std::string res;
-    for (int64_t v : values)
+    for (int64_t v: values)
       {
         if (!res.empty())
           res += ',';
@@ -77,13 +75,12 @@ namespace omega
   inline std::string keyed_scc_csv(std::initializer_list<int64_t> values)
   {
     static const char* const keys[] = {
-      "max_dfs_size", "stack_max_size", "max_live_size", "deadstore_size",
-      "update_cpt", "update_loop_cpt", "roots_poped_cpt",
-      "transitions_count", "states_count", "memory_cost", "trival_scc_"
-    };
+      "max_dfs_size", "stack_max_size",  "max_live_size",   "deadstore_size",
+      "update_cpt",   "update_loop_cpt", "roots_poped_cpt", "transitions_count",
+      "states_count", "memory_cost",     "trival_scc_"};
     std::string res;
     size_t k = 0;
-    for (int64_t v : values)
+    for (int64_t v: values)
       {
         if (k)
           res += ",\n";
@@ -96,7 +93,7 @@ namespace omega
   // Releases the states of `index` (which owns its keys).
   inline void release_live_states(fast_live_map& index)
   {
-    for (auto& p : index)
+    for (auto& p: index)
       p.first->destroy();
     index.clear();
   }
@@ -134,7 +131,7 @@ namespace omega
   // number.  Otherwise its lowlink goes down to its parent's entry.
   // Answers the popped lowlink entry; `position` receives the popped
   // state's live number and `root` whether it was a root.
-  template<class Root, class Entry>
+  template <class Root, class Entry>
   Root pop_lowlink_entry(std::vector<Root>& roots, std::vector<Entry>& dfs,
                          unsigned& position, bool& root)
   {
@@ -152,7 +149,7 @@ namespace omega
   // Releases what a decomposition holds at its end: the iterators of
   // `dfs`, the live states, the dead store (and its states) and the
   // instance.
-  template<class Entry>
+  template <class Entry>
   void release_search(std::vector<Entry>& dfs, fast_live_map& index,
                       deadstore* store, instance_automaton* inst)
   {

@@ -8,11 +8,22 @@ namespace omega
 {
   opt_dijkstra_scc::opt_dijkstra_scc(instanciator* i, std::string option,
                                      bool swarm, int tid)
-    : counterexample_found_(false), aut_(nullptr), stack_(nullptr),
-      deadstore_(nullptr), inst_(nullptr), max_live_size_(0),
-      max_dfs_size_(0), update_cpt_(0), update_loop_cpt_(0),
-      roots_poped_cpt_(0), states_count_(0), transitions_count_(0),
-      memory_cost_(0), trival_scc_(0), swarm_(swarm), tid_(tid)
+    : counterexample_found_(false),
+      aut_(nullptr),
+      stack_(nullptr),
+      deadstore_(nullptr),
+      inst_(nullptr),
+      max_live_size_(0),
+      max_dfs_size_(0),
+      update_cpt_(0),
+      update_loop_cpt_(0),
+      roots_poped_cpt_(0),
+      states_count_(0),
+      transitions_count_(0),
+      memory_cost_(0),
+      trival_scc_(0),
+      swarm_(swarm),
+      tid_(tid)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_automaton(tid);
@@ -49,15 +60,14 @@ namespace omega
     ++states_count_;
     int n = static_cast<int>(live_map_.size());
     live_map_.emplace(s, n);
-    max_live_size_ = std::max(max_live_size_,
-                              static_cast<unsigned>(live_map_.size()));
+    max_live_size_
+      = std::max(max_live_size_, static_cast<unsigned>(live_map_.size()));
     stack_->push_transient(static_cast<unsigned>(dfs_.size()));
     dfs_.push_back({s, nullptr, static_cast<uint64_t>(live_map_.size() - 1)});
-    max_dfs_size_ = std::max(max_dfs_size_,
-                             static_cast<unsigned>(dfs_.size()));
-    int cost = static_cast<int>(stack_->size() + live_.size()
-                                + 2 * live_map_.size()
-                                + (deadstore_ ? deadstore_->size() : 0));
+    max_dfs_size_ = std::max(max_dfs_size_, static_cast<unsigned>(dfs_.size()));
+    int cost
+      = static_cast<int>(stack_->size() + live_.size() + 2 * live_map_.size()
+                         + (deadstore_ ? deadstore_->size() : 0));
     memory_cost_ = std::max(memory_cost_, cost);
   }
 
@@ -75,8 +85,7 @@ namespace omega
       }
     ++roots_poped_cpt_;
     stack_->pop(n);
-    if (kill_live_component(e.state, e.position, live_map_, live_,
-                            *deadstore_))
+    if (kill_live_component(e.state, e.position, live_map_, live_, *deadstore_))
       ++trival_scc_;
   }
 
@@ -110,14 +119,18 @@ namespace omega
 
   void opt_dijkstra_scc::main()
   {
-    if (dfs_loop(dfs_, transitions_count_,
-                 [this](const fasttgba_state* s)
-                 { return successors(aut_, s, swarm_, tid_); },
-                 [this] { dfs_pop(); return false; },
-                 [this](const fasttgba_state* d) { return get_color(d); },
-                 [this](fasttgba_state* d) { dfs_push(d); },
-                 [this](fasttgba_state* d) { return merge(d); },
-                 [] {}))
+    if (dfs_loop(
+          dfs_, transitions_count_,
+          [this](const fasttgba_state* s) {
+            return successors(aut_, s, swarm_, tid_);
+          },
+          [this] {
+            dfs_pop();
+            return false;
+          },
+          [this](const fasttgba_state* d) { return get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return merge(d); }, [] {}))
       counterexample_found_ = true;
   }
 
@@ -130,8 +143,9 @@ namespace omega
   {
     return keyed_scc_csv({max_dfs_size_, stack_->max_size(), max_live_size_,
                           deadstore_ ? deadstore_->size() : 0, update_cpt_,
-                          update_loop_cpt_, roots_poped_cpt_, transitions_count_,
-                          states_count_, memory_cost_, trival_scc_});
+                          update_loop_cpt_, roots_poped_cpt_,
+                          transitions_count_, states_count_, memory_cost_,
+                          trival_scc_});
   }
 
   // -------------------------------------------------------------------

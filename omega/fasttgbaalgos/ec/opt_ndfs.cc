@@ -18,9 +18,16 @@ namespace omega
   }
 
   opt_ndfs::opt_ndfs(instanciator* i, std::string, bool swarm, int tid)
-    : counterexample_found_(false), aut_(nullptr), inst_(nullptr),
-      dfs_size_(0), max_dfs_size_(0), update_cpt_(0), states_count_(0),
-      transitions_count_(0), swarm_(swarm), tid_(tid)
+    : counterexample_found_(false),
+      aut_(nullptr),
+      inst_(nullptr),
+      dfs_size_(0),
+      max_dfs_size_(0),
+      update_cpt_(0),
+      states_count_(0),
+      transitions_count_(0),
+      swarm_(swarm),
+      tid_(tid)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_ba_automaton();
@@ -163,14 +170,19 @@ namespace omega
 
   void opt_ndfs::main()
   {
-    if (dfs_loop(dfs_, transitions_count_,
-                 [this](const fasttgba_state* s)
-                 { return successors(aut_, s, swarm_, tid_); },
-                 [this] { dfs_pop(); return counterexample_found_; },
-                 [this](const fasttgba_state* d) { return get_color(d); },
-                 [this](fasttgba_state* d) { dfs_push(d); },
-                 [this](fasttgba_state* d) { return dfs_update(d); },
-                 [] { trace("Main "); }))
+    if (dfs_loop(
+          dfs_, transitions_count_,
+          [this](const fasttgba_state* s) {
+            return successors(aut_, s, swarm_, tid_);
+          },
+          [this] {
+            dfs_pop();
+            return counterexample_found_;
+          },
+          [this](const fasttgba_state* d) { return get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return dfs_update(d); },
+          [] { trace("Main "); }))
       counterexample_found_ = true;
   }
 

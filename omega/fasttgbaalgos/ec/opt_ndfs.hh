@@ -33,9 +33,9 @@ namespace omega
 
     enum rcol
     {
-      blue = 0,   // popped by the outer search, not red
-      cyan = 1,   // on the outer stack
-      red = 2     // reaches no accepting cycle any more
+      blue = 0, // popped by the outer search, not red
+      cyan = 1, // on the outer stack
+      red = 2   // reaches no accepting cycle any more
     };
 
   protected:
@@ -55,7 +55,8 @@ namespace omega
 
     typedef std::unordered_map<const fasttgba_state*, rcol,
                                fasttgba_state_ptr_hash,
-                               fasttgba_state_ptr_equal> color_map;
+                               fasttgba_state_ptr_equal>
+      color_map;
 
     std::vector<pair_state_iter> dfs_;
     bool counterexample_found_;

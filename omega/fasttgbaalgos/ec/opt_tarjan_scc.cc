@@ -8,11 +8,22 @@ namespace omega
 {
   opt_tarjan_scc::opt_tarjan_scc(instanciator* i, std::string option,
                                  bool swarm, int tid)
-    : stack_(nullptr), counterexample_found_(false), aut_(nullptr),
-      deadstore_(nullptr), inst_(nullptr), dfs_size_(0), max_live_size_(0),
-      max_dfs_size_(0), update_cpt_(0), roots_poped_cpt_(0),
-      states_count_(0), transitions_count_(0), memory_cost_(0),
-      trival_scc_(0), swarm_(swarm), tid_(tid)
+    : stack_(nullptr),
+      counterexample_found_(false),
+      aut_(nullptr),
+      deadstore_(nullptr),
+      inst_(nullptr),
+      dfs_size_(0),
+      max_live_size_(0),
+      max_dfs_size_(0),
+      update_cpt_(0),
+      roots_poped_cpt_(0),
+      states_count_(0),
+      transitions_count_(0),
+      memory_cost_(0),
+      trival_scc_(0),
+      swarm_(swarm),
+      tid_(tid)
   {
     std::unique_ptr<instance_automaton> inst(i->new_instance());
     aut_ = inst->get_automaton(tid);
@@ -52,11 +63,11 @@ namespace omega
     ++states_count_;
     ++dfs_size_;
     max_dfs_size_ = std::max(max_dfs_size_, dfs_size_);
-    max_live_size_ = std::max(max_live_size_,
-                              static_cast<unsigned>(live_map_.size()));
-    int cost = static_cast<int>(stack_->size() + live_.size()
-                                + 2 * live_map_.size()
-                                + (deadstore_ ? deadstore_->size() : 0));
+    max_live_size_
+      = std::max(max_live_size_, static_cast<unsigned>(live_map_.size()));
+    int cost
+      = static_cast<int>(stack_->size() + live_.size() + 2 * live_map_.size()
+                         + (deadstore_ ? deadstore_->size() : 0));
     memory_cost_ = std::max(memory_cost_, cost);
   }
 
@@ -109,14 +120,18 @@ namespace omega
 
   void opt_tarjan_scc::main()
   {
-    if (dfs_loop(dfs_, transitions_count_,
-                 [this](const fasttgba_state* s)
-                 { return successors(aut_, s, swarm_, tid_); },
-                 [this] { dfs_pop(); return counterexample_found_; },
-                 [this](const fasttgba_state* d) { return get_color(d); },
-                 [this](fasttgba_state* d) { dfs_push(d); },
-                 [this](fasttgba_state* d) { return dfs_update(d); },
-                 [] {}))
+    if (dfs_loop(
+          dfs_, transitions_count_,
+          [this](const fasttgba_state* s) {
+            return successors(aut_, s, swarm_, tid_);
+          },
+          [this] {
+            dfs_pop();
+            return counterexample_found_;
+          },
+          [this](const fasttgba_state* d) { return get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return dfs_update(d); }, [] {}))
       counterexample_found_ = true;
   }
 
@@ -128,15 +143,15 @@ namespace omega
   std::string opt_tarjan_scc::extra_info_csv()
   {
     return keyed_scc_csv({max_dfs_size_, stack_->max_size(), max_live_size_,
-                          deadstore_ ? deadstore_->size() : 0, update_cpt_,
-                          0, roots_poped_cpt_, transitions_count_,
-                          states_count_, memory_cost_, trival_scc_});
+                          deadstore_ ? deadstore_->size() : 0, update_cpt_, 0,
+                          roots_poped_cpt_, transitions_count_, states_count_,
+                          memory_cost_, trival_scc_});
   }
 
   // -------------------------------------------------------------------
 
-  opt_tarjan_ec::opt_tarjan_ec(instanciator* i, std::string option,
-                               bool swarm, int tid)
+  opt_tarjan_ec::opt_tarjan_ec(instanciator* i, std::string option, bool swarm,
+                               int tid)
     : opt_tarjan_scc(i, std::move(option), swarm, tid)
   {
   }

@@ -23,8 +23,8 @@ namespace omega
     // `option` "-cs" selects the plain lowlink stack, anything else the
     // compressed one.  With `swarm` successors come in the shuffled order
     // seeded by `tid`, which also picks the instance's automaton.
-    opt_tarjan_scc(instanciator* i, std::string option = "",
-                   bool swarm = false, int tid = 0);
+    opt_tarjan_scc(instanciator* i, std::string option = "", bool swarm = false,
+                   int tid = 0);
     ~opt_tarjan_scc() override;
     opt_tarjan_scc(const opt_tarjan_scc&) = delete;
     opt_tarjan_scc& operator=(const opt_tarjan_scc&) = delete;
@@ -83,8 +83,8 @@ namespace omega
   class opt_tarjan_ec : public opt_tarjan_scc
   {
   public:
-    opt_tarjan_ec(instanciator* i, std::string option = "",
-                  bool swarm = false, int tid = 0);
+    opt_tarjan_ec(instanciator* i, std::string option = "", bool swarm = false,
+                  int tid = 0);
     ~opt_tarjan_ec() override;
 
   protected:

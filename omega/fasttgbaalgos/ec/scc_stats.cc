@@ -23,12 +23,24 @@ namespace omega
   }
 
   stats::stats(instanciator* i, std::string option, bool ignore)
-    : counterexample_found(false), dead_store(nullptr),
-      instance(i->new_instance()), dfs_size(0), max_live_size(0),
-      max_dfs_size(0), update_cpt(0), roots_poped_cpt(0), states_count(0),
-      transitions_count(0), strength_states{0, 0, 0, 0}, trivial_scc(0),
-      self_loop_scc(0), accepting_self_loop_scc(0), non_accepting_scc(0),
-      longest_trivial_chain(0), longest_chain(0), ignore_acceptance(ignore)
+    : counterexample_found(false),
+      dead_store(nullptr),
+      instance(i->new_instance()),
+      dfs_size(0),
+      max_live_size(0),
+      max_dfs_size(0),
+      update_cpt(0),
+      roots_poped_cpt(0),
+      states_count(0),
+      transitions_count(0),
+      strength_states{0, 0, 0, 0},
+      trivial_scc(0),
+      self_loop_scc(0),
+      accepting_self_loop_scc(0),
+      non_accepting_scc(0),
+      longest_trivial_chain(0),
+      longest_chain(0),
+      ignore_acceptance(ignore)
   {
     automaton = instance->get_automaton();
     dead_store = dead_store_for(option);
@@ -59,18 +71,18 @@ namespace omega
   {
     dfs_loop(
       dfs_stack, transitions_count,
-      [this](const fasttgba_state* s) {
-        return automaton->succ_iter(s);
+      [this](const fasttgba_state* s) { return automaton->succ_iter(s); },
+      [this]() {
+        dfs_pop();
+        return false;
       },
-      [this]() { dfs_pop(); return false; },
       [this](const fasttgba_state* d) {
         // Every transition followed counts in its source's out-degree.
         ++root_stack.back().out_degree;
         return get_color(d);
       },
       [this](fasttgba_state* d) { dfs_push(d); },
-      [this](fasttgba_state* d) { return dfs_update(d); },
-      []() {});
+      [this](fasttgba_state* d) { return dfs_update(d); }, []() {});
   }
 
   int stats::get_color(const fasttgba_state* s)
@@ -86,8 +98,8 @@ namespace omega
     ++dfs_size;
     ++states_count;
     max_dfs_size = std::max(max_dfs_size, static_cast<unsigned>(dfs_size));
-    max_live_size = std::max(max_live_size,
-                             static_cast<unsigned>(live_index.size()));
+    max_live_size
+      = std::max(max_live_size, static_cast<unsigned>(live_index.size()));
     int st = strength_of(s);
     if (st >= 0 && st <= 3)
       ++strength_states[st];
@@ -145,12 +157,12 @@ namespace omega
     if (size == 1 && internal == 0)
       {
         ++trivial_scc;
-        longest_trivial_chain = std::max(longest_trivial_chain,
-                                         top.trivial_chain + 1);
+        longest_trivial_chain
+          = std::max(longest_trivial_chain, top.trivial_chain + 1);
         longest_chain = std::max(longest_chain, top.chain + 1);
         if (parent)
-          parent->trivial_chain = std::max(parent->trivial_chain,
-                                           top.trivial_chain + 1);
+          parent->trivial_chain
+            = std::max(parent->trivial_chain, top.trivial_chain + 1);
         chain_parent();
       }
     else if (internal == 1 || !accepting)
@@ -168,8 +180,8 @@ namespace omega
 
     auto e = scc_table.find(size);
     if (e == scc_table.end())
-      scc_table[size] = {1, internal, leaving, accepting ? 1 : 0,
-                         {f[0], f[1], f[2]}};
+      scc_table[size]
+        = {1, internal, leaving, accepting ? 1 : 0, {f[0], f[1], f[2]}};
     else
       {
         stats_entry& s = e->second;
@@ -187,44 +199,44 @@ namespace omega
   std::string stats::extra_info_csv()
   {
     int accepting = 0;
-    for (auto& e : scc_table)
+    for (auto& e: scc_table)
       accepting += e.second.accepting;
-    unsigned marks =
-      ignore_acceptance ? 0 : automaton->number_of_acceptance_marks();
-    std::string res = std::to_string(states_count) + ","
-      + std::to_string(transitions_count) + "," + std::to_string(marks)
-      + "," + std::to_string(roots_poped_cpt) + ","
-      + std::to_string(accepting) + "," + std::to_string(non_accepting_scc)
-      + "," + std::to_string(update_cpt);
-    for (int s : strength_states)
+    unsigned marks
+      = ignore_acceptance ? 0 : automaton->number_of_acceptance_marks();
+    std::string res
+      = std::to_string(states_count) + "," + std::to_string(transitions_count)
+        + "," + std::to_string(marks) + "," + std::to_string(roots_poped_cpt)
+        + "," + std::to_string(accepting) + ","
+        + std::to_string(non_accepting_scc) + "," + std::to_string(update_cpt);
+    for (int s: strength_states)
       res += "," + std::to_string(s);
-    for (int v : {trivial_scc, self_loop_scc, accepting_self_loop_scc,
-                  longest_trivial_chain, longest_chain})
+    for (int v: {trivial_scc, self_loop_scc, accepting_self_loop_scc,
+                 longest_trivial_chain, longest_chain})
       res += "," + std::to_string(v);
     res += "," + std::to_string(max_live_size) + ","
-      + std::to_string(max_dfs_size) + ",";
+           + std::to_string(max_dfs_size) + ",";
     bool first = true;
-    for (auto& e : scc_table)
+    for (auto& e: scc_table)
       {
         if (!first)
           res += ' ';
         first = false;
         const stats_entry& s = e.second;
         res += "<" + std::to_string(e.first);
-        for (int v : {s.count, s.internal, s.leaving, s.accepting,
-                      s.strength[0], s.strength[1], s.strength[2]})
+        for (int v: {s.count, s.internal, s.leaving, s.accepting, s.strength[0],
+                     s.strength[1], s.strength[2]})
           res += ";" + std::to_string(v);
         res += ">";
       }
     res += ",";
     first = true;
-    for (auto& e : degree_table)
+    for (auto& e: degree_table)
       {
         if (!first)
           res += ' ';
         first = false;
         res += "<" + std::to_string(e.first) + ";" + std::to_string(e.second)
-          + ">";
+               + ">";
       }
     return res;
   }

@@ -9,7 +9,8 @@ namespace omega
   // generic_stack
 
   generic_stack::generic_stack(acc_dict& acc)
-    : empty_(new markset(acc)), max_size_(0)
+    : empty_(new markset(acc)),
+      max_size_(0)
   {
   }
 
@@ -105,8 +106,7 @@ namespace omega
         // Only the run's first position removes the run.
         if (static_cast<int64_t>(e.pos) == p)
           entries_.pop_back();
-        return std::pair<unsigned, markset>(static_cast<unsigned>(p),
-                                            *empty_);
+        return std::pair<unsigned, markset>(static_cast<unsigned>(p), *empty_);
       }
     std::pair<unsigned, markset> res(e.pos, *e.acc);
     release(e.acc);
@@ -126,7 +126,8 @@ namespace omega
   // stack_of_roots
 
   stack_of_roots::stack_of_roots(acc_dict& acc)
-    : empty_(new markset(acc)), max_size_(0)
+    : empty_(new markset(acc)),
+      max_size_(0)
   {
   }
 
@@ -185,7 +186,9 @@ namespace omega
   // compressed_stack_of_roots
 
   compressed_stack_of_roots::compressed_stack_of_roots(acc_dict& acc)
-    : stack_of_roots(acc), empty_(new markset(acc)), max_size_(0)
+    : stack_of_roots(acc),
+      empty_(new markset(acc)),
+      max_size_(0)
   {
   }
 
@@ -223,8 +226,8 @@ namespace omega
   void compressed_stack_of_roots::push_non_trivial(unsigned, markset m,
                                                    unsigned last)
   {
-    entries_.push_back({last, false,
-                        m.empty() ? empty_ : new markset(std::move(m))});
+    entries_.push_back(
+      {last, false, m.empty() ? empty_ : new markset(std::move(m))});
   }
 
   unsigned compressed_stack_of_roots::root_of_the_top() const
@@ -249,8 +252,7 @@ namespace omega
         if (!entries_.empty())
           {
             if (r - 1 > static_cast<int64_t>(entries_.back().pos))
-              entries_.push_back({static_cast<unsigned>(r - 1), true,
-                                  empty_});
+              entries_.push_back({static_cast<unsigned>(r - 1), true, empty_});
           }
         else if (r != 0)
           entries_.push_back({static_cast<unsigned>(r - 1), true, empty_});

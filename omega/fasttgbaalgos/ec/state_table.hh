@@ -40,7 +40,10 @@ namespace omega
   // Allocation failures throw std::bad_alloc.
   struct state_table_blocks
   {
-    enum : size_t { mapped = size_t(1) << 16 };
+    enum : size_t
+    {
+      mapped = size_t(1) << 16
+    };
 
     static void* allocate(size_t bytes)
     {
@@ -70,8 +73,7 @@ namespace omega
     }
   };
 
-  template<class Value>
-  class fast_state_table
+  template <class Value> class fast_state_table
   {
     static_assert(std::is_trivially_copyable<Value>::value,
                   "slots are moved as plain memory");
@@ -79,13 +81,12 @@ namespace omega
   public:
     struct entry
     {
-      const fasttgba_state* first;  // null: the slot is free
+      const fasttgba_state* first; // null: the slot is free
       Value second;
-      uint32_t hash;                // the key's hash folded to 32 bits
+      uint32_t hash; // the key's hash folded to 32 bits
     };
 
-    template<class E>
-    class basic_iterator
+    template <class E> class basic_iterator
     {
     public:
       typedef std::forward_iterator_tag iterator_category;
@@ -95,7 +96,12 @@ namespace omega
       typedef E& reference;
 
       basic_iterator() = default;
-      basic_iterator(E* at, E* end) : at_(at), end_(end) { skip(); }
+      basic_iterator(E* at, E* end)
+        : at_(at),
+          end_(end)
+      {
+        skip();
+      }
       E& operator*() const { return *at_; }
       E* operator->() const { return at_; }
       basic_iterator& operator++()
@@ -203,10 +209,7 @@ namespace omega
     }
 
     // Removes the entry at `it`, which must be valid.
-    void erase(iterator it)
-    {
-      remove(&*it);
-    }
+    void erase(iterator it) { remove(&*it); }
 
     // Forgets every key and frees the slot array.
     void clear()
@@ -280,10 +283,7 @@ namespace omega
         }
     }
 
-    void grow()
-    {
-      resize(slots_ ? bits_ + 1 : min_bits);
-    }
+    void grow() { resize(slots_ ? bits_ + 1 : min_bits); }
 
     // Moves every entry to a new array of 2^bits slots; no key is hashed
     // or compared again.
@@ -292,8 +292,8 @@ namespace omega
       if (bits > 32)
         throw std::bad_alloc();
       size_t n = size_t(1) << bits;
-      entry* fresh =
-        static_cast<entry*>(state_table_blocks::allocate(n * sizeof(entry)));
+      entry* fresh
+        = static_cast<entry*>(state_table_blocks::allocate(n * sizeof(entry)));
       entry* old = slots_;
       size_t old_n = capacity();
       slots_ = fresh;
@@ -310,7 +310,10 @@ namespace omega
       state_table_blocks::release(old, old_n * sizeof(entry));
     }
 
-    enum : unsigned { min_bits = 4 };
+    enum : unsigned
+    {
+      min_bits = 4
+    };
 
     entry* slots_ = nullptr;
     size_t mask_ = 0;

@@ -4,10 +4,18 @@
 namespace omega
 {
   tarjan_scc::tarjan_scc(instanciator* i, std::string option)
-    : counterexample_found(false), dead_store(nullptr),
-      instance(i->new_instance()), dfs_size(0), max_live_size(0),
-      max_dfs_size(0), update_cpt(0), roots_poped_cpt(0), states_count(0),
-      transitions_count(0), memory_cost(0), trival_scc_(0)
+    : counterexample_found(false),
+      dead_store(nullptr),
+      instance(i->new_instance()),
+      dfs_size(0),
+      max_live_size(0),
+      max_dfs_size(0),
+      update_cpt(0),
+      roots_poped_cpt(0),
+      states_count(0),
+      transitions_count(0),
+      memory_cost(0),
+      trival_scc_(0)
   {
     automaton = instance->get_automaton();
     dead_store = dead_store_for(option);
@@ -39,11 +47,13 @@ namespace omega
     bool cycle = dfs_loop(
       dfs_stack, transitions_count,
       [this](const fasttgba_state* s) { return automaton->succ_iter(s); },
-      [this]() { dfs_pop(); return counterexample_found; },
+      [this]() {
+        dfs_pop();
+        return counterexample_found;
+      },
       [this](const fasttgba_state* d) { return get_color(d); },
       [this](fasttgba_state* d) { dfs_push(d); },
-      [this](fasttgba_state* d) { return dfs_update(d); },
-      []() {});
+      [this](fasttgba_state* d) { return dfs_update(d); }, []() {});
     if (cycle)
       counterexample_found = true;
   }
@@ -68,7 +78,7 @@ namespace omega
 
     int mem = static_cast<int>(live_stack.size() + root_stack.size()
                                + 2 * live_index.size())
-      + static_cast<int>(dead_store ? dead_store->size() : 0);
+              + static_cast<int>(dead_store ? dead_store->size() : 0);
     if (mem > memory_cost)
       memory_cost = mem;
   }

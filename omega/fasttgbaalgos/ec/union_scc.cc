@@ -7,10 +7,19 @@
 namespace omega
 {
   union_scc::union_scc(instanciator* i, std::string option)
-    : counterexample_found(false), root_stack(nullptr), partition(nullptr),
-      instance(i->new_instance()), empty_marks(nullptr), max_dfs_size(0),
-      update_cpt(0), update_loop_cpt(0), roots_poped_cpt(0),
-      states_count(0), transitions_count(0), memory_cost(0), trival_scc_(0),
+    : counterexample_found(false),
+      root_stack(nullptr),
+      partition(nullptr),
+      instance(i->new_instance()),
+      empty_marks(nullptr),
+      max_dfs_size(0),
+      update_cpt(0),
+      update_loop_cpt(0),
+      roots_poped_cpt(0),
+      states_count(0),
+      transitions_count(0),
+      memory_cost(0),
+      trival_scc_(0),
       words_per_entry(4)
   {
     automaton = instance->get_automaton();
@@ -52,11 +61,13 @@ namespace omega
     bool cycle = dfs_loop(
       dfs_stack, transitions_count,
       [this](const fasttgba_state* s) { return automaton->succ_iter(s); },
-      [this]() { dfs_pop(); return false; },
+      [this]() {
+        dfs_pop();
+        return false;
+      },
       [this](const fasttgba_state* d) { return partition->get_color(d); },
       [this](fasttgba_state* d) { dfs_push(d); },
-      [this](fasttgba_state* d) { return merge(d); },
-      []() {});
+      [this](fasttgba_state* d) { return merge(d); }, []() {});
     if (cycle)
       counterexample_found = true;
   }
@@ -72,8 +83,8 @@ namespace omega
     root_stack->push_trivial(static_cast<unsigned>(dfs_stack.size() - 1));
 
     int mem = static_cast<int>(root_stack->size())
-      + words_per_entry * static_cast<int>(partition->size())
-      + static_cast<int>(partition->dead_size());
+              + words_per_entry * static_cast<int>(partition->size())
+              + static_cast<int>(partition->dead_size());
     if (mem > memory_cost)
       memory_cost = mem;
   }
@@ -110,9 +121,8 @@ namespace omega
   std::string union_scc::extra_info_csv()
   {
     return scc_csv({max_dfs_size, root_stack->max_size(),
-                    partition->max_alive(), partition->max_dead(),
-                    update_cpt, update_loop_cpt, roots_poped_cpt,
-                    transitions_count, states_count, memory_cost,
-                    trival_scc_});
+                    partition->max_alive(), partition->max_dead(), update_cpt,
+                    update_loop_cpt, roots_poped_cpt, transitions_count,
+                    states_count, memory_cost, trival_scc_});
   }
 }

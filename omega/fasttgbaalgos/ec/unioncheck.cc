@@ -20,8 +20,7 @@ namespace omega
       std::unique_ptr<instance_automaton> in(i->new_instance());
       aut = in->get_automaton();
       acc_dict& acc = *aut->get_acc();
-      std::unique_ptr<union_find> u(
-        new setOfDisjointSetsIPC_LRPC_MS_Dead(acc));
+      std::unique_ptr<union_find> u(new setOfDisjointSetsIPC_LRPC_MS_Dead(acc));
       stack = new_generic_stack(option, acc);
       uf = u.release();
       inst = in.release();
@@ -35,7 +34,7 @@ namespace omega
                               + uf->dead_size());
     }
 
-    template<class Entry>
+    template <class Entry>
     void release_parts(generic_stack* stack, union_find* uf,
                        std::vector<Entry>& dfs, instance_automaton* inst)
     {
@@ -50,11 +49,20 @@ namespace omega
   // unioncheck
 
   unioncheck::unioncheck(instanciator* i, std::string option)
-    : counterexample_found_(false), aut_(nullptr), stack_(nullptr),
-      union_find_(nullptr), inst_(nullptr), max_dfs_size_(0),
-      update_cpt_(0), update_loop_cpt_(0), roots_poped_cpt_(0),
-      states_count_(0), transitions_count_(0), memory_cost_(0),
-      trival_scc_(0), uf_weight_(4)
+    : counterexample_found_(false),
+      aut_(nullptr),
+      stack_(nullptr),
+      union_find_(nullptr),
+      inst_(nullptr),
+      max_dfs_size_(0),
+      update_cpt_(0),
+      update_loop_cpt_(0),
+      roots_poped_cpt_(0),
+      states_count_(0),
+      transitions_count_(0),
+      memory_cost_(0),
+      trival_scc_(0),
+      uf_weight_(4)
   {
     build_parts(i, option, inst_, aut_, union_find_, stack_);
   }
@@ -83,10 +91,9 @@ namespace omega
     union_find_->add(s, &index);
     stack_->push_transient(static_cast<unsigned>(dfs_.size()));
     dfs_.push_back({s, nullptr});
-    max_dfs_size_ = std::max(max_dfs_size_,
-                             static_cast<unsigned>(dfs_.size()));
-    memory_cost_ = std::max(memory_cost_,
-                            memory_cost(uf_weight_, union_find_, stack_));
+    max_dfs_size_ = std::max(max_dfs_size_, static_cast<unsigned>(dfs_.size()));
+    memory_cost_
+      = std::max(memory_cost_, memory_cost(uf_weight_, union_find_, stack_));
   }
 
   void unioncheck::dfs_pop()
@@ -124,14 +131,16 @@ namespace omega
 
   void unioncheck::main()
   {
-    if (dfs_loop(dfs_, transitions_count_,
-                 [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
-                 [this] { dfs_pop(); return false; },
-                 [this](const fasttgba_state* d)
-                 { return union_find_->get_color(d); },
-                 [this](fasttgba_state* d) { dfs_push(d); },
-                 [this](fasttgba_state* d) { return merge(d); },
-                 [] {}))
+    if (dfs_loop(
+          dfs_, transitions_count_,
+          [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
+          [this] {
+            dfs_pop();
+            return false;
+          },
+          [this](const fasttgba_state* d) { return union_find_->get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return merge(d); }, [] {}))
       counterexample_found_ = true;
   }
 
@@ -139,21 +148,29 @@ namespace omega
   {
     return csv_fields({max_dfs_size_, stack_->max_size(),
                        static_cast<int>(union_find_->max_alive()),
-                       static_cast<int>(union_find_->max_dead()),
-                       update_cpt_, update_loop_cpt_, roots_poped_cpt_,
-                       transitions_count_, states_count_, memory_cost_,
-                       trival_scc_});
+                       static_cast<int>(union_find_->max_dead()), update_cpt_,
+                       update_loop_cpt_, roots_poped_cpt_, transitions_count_,
+                       states_count_, memory_cost_, trival_scc_});
   }
 
   // -------------------------------------------------------------------
   // tarjanunioncheck
 
   tarjanunioncheck::tarjanunioncheck(instanciator* i, std::string option)
-    : counterexample_found_(false), aut_(nullptr), stack_(nullptr),
-      union_find_(nullptr), inst_(nullptr), max_dfs_size_(0),
-      update_cpt_(0), update_loop_cpt_(0), roots_poped_cpt_(0),
-      states_count_(0), transitions_count_(0), memory_cost_(0),
-      trival_scc_(0), uf_weight_(4)
+    : counterexample_found_(false),
+      aut_(nullptr),
+      stack_(nullptr),
+      union_find_(nullptr),
+      inst_(nullptr),
+      max_dfs_size_(0),
+      update_cpt_(0),
+      update_loop_cpt_(0),
+      roots_poped_cpt_(0),
+      states_count_(0),
+      transitions_count_(0),
+      memory_cost_(0),
+      trival_scc_(0),
+      uf_weight_(4)
   {
     build_parts(i, option, inst_, aut_, union_find_, stack_);
   }
@@ -181,11 +198,10 @@ namespace omega
     int n = 0;
     union_find_->add(s, &n);
     dfs_.push_back({s, nullptr, n});
-    max_dfs_size_ = std::max(max_dfs_size_,
-                             static_cast<unsigned>(dfs_.size()));
+    max_dfs_size_ = std::max(max_dfs_size_, static_cast<unsigned>(dfs_.size()));
     stack_->push_transient(static_cast<unsigned>(n));
-    memory_cost_ = std::max(memory_cost_,
-                            memory_cost(uf_weight_, union_find_, stack_));
+    memory_cost_
+      = std::max(memory_cost_, memory_cost(uf_weight_, union_find_, stack_));
   }
 
   void tarjanunioncheck::dfs_pop()
@@ -219,21 +235,22 @@ namespace omega
     t.second |= top.succ->current_acceptance_marks();
     int b = union_find_->live_get(d);
     stack_->push_non_transient(
-      static_cast<unsigned>(std::min(static_cast<int>(t.first), b)),
-      t.second);
+      static_cast<unsigned>(std::min(static_cast<int>(t.first), b)), t.second);
     return t.second.all();
   }
 
   void tarjanunioncheck::main()
   {
-    if (dfs_loop(dfs_, transitions_count_,
-                 [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
-                 [this] { dfs_pop(); return counterexample_found_; },
-                 [this](const fasttgba_state* d)
-                 { return union_find_->get_color(d); },
-                 [this](fasttgba_state* d) { dfs_push(d); },
-                 [this](fasttgba_state* d) { return dfs_update(d); },
-                 [] {}))
+    if (dfs_loop(
+          dfs_, transitions_count_,
+          [this](const fasttgba_state* s) { return aut_->succ_iter(s); },
+          [this] {
+            dfs_pop();
+            return counterexample_found_;
+          },
+          [this](const fasttgba_state* d) { return union_find_->get_color(d); },
+          [this](fasttgba_state* d) { dfs_push(d); },
+          [this](fasttgba_state* d) { return dfs_update(d); }, [] {}))
       counterexample_found_ = true;
   }
 

@@ -18,8 +18,7 @@ namespace omega
     // The parent links of a union-find: `parent(k)` is element k's slot
     // and `up(k)` whether k hangs under the element its slot names (else
     // k is a root).
-    template<class Parent, class Up>
-    struct links
+    template <class Parent, class Up> struct links
     {
       Parent parent;
       Up up;
@@ -78,43 +77,38 @@ namespace omega
       }
     };
 
-    template<class Parent, class Up>
+    template <class Parent, class Up>
     links<Parent, Up> make_links(Parent parent, Up up)
     {
       return {parent, up};
     }
 
     // Parents as values of at least 1; a root holds 0 or less.
-    template<class V>
-    auto signed_links(V& parent)
+    template <class V> auto signed_links(V& parent)
     {
-      return make_links([&parent](int k) -> decltype(auto)
-                        { return parent[k]; },
-                        [&parent](int k) { return parent[k] > 0; });
+      return make_links(
+        [&parent](int k) -> decltype(auto) { return parent[k]; },
+        [&parent](int k) { return parent[k] > 0; });
     }
 
     // A root is its own parent.
-    template<class V>
-    auto self_links(V& parent)
+    template <class V> auto self_links(V& parent)
     {
-      return make_links([&parent](int k) -> decltype(auto)
-                        { return parent[k]; },
-                        [&parent](int k) { return parent[k] != k; });
+      return make_links(
+        [&parent](int k) -> decltype(auto) { return parent[k]; },
+        [&parent](int k) { return parent[k] != k; });
     }
 
-    template<class V>
-    auto element_links(V& elements)
+    template <class V> auto element_links(V& elements)
     {
-      return make_links([&elements](int k) -> decltype(auto)
-                        { return (elements[k].parent); },
-                        [&elements](int k)
-                        { return elements[k].parent >= 1; });
+      return make_links(
+        [&elements](int k) -> decltype(auto) { return (elements[k].parent); },
+        [&elements](int k) { return elements[k].parent >= 1; });
     }
 
     // The elements from 1 up that `is_root` accepts; 0 for fewer than
     // two elements.
-    template<class F>
-    int count_roots(size_t n, F is_root)
+    template <class F> int count_roots(size_t n, F is_root)
     {
       int res = 0;
       for (size_t i = 1; i < n; ++i)
@@ -125,7 +119,7 @@ namespace omega
     // Union by rank, ranks kept as -1 - rank in a root's slot, after the
     // immediate-parent check; on equal ranks i's class keeps the root.
     // `root` is the variant's own.
-    template<class Parent, class Root>
+    template <class Parent, class Root>
     void unite_by_rank(int i, int j, Parent parent, Root root)
     {
       int pi = parent(i) < 0 ? i : parent(i);
@@ -153,7 +147,8 @@ namespace omega
   // union_find
 
   union_find::union_find(acc_dict& acc)
-    : dict_(acc), empty_(acc)
+    : dict_(acc),
+      empty_(acc)
   {
     parent_.push_back(0);
     acc_.push_back(&empty_);
@@ -206,8 +201,7 @@ namespace omega
   bool union_find::same_partition(const fasttgba_state* a,
                                   const fasttgba_state* b)
   {
-    return root(index_map_.find(a)->second)
-      == root(index_map_.find(b)->second);
+    return root(index_map_.find(a)->second) == root(index_map_.find(b)->second);
   }
 
   void union_find::add_acc(const fasttgba_state* s, markset m)
@@ -303,7 +297,8 @@ namespace omega
   // setOfDisjointSetsIPC_LRPC
 
   setOfDisjointSetsIPC_LRPC::setOfDisjointSetsIPC_LRPC(acc_dict& acc)
-    : uf_parent_vector(acc), dead_(0)
+    : uf_parent_vector(acc),
+      dead_(0)
   {
     parent_.push_back(dead_);
     rank_.push_back(0);
@@ -377,7 +372,8 @@ namespace omega
   // setOfDisjointSetsIPC_LRPC_MS
 
   setOfDisjointSetsIPC_LRPC_MS::setOfDisjointSetsIPC_LRPC_MS(acc_dict& acc)
-    : uf_parent_vector(acc), dead_(0)
+    : uf_parent_vector(acc),
+      dead_(0)
   {
     parent_.push_back(dead_);
   }
@@ -409,9 +405,10 @@ namespace omega
   void setOfDisjointSetsIPC_LRPC_MS::unite(const fasttgba_state* a,
                                            const fasttgba_state* b)
   {
-    unite_by_rank(index_map_.find(a)->second, index_map_.find(b)->second,
-                  [this](int k) -> int& { return parent_[k]; },
-                  [this](int k) { return root(k); });
+    unite_by_rank(
+      index_map_.find(a)->second, index_map_.find(b)->second,
+      [this](int k) -> int& { return parent_[k]; },
+      [this](int k) { return root(k); });
   }
 
   int setOfDisjointSetsIPC_LRPC_MS::nbPart() const
@@ -441,8 +438,11 @@ namespace omega
 
   setOfDisjointSetsIPC_LRPC_MS_Dead::setOfDisjointSetsIPC_LRPC_MS_Dead(
     acc_dict& acc)
-    : union_find(acc), dead_(0), deadstore_(new deadstore()),
-      first_dead_(1), max_alive_(0)
+    : union_find(acc),
+      dead_(0),
+      deadstore_(new deadstore()),
+      first_dead_(1),
+      max_alive_(0)
   {
     elements_.push_back({dead_, nullptr});
   }
@@ -463,8 +463,8 @@ namespace omega
         bool inserted = index_map_.emplace(s, n).second;
         *index = n;
         elements_.push_back({-1, s});
-        max_alive_ = std::max(max_alive_,
-                              static_cast<unsigned>(elements_.size() - 1));
+        max_alive_
+          = std::max(max_alive_, static_cast<unsigned>(elements_.size() - 1));
         return inserted;
       }
     // The lowest dead element changes hands; its former occupant moves to
@@ -488,13 +488,15 @@ namespace omega
   void setOfDisjointSetsIPC_LRPC_MS_Dead::unite(const fasttgba_state* a,
                                                 const fasttgba_state* b)
   {
-    unite_by_rank(index_map_.find(a)->second, index_map_.find(b)->second,
-                  [this](int k) -> int& { return elements_[k].parent; },
-                  [this](int k) { return root(k); });
+    unite_by_rank(
+      index_map_.find(a)->second, index_map_.find(b)->second,
+      [this](int k) -> int& { return elements_[k].parent; },
+      [this](int k) { return root(k); });
   }
 
-  bool setOfDisjointSetsIPC_LRPC_MS_Dead::same_partition(
-    const fasttgba_state* a, const fasttgba_state* b)
+  bool
+  setOfDisjointSetsIPC_LRPC_MS_Dead::same_partition(const fasttgba_state* a,
+                                                    const fasttgba_state* b)
   {
     bool da = deadstore_->contains(a);
     bool db = deadstore_->contains(b);

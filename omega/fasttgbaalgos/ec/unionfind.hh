@@ -71,8 +71,7 @@ namespace omega
   // operation but `add`, `unite` and `root`.  `Self` declares
   // `index_map_`, `parent_` and `dead_` and the class as a friend; this
   // layer adds no member.
-  template<class Self>
-  class uf_parent_vector : public union_find
+  template <class Self> class uf_parent_vector : public union_find
   {
   public:
     using union_find::union_find;
@@ -84,14 +83,9 @@ namespace omega
     }
 
     // No marks are kept.
-    void add_acc(const fasttgba_state*, markset) override
-    {
-    }
+    void add_acc(const fasttgba_state*, markset) override {}
 
-    markset get_acc(const fasttgba_state*) override
-    {
-      return empty_;
-    }
+    markset get_acc(const fasttgba_state*) override { return empty_; }
 
     bool contains(const fasttgba_state* s) override
     {
@@ -121,41 +115,23 @@ namespace omega
       return static_cast<unsigned>(map().size());
     }
 
-    unsigned max_dead() override
-    {
-      return 0;
-    }
+    unsigned max_dead() override { return 0; }
 
     unsigned size() override
     {
       return static_cast<unsigned>(self().parent_.size());
     }
 
-    unsigned dead_size() override
-    {
-      return 0;
-    }
+    unsigned dead_size() override { return 0; }
 
-    int live_get(const fasttgba_state*) override
-    {
-      return 0;
-    }
+    int live_get(const fasttgba_state*) override { return 0; }
 
   private:
-    Self& self()
-    {
-      return static_cast<Self&>(*this);
-    }
+    Self& self() { return static_cast<Self&>(*this); }
 
-    uf_index_map& map()
-    {
-      return self().index_map_;
-    }
+    uf_index_map& map() { return self().index_map_; }
 
-    int element(const fasttgba_state* s)
-    {
-      return map().find(s)->second;
-    }
+    int element(const fasttgba_state* s) { return map().find(s)->second; }
   };
 
   class setOfDisjointSetsIPC_LRPC

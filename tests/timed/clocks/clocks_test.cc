@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "dbm/dbm.hh"
-#include "src/options/options.hh"
 #include "timed/clocks.hh"
 
 using rovozo::Clocks;
@@ -34,12 +33,6 @@ namespace
       c.print(out);
       return out.str();
     }
-  };
-
-  struct ModeGuard
-  {
-    int saved = extrapolation;
-    ~ModeGuard() { extrapolation = saved; }
   };
 }
 
@@ -134,7 +127,6 @@ TEST(Clocks, PrintsBounds)
 // x in [7, 8] with lower constant 5 and upper constant 10.
 TEST(Clocks, ExtrapolationByMode)
 {
-  ModeGuard guard;
   struct Case
   {
     int mode;
@@ -155,7 +147,7 @@ TEST(Clocks, ExtrapolationByMode)
     z.c.constrainBelow(0, 8, false);
     z.c.setLowerBound(0, k.bothMax ? 10 : 5);
     z.c.setUpperBound(0, 10);
-    extrapolation = k.mode;
+    z.c.extrapolation_mode = k.mode;
     z.c.extrapolate();
     EXPECT_EQ(k.zone, z.text()) << "mode " << k.mode;
   }

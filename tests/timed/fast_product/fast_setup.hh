@@ -107,6 +107,8 @@ namespace fast_test
       model_only_.set_ap_dict(&aps_);
       gen_.reset(new rovozo::ftgba_Gen(aut_));
       gen_->read(file_.path());
+      gen_->evaluator().clocks.extrapolation_mode =
+        timed_test::setup_extrapolation();
       return *gen_;
     }
 

@@ -104,7 +104,7 @@ void* RTalignZero(size_t alignment, size_t size)
           registry[slot].base = base;
           registry[slot].length = length;
           registry[slot].aligned.store(aligned, std::memory_order_release);
-          return aligned;        // fresh mappings are zero-filled
+          return aligned; // fresh mappings are zero-filled
         }
     }
   void* p = RTalign(alignment, size);

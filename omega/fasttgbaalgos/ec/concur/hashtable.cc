@@ -12,8 +12,8 @@ namespace
   // Value words.
   const uint64_t TOMBSTONE = 0x7FFFFFFFFFFFFFFFULL;
   const uint64_t COPIED_BIT = 0x8000000000000000ULL;
-  const uint64_t COPIED_VALUE = COPIED_BIT;          // lives on in the next
-  const uint64_t TOMBSTONE_COPIED = ~0ULL;           // deleted, copied
+  const uint64_t COPIED_VALUE = COPIED_BIT; // lives on in the next
+  const uint64_t TOMBSTONE_COPIED = ~0ULL;  // deleted, copied
   const uint64_t KEY_MASK = 0x0000FFFFFFFFFFFFULL;
 
   struct entry
@@ -176,7 +176,7 @@ namespace
               {
                 uint64_t stored = w & KEY_MASK;
                 same = (w >> 48) == tag
-                  && (kt->cmp ? kt->cmp(stored, key) == 0 : stored == key);
+                       && (kt->cmp ? kt->cmp(stored, key) == 0 : stored == key);
               }
             else
               same = kt && kt->cmp ? kt->cmp(w, key) == 0 : w == key;
@@ -247,7 +247,7 @@ namespace
     if (w == COPIED_VALUE || w == TOMBSTONE_COPIED)
       return false;
     if (w == TOMBSTONE)
-      return true;            // deleted entries are not carried over
+      return true; // deleted entries are not carried over
     w &= ~COPIED_BIT;
     uint64_t kw = e->key.load();
     uint64_t key = tagged ? (kw & KEY_MASK) : kw;
@@ -348,7 +348,8 @@ namespace
             if (out_key)
               *out_key = stored;
             uint64_t word = tagged
-              ? (stored & KEY_MASK) | (uint64_t(h >> 16) << 48) : stored;
+                              ? (stored & KEY_MASK) | (uint64_t(h >> 16) << 48)
+                              : stored;
             uint64_t zero = 0;
             if (!e->key.compare_exchange_strong(zero, word))
               {
@@ -442,8 +443,7 @@ uint64_t ht_get(hashtable_t* ht, uint64_t key)
       if (!(v & COPIED_BIT))
         return v == TOMBSTONE ? 0 : v;
       ht_gen_t* n = g->next.load();
-      if (v != COPIED_VALUE && v != TOMBSTONE_COPIED
-          && copy_entry(g, e, &h, n))
+      if (v != COPIED_VALUE && v != TOMBSTONE_COPIED && copy_entry(g, e, &h, n))
         g->copied.fetch_add(1);
       g = n;
     }
@@ -571,8 +571,7 @@ void ht_iter_free(ht_iter_t* it)
 
 namespace
 {
-  template<bool Keys>
-  void iter_newest(hashtable_t* ht, void (*f)(void*))
+  template <bool Keys> void iter_newest(hashtable_t* ht, void (*f)(void*))
   {
     // Finish the copies under way first, so that the newest generation
     // holds every key.
@@ -591,8 +590,7 @@ namespace
         uint64_t v = g->table[i].val.load();
         if (kw == 0 || (!Keys && (v == 0 || v == TOMBSTONE)))
           continue;
-        uint64_t word = Keys ? (tagged ? kw & KEY_MASK : kw)
-                             : v;
+        uint64_t word = Keys ? (tagged ? kw & KEY_MASK : kw) : v;
         f(reinterpret_cast<void*>(word));
       }
   }

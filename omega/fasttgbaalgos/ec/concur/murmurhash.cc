@@ -32,8 +32,8 @@ uint32_t MurmurHash32(const void* key, size_t len, uint32_t seed)
     {
       // Blocks are read little-endian whatever the machine.
       const unsigned char* b = data + 4 * i;
-      uint32_t k1 = uint32_t(b[0]) | uint32_t(b[1]) << 8
-        | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+      uint32_t k1 = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
+                    | uint32_t(b[3]) << 24;
       k1 *= c1;
       k1 = rotl32(k1, 15);
       k1 *= c2;

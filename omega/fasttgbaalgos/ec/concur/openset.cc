@@ -55,7 +55,7 @@ void open_set_free(open_set_t* os, bool verbose, int n)
       delete c;
       c = next;
     }
-  (void) n;
+  (void)n;
   for (int i = 0; i < os->n; ++i)
     for (open_set_cell_t* r = os->slots[i]; r;)
       {
@@ -73,7 +73,9 @@ void open_set_free(open_set_t* os, bool verbose, int n)
 namespace omega
 {
   openset::openset(open_set_t* rec, int n)
-    : inserted(0), os_(rec), n_(n)
+    : inserted(0),
+      os_(rec),
+      n_(n)
   {
   }
 

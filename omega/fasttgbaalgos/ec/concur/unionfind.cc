@@ -38,9 +38,9 @@ uf_node_t* uf_make_set(uf_t* uf, uint64_t state, int* is_new, int i,
 {
   assert(0 <= i && i < uf->n);
   uf_node_t* mine = uf->spare[i];
-  uint64_t present = ht_cas(uf->table, state, HT_EXPECT_NOT_EXISTS,
-                            reinterpret_cast<uint64_t>(mine), stored_key,
-                            nullptr);
+  uint64_t present
+    = ht_cas(uf->table, state, HT_EXPECT_NOT_EXISTS,
+             reinterpret_cast<uint64_t>(mine), stored_key, nullptr);
   if (present)
     {
       *is_new = 0;
@@ -181,7 +181,9 @@ void print_uf_node_t(uf_node_t* node)
 namespace omega
 {
   uf::uf(uf_t* rec, int n)
-    : inserted(0), uf_(rec), n_(n)
+    : inserted(0),
+      uf_(rec),
+      n_(n)
   {
   }
 
@@ -202,9 +204,9 @@ namespace omega
                     const markset& m, bool& dead)
   {
     uf_node_t* na = reinterpret_cast<uf_node_t*>(
-        ht_get(uf_->table, reinterpret_cast<uint64_t>(a)));
+      ht_get(uf_->table, reinterpret_cast<uint64_t>(a)));
     uf_node_t* nb = reinterpret_cast<uf_node_t*>(
-        ht_get(uf_->table, reinterpret_cast<uint64_t>(b)));
+      ht_get(uf_->table, reinterpret_cast<uint64_t>(b)));
     if (!na || !nb)
       {
         // A state that was never inserted belongs to no class.
@@ -220,7 +222,7 @@ namespace omega
       }
     catch (const std::overflow_error&)
       {
-        return m;         // marks beyond one word are not shared
+        return m; // marks beyond one word are not shared
       }
     if (w == 0 || dead)
       return m;
