@@ -1,7 +1,7 @@
 // Emptiness checks over a whole state space: states per second of
-// Couvreur's plain and shy searches and of the further checks on an automaton of n states with one
-// acceptance condition that no transition carries (so the search visits
-// everything).
+// Couvreur's plain and shy searches and of the further checks on an automaton
+// of n states with one acceptance condition that no transition carries (so the
+// search visits everything).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -12,7 +12,7 @@ namespace
   void run(benchmark::State& st, fast_test::fast_setup& s, int swarm)
   {
     size_t states = 0;
-    for (auto _ : st)
+    for (auto _: st)
       {
         Automaton a(s.gen());
         states = fast_test::explore(a, swarm).states;
@@ -56,5 +56,7 @@ namespace
 }
 
 BENCHMARK(explore_product)->DenseRange(3, 7)->Unit(benchmark::kMillisecond);
-BENCHMARK(explore_product_shuffled)->DenseRange(5, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(explore_product_shuffled)
+  ->DenseRange(5, 6)
+  ->Unit(benchmark::kMillisecond);
 BENCHMARK(explore_model)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);

@@ -18,7 +18,8 @@ namespace
 {
   struct space
   {
-    explicit space(int n) : aut(nullptr)
+    explicit space(int n)
+      : aut(nullptr)
     {
       accs.register_acc_for_aut("a", nullptr);
       accs.register_acc_for_aut("b", nullptr);
@@ -50,8 +51,7 @@ namespace
     std::unique_ptr<omega::simple_instanciator> inst;
   };
 
-  template<class C>
-  void BM_check(benchmark::State& state, std::string option)
+  template <class C> void BM_check(benchmark::State& state, std::string option)
   {
     space s(static_cast<int>(state.range(0)));
     for (auto _: state)
@@ -84,15 +84,21 @@ namespace
   }
 
   BENCHMARK_CAPTURE(BM_tarjan, plain, std::string("-cs"))
-    ->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_tarjan, compressed, std::string(""))
-    ->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_opt_dijkstra, compressed, std::string(""))
-    ->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_uc13, compressed, std::string(""))
-    ->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_tuc13, compressed, std::string(""))
-    ->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_dijkstra, compressed, std::string(""))
-    ->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 }

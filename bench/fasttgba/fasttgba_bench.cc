@@ -77,8 +77,8 @@ namespace
       for (int s = 1; s <= states; ++s)
         {
           const omega::fasttgba_state* st = a.get_state(s);
-          omega::fasttgba_succ_iterator* it =
-            swarm ? a.swarm_succ_iter(st, s) : a.succ_iter(st);
+          omega::fasttgba_succ_iterator* it
+            = swarm ? a.swarm_succ_iter(st, s) : a.succ_iter(st);
           for (it->first(); !it->done(); it->next())
             it->current_state()->destroy();
           delete it;

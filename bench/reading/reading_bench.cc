@@ -16,8 +16,9 @@ namespace
 {
   void BM_ModelFileWithALongLine(benchmark::State& state)
   {
-    const std::string text = "// " + std::string(state.range(0), 'x')
-      + "\nint v;\nprocess P() { state a; init a; }\nsystem P;\n";
+    const std::string text
+      = "// " + std::string(state.range(0), 'x')
+        + "\nint v;\nprocess P() { state a; init a; }\nsystem P;\n";
     std::FILE* file = std::tmpfile();
     if (file == nullptr)
       {
@@ -25,7 +26,7 @@ namespace
         return;
       }
     std::fwrite(text.data(), 1, text.size(), file);
-    for (auto _ : state)
+    for (auto _: state)
       {
         std::rewind(file);
         NTA::TimedAutomataSystem system;
@@ -36,20 +37,20 @@ namespace
     state.SetComplexityN(state.range(0));
   }
   BENCHMARK(BM_ModelFileWithALongLine)
-    ->RangeMultiplier(4)->Range(1 << 16, 1 << 22)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->RangeMultiplier(4)
+    ->Range(1 << 16, 1 << 22)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
   void BM_PropertyWithLongBlanks(benchmark::State& state)
   {
-    const std::string text =
-      "[]<>" + std::string(state.range(0), ' ') + "\"P.a\"";
-    for (auto _ : state)
+    const std::string text
+      = "[]<>" + std::string(state.range(0), ' ') + "\"P.a\"";
+    for (auto _: state)
       {
         omega::ltl::formula_syntax_errors errors;
-        omega::ltl::formula* f =
-          omega::ltl::parse(text, errors,
-                            omega::ltl::default_environment::instance(),
-                            false);
+        omega::ltl::formula* f = omega::ltl::parse(
+          text, errors, omega::ltl::default_environment::instance(), false);
         if (f)
           f->destroy();
       }
@@ -57,6 +58,8 @@ namespace
     state.SetComplexityN(state.range(0));
   }
   BENCHMARK(BM_PropertyWithLongBlanks)
-    ->RangeMultiplier(4)->Range(1 << 16, 1 << 22)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->RangeMultiplier(4)
+    ->Range(1 << 16, 1 << 22)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 }

@@ -12,16 +12,19 @@
 
 namespace
 {
-  const char* model =
-    "clock x, y, z[4]; int[0,20] v = 12; int i; int arr[3] = {3, 1, 2};\n"
-    "int total(int &a[3]) { int s = 0; for (k : int[0,2]) { s += a[k]; } return s; }\n"
-    "process P() {\n"
-    "  state a { x <= 30 }, b;\n"
-    "  init a;\n"
-    "  trans a -> b { guard x > 5 && y < v && arr[i] == 3 && z[i] - x <= 4;\n"
-    "                 assign arr[i] = arr[i] % 7 + 1, i = (i + 1) % 3, x = 0; },\n"
-    "        b -> a { guard total(arr) > 4 && z[2] >= 3; assign z[i] = 1; };\n"
-    "}\nsystem P;";
+  const char* model
+    = "clock x, y, z[4]; int[0,20] v = 12; int i; int arr[3] = {3, 1, 2};\n"
+      "int total(int &a[3]) { int s = 0; for (k : int[0,2]) { s += a[k]; } "
+      "return s; }\n"
+      "process P() {\n"
+      "  state a { x <= 30 }, b;\n"
+      "  init a;\n"
+      "  trans a -> b { guard x > 5 && y < v && arr[i] == 3 && z[i] - x <= 4;\n"
+      "                 assign arr[i] = arr[i] % 7 + 1, i = (i + 1) % 3, x = "
+      "0; },\n"
+      "        b -> a { guard total(arr) > 4 && z[2] >= 3; assign z[i] = 1; "
+      "};\n"
+      "}\nsystem P;";
 
   struct Loaded
   {
@@ -62,44 +65,44 @@ namespace
   {
     Loaded m;
     rovozo::Evaluator::code_t g = m.ev.compile(0, m.edges[0]->guard);
-    for (auto _ : s)
-    {
-      m.reset();
-      benchmark::DoNotOptimize(m.ev.run(g).get());
-    }
+    for (auto _: s)
+      {
+        m.reset();
+        benchmark::DoNotOptimize(m.ev.run(g).get());
+      }
   }
 
   void BM_update(benchmark::State& s)
   {
     Loaded m;
     rovozo::Evaluator::code_t u = m.ev.compile(0, m.edges[0]->assign);
-    for (auto _ : s)
-    {
-      m.ev.runCmd(u);
-      benchmark::DoNotOptimize(m.state.data());
-    }
+    for (auto _: s)
+      {
+        m.ev.runCmd(u);
+        benchmark::DoNotOptimize(m.state.data());
+      }
   }
 
   void BM_functionGuard(benchmark::State& s)
   {
     Loaded m;
     rovozo::Evaluator::code_t g = m.ev.compile(0, m.edges[1]->guard);
-    for (auto _ : s)
-    {
-      m.reset();
-      benchmark::DoNotOptimize(m.ev.run(g).get());
-    }
+    for (auto _: s)
+      {
+        m.reset();
+        benchmark::DoNotOptimize(m.ev.run(g).get());
+      }
   }
 
   // The uncompiled path: the compiled form is looked up per call.
   void BM_guardByExpression(benchmark::State& s)
   {
     Loaded m;
-    for (auto _ : s)
-    {
-      m.reset();
-      benchmark::DoNotOptimize(m.ev.eval(0, m.edges[0]->guard).get());
-    }
+    for (auto _: s)
+      {
+        m.reset();
+        benchmark::DoNotOptimize(m.ev.eval(0, m.edges[0]->guard).get());
+      }
   }
 
   void BM_extrapolate(benchmark::State& s)
@@ -108,12 +111,12 @@ namespace
     const int mode = static_cast<int>(s.range(0));
     m.ev.clocks.extrapolation_mode = mode;
     m.ev.local_bounds = mode > 1;
-    for (auto _ : s)
-    {
-      m.reset();
-      m.ev.extrapolate();
-      benchmark::DoNotOptimize(m.state.data());
-    }
+    for (auto _: s)
+      {
+        m.reset();
+        m.ev.extrapolate();
+        benchmark::DoNotOptimize(m.state.data());
+      }
   }
 }
 

@@ -11,7 +11,7 @@ namespace
   void run(benchmark::State& st, timed_test::product_setup& s)
   {
     size_t states = 0;
-    for (auto _ : st)
+    for (auto _: st)
       {
         Automaton a(s.gen());
         states = timed_test::explore(a).states;

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<int> out(count);
   try
     {
-      omega::int_array_array_decompress(ints.data(), ints.size(),
-                                        out.data(), count);
+      omega::int_array_array_decompress(ints.data(), ints.size(), out.data(),
+                                        count);
     }
   catch (const std::invalid_argument&)
     {
@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     v &= 0x0FFFFFFF;
   std::vector<int> packed(small.size());
   size_t cap = packed.size();
-  omega::int_array_array_compress2(small.data(), small.size(),
-                                   packed.data(), cap);
+  omega::int_array_array_compress2(small.data(), small.size(), packed.data(),
+                                   cap);
   std::vector<int> unpacked(small.size());
   omega::int_array_array_decompress2(packed.data(), cap, unpacked.data(),
                                      unpacked.size());

@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<omega::tgba_run> run(res->accepting_run());
         if (!run || run->cycle.empty())
           std::abort();
-        const omega::state* first_state = run->prefix.empty()
-          ? run->cycle.front().s : run->prefix.front().s;
+        const omega::state* first_state
+          = run->prefix.empty() ? run->cycle.front().s : run->prefix.front().s;
         if (static_cast<const test::int_state*>(first_state)->n != 0)
           std::abort();
       }

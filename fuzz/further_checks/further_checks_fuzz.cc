@@ -25,14 +25,14 @@ namespace
     unsigned min, max;
     bool complete;
   } checks[] = {
-    { "CVWY90", 0, 1, true },
-    { "CVWY90(ar:from_stack, bsh=2)", 0, 1, false },
-    { "SE05", 0, 1, true },
-    { "SE05(ar:from_stack, bsh=2)", 0, 1, false },
-    { "GV04", 0, 1, true },
-    { "Tau03", 1, 2, true },
-    { "Tau03_opt", 0, 2, true },
-    { "Tau03_opt(condstack, ordering, !weights)", 0, 2, true },
+    {"CVWY90", 0, 1, true},
+    {"CVWY90(ar:from_stack, bsh=2)", 0, 1, false},
+    {"SE05", 0, 1, true},
+    {"SE05(ar:from_stack, bsh=2)", 0, 1, false},
+    {"GV04", 0, 1, true},
+    {"Tau03", 1, 2, true},
+    {"Tau03_opt", 0, 2, true},
+    {"Tau03_opt(condstack, ordering, !weights)", 0, 2, true},
   };
 
   void require(bool b)
@@ -69,8 +69,7 @@ namespace
           break;
         std::unique_ptr<omega::tgba_run> run(r->accepting_run());
         require(run && replays(a, run.get()));
-        std::unique_ptr<omega::tgba_run> red(
-          omega::reduce_run(a, run.get()));
+        std::unique_ptr<omega::tgba_run> red(omega::reduce_run(a, run.get()));
         require(replays(a, red.get()));
       }
     std::ostringstream os;
@@ -92,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   bdd all = omega::compute_all_acceptance_conditions(neg);
   bdd marks[4] = {bddfalse, bddfalse, bddfalse, bddfalse};
   if (conds >= 1)
-    marks[1] = marks[3] =
-      bdd_ithvar(first) & bdd_exist(neg, bdd_ithvar(first));
+    marks[1] = marks[3] = bdd_ithvar(first) & bdd_exist(neg, bdd_ithvar(first));
   if (conds == 2)
     {
       marks[2] = bdd_ithvar(first + 1) & bdd_nithvar(first);

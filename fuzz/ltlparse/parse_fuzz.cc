@@ -20,7 +20,7 @@ namespace
   {
     static omega::ltl::declarative_environment* declared = [] {
       auto* env = new omega::ltl::declarative_environment;
-      for (const char* name : {"a", "b", "p", "q", "P.busy"})
+      for (const char* name: {"a", "b", "p", "q", "P.busy"})
         env->declare(name);
       return env;
     }();
@@ -37,9 +37,9 @@ namespace
   // exclusive or and no equivalence and writes both operands of each twice,
   // so the text doubles with every nesting of them; shared subformulas are
   // weighed once.
-  std::uint64_t spin_text_weight(const omega::ltl::formula* f,
-                                 std::map<const omega::ltl::formula*,
-                                          std::uint64_t>& memo)
+  std::uint64_t
+  spin_text_weight(const omega::ltl::formula* f,
+                   std::map<const omega::ltl::formula*, std::uint64_t>& memo)
   {
     using namespace omega::ltl;
     auto known = memo.find(f);
@@ -77,8 +77,8 @@ namespace
     return w;
   }
 
-  void parse_and_release(const std::string& text,
-                         omega::ltl::environment& env, bool again)
+  void parse_and_release(const std::string& text, omega::ltl::environment& env,
+                         bool again)
   {
     // Writes go nowhere: only the printers' work matters here.
     std::ostream sink(nullptr);

@@ -28,13 +28,18 @@ namespace
   void run_passes(const formula* f, int options)
   {
     formula* results[] = {
-      unabbreviate_logic(f), unabbreviate_ltl(f), simplify_f_g(f),
-      negative_normal_form(f, false), negative_normal_form(f, true),
-      basic_reduce(f), reduce(f, Reduce_Basics), reduce(f, options),
+      unabbreviate_logic(f),
+      unabbreviate_ltl(f),
+      simplify_f_g(f),
+      negative_normal_form(f, false),
+      negative_normal_form(f, true),
+      basic_reduce(f),
+      reduce(f, Reduce_Basics),
+      reduce(f, options),
       nullptr,
     };
-    if (options & (Reduce_Containment_Checks
-                   | Reduce_Containment_Checks_Stronger))
+    if (options
+        & (Reduce_Containment_Checks | Reduce_Containment_Checks_Stronger))
       results[8] = reduce_tau03(f, options & Reduce_Containment_Checks);
     const formula* n = results[3];
     syntactic_implication(f, n);
@@ -45,7 +50,7 @@ namespace
     is_universal(n);
     std::ostream sink(nullptr);
     dotty(sink, f);
-    for (formula* r : results)
+    for (formula* r: results)
       if (r)
         r->destroy();
   }

@@ -18,17 +18,16 @@ namespace
 {
   // Runs one report outside the parser as a reader would: faults of the
   // builder are recorded, not thrown on.
-  template <typename F>
-  void report(NTA::SystemBuilder& b, F f)
+  template <typename F> void report(NTA::SystemBuilder& b, F f)
   {
     try
-    {
-      f();
-    }
+      {
+        f();
+      }
     catch (NTA::TypeException& e)
-    {
-      b.handleError(std::string(e.what()));
-    }
+      {
+        b.handleError(std::string(e.what()));
+      }
   }
 
   void parsePart(NTA::SystemBuilder& b, const std::string& text, bool newxta,
@@ -37,46 +36,46 @@ namespace
     using namespace NTA;
     const char* t = text.c_str();
     switch (part)
-    {
-    case PART_PARAMETERS:
-      parseXTA(t, &b, newxta, part, "/nta/template[1]/parameter");
-      report(b, [&] { b.procBegin("P"); });
-      report(b, [&] { b.procEnd(); });
-      break;
-    case PART_LOCAL_DECLARATIONS:
-      report(b, [&] { b.procBegin("P"); });
-      parseXTA(t, &b, newxta, part, "/nta/template[1]/declaration");
-      report(b, [&] { b.procEnd(); });
-      break;
-    case PART_INVARIANT:
-    {
-      // Like the XML reader: an invariant that parsed is the location's.
-      report(b, [&] { b.procBegin("P"); });
-      bool parsed =
-        parseXTA(t, &b, newxta, part, "/nta/template[1]/location[1]/label")
-        == 0;
-      report(b, [&] { b.procState("l", parsed); });
-      report(b, [&] { b.procEnd(); });
-      break;
-    }
-    case PART_SELECT:
-    case PART_GUARD:
-    case PART_SYNC:
-    case PART_ASSIGNMENT:
-      report(b, [&] { b.procBegin("P"); });
-      report(b, [&] { b.procState("l", false); });
-      report(b, [&] { b.procEdgeBegin("l", "l", true); });
-      parseXTA(t, &b, newxta, part, "/nta/template[1]/transition[1]/label");
-      report(b, [&] { b.procEdgeEnd("l", "l"); });
-      report(b, [&] { b.procEnd(); });
-      break;
-    case PART_PROPERTY:
-      parseProperty(t, &b, (text.size() & 1) != 0);
-      break;
-    default:
-      parseXTA(t, &b, newxta, part, "");
-      break;
-    }
+      {
+      case PART_PARAMETERS:
+        parseXTA(t, &b, newxta, part, "/nta/template[1]/parameter");
+        report(b, [&] { b.procBegin("P"); });
+        report(b, [&] { b.procEnd(); });
+        break;
+      case PART_LOCAL_DECLARATIONS:
+        report(b, [&] { b.procBegin("P"); });
+        parseXTA(t, &b, newxta, part, "/nta/template[1]/declaration");
+        report(b, [&] { b.procEnd(); });
+        break;
+      case PART_INVARIANT:
+        {
+          // Like the XML reader: an invariant that parsed is the location's.
+          report(b, [&] { b.procBegin("P"); });
+          bool parsed = parseXTA(t, &b, newxta, part,
+                                 "/nta/template[1]/location[1]/label")
+                        == 0;
+          report(b, [&] { b.procState("l", parsed); });
+          report(b, [&] { b.procEnd(); });
+          break;
+        }
+      case PART_SELECT:
+      case PART_GUARD:
+      case PART_SYNC:
+      case PART_ASSIGNMENT:
+        report(b, [&] { b.procBegin("P"); });
+        report(b, [&] { b.procState("l", false); });
+        report(b, [&] { b.procEdgeBegin("l", "l", true); });
+        parseXTA(t, &b, newxta, part, "/nta/template[1]/transition[1]/label");
+        report(b, [&] { b.procEdgeEnd("l", "l"); });
+        report(b, [&] { b.procEnd(); });
+        break;
+      case PART_PROPERTY:
+        parseProperty(t, &b, (text.size() & 1) != 0);
+        break;
+      default:
+        parseXTA(t, &b, newxta, part, "");
+        break;
+      }
   }
 }
 
@@ -91,16 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   NTA::TimedAutomataSystem system;
   NTA::SystemBuilder builder(&system);
   try
-  {
-    parsePart(builder, text, newxta, part);
-  }
+    {
+      parsePart(builder, text, newxta, part);
+    }
   catch (NTA::NotSupportedException&)
-  {
-    // A construct the reader refuses: a clean rejection of the input.
-  }
+    {
+      // A construct the reader refuses: a clean rejection of the input.
+    }
   catch (NTA::TypeException&)
-  {
-    // A type error reported by exception: also a clean rejection.
-  }
+    {
+      // A type error reported by exception: also a clean rejection.
+    }
   return 0;
 }

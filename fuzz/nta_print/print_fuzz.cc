@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   NTA::TimedAutomataSystem system;
   try
-  {
-    if (!parseXTA(text.c_str(), &system, newxta))
-      return 0;
-  }
+    {
+      if (!parseXTA(text.c_str(), &system, newxta))
+        return 0;
+    }
   catch (const NTA::TypeException&)
-  {
-    // A fatal scanner fault ends the read.
-    return 0;
-  }
+    {
+      // A fatal scanner fault ends the read.
+      return 0;
+    }
   std::ostringstream out;
   xml2xta(out, system);
   xml2dot(out, system, "");

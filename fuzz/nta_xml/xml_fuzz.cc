@@ -24,18 +24,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   std::string text(reinterpret_cast<const char*>(data), size);
-  for (bool newxta : {true, false})
-  {
-    NTA::TimedAutomataSystem system;
-    try
+  for (bool newxta: {true, false})
     {
-      parseXMLBuffer(text.c_str(), &system, newxta);
+      NTA::TimedAutomataSystem system;
+      try
+        {
+          parseXMLBuffer(text.c_str(), &system, newxta);
+        }
+      catch (const std::runtime_error&)
+        {
+          // Malformed documents are refused by exception: a clean rejection,
+          // which is all this target asks of arbitrary input.
+        }
     }
-    catch (const std::runtime_error&)
-    {
-      // Malformed documents are refused by exception: a clean rejection,
-      // which is all this target asks of arbitrary input.
-    }
-  }
   return 0;
 }

@@ -10,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  std::istringstream in(
-    std::string(reinterpret_cast<const char*>(data), size));
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::streambuf* old = std::cin.rdbuf(in.rdbuf());
   std::cin.clear();
   for (int lit: omega::satsolver_get_solution("-"))

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   std::string text(reinterpret_cast<const char*>(data), size);
   // Loops and quantifiers of a model may run as long as the model says.
-  for (const char* word : {"while", "for", "do", "exists", "sum"})
+  for (const char* word: {"while", "for", "do", "exists", "sum"})
     if (text.find(word) != std::string::npos)
       return 0;
   NTA::TimedAutomataSystem sys;
@@ -25,60 +25,60 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
                                      sys.getProcesses().end());
   try
-  {
-    ev.processDeclGlobals(sys);
-    ev.processDecl(procs);
-  }
+    {
+      ev.processDeclGlobals(sys);
+      ev.processDecl(procs);
+    }
   catch (const std::exception&)
-  {
-    // Declarations the evaluator refuses (a model error): nothing to
-    // evaluate.
-    return 0;
-  }
+    {
+      // Declarations the evaluator refuses (a model error): nothing to
+      // evaluate.
+      return 0;
+    }
   rovozo::layout_t layout;
   try
-  {
-    layout = rovozo::layout_t::make(static_cast<uint32_t>(procs.size()),
-                                    ev.slotCount(), ev.clocks.dim);
-  }
+    {
+      layout = rovozo::layout_t::make(static_cast<uint32_t>(procs.size()),
+                                      ev.slotCount(), ev.clocks.dim);
+    }
   catch (const std::exception&)
-  {
-    // Too many processes or values for the state layout: refused cleanly.
-    return 0;
-  }
+    {
+      // Too many processes or values for the state layout: refused cleanly.
+      return 0;
+    }
   std::vector<char> state(layout.stateSize, 0), start;
   ev.bind(state.data(), layout);
   for (size_t i = 0; i < ev.initialValues.size(); ++i)
-    reinterpret_cast<int32_t*>(state.data() + layout.offVar)[i] =
-      ev.initialValues[i];
+    reinterpret_cast<int32_t*>(state.data() + layout.offVar)[i]
+      = ev.initialValues[i];
   ev.clocks.initial();
   ev.clocks.up();
   start = state;
   for (size_t p = 0; p < procs.size(); ++p)
-  {
-    NTA::template_t* t = procs[p].templ;
-    if (t == nullptr)
-      continue;
-    const int32_t process = static_cast<int32_t>(p);
-    for (NTA::edge_t& e : t->edges)
     {
-      state = start;
-      ev.bind(state.data(), layout);
-      try
-      {
-        if (ev.eval(process, e.guard).get() != 0)
+      NTA::template_t* t = procs[p].templ;
+      if (t == nullptr)
+        continue;
+      const int32_t process = static_cast<int32_t>(p);
+      for (NTA::edge_t& e: t->edges)
         {
-          ev.evalCmd(process, e.assign);
-          ev.eval(process, e.dst->invariant);
-          ev.extrapolate();
+          state = start;
+          ev.bind(state.data(), layout);
+          try
+            {
+              if (ev.eval(process, e.guard).get() != 0)
+                {
+                  ev.evalCmd(process, e.assign);
+                  ev.eval(process, e.dst->invariant);
+                  ev.extrapolate();
+                }
+            }
+          catch (const std::exception&)
+            {
+              // An evaluation error (out of range, division by zero, ...) on
+              // this edge is an expected outcome; the next edge starts afresh.
+            }
         }
-      }
-      catch (const std::exception&)
-      {
-        // An evaluation error (out of range, division by zero, ...) on
-        // this edge is an expected outcome; the next edge starts afresh.
-      }
     }
-  }
   return 0;
 }

@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // The parts of a split accept the language together.
   omega::scc_map m(aut.get());
   m.build_map();
-  std::list<omega::tgba*> parts =
-    omega::split_tgba(aut.get(), m, 1 + in.next(3));
+  std::list<omega::tgba*> parts
+    = omega::split_tgba(aut.get(), m, 1 + in.next(3));
   bool any = false;
   for (omega::tgba* t: parts)
     {

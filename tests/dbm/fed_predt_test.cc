@@ -16,77 +16,91 @@ using dbm::fdbm_t;
 using dbm::fed_t;
 typedef std::vector<raw_t> matrix_t;
 
-namespace {
-
-fed_t randomFed(brute::zone_gen_t& gen, const grid_t& g, int lo, int hi)
+namespace
 {
-  fed_t f(g.dim);
-  for (int k = gen.uniform(lo, hi); k > 0; --k) {
-    matrix_t z = gen.zone(g);
-    f |= z.data();
+
+  fed_t randomFed(brute::zone_gen_t& gen, const grid_t& g, int lo, int hi)
+  {
+    fed_t f(g.dim);
+    for (int k = gen.uniform(lo, hi); k > 0; --k)
+      {
+        matrix_t z = gen.zone(g);
+        f |= z.data();
+      }
+    return f;
   }
-  return f;
-}
 
-dbm_t interval(int lo, bool loStrict, int hi, bool hiStrict)
-{
-  raw_t m[4] = {dbm_LE_ZERO, dbm_bound2raw(-lo, loStrict),
-                hi < 0 ? dbm_LS_INFINITY : dbm_bound2raw(hi, hiStrict), dbm_LE_ZERO};
-  return dbm_t(m, 2);
-}
-
-fed_t fedOf(std::initializer_list<dbm_t> zones)
-{
-  fed_t f(zones.begin()->getDimension());
-  for (const dbm_t& d : zones) {
-    fdbm_t* node = fdbm_t::create();
-    node->dbm = d;
-    f.append(node);
+  dbm_t interval(int lo, bool loStrict, int hi, bool hiStrict)
+  {
+    raw_t m[4]
+      = {dbm_LE_ZERO, dbm_bound2raw(-lo, loStrict),
+         hi < 0 ? dbm_LS_INFINITY : dbm_bound2raw(hi, hiStrict), dbm_LE_ZERO};
+    return dbm_t(m, 2);
   }
-  return f;
-}
 
-}  // namespace
+  fed_t fedOf(std::initializer_list<dbm_t> zones)
+  {
+    fed_t f(zones.begin()->getDimension());
+    for (const dbm_t& d: zones)
+      {
+        fdbm_t* node = fdbm_t::create();
+        node->dbm = d;
+        f.append(node);
+      }
+    return f;
+  }
+
+} // namespace
 
 TEST(FedPredt, MatchesDelaysOnThePointModel)
 {
-  for (cindex_t dim = 2; dim <= 4; ++dim) {
-    grid_t g(dim);
-    brute::zone_gen_t gen(900 + dim);
-    for (int it = 0; it < (dim <= 3 ? 60 : 12); ++it) {
-      fed_t good = randomFed(gen, g, 1, 3), bad = randomFed(gen, g, 0, 3);
-      const bool restricted = it % 3 == 0;
-      matrix_t r = gen.zone(g);
-      const raw_t* restrict = restricted ? r.data() : nullptr;
-      fed_t result = good;
-      if (bad.size() == 1 && it % 2)
-        result.predt(*bad.begin(), restrict);
-      else
-        result.predt(bad, restrict);
-      g.forEach([&](const point_t& p) {
-        bool expect = false;
-        if (!restricted || brute::member(r.data(), dim, p, g.S))
-          for (int64_t d = 0; d <= 2 * g.top; ++d) {
-            point_t q = p;
-            for (cindex_t i = 1; i < dim; ++i) q[i] += d;
-            if (inFed(bad, q, g.S)) break;
-            if (inFed(good, q, g.S)) {
-              expect = true;
-              break;
+  for (cindex_t dim = 2; dim <= 4; ++dim)
+    {
+      grid_t g(dim);
+      brute::zone_gen_t gen(900 + dim);
+      for (int it = 0; it < (dim <= 3 ? 60 : 12); ++it)
+        {
+          fed_t good = randomFed(gen, g, 1, 3), bad = randomFed(gen, g, 0, 3);
+          const bool restricted = it % 3 == 0;
+          matrix_t r = gen.zone(g);
+          const raw_t* restrict = restricted ? r.data() : nullptr;
+          fed_t result = good;
+          if (bad.size() == 1 && it % 2)
+            result.predt(*bad.begin(), restrict);
+          else
+            result.predt(bad, restrict);
+          g.forEach([&](const point_t& p) {
+            bool expect = false;
+            if (!restricted || brute::member(r.data(), dim, p, g.S))
+              for (int64_t d = 0; d <= 2 * g.top; ++d)
+                {
+                  point_t q = p;
+                  for (cindex_t i = 1; i < dim; ++i)
+                    q[i] += d;
+                  if (inFed(bad, q, g.S))
+                    break;
+                  if (inFed(good, q, g.S))
+                    {
+                      expect = true;
+                      break;
+                    }
+                }
+            ASSERT_EQ(expect, inFed(result, p, g.S))
+              << "dim " << dim << " it " << it;
+          });
+          // The inclusion test agrees with the predecessor it avoids building.
+          fed_t probe = randomFed(gen, g, 0, 2);
+          if (!restricted)
+            {
+              fed_t pre = good;
+              pre.predt(bad);
+              ASSERT_EQ(probe.isSubtractionEmpty(pre),
+                        probe.isIncludedInPredt(good, bad))
+                << it;
+              ASSERT_TRUE(pre.isIncludedInPredt(good, bad) || pre.isEmpty());
             }
-          }
-        ASSERT_EQ(expect, inFed(result, p, g.S)) << "dim " << dim << " it " << it;
-      });
-      // The inclusion test agrees with the predecessor it avoids building.
-      fed_t probe = randomFed(gen, g, 0, 2);
-      if (!restricted) {
-        fed_t pre = good;
-        pre.predt(bad);
-        ASSERT_EQ(probe.isSubtractionEmpty(pre), probe.isIncludedInPredt(good, bad)) << it;
-        ASSERT_TRUE(pre.isIncludedInPredt(good, bad) || pre.isEmpty());
-      }
+        }
     }
-  }
 }
 
 TEST(FedPredt, Examples)
@@ -108,34 +122,41 @@ TEST(FedPredt, Examples)
 
 TEST(FedSplitExtrapolate, KeepsConstraintsExactAndWidens)
 {
-  for (cindex_t dim = 2; dim <= 4; ++dim) {
-    grid_t g(dim);
-    brute::zone_gen_t gen(321 + dim);
-    for (int it = 0; it < 60; ++it) {
-      fed_t f = randomFed(gen, g, 1, 3);
-      std::vector<int32_t> max(dim, 1);
-      max[0] = 0;
-      std::vector<constraint_t> cs;
-      for (int n = gen.uniform(0, 2); n > 0; --n) {
-        cindex_t i = static_cast<cindex_t>(gen.uniform(0, dim - 1)), j;
-        do j = static_cast<cindex_t>(gen.uniform(0, dim - 1)); while (j == i);
-        cs.emplace_back(i, j, gen.raw(g, i, j));
-      }
-      fed_t e = f;
-      e.splitExtrapolate(cs.data(), cs.data() + cs.size(), max.data());
-      ASSERT_TRUE(f.isSubtractionEmpty(e)) << it;  // only widens
-      // A constraint that the federation meets on one side only still
-      // holds afterwards.
-      for (const constraint_t& c : cs) {
-        fed_t side = f;
-        if (!side.constrain(c.j, c.i, dbm_negRaw(c.value))) {
-          fed_t widened = e;
-          ASSERT_TRUE(widened.constrain(c.i, c.j, c.value));
-          ASSERT_TRUE(e.isSubtractionEmpty(widened)) << it;
+  for (cindex_t dim = 2; dim <= 4; ++dim)
+    {
+      grid_t g(dim);
+      brute::zone_gen_t gen(321 + dim);
+      for (int it = 0; it < 60; ++it)
+        {
+          fed_t f = randomFed(gen, g, 1, 3);
+          std::vector<int32_t> max(dim, 1);
+          max[0] = 0;
+          std::vector<constraint_t> cs;
+          for (int n = gen.uniform(0, 2); n > 0; --n)
+            {
+              cindex_t i = static_cast<cindex_t>(gen.uniform(0, dim - 1)), j;
+              do
+                j = static_cast<cindex_t>(gen.uniform(0, dim - 1));
+              while (j == i);
+              cs.emplace_back(i, j, gen.raw(g, i, j));
+            }
+          fed_t e = f;
+          e.splitExtrapolate(cs.data(), cs.data() + cs.size(), max.data());
+          ASSERT_TRUE(f.isSubtractionEmpty(e)) << it; // only widens
+          // A constraint that the federation meets on one side only still
+          // holds afterwards.
+          for (const constraint_t& c: cs)
+            {
+              fed_t side = f;
+              if (!side.constrain(c.j, c.i, dbm_negRaw(c.value)))
+                {
+                  fed_t widened = e;
+                  ASSERT_TRUE(widened.constrain(c.i, c.j, c.value));
+                  ASSERT_TRUE(e.isSubtractionEmpty(widened)) << it;
+                }
+            }
         }
-      }
     }
-  }
 }
 
 TEST(FedFacets, LowerAndUpperBounds)
@@ -149,7 +170,8 @@ TEST(FedFacets, LowerAndUpperBounds)
   EXPECT_TRUE(*up.begin() == interval(5, false, 5, false));
   EXPECT_TRUE(fed_t(interval(2, true, 5, true)).toLowerBounds().isEmpty());
   // With two zones, a facet inside the other zone is dropped.
-  fed_t two = fedOf({interval(0, false, 3, false), interval(2, false, 5, false)});
+  fed_t two
+    = fedOf({interval(0, false, 3, false), interval(2, false, 5, false)});
   fed_t lows = two.toLowerBounds();
   EXPECT_TRUE(lows.eq(fed_t(interval(0, false, 0, false))));
   // maxOnZero and makeUnboundedFrom.
@@ -158,19 +180,22 @@ TEST(FedFacets, LowerAndUpperBounds)
   EXPECT_EQ(5, m.maxOnZero(1));
   int32_t low1[2] = {0, dbm_MINUS_INFINITY};
   dbm_t u = two.makeUnboundedFrom(low1);
-  EXPECT_EQ(-3, u(0, 1));  // the tightest lower bound of the zones
+  EXPECT_EQ(-3, u(0, 1)); // the tightest lower bound of the zones
   EXPECT_EQ(dbm_LS_INFINITY, u(1, 0));
 }
 
 TEST(FedPoints, DelaysAndValuations)
 {
   dbm::Valuation<double> v(2);
-  try {
-    fed_t(2).getValuation(v);
-    FAIL() << "no exception";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ("No clock valuation for empty federations", e.what());
-  }
+  try
+    {
+      fed_t(2).getValuation(v);
+      FAIL() << "no exception";
+    }
+  catch (const std::out_of_range& e)
+    {
+      EXPECT_STREQ("No clock valuation for empty federations", e.what());
+    }
   double t = 0, lo = 0, hi = 0;
   double p[2] = {0, 1};
   EXPECT_FALSE(fed_t(2).getMinDelay(p, 2, &t, nullptr, nullptr, nullptr));
@@ -178,14 +203,17 @@ TEST(FedPoints, DelaysAndValuations)
   fed_t f = fedOf({interval(0, false, 2, false), interval(2, false, 5, false)});
   double minVal, maxVal;
   bool minStrict, maxStrict;
-  ASSERT_TRUE(f.getDelay(p, 2, &lo, &hi, &minVal, &minStrict, &maxVal, &maxStrict, nullptr));
+  ASSERT_TRUE(f.getDelay(p, 2, &lo, &hi, &minVal, &minStrict, &maxVal,
+                         &maxStrict, nullptr));
   EXPECT_EQ(0, lo);
   EXPECT_EQ(4, hi);
   fed_t open(interval(0, false, -1, false));
-  ASSERT_TRUE(open.getDelay(p, 2, &lo, &hi, nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(
+    open.getDelay(p, 2, &lo, &hi, nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_TRUE(std::isinf(hi));
   double far[2] = {0, 7};
-  EXPECT_FALSE(f.getDelay(far, 2, &lo, &hi, nullptr, nullptr, &maxVal, &maxStrict, nullptr));
+  EXPECT_FALSE(f.getDelay(far, 2, &lo, &hi, nullptr, nullptr, &maxVal,
+                          &maxStrict, nullptr));
   EXPECT_EQ(0, hi);
   EXPECT_EQ(0, f.possibleBackDelay(far, 2));
   raw_t one[1] = {dbm_LE_ZERO};

@@ -12,14 +12,14 @@ namespace
 
   TEST(CommandLine, UsageWithFewerThanTwoFiles)
   {
-    const std::string usage =
-      " MODEL_FILE PROPERTY_FILE [check_algorithm_number]\n"
-      "where MODEL is a timed automata .xml, xta, or .ta file\n"
-      "3rd parameter decide which checking algorithm: 0, 1, 2, 3\n"
-      "4th parameter choose exstrapolation method: 0, 1, 2, 3\n"
-      "5th parameter: -c means print cycle; -s means print state space; "
-      "-d means print for debug\n";
-    for (auto args : std::vector<std::vector<std::string>>{
+    const std::string usage
+      = " MODEL_FILE PROPERTY_FILE [check_algorithm_number]\n"
+        "where MODEL is a timed automata .xml, xta, or .ta file\n"
+        "3rd parameter decide which checking algorithm: 0, 1, 2, 3\n"
+        "4th parameter choose exstrapolation method: 0, 1, 2, 3\n"
+        "5th parameter: -c means print cycle; -s means print state space; "
+        "-d means print for debug\n";
+    for (auto args: std::vector<std::vector<std::string>>{
            {tmc_path()}, {tmc_path(), "model.xml"}})
       {
         auto r = run_program(args);
@@ -44,10 +44,10 @@ namespace
 
   TEST(CommandLine, BadOptionNumberIsAnError)
   {
-    for (const char* bad : {"-pp", "-a", "-tn99999999999"})
+    for (const char* bad: {"-pp", "-a", "-tn99999999999"})
       {
-        auto r = run_program({tmc_path(), models + "cycle.xta",
-                              models + "cycle.prop", bad});
+        auto r = run_program(
+          {tmc_path(), models + "cycle.xta", models + "cycle.prop", bad});
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");

@@ -39,13 +39,13 @@ namespace
   {
     std::string declarations;
     std::vector<automaton> templates;
-    std::string system;   // instantiations and the system line
+    std::string system; // instantiations and the system line
   };
 
   std::string as_text(const model& m)
   {
     std::string t = m.declarations + "\n";
-    for (const automaton& a : m.templates)
+    for (const automaton& a: m.templates)
       {
         t += "process " + a.name + "() {\nstate ";
         for (size_t i = 0; i < a.locations.size(); ++i)
@@ -60,7 +60,7 @@ namespace
           {
             const edge& e = a.edges[i];
             t += (i > 0 ? ",\n  " : "trans\n  ") + e.from + " -> " + e.to
-              + " {";
+                 + " {";
             if (!e.guard.empty())
               t += " guard " + e.guard + ";";
             if (!e.sync.empty())
@@ -77,13 +77,20 @@ namespace
   std::string escaped(const std::string& s)
   {
     std::string r;
-    for (char c : s)
+    for (char c: s)
       switch (c)
         {
-        case '&': r += "&amp;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        default: r += c;
+        case '&':
+          r += "&amp;";
+          break;
+        case '<':
+          r += "&lt;";
+          break;
+        case '>':
+          r += "&gt;";
+          break;
+        default:
+          r += c;
         }
     return r;
   }
@@ -91,26 +98,27 @@ namespace
   std::string label(const char* kind, const std::string& text)
   {
     return text.empty() ? std::string()
-      : "<label kind=\"" + std::string(kind) + "\">" + escaped(text)
-        + "</label>";
+                        : "<label kind=\"" + std::string(kind) + "\">"
+                            + escaped(text) + "</label>";
   }
 
   std::string as_xml(const model& m)
   {
     std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>\n"
-      "<declaration>" + escaped(m.declarations) + "</declaration>\n";
-    for (const automaton& a : m.templates)
+                    "<declaration>"
+                    + escaped(m.declarations) + "</declaration>\n";
+    for (const automaton& a: m.templates)
       {
         x += "<template><name>" + a.name + "</name>\n";
-        for (const location& l : a.locations)
+        for (const location& l: a.locations)
           x += "<location id=\"" + l.name + "\"><name>" + l.name + "</name>"
-            + label("invariant", l.invariant) + "</location>\n";
+               + label("invariant", l.invariant) + "</location>\n";
         x += "<init ref=\"" + a.locations[0].name + "\"/>\n";
-        for (const edge& e : a.edges)
+        for (const edge& e: a.edges)
           x += "<transition><source ref=\"" + e.from + "\"/><target ref=\""
-            + e.to + "\"/>" + label("guard", e.guard)
-            + label("synchronisation", e.sync)
-            + label("assignment", e.assign) + "</transition>\n";
+               + e.to + "\"/>" + label("guard", e.guard)
+               + label("synchronisation", e.sync)
+               + label("assignment", e.assign) + "</transition>\n";
         x += "</template>\n";
       }
     return x + "<system>" + escaped(m.system) + "</system>\n</nta>\n";
@@ -126,14 +134,14 @@ namespace
     std::string output;
   };
 
-  const std::string accepting_path =
-    "An accepting path is found, the property is TRUE!";
-  const std::string no_accepting_path =
-    "No accepting path is found, the property is not TRUE!";
-  const std::string no_counter_example =
-    "No counter example is found, the property is TRUE!";
-  const std::string counter_example =
-    "A counter example is found, the property is not TRUE!";
+  const std::string accepting_path
+    = "An accepting path is found, the property is TRUE!";
+  const std::string no_accepting_path
+    = "No accepting path is found, the property is not TRUE!";
+  const std::string no_counter_example
+    = "No counter example is found, the property is TRUE!";
+  const std::string counter_example
+    = "A counter example is found, the property is not TRUE!";
 
   outcome run(const tmc_test::temp_dir& dir, const std::string& name,
               const std::string& text, const std::string& property)
@@ -145,9 +153,11 @@ namespace
     tmc_test::program_result r = run_program({tmc_path(), path, prop});
     outcome o{r.status, "", -1, -1, r.out + r.err};
     std::smatch m;
-    if (std::regex_search(r.out, m, std::regex(
-          "\n([0-9]+) unique states visited\n[0-9]+ strongly connected "
-          "components in search stack\n([0-9]+) transitions explored\n")))
+    if (std::regex_search(
+          r.out, m,
+          std::regex(
+            "\n([0-9]+) unique states visited\n[0-9]+ strongly connected "
+            "components in search stack\n([0-9]+) transitions explored\n")))
       {
         o.states = std::stol(m[1]);
         o.transitions = std::stol(m[2]);
@@ -184,8 +194,8 @@ namespace
   model with_channel(model m, const std::string& from, const std::string& to)
   {
     m.declarations = replaced(m.declarations, from, to);
-    for (automaton& a : m.templates)
-      for (edge& e : a.edges)
+    for (automaton& a: m.templates)
+      for (edge& e: a.edges)
         e.sync = replaced(e.sync, from, to);
     return m;
   }
@@ -197,10 +207,11 @@ namespace
   {
     return model{
       "broadcast chan c[2];",
-      {automaton{"S", {{"a", ""}, {"b", ""}},
+      {automaton{"S",
+                 {{"a", ""}, {"b", ""}},
                  {{"a", "b", "", "c[1]!", ""}, {"b", "b", "", "c[1]!", ""}}},
-       automaton{"R", {{"w", ""}, {"got", ""}},
-                 {{"w", "got", "", "c[1]?", ""}}}},
+       automaton{
+         "R", {{"w", ""}, {"got", ""}}, {{"w", "got", "", "c[1]?", ""}}}},
       "R1 = R(); R2 = R();\nsystem S, R1, R2;"};
   }
 
@@ -210,12 +221,15 @@ namespace
   {
     return model{
       "urgent chan u[1];\nclock x;",
-      {automaton{"S", {{"a", ""}, {"b", ""}, {"late", ""}},
-                 {{"a", "b", "", "u[0]!", ""}, {"a", "late", "x > 1", "", ""},
-                  {"b", "b", "", "", ""}, {"late", "late", "", "", ""}}},
-       automaton{"R", {{"w", ""}, {"got", ""}},
-                 {{"w", "got", "", "u[0]?", ""},
-                  {"got", "got", "", "", ""}}}},
+      {automaton{"S",
+                 {{"a", ""}, {"b", ""}, {"late", ""}},
+                 {{"a", "b", "", "u[0]!", ""},
+                  {"a", "late", "x > 1", "", ""},
+                  {"b", "b", "", "", ""},
+                  {"late", "late", "", "", ""}}},
+       automaton{"R",
+                 {{"w", ""}, {"got", ""}},
+                 {{"w", "got", "", "u[0]?", ""}, {"got", "got", "", "", ""}}}},
       "system S, R;"};
   }
 
@@ -223,22 +237,23 @@ namespace
   // cannot pass while it is enabled.
   model urgent_broadcast_model()
   {
-    return model{
-      "urgent broadcast chan ub[3];\nclock x;",
-      {automaton{"S", {{"a", ""}, {"b", ""}, {"late", ""}},
-                 {{"a", "b", "", "ub[2]!", ""},
-                  {"a", "late", "x > 1", "", ""},
-                  {"b", "b", "", "", ""}, {"late", "late", "", "", ""}}}},
-      "system S;"};
+    return model{"urgent broadcast chan ub[3];\nclock x;",
+                 {automaton{"S",
+                            {{"a", ""}, {"b", ""}, {"late", ""}},
+                            {{"a", "b", "", "ub[2]!", ""},
+                             {"a", "late", "x > 1", "", ""},
+                             {"b", "b", "", "", ""},
+                             {"late", "late", "", "", ""}}}},
+                 "system S;"};
   }
 
   struct channel_case
   {
     const char* name;
     model array;
-    const char* element;   // the channel element the model uses
-    const char* scalar;    // its scalar twin
-    const char* declaration, *twin_declaration;
+    const char* element; // the channel element the model uses
+    const char* scalar;  // its scalar twin
+    const char *declaration, *twin_declaration;
     std::string property;
     const std::string* verdict;
   };
@@ -251,18 +266,18 @@ namespace
       {"broadcast reaches every receiver", broadcast_model(), "c[1]", "c1",
        "chan c[2]", "chan c1", "-Exists <> (\"S.b\" && \"R1.w\")",
        &no_accepting_path},
-      {"broadcast never blocks", broadcast_model(), "c[1]", "c1",
-       "chan c[2]", "chan c1", "-Exists []<> \"S.b\"", &accepting_path},
+      {"broadcast never blocks", broadcast_model(), "c[1]", "c1", "chan c[2]",
+       "chan c1", "-Exists []<> \"S.b\"", &accepting_path},
       {"urgent stops time", urgent_model(), "u[0]", "u0", "chan u[1]",
        "chan u0", "-Exists <> \"S.late\"", &no_accepting_path},
       {"urgent may synchronise", urgent_model(), "u[0]", "u0", "chan u[1]",
        "chan u0", "-Exists <> \"S.b\"", &accepting_path},
       {"urgent broadcast stops time", urgent_broadcast_model(), "ub[2]", "ub",
        "chan ub[3]", "chan ub", "-Exists <> \"S.late\"", &no_accepting_path},
-      {"urgent broadcast never blocks", urgent_broadcast_model(), "ub[2]",
-       "ub", "chan ub[3]", "chan ub", "-Exists <> \"S.b\"", &accepting_path},
+      {"urgent broadcast never blocks", urgent_broadcast_model(), "ub[2]", "ub",
+       "chan ub[3]", "chan ub", "-Exists <> \"S.b\"", &accepting_path},
     };
-    for (const channel_case& c : cases)
+    for (const channel_case& c: cases)
       {
         SCOPED_TRACE(c.name);
         model twin = with_channel(with_channel(c.array, c.element, c.scalar),
@@ -287,7 +302,8 @@ namespace
       "struct { int[0,3] a; struct { int[-2,2] b; int[7,9] c[2]; } in; } n;\n"
       "void setCount(S &s, int v) { s.count = v; }\n"
       "int viaLocal(int v) { S l; l.count = v; return l.count; }",
-      {automaton{"P", {{"a", ""}, {"b", ""}},
+      {automaton{"P",
+                 {{"a", ""}, {"b", ""}},
                  {{"a", "b",
                    "n.in.c[0] == 7 && n.in.c[1] == 7 && st.count == 0"
                    " && ps[1].lo == 0 && n.in.b == 0",
@@ -303,27 +319,40 @@ namespace
       const char* assignment;
       int status;
     } cases[] = {
-      {"st.count = -1", 0}, {"st.count = 5", 0},
-      {"st.count = -2", 202}, {"st.count = 6", 202},
-      {"st.lo = 0", 0}, {"st.lo = 10", 0}, {"st.lo = 11", 202},
-      {"st.busy = 1", 0}, {"st.busy = 2", 202},
-      {"ps[1].count = -1", 0}, {"ps[1].count = 6", 202},
-      {"ps[0].lo = 10", 0}, {"ps[0].lo = -1", 202},
-      {"n.a = 3", 0}, {"n.a = 4", 202},
-      {"n.in.b = -2", 0}, {"n.in.b = -3", 202},
-      {"n.in.c[1] = 9", 0}, {"n.in.c[1] = 7", 0},
-      {"n.in.c[1] = 6", 202}, {"n.in.c[0] = 10", 202},
+      {"st.count = -1", 0},
+      {"st.count = 5", 0},
+      {"st.count = -2", 202},
+      {"st.count = 6", 202},
+      {"st.lo = 0", 0},
+      {"st.lo = 10", 0},
+      {"st.lo = 11", 202},
+      {"st.busy = 1", 0},
+      {"st.busy = 2", 202},
+      {"ps[1].count = -1", 0},
+      {"ps[1].count = 6", 202},
+      {"ps[0].lo = 10", 0},
+      {"ps[0].lo = -1", 202},
+      {"n.a = 3", 0},
+      {"n.a = 4", 202},
+      {"n.in.b = -2", 0},
+      {"n.in.b = -3", 202},
+      {"n.in.c[1] = 9", 0},
+      {"n.in.c[1] = 7", 0},
+      {"n.in.c[1] = 6", 202},
+      {"n.in.c[0] = 10", 202},
       // Through a reference parameter and through a local record.
-      {"setCount(st, -1)", 0}, {"setCount(ps[1], 6)", 202},
-      {"st.lo = viaLocal(-1) + 1", 0}, {"st.lo = viaLocal(-2) + 2", 202},
+      {"setCount(st, -1)", 0},
+      {"setCount(ps[1], 6)", 202},
+      {"st.lo = viaLocal(-1) + 1", 0},
+      {"st.lo = viaLocal(-2) + 2", 202},
       // A whole record copied keeps each field in its range.
       {"ps[0] = st", 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         SCOPED_TRACE(c.assignment);
-        outcome o = run_both(record_model(c.assignment),
-                             "-Exists []<> \"P.b\"");
+        outcome o
+          = run_both(record_model(c.assignment), "-Exists []<> \"P.b\"");
         EXPECT_EQ(o.status, c.status) << o.output;
         if (c.status == 0)
           {
@@ -340,7 +369,8 @@ namespace
   {
     return model{
       std::string("bool b = ") + (b ? "true" : "false") + ";\nclock x;",
-      {automaton{"P", {{"a", invariant}, {"c", ""}},
+      {automaton{"P",
+                 {{"a", invariant}, {"c", ""}},
                  {{"a", "c", guard, "", ""}, {"c", "c", loop, "", ""}}}},
       "system P;"};
   }
@@ -351,9 +381,9 @@ namespace
   {
     const struct
     {
-      const char* guard, *swapped;
+      const char *guard, *swapped;
       bool b;
-      const std::string* verdict;   // of -Exists []<> "P.c"
+      const std::string* verdict; // of -Exists []<> "P.c"
     } cases[] = {
       {"!b || (x > 1 && b)", "(x > 1 && b) || !b", false, &accepting_path},
       {"!b || (x > 1 && b)", "(x > 1 && b) || !b", true, &no_accepting_path},
@@ -363,7 +393,7 @@ namespace
        &no_accepting_path},
       {"!b || x == 0", "x == 0 || !b", true, &accepting_path},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         SCOPED_TRACE(std::string(c.guard) + (c.b ? ", b" : ", !b"));
         outcome one = run_both(disjunction_model(c.guard, c.b, "x < 1"),
@@ -383,8 +413,8 @@ namespace
   // may stay in a for ever, without it a must be left by time 2.
   TEST(Constructs, DisjunctiveInvariantsInBothOrders)
   {
-    for (const char* invariant : {"b || x <= 2", "x <= 2 || b"})
-      for (bool b : {false, true})
+    for (const char* invariant: {"b || x <= 2", "x <= 2 || b"})
+      for (bool b: {false, true})
         {
           SCOPED_TRACE(std::string(invariant) + (b ? ", b" : ", !b"));
           outcome o = run_both(disjunction_model("x > 3", b, "", invariant),
@@ -401,12 +431,12 @@ namespace
   model meta_model(const std::string& declarations, const std::string& first,
                    const std::string& second)
   {
-    return model{
-      declarations,
-      {automaton{"P", {{"a", ""}, {"b", ""}},
-                 {{"a", "b", "", "", first + " = 1 - " + first},
-                  {"b", "a", "", "", second + " = 1 - " + second}}}},
-      "system P;"};
+    return model{declarations,
+                 {automaton{"P",
+                            {{"a", ""}, {"b", ""}},
+                            {{"a", "b", "", "", first + " = 1 - " + first},
+                             {"b", "a", "", "", second + " = 1 - " + second}}}},
+                 "system P;"};
   }
 
   // Arrays of meta values, and arrays of meta records, stay out of the
@@ -417,9 +447,9 @@ namespace
     const struct
     {
       const char* name;
-      const char* declaration, *first, *second;
-      const char* twin_declaration, *twin_first, *twin_second;
-      const char* stored_declaration;   // the same without meta
+      const char *declaration, *first, *second;
+      const char *twin_declaration, *twin_first, *twin_second;
+      const char* stored_declaration; // the same without meta
     } cases[] = {
       {"array", "meta int m[2];", "m[0]", "m[1]", "meta int m0, m1;", "m0",
        "m1", "int m[2];"},
@@ -434,15 +464,16 @@ namespace
        "typedef meta int M;\nM m0, m1;", "m0", "m1", "int m[2];"},
     };
     const std::string property = "-Exists <> (\"P.a\" && \"P.b\")";
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         SCOPED_TRACE(c.name);
-        outcome meta = run_both(meta_model(c.declaration, c.first, c.second),
-                                property);
-        outcome twin = run_both(meta_model(c.twin_declaration, c.twin_first,
-                                           c.twin_second), property);
-        outcome stored = run_both(meta_model(c.stored_declaration, c.first,
-                                             c.second), property);
+        outcome meta
+          = run_both(meta_model(c.declaration, c.first, c.second), property);
+        outcome twin = run_both(
+          meta_model(c.twin_declaration, c.twin_first, c.twin_second),
+          property);
+        outcome stored = run_both(
+          meta_model(c.stored_declaration, c.first, c.second), property);
         EXPECT_EQ(meta.status, 0) << meta.output;
         EXPECT_EQ(meta.verdict, no_accepting_path) << meta.output;
         EXPECT_EQ(twin.verdict, no_accepting_path) << twin.output;
@@ -458,11 +489,12 @@ namespace
   model disequality_model(bool apart, const std::vector<std::string>& guards,
                           const std::string& invariant = "")
   {
-    automaton p{"P", {{"a", ""}, {"c", invariant}, {"b", ""}},
-                {{"a", "c", apart ? "x > 1" : "", "",
-                  apart ? "y = 0" : "x = 0, y = 0"},
-                 {"b", "b", "", "", ""}}};
-    for (const std::string& g : guards)
+    automaton p{
+      "P",
+      {{"a", ""}, {"c", invariant}, {"b", ""}},
+      {{"a", "c", apart ? "x > 1" : "", "", apart ? "y = 0" : "x = 0, y = 0"},
+       {"b", "b", "", "", ""}}};
+    for (const std::string& g: guards)
       p.edges.push_back({"c", "b", g, "", ""});
     return model{"clock x, y;", {p}, "system P;"};
   }
@@ -473,22 +505,28 @@ namespace
   {
     const struct
     {
-      const char* guard, *invariant, *message;
+      const char *guard, *invariant, *message;
     } cases[] = {
-      {"x != y", "", "Expression of type (constraint) cannot be used as a "
+      {"x != y", "",
+       "Expression of type (constraint) cannot be used as a "
        "guard"},
-      {"y != x", "", "Expression of type (constraint) cannot be used as a "
+      {"y != x", "",
+       "Expression of type (constraint) cannot be used as a "
        "guard"},
-      {"x - y != 1", "", "Expression of type (constraint) cannot be used as "
+      {"x - y != 1", "",
+       "Expression of type (constraint) cannot be used as "
        "a guard"},
-      {"x != 3", "", "Expression of type (constraint) cannot be used as a "
+      {"x != 3", "",
+       "Expression of type (constraint) cannot be used as a "
        "guard"},
-      {"x > 1 && x != y", "", "Expression of type (constraint) cannot be "
+      {"x > 1 && x != y", "",
+       "Expression of type (constraint) cannot be "
        "used as a guard"},
-      {"", "x != y", "Expression of type (constraint) cannot be used as an "
+      {"", "x != y",
+       "Expression of type (constraint) cannot be used as an "
        "invariant"},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         SCOPED_TRACE(std::string(c.guard) + c.invariant);
         outcome o = run_both(disequality_model(true, {c.guard}, c.invariant),
@@ -504,12 +542,11 @@ namespace
   // the same verdicts and the same counts.
   TEST(Constructs, SplitClockDisequalities)
   {
-    for (bool apart : {false, true})
+    for (bool apart: {false, true})
       {
         SCOPED_TRACE(apart ? "x - y > 1 in c" : "x == y in c");
-        outcome diff = run_both(disequality_model(apart, {"x - y > 0",
-                                                          "x - y < 0"}),
-                                "[] !\"P.b\"");
+        outcome diff = run_both(
+          disequality_model(apart, {"x - y > 0", "x - y < 0"}), "[] !\"P.b\"");
         outcome clocks = run_both(disequality_model(apart, {"x > y", "x < y"}),
                                   "[] !\"P.b\"");
         EXPECT_EQ(diff.status, 0) << diff.output;

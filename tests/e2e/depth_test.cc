@@ -14,9 +14,8 @@ namespace
   {
     std::string file = ::testing::TempDir() + "ltlrewrite-" + name + ".prop";
     std::ofstream(file) << property << "\n";
-    return tmc_test::run_program({tmc_test::tmc_path(),
-                                  TMC_SOURCE_DIR "/examples/cycle.xta",
-                                  file});
+    return tmc_test::run_program(
+      {tmc_test::tmc_path(), TMC_SOURCE_DIR "/examples/cycle.xta", file});
   }
 
   std::string nested(const std::string& op, int n, const std::string& leaf)
@@ -32,14 +31,14 @@ namespace
     using omega::ltl::max_rewrite_depth;
     // Too deep for the passes is too deep for the parser: a syntax error
     // at the property's place and status 1, before any pass runs.
-    tmc_test::program_result deep =
-      run("deep", nested("X ", max_rewrite_depth + 50, "p"));
+    tmc_test::program_result deep
+      = run("deep", nested("X ", max_rewrite_depth + 50, "p"));
     EXPECT_EQ(deep.status, 1);
     EXPECT_NE(deep.err.find("formula nested too deeply (more than "
                             + std::to_string(max_rewrite_depth)
                             + " levels)\n\n\nSyntax errors!\n"),
               std::string::npos)
-        << deep.err;
+      << deep.err;
     EXPECT_EQ(deep.err.find("too complex"), std::string::npos) << deep.err;
 
     // Within the limit, Xor chains (tripled by unabbreviation) included.
@@ -52,7 +51,7 @@ namespace
     // The simplification accepts it; what the later stages say of it is
     // theirs.
     EXPECT_EQ(ok.err.find("The property is too complex"), std::string::npos)
-        << ok.err;
+      << ok.err;
     EXPECT_EQ(ok.err.find("Syntax errors"), std::string::npos) << ok.err;
   }
 }

@@ -26,8 +26,7 @@ namespace tmc_test
   }
 
   // "property.prop" in `dir`, holding `text` and a line end.
-  inline std::string property_file(const temp_dir& dir,
-                                   const std::string& text)
+  inline std::string property_file(const temp_dir& dir, const std::string& text)
   {
     std::string path = dir.path() + "property.prop";
     std::ofstream(path, std::ios::binary) << text << '\n';

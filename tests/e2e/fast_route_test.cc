@@ -42,8 +42,8 @@ namespace
 
   struct example
   {
-    const char* name;   // without extension
-    int properties;     // usable lines of its property file
+    const char* name; // without extension
+    int properties;   // usable lines of its property file
   };
 
   void PrintTo(const example& e, std::ostream* os)
@@ -61,9 +61,18 @@ namespace
   TEST_P(FastRoute, VerdictsAgreeWithTheDefaultRoute)
   {
     const std::vector<std::vector<std::string>> configurations = {
-      {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"},
-      {"-a1", "-tn1"}, {"-a1", "-tn2"}, {"-a1", "-tn4"},
-      {"-a1", "-DS0"}, {"-a1", "-DS1"}, {"-a1", "-DS2"}, {"-a1", "-DS3"},
+      {"-a1"},
+      {"-a2"},
+      {"-a3"},
+      {"-a4"},
+      {"-a5"},
+      {"-a1", "-tn1"},
+      {"-a1", "-tn2"},
+      {"-a1", "-tn4"},
+      {"-a1", "-DS0"},
+      {"-a1", "-DS1"},
+      {"-a1", "-DS2"},
+      {"-a1", "-DS3"},
       {"-a1", "-tn4", "-DS3"},
     };
     const example& e = GetParam();
@@ -80,23 +89,24 @@ namespace
               options.push_back(p);
               auto r = tmc(model, prop, options);
               std::string what = model + ' ' + p + ' ' + options[0]
-                + (options.size() > 2 ? ' ' + options[1] : "");
+                                 + (options.size() > 2 ? ' ' + options[1] : "");
               EXPECT_EQ(r.err, "") << what;
               EXPECT_EQ(verdict_of(r), expected) << what << '\n' << r.out;
             }
         }
   }
 
-  INSTANTIATE_TEST_SUITE_P(
-    Examples, FastRoute,
-    testing::Values(example{"cycle", 7}, example{"fischer", 2},
-                    example{"fischer-broken", 2}, example{"train-gate", 4},
-                    example{"buchi", 2}),
-    [](const testing::TestParamInfo<example>& info) {
-      std::string n = info.param.name;
-      std::replace(n.begin(), n.end(), '-', '_');
-      return n;
-    });
+  INSTANTIATE_TEST_SUITE_P(Examples, FastRoute,
+                           testing::Values(example{"cycle", 7},
+                                           example{"fischer", 2},
+                                           example{"fischer-broken", 2},
+                                           example{"train-gate", 4},
+                                           example{"buchi", 2}),
+                           [](const testing::TestParamInfo<example>& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                           });
 
   // The reports of the checks on one small model: what precedes the
   // verdict block after the property echo.
@@ -109,25 +119,32 @@ namespace
     struct row
     {
       std::vector<std::string> options;
-      std::string begins;   // the report's first lines
-      std::string holds;    // a later part of the report
+      std::string begins; // the report's first lines
+      std::string holds;  // a later part of the report
     };
     const row rows[] = {
-      {{"-a2"}, "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n",
+      {{"-a2"},
+       "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n",
        "\nstates_count:3,\n"},
-      {{"-a3"}, "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n",
+      {{"-a3"},
+       "\nmax_dfs_size:2,\nstack_max_size:2,\nmax_live_size:3,\n",
        "\nstates_count:3,\n"},
       {{"-a4"}, "\n2,2,3,0,1,1,2,3,3,", ""},
       {{"-a5"}, "\n2,2,3,3,1,1,2,3,3,", ""},
       // The sharing policies: Dijkstra and Tarjan checkers alternate by
       // default, -DS0 and -DS1 take one kind.
-      {{"-a1"}, "\n\n  tn = 2\n\nTHREADS DUMP : \n      @thread : 0\n"
-                "dijkstra_ec\n", "\n      @thread : 1\ntarjan_ec\n"},
-      {{"-a1", "-DS1"}, "\n\n  tn = 2\n\nTHREADS DUMP : \n"
-                        "      @thread : 0\ndijkstra_ec\n",
+      {{"-a1"},
+       "\n\n  tn = 2\n\nTHREADS DUMP : \n      @thread : 0\n"
+       "dijkstra_ec\n",
+       "\n      @thread : 1\ntarjan_ec\n"},
+      {{"-a1", "-DS1"},
+       "\n\n  tn = 2\n\nTHREADS DUMP : \n"
+       "      @thread : 0\ndijkstra_ec\n",
        "\n      @thread : 1\ndijkstra_ec\n"},
-      {{"-a1", "-tn1", "-DS0"}, "\n\n  tn = 1\n\nTHREADS DUMP : \n"
-                                "      @thread : 0\ntarjan_ec\n", ""},
+      {{"-a1", "-tn1", "-DS0"},
+       "\n\n  tn = 1\n\nTHREADS DUMP : \n"
+       "      @thread : 0\ntarjan_ec\n",
+       ""},
       {{"-a1", "-tn3", "-DS3"},
        "\n\n  tn = 3Number of threads : 3, strong: 3, weak: 0, terminal: 0"
        "\n\n\nTHREADS DUMP : \n      @thread : 0\ndijkstra_ec\n",
@@ -137,14 +154,15 @@ namespace
       {
         std::vector<std::string> options = w.options;
         if (options.size() > 1 && options[1] != "-DS1" && threads_for(3) < 3)
-          continue;   // -tn3 needs three hardware threads
+          continue; // -tn3 needs three hardware threads
         auto r = tmc(model, prop, options);
         ASSERT_EQ(r.status, 0) << options[0] << r.err;
         EXPECT_EQ(r.out.substr(0, echo.size()), echo);
         std::string report = r.out.substr(echo.size());
         report = report.substr(0, report.find(stars));
         EXPECT_EQ(report.substr(0, w.begins.size()), w.begins)
-          << options[0] << '\n' << report;
+          << options[0] << '\n'
+          << report;
         EXPECT_NE(report.find(w.holds), std::string::npos) << report;
         EXPECT_EQ(verdict_of(r),
                   "No counter example is found, the property is TRUE!");
@@ -162,10 +180,12 @@ namespace
                      {"-a1", "-tn" + std::to_string(asked)});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("\n\n  tn = " + std::to_string(n) + "\n"),
-                  std::string::npos) << r.out;
+                  std::string::npos)
+          << r.out;
         for (int k = 0; k < n; ++k)
           EXPECT_NE(r.out.find("      @thread : " + std::to_string(k) + "\n"),
-                    std::string::npos) << k;
+                    std::string::npos)
+            << k;
         EXPECT_EQ(r.out.find("      @thread : " + std::to_string(n) + "\n"),
                   std::string::npos);
         EXPECT_EQ(verdict_of(r),
@@ -179,7 +199,7 @@ namespace
     std::string model;
     std::string property;
     int status;
-    std::string err;   // the whole error stream, or a part when `part`
+    std::string err; // the whole error stream, or a part when `part`
     bool part;
   };
 
@@ -191,24 +211,26 @@ namespace
        "Errors in the input file:\nError reading input model.\n", false},
       {"initialiser out of range", models + "bad_initialiser.xta",
        "[]<>\"P.a\"", 1, "Error when processing declarations: ", true},
-      {"clock compared for equality", examples + "cycle.xta",
-       "[] \"x == 5\"", 1,
-       "\nx == 5 is not a valid atomic clock constraint!", false},
+      {"clock compared for equality", examples + "cycle.xta", "[] \"x == 5\"",
+       1, "\nx == 5 is not a valid atomic clock constraint!", false},
       // The third step assigns 3 to a variable ranging over 0 to 2.
       {"error state", models + "out_of_range.xta", "[]<>\"P.a\"", 202, "",
        false},
-      {"syntax error", examples + "cycle.xta", "[] (\"P.a\"", 1,
-       "", true},
+      {"syntax error", examples + "cycle.xta", "[] (\"P.a\"", 1, "", true},
     };
     for (const failure_case& c: cases)
       for (std::vector<std::string> options:
-             {std::vector<std::string>{"-a1", "-tn4"}, {"-a1", "-DS3"},
-              {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}})
+           {std::vector<std::string>{"-a1", "-tn4"},
+            {"-a1", "-DS3"},
+            {"-a2"},
+            {"-a3"},
+            {"-a4"},
+            {"-a5"}})
         {
           tmc_test::temp_dir dir;
           auto r = tmc(c.model, property_file(dir, c.property), options);
           std::string what = std::string(c.name) + ' ' + options[0]
-            + (options.size() > 1 ? ' ' + options[1] : "");
+                             + (options.size() > 1 ? ' ' + options[1] : "");
           EXPECT_EQ(r.status, c.status) << what << '\n' << r.out << r.err;
           if (c.part)
             EXPECT_NE(r.err.find(c.err), std::string::npos) << what << r.err;

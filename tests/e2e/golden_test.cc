@@ -30,11 +30,11 @@ namespace
 
   struct golden_case
   {
-    const char* name;       // prefix of the expected files
-    const char* model;      // example model file
-    const char* property;   // example property file
+    const char* name;     // prefix of the expected files
+    const char* model;    // example model file
+    const char* property; // example property file
     std::vector<std::string> options;
-    std::vector<std::string> files;  // the files the run writes
+    std::vector<std::string> files; // the files the run writes
   };
 
   void PrintTo(const golden_case& c, std::ostream* os)
@@ -44,16 +44,25 @@ namespace
 
   const std::vector<golden_case> cases = {
     // A broken mutual exclusion: the counter-example with its zones.
-    {"fischer-broken-c", "fischer-broken.xta", "fischer-broken.prop",
-     {"-c"}, {"couter_example.txt"}},
+    {"fischer-broken-c",
+     "fischer-broken.xta",
+     "fischer-broken.prop",
+     {"-c"},
+     {"couter_example.txt"}},
     // A property that holds, and its automaton.
     {"cycle-b", "cycle.xta", "cycle.prop", {"-b"}, {"dot_output.gv"}},
     // A bounded eventually that fails: the timed property automaton and a
     // counter-example that shows the property's clock.
-    {"cycle-b-c-p2", "cycle.xml", "cycle.prop", {"-b", "-c", "-p2"},
+    {"cycle-b-c-p2",
+     "cycle.xml",
+     "cycle.prop",
+     {"-b", "-c", "-p2"},
      {"dot_output.gv", "couter_example.txt"}},
     // The state space of the model alone; no verdict.
-    {"train-gate-s", "train-gate.xml", "train-gate.prop", {"-s"},
+    {"train-gate-s",
+     "train-gate.xml",
+     "train-gate.prop",
+     {"-s"},
      {"StateSpace.txt"}},
     // A state space with variables, constants and parameters.
     {"fischer-s", "fischer.xml", "fischer.prop", {"-s"}, {"StateSpace.txt"}},
@@ -102,14 +111,12 @@ namespace
     std::string model = dir.path() + c.model;
     std::filesystem::copy_file(examples + c.model, model);
 
-    std::vector<std::string> argv = {tmc_path(), model,
-                                     examples + c.property};
+    std::vector<std::string> argv = {tmc_path(), model, examples + c.property};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     auto r = run_program(argv);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    check_golden(std::string(c.name) + ".out",
-                 without_time(r.out));
+    check_golden(std::string(c.name) + ".out", without_time(r.out));
 
     // Exactly the expected files are written, beside the model.
     std::set<std::string> written;
@@ -118,19 +125,18 @@ namespace
         written.insert(e.path().filename().string());
     EXPECT_EQ(written, std::set<std::string>(c.files.begin(), c.files.end()));
     for (const std::string& f: c.files)
-      check_golden(std::string(c.name) + "." + f,
-                   read_file(dir.path() + f));
+      check_golden(std::string(c.name) + "." + f, read_file(dir.path() + f));
     if (updating())
       GTEST_SKIP() << "wrote the golden files of " << c.name;
   }
 
-  INSTANTIATE_TEST_SUITE_P(
-    Examples, Golden, testing::ValuesIn(cases),
-    [](const testing::TestParamInfo<golden_case>& info) {
-      std::string n = info.param.name;
-      for (char& ch: n)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-          ch = '_';
-      return n;
-    });
+  INSTANTIATE_TEST_SUITE_P(Examples, Golden, testing::ValuesIn(cases),
+                           [](const testing::TestParamInfo<golden_case>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch: n)
+                               if (!std::isalnum(
+                                     static_cast<unsigned char>(ch)))
+                                 ch = '_';
+                             return n;
+                           });
 }

@@ -32,13 +32,13 @@ namespace
 
   void check(const std::string& file, const std::vector<run_case>& cases)
   {
-    for (const run_case& c : cases)
+    for (const run_case& c: cases)
       {
         std::vector<std::string> argv = {tmc_path(), model, file};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         auto r = run_program(argv);
         std::string options;
-        for (const std::string& o : c.options)
+        for (const std::string& o: c.options)
           options += o + " ";
         if (c.err == verdict)
           {
@@ -69,12 +69,11 @@ namespace
   // count, and an index past the last line takes the first.
   TEST(PropertyRun, LineSelectionAndQuantifiers)
   {
-    check(property_file("select",
-                        "// header\n"
-                        "G \"P.idle\"\n"
-                        "1 < 2\n"
-                        "  -Forall F \"P.busy\"\n"
-                        "-Exists X \"P.busy\"\n"),
+    check(property_file("select", "// header\n"
+                                  "G \"P.idle\"\n"
+                                  "1 < 2\n"
+                                  "  -Forall F \"P.busy\"\n"
+                                  "-Exists X \"P.busy\"\n"),
           {
             {{}, "\nThe property  f = G \"P.idle\"\n", verdict},
             {{"-p0"}, "\nThe property  f = G \"P.idle\"\n", verdict},
@@ -87,27 +86,28 @@ namespace
 
   TEST(PropertyRun, SyntaxErrorsAreListed)
   {
-    check(property_file("syntax", "a U\n-Exists a U[x<=3000000000] b\n"),
-          {
-            {{},
-             "\nThe property  f = a U\n",
-             ">>> !(a U)\n"
-             "         ^\n"
-             "syntax error, unexpected closing parenthesis\n"
-             "\n"
-             ">>> !(a U)\n"
-             "        ^\n"
-             "missing right operand for \"until operator\"\n"
-             "\n"
-             "\nSyntax errors!\n"},
-            {{"-p1"},
-             "\nThe property  f = -Exists  a U[x<=3000000000] b\n",
-             ">>>  a U[x<=3000000000] b\n"
-             "       ^^^^^^^^^^^^^^^^\n"
-             "bound 3000000000 of timed operator too large (at most 1073741822)\n"
-             "\n"
-             "\nSyntax errors!\n"},
-          });
+    check(
+      property_file("syntax", "a U\n-Exists a U[x<=3000000000] b\n"),
+      {
+        {{},
+         "\nThe property  f = a U\n",
+         ">>> !(a U)\n"
+         "         ^\n"
+         "syntax error, unexpected closing parenthesis\n"
+         "\n"
+         ">>> !(a U)\n"
+         "        ^\n"
+         "missing right operand for \"until operator\"\n"
+         "\n"
+         "\nSyntax errors!\n"},
+        {{"-p1"},
+         "\nThe property  f = -Exists  a U[x<=3000000000] b\n",
+         ">>>  a U[x<=3000000000] b\n"
+         "       ^^^^^^^^^^^^^^^^\n"
+         "bound 3000000000 of timed operator too large (at most 1073741822)\n"
+         "\n"
+         "\nSyntax errors!\n"},
+      });
   }
 
   TEST(PropertyRun, TooDeepNestingIsASyntaxError)
@@ -126,8 +126,8 @@ namespace
   {
     check(property_file("empty", "// nothing\n/* here */\n 12 + 3\n\n"),
           {{{}, "", "No property is given.\n"}});
-    for (std::string unreadable : {std::string("/nonexistent/p.prop"),
-                                   std::string(TMC_SOURCE_DIR) + "/examples"})
+    for (std::string unreadable: {std::string("/nonexistent/p.prop"),
+                                  std::string(TMC_SOURCE_DIR) + "/examples"})
       check(unreadable, {{{}, "", "\nCan not open " + unreadable + "\n"}});
   }
 }

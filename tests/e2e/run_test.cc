@@ -10,35 +10,35 @@
 
 #include "tests/e2e/e2e_run.hh"
 
-using tmc_test::read_file;
 using tmc_test::examples;
 using tmc_test::models;
 using tmc_test::property_file;
+using tmc_test::read_file;
 using tmc_test::run_program;
 using tmc_test::tmc;
 using tmc_test::tmc_path;
 
 namespace
 {
-  const std::string counter_example =
-    "A counter example is found, the property is not TRUE!";
-  const std::string no_counter_example =
-    "No counter example is found, the property is TRUE!";
-  const std::string accepting_path =
-    "An accepting path is found, the property is TRUE!";
-  const std::string no_accepting_path =
-    "No accepting path is found, the property is not TRUE!";
+  const std::string counter_example
+    = "A counter example is found, the property is not TRUE!";
+  const std::string no_counter_example
+    = "No counter example is found, the property is TRUE!";
+  const std::string accepting_path
+    = "An accepting path is found, the property is TRUE!";
+  const std::string no_accepting_path
+    = "No accepting path is found, the property is not TRUE!";
 
   // What follows the property echo on a run that gives a verdict: the
   // statistics of Couvreur's check, the verdict block, a line end and the
   // processor time.  The verdict text is the first group.
-  const std::regex report(
-    "\n\n[0-9]+ unique states visited\n"
-    "[0-9]+ strongly connected components in search stack\n"
-    "[0-9]+ transitions explored\n"
-    "[0-9]+ items max in DFS search stack\n"
-    "\n\\*{43}\n(.*)\n\n\\*{43}\n\n\n"
-    "[0-9]+\\.[0-9]{2} s\n\n");
+  const std::regex
+    report("\n\n[0-9]+ unique states visited\n"
+           "[0-9]+ strongly connected components in search stack\n"
+           "[0-9]+ transitions explored\n"
+           "[0-9]+ items max in DFS search stack\n"
+           "\n\\*{43}\n(.*)\n\n\\*{43}\n\n\n"
+           "[0-9]+\\.[0-9]{2} s\n\n");
 
   // The verdict of a run that gave one, "" otherwise.
   std::string verdict_of(const tmc_test::program_result& r)
@@ -53,11 +53,10 @@ namespace
     return m[1];
   }
 
-
   struct verdict_case
   {
-    const char* model;     // example name without its extension
-    const char* line;      // "-pN": the property line of the example
+    const char* model; // example name without its extension
+    const char* line;  // "-pN": the property line of the example
     const std::string* verdict;
   };
 
@@ -93,28 +92,28 @@ namespace
   {
     const verdict_case cases[] = {
       // Busy is observed 1 to 3 units after the step that leaves idle.
-      {"cycle", "-p1", &no_counter_example},   // <>[<=3]
-      {"cycle", "-p2", &counter_example},      // <>[<=2]
+      {"cycle", "-p1", &no_counter_example}, // <>[<=3]
+      {"cycle", "-p2", &counter_example},    // <>[<=2]
       // The step after one that observes busy leaves idle, 2 to 5 units
       // later: a strict bound of 2 is always met, a non-strict one is
       // broken by the run that leaves idle exactly 2 units later.
-      {"cycle", "-p3", &no_counter_example},   // [][<2]
-      {"cycle", "-p4", &counter_example},      // [][<=2]
+      {"cycle", "-p3", &no_counter_example}, // [][<2]
+      {"cycle", "-p4", &counter_example},    // [][<=2]
       // Busy is observed 1 to 3 units after the first step.
-      {"cycle", "-p5", &accepting_path},       // U[>=2]
-      {"cycle", "-p6", &no_accepting_path},    // U[>=4]
+      {"cycle", "-p5", &accepting_path},    // U[>=2]
+      {"cycle", "-p6", &no_accepting_path}, // U[>=4]
       // The train is observed on the crossing at most 10 units after
       // the first step that observes it near.
-      {"train-gate", "-p2", &no_counter_example},  // U[<=10]
-      {"train-gate", "-p3", &counter_example},     // U[<=9]
+      {"train-gate", "-p2", &no_counter_example}, // U[<=10]
+      {"train-gate", "-p3", &counter_example},    // U[<=9]
     };
     for (const verdict_case& c: cases)
       for (const char* ext: {".xta", ".xml"})
         {
           std::string model = examples + c.model + ext;
           auto r = tmc(model, examples + c.model + ".prop", {c.line});
-          EXPECT_EQ(verdict_of(r), *c.verdict) << model << " " << c.line
-                                               << r.err;
+          EXPECT_EQ(verdict_of(r), *c.verdict)
+            << model << " " << c.line << r.err;
         }
   }
 
@@ -126,8 +125,8 @@ namespace
   {
     for (const char* mode: {"-e0", "-e1", "-e2"})
       {
-        auto holds = tmc(examples + "fischer.xta", examples + "fischer.prop",
-                         {mode});
+        auto holds
+          = tmc(examples + "fischer.xta", examples + "fischer.prop", {mode});
         EXPECT_EQ(verdict_of(holds), no_counter_example) << mode;
         for (const char* line: {"-p2", "-p3"})
           {
@@ -139,8 +138,7 @@ namespace
               << mode << " " << line;
           }
       }
-    auto exact = tmc(examples + "cycle.xta", examples + "cycle.prop",
-                     {"-e4"});
+    auto exact = tmc(examples + "cycle.xta", examples + "cycle.prop", {"-e4"});
     EXPECT_EQ(verdict_of(exact), no_counter_example);
   }
 
@@ -232,7 +230,7 @@ namespace
   TEST(OutputFiles, StateSpaceEndsTheRun)
   {
     for (std::vector<std::string> options:
-           {std::vector<std::string>{"-s"}, {"-s", "-a2"}})
+         {std::vector<std::string>{"-s"}, {"-s", "-a2"}})
       {
         model_copy m("cycle.xml");
         auto r = tmc(m.path, examples + "cycle.prop", options);
@@ -245,8 +243,8 @@ namespace
           << r.out;
         std::string space = read_file(m.file("StateSpace.txt"));
         EXPECT_EQ(space.substr(0, 11), "\n\nState 1: ") << space;
-        EXPECT_TRUE(std::regex_search(
-          space, std::regex("\nTrantion 1:  1 -> 2\n")));
+        EXPECT_TRUE(
+          std::regex_search(space, std::regex("\nTrantion 1:  1 -> 2\n")));
         EXPECT_TRUE(std::regex_search(
           space, std::regex("\nThe number of  states is         [0-9]+"
                             "\nThe number of  transtions  is    [0-9]+\n$")))
@@ -269,27 +267,28 @@ namespace
                             "  B -> A { };\n"
                             "}\n"
                             "Q = P();\nR = P();\nsystem Q, R;\n";
-    const std::string initial =
-      "Q = A; R = A; zeta=1; alpha=2; mid[0]=3; mid[1]=4; Q.omega=5; "
-      "Q.beta=6; R.omega=5; R.beta=6; \n";
+    const std::string initial
+      = "Q = A; R = A; zeta=1; alpha=2; mid[0]=3; mid[1]=4; Q.omega=5; "
+        "Q.beta=6; R.omega=5; R.beta=6; \n";
     auto space = tmc(model, property_file(dir, "[] <> \"Q.B\""), {"-s"});
     EXPECT_EQ(space.status, 0) << space.err;
-    EXPECT_NE(read_file(dir.path() + "StateSpace.txt")
-                .find("State 1: " + initial), std::string::npos);
+    EXPECT_NE(
+      read_file(dir.path() + "StateSpace.txt").find("State 1: " + initial),
+      std::string::npos);
     auto ce = tmc(model, property_file(dir, "[] !\"R.B\""), {"-c"});
     EXPECT_EQ(verdict_of(ce), counter_example) << ce.out << ce.err;
     const std::string run = read_file(dir.path() + "couter_example.txt");
     EXPECT_NE(run.find("zeta=1; alpha=2; mid[0]=3; mid[1]=4; Q.omega=5; "),
-              std::string::npos) << run;
+              std::string::npos)
+      << run;
   }
 
   // A model named without a directory writes into the working directory.
   TEST(OutputFiles, WorkingDirectoryWithoutADirectoryPrefix)
   {
     model_copy m("cycle.xta");
-    auto r = run_program({tmc_path(), "cycle.xta", examples + "cycle.prop",
-                          "-b"},
-                         m.dir.path());
+    auto r = run_program(
+      {tmc_path(), "cycle.xta", examples + "cycle.prop", "-b"}, m.dir.path());
     EXPECT_EQ(verdict_of(r), no_counter_example) << r.err;
     EXPECT_TRUE(m.exists("dot_output.gv"));
   }
@@ -330,8 +329,7 @@ namespace
       m.block("StateSpace.txt");
       auto r = tmc(m.path, examples + "cycle.prop", {"-s"});
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err,
-                "Could not write " + m.file("StateSpace.txt") + "\n");
+      EXPECT_EQ(r.err, "Could not write " + m.file("StateSpace.txt") + "\n");
     }
   }
 }
@@ -345,48 +343,95 @@ namespace
     std::string property;
     std::vector<std::string> options;
     int status;
-    std::string err;   // a part of the error stream
+    std::string err; // a part of the error stream
   };
 
   TEST(Failures, StatusesAndMessages)
   {
     const failure_case cases[] = {
-      {"model with errors", models + "type_error.xta", "[]<>\"P.a\"", {}, 1,
+      {"model with errors",
+       models + "type_error.xta",
+       "[]<>\"P.a\"",
+       {},
+       1,
        ""},
-      {"initialiser out of range", models + "bad_initialiser.xta",
-       "[]<>\"P.a\"", {}, 1, "Error when processing declarations: "},
-      {"clock compared for equality", examples + "cycle.xta", "[] \"x == 5\"",
-       {}, 1, "\nx == 5 is not a valid atomic clock constraint!"},
-      {"two clocks compared", examples + "cycle.xml", "[] \"x > x\"", {}, 1,
+      {"initialiser out of range",
+       models + "bad_initialiser.xta",
+       "[]<>\"P.a\"",
+       {},
+       1,
+       "Error when processing declarations: "},
+      {"clock compared for equality",
+       examples + "cycle.xta",
+       "[] \"x == 5\"",
+       {},
+       1,
+       "\nx == 5 is not a valid atomic clock constraint!"},
+      {"two clocks compared",
+       examples + "cycle.xml",
+       "[] \"x > x\"",
+       {},
+       1,
        " is not a valid atomic clock constraint!"},
       // The third step assigns 3 to a variable ranging over 0 to 2.
-      {"out-of-range assignment", models + "out_of_range.xta", "[]<>\"P.a\"",
-       {}, 202, ""},
+      {"out-of-range assignment",
+       models + "out_of_range.xta",
+       "[]<>\"P.a\"",
+       {},
+       202,
+       ""},
       // A proposition is read in every state it is checked in; one that
       // writes would change the states it is checked on.
-      {"assignment for a comparison", models + "leaves_early.xta",
-       "[]<>\"v = 5\"", {}, 1, "\nProperty must be side-effect free: v = 5"},
-      {"side effect beside a comparison", models + "leaves_early.xta",
-       "-Exists <>(\"v = 5\" && \"v == 5\")", {}, 1,
+      {"assignment for a comparison",
+       models + "leaves_early.xta",
+       "[]<>\"v = 5\"",
+       {},
+       1,
+       "\nProperty must be side-effect free: v = 5"},
+      {"side effect beside a comparison",
+       models + "leaves_early.xta",
+       "-Exists <>(\"v = 5\" && \"v == 5\")",
+       {},
+       1,
        "Property must be side-effect free: v = 5"},
-      {"increment", models + "leaves_early.xta", "[]<>\"v++ > 0\"", {}, 1,
+      {"increment",
+       models + "leaves_early.xta",
+       "[]<>\"v++ > 0\"",
+       {},
+       1,
        "Property must be side-effect free: v++ > 0"},
-      {"call of a writing function", models + "leaves_early.xta",
-       "[]<>\"f() > 0\"", {}, 1, "Property must be side-effect free: f() > 0"},
+      {"call of a writing function",
+       models + "leaves_early.xta",
+       "[]<>\"f() > 0\"",
+       {},
+       1,
+       "Property must be side-effect free: f() > 0"},
       // A clock anywhere but in a plain comparison cannot be read on a zone.
-      {"negated clock comparison", models + "leaves_early.xta",
-       "[]<>\"!(x > 5)\"", {}, 1,
+      {"negated clock comparison",
+       models + "leaves_early.xta",
+       "[]<>\"!(x > 5)\"",
+       {},
+       1,
        "\n!(x > 5) is not a valid atomic clock constraint!"},
-      {"clock inside a conditional", models + "leaves_early.xta",
-       "[]<>\"w < (x > 2 ? 1 : 0)\"", {}, 1,
+      {"clock inside a conditional",
+       models + "leaves_early.xta",
+       "[]<>\"w < (x > 2 ? 1 : 0)\"",
+       {},
+       1,
        " is not a valid atomic clock constraint!"},
       // A model constant that no zone can hold ends the search.
-      {"clock constant beyond the zones", models + "clock_bound.xta",
-       "[]<>\"P.a\"", {}, 1,
+      {"clock constant beyond the zones",
+       models + "clock_bound.xta",
+       "[]<>\"P.a\"",
+       {},
+       1,
        "The clock bound 2000000000 is out of the range of clock constants"},
       // Bounds the zones cannot hold are refused as they are read.
-      {"timed bound beyond the zones", models + "leaves_early.xta",
-       "<>[<=2000000000] \"P.b\"", {}, 1,
+      {"timed bound beyond the zones",
+       models + "leaves_early.xta",
+       "<>[<=2000000000] \"P.b\"",
+       {},
+       1,
        "bound 2000000000 of timed operator too large (at most 1073741822)"},
     };
     for (const failure_case& c: cases)
@@ -405,14 +450,30 @@ namespace
   TEST(Failures, EvaluationErrorsAndTheOrderOfEvaluation)
   {
     const failure_case cases[] = {
-      {"clock part first empties the zone", models + "guard_hides_error.xta",
-       "[] !\"P.b\"", {}, 0, ""},
-      {"division first", models + "guard_error.xta", "[] !\"P.b\"", {}, 200,
+      {"clock part first empties the zone",
+       models + "guard_hides_error.xta",
+       "[] !\"P.b\"",
+       {},
+       0,
        ""},
-      {"invariant after a delay", models + "invariant_error.xta",
-       "[] !\"P.s\"", {}, 200, ""},
-      {"receiver's guard", models + "receiver_error.xta", "[] !\"R.r\"", {},
-       201, ""},
+      {"division first",
+       models + "guard_error.xta",
+       "[] !\"P.b\"",
+       {},
+       200,
+       ""},
+      {"invariant after a delay",
+       models + "invariant_error.xta",
+       "[] !\"P.s\"",
+       {},
+       200,
+       ""},
+      {"receiver's guard",
+       models + "receiver_error.xta",
+       "[] !\"R.r\"",
+       {},
+       201,
+       ""},
     };
     for (const failure_case& c: cases)
       {
@@ -443,8 +504,8 @@ namespace
     for (const auto& c: cases)
       {
         tmc_test::temp_dir dir;
-        auto r = tmc(models + "leaves_early.xta",
-                     property_file(dir, c.property));
+        auto r
+          = tmc(models + "leaves_early.xta", property_file(dir, c.property));
         EXPECT_EQ(verdict_of(r), *c.verdict) << c.property << r.out << r.err;
       }
   }
@@ -454,14 +515,15 @@ namespace
   {
     tmc_test::temp_dir dir;
     const std::string command = tmc_path() + " " + examples + "cycle.xta "
-      + property_file(dir, "[]<>\"P.busy\"");
-    for (const char* redirection : {" >/dev/full", " >&-"})
+                                + property_file(dir, "[]<>\"P.busy\"");
+    for (const char* redirection: {" >/dev/full", " >&-"})
       {
-        auto r = tmc_test::run_program({"/bin/sh", "-c",
-                                        command + redirection});
+        auto r
+          = tmc_test::run_program({"/bin/sh", "-c", command + redirection});
         EXPECT_EQ(r.status, 1) << redirection << r.err;
         EXPECT_NE(r.err.find("Could not write standard output"),
-                  std::string::npos) << redirection << r.err;
+                  std::string::npos)
+          << redirection << r.err;
       }
   }
 
@@ -501,8 +563,8 @@ namespace
       {
         tmc_test::temp_dir dir;
         auto r = tmc(models + c.model, property_file(dir, c.property));
-        EXPECT_EQ(verdict_of(r), *c.verdict) << c.model << " " << c.property
-                                             << r.err;
+        EXPECT_EQ(verdict_of(r), *c.verdict)
+          << c.model << " " << c.property << r.err;
       }
   }
 }

@@ -14,18 +14,19 @@ namespace
   {
     TimedAutomataSystem system;
     std::string out = captureStdout([&] { ntaTest(system); });
-    EXPECT_EQ("global declaration: \n"
-              "frame number: 1\nPrint  1 frames:\n"
-              "\n   The 0th  frame: Name of the symbol: t(0)\n"
-              "      Type of the symbol: 602 \n"
-              "      Print type into a string: (clock) \n has parent frame :false"
-              "\n\n\nvariable number: 1\n"
-              " Name of the symbol: t(0)\n      Type of the symbol: 602 \n"
-              "      Print type into a string: (clock) \n"
-              "functions number: 0\n\n"
-              "\nmodel templates size is 0\n"
-              "\nmodel instances size is 0\n",
-              out);
+    EXPECT_EQ(
+      "global declaration: \n"
+      "frame number: 1\nPrint  1 frames:\n"
+      "\n   The 0th  frame: Name of the symbol: t(0)\n"
+      "      Type of the symbol: 602 \n"
+      "      Print type into a string: (clock) \n has parent frame :false"
+      "\n\n\nvariable number: 1\n"
+      " Name of the symbol: t(0)\n      Type of the symbol: 602 \n"
+      "      Print type into a string: (clock) \n"
+      "functions number: 0\n\n"
+      "\nmodel templates size is 0\n"
+      "\nmodel instances size is 0\n",
+      out);
   }
 
   TEST(DebugDump, TemplatesInstancesAndInitialisers)
@@ -38,14 +39,17 @@ namespace
             "I = P(1);\nsystem I, Q;");
     std::string out = captureStdout([&] { ntaTest(m.system); });
     // A constant initialiser shows its value, any other its text.
-    EXPECT_NE(std::string::npos, out.find(
-      " Name of the symbol: v\n      Type of the symbol: 650 \n"
-      "      Print type into a string: (range (int) \"-32767\" \"32767\") \n"
-      "initialiser:2  Name of the symbol: w\n"));
+    EXPECT_NE(
+      std::string::npos,
+      out.find(
+        " Name of the symbol: v\n      Type of the symbol: 650 \n"
+        "      Print type into a string: (range (int) \"-32767\" \"32767\") \n"
+        "initialiser:2  Name of the symbol: w\n"));
     EXPECT_NE(std::string::npos, out.find("initialiser:v + 1 functions"));
-    EXPECT_NE(std::string::npos, out.find(
-      "functions number: 1\n\n0th function: \nfunction name is:  f\n"
-      "function parameter is: a  b  \n"));
+    EXPECT_NE(
+      std::string::npos,
+      out.find("functions number: 1\n\n0th function: \nfunction name is:  f\n"
+               "function parameter is: a  b  \n"));
     std::string templates = out.substr(out.find("\nmodel templates"));
     EXPECT_EQ("\nmodel templates size is 2\n"
               "\n0th model template:\nTemplate name:P\n"

@@ -12,10 +12,10 @@ using namespace NTA;
 
 namespace
 {
-  const char* const emptyBox =
-    "\ndigraph nta{"
-    "\n\n    subgraph cluster_Decl { \n        label=\"globalDecl:\"  "
-    "\n        lableloc = \"t\" \n        decl [label=\"";
+  const char* const emptyBox
+    = "\ndigraph nta{"
+      "\n\n    subgraph cluster_Decl { \n        label=\"globalDecl:\"  "
+      "\n        lableloc = \"t\" \n        decl [label=\"";
   const char* const boxEnd = "\", lableloc = \"t\", shape = plaintext];  }";
 
   std::string graph(TimedAutomataSystem& system, const std::string& tail)
@@ -28,8 +28,8 @@ namespace
   std::string cluster(int number, const std::string& name)
   {
     return "\n\n    subgraph cluster_Proc" + std::to_string(number)
-      + "{  \n        label=\"" + name + "\"   \n        lableloc = \"t\" "
-      + "\n          " + name + "0  [label=\"\", style=invis, height=0]";
+           + "{  \n        label=\"" + name + "\"   \n        lableloc = \"t\" "
+           + "\n          " + name + "0  [label=\"\", style=invis, height=0]";
   }
 
   TEST(GraphvizWriter, SystemWithoutTemplates)
@@ -54,24 +54,24 @@ namespace
             "process Q() { state q; init q; }\n"
             "system P, Q;");
     EXPECT_EQ(std::string(emptyBox)
-              + "const int N = 2;\\nclock x;\\nint v[N] = { 1, 2 };\\n"
-                "chan c;\\n"
-              + boxEnd + cluster(1, "P")
-              + "\n          P_a [label=\" a\\nx <= 3\" ]; "
-                "\n          P_b [label=\" b\\nBuchi,Urgent\" ]; "
-                "\n          P_d [label=\" d\\nUrgent,Buchi\" ]; "
-                "\n          P_e [label=\" e\\nCommit\" ]; "
-                "\n \n         P0  -> P_a"
-                "\n         P_a -> P_b  [ label=\"\"]"
-                "\n         P_b -> P_d  [ label=\" x > 1 \\n x = 0 \"]"
-                "\n         P_d -> P_e  [ label=\" v[0] > 0 \\n c! \\n "
-                "v[1] = 2 \", style=dashed]"
-                "\n         P_e -> P_a  [ label=\" c? \"]"
-                "}\n"
-              + cluster(2, "Q")
-              + "\n          Q_q [label=\" q\" ]; "
-                "\n \n         Q0  -> Q_q}\n"
-                "\n}",
+                + "const int N = 2;\\nclock x;\\nint v[N] = { 1, 2 };\\n"
+                  "chan c;\\n"
+                + boxEnd + cluster(1, "P")
+                + "\n          P_a [label=\" a\\nx <= 3\" ]; "
+                  "\n          P_b [label=\" b\\nBuchi,Urgent\" ]; "
+                  "\n          P_d [label=\" d\\nUrgent,Buchi\" ]; "
+                  "\n          P_e [label=\" e\\nCommit\" ]; "
+                  "\n \n         P0  -> P_a"
+                  "\n         P_a -> P_b  [ label=\"\"]"
+                  "\n         P_b -> P_d  [ label=\" x > 1 \\n x = 0 \"]"
+                  "\n         P_d -> P_e  [ label=\" v[0] > 0 \\n c! \\n "
+                  "v[1] = 2 \", style=dashed]"
+                  "\n         P_e -> P_a  [ label=\" c? \"]"
+                  "}\n"
+                + cluster(2, "Q")
+                + "\n          Q_q [label=\" q\" ]; "
+                  "\n \n         Q0  -> Q_q}\n"
+                  "\n}",
               graph(m.system, ""));
   }
 }

@@ -99,14 +99,14 @@ namespace
        "init q;\ntrans\n     q -> q {  select i: S;  assign a[i] = 1;  };\n"
        " \n}\n\nsystem  P;"},
     };
-    for (const WriteCase& c : cases)
-    {
-      Model m(c.model);
-      EXPECT_EQ(c.expected, write(m)) << c.model;
-      // What was written reads again and is written the same way.
-      Model again(c.expected);
-      EXPECT_EQ(c.expected, write(again)) << c.model;
-    }
+    for (const WriteCase& c: cases)
+      {
+        Model m(c.model);
+        EXPECT_EQ(c.expected, write(m)) << c.model;
+        // What was written reads again and is written the same way.
+        Model again(c.expected);
+        EXPECT_EQ(c.expected, write(again)) << c.model;
+      }
   }
 
   TEST(ModelTextWriter, SingleElements)
@@ -144,10 +144,10 @@ namespace
     frame_t params = f.function("f").body->frame;
     out.str("");
     for (uint32_t i = 0; i < params.getSize(); i++)
-    {
-      symbol_t s = params[static_cast<int32_t>(i)];
-      printSymbolDecl(out, s);
-    }
+      {
+        symbol_t s = params[static_cast<int32_t>(i)];
+        printSymbolDecl(out, s);
+      }
     printSymbolDecl(out, a);
     EXPECT_EQ("int &b[3][2] bool c ", out.str());
   }
@@ -155,12 +155,13 @@ namespace
   TEST(ModelTextWriter, TypeTextsOfEveryKind)
   {
     EXPECT_EQ("", handleType(type_t()));
-    EXPECT_EQ("void", handleType(type_t::createPrimitive(Constants::VOID_TYPE)));
+    EXPECT_EQ("void",
+              handleType(type_t::createPrimitive(Constants::VOID_TYPE)));
     EXPECT_EQ("", handleType(type_t::createPrimitive(Constants::LOCATION)));
     EXPECT_EQ("", handleArrayDecls(type_t::createPrimitive(Constants::INT)));
     EXPECT_EQ("", handleExpression(expression_t()));
-    type_t ref = type_t::createPrimitive(Constants::BOOL)
-                   .createPrefix(Constants::REF);
+    type_t ref
+      = type_t::createPrimitive(Constants::BOOL).createPrefix(Constants::REF);
     EXPECT_EQ("bool", handleType(ref));
   }
 
@@ -183,7 +184,7 @@ namespace
       else
         parseXTA(text.c_str(), &system, true);
       std::ostringstream errors;
-      for (const NTA::error_t& e : system.getErrors())
+      for (const NTA::error_t& e: system.getErrors())
         errors << e << "\n";
       EXPECT_EQ("", errors.str()) << text;
     }
@@ -206,7 +207,10 @@ namespace
     return v;
   }
 
-  Views views(Model& m) { return views(m.system); }
+  Views views(Model& m)
+  {
+    return views(m.system);
+  }
 
   std::string readFile(const std::string& path)
   {
@@ -285,7 +289,8 @@ namespace
       "urgent broadcast chan ub;\n"
       "clock x;\n"
       "bool fl = false;\n"
-      "int g(const int k) { int j = 0; for (j = 0; j < N; j++) m[j][0] = k; return K[0] * -1 + (k > 0 ? 1 : 2); }\n"
+      "int g(const int k) { int j = 0; for (j = 0; j < N; j++) m[j][0] = k; "
+      "return K[0] * -1 + (k > 0 ? 1 : 2); }\n"
       "void h() { int i; i = 1; }\n"
       "process P(const id_t id, R &r) {\n"
       "  int loc[N];\n"
@@ -294,11 +299,13 @@ namespace
       "  state a {x <= 3 && r.a < 2}, b, e;\n"
       "  commit e; urgent b; buchi a, e;\n"
       "  init a;\n"
-      "  trans a -> b { select s : id_t, u : int[0,3]; guard x >= 1 && t(s) && loc[s] != u; sync c[s]!; assign x = 0, loc[s] = u, r.inner.c++; },\n"
+      "  trans a -> b { select s : id_t, u : int[0,3]; guard x >= 1 && t(s) && "
+      "loc[s] != u; sync c[s]!; assign x = 0, loc[s] = u, r.inner.c++; },\n"
       "    b -> e { sync all?; assign m[id][0] += 1, mm = 1; },\n"
       "    -> a { guard fl == false; };\n"
       "}\n"
-      "process Q() { state q; init q; trans q -> q { sync c[0]?; }, q -> q { sync c[1]?; }, q -> q { sync all!; }, q -> q { sync ub!; }; }\n"
+      "process Q() { state q; init q; trans q -> q { sync c[0]?; }, q -> q { "
+      "sync c[1]?; }, q -> q { sync all!; }, q -> q { sync ub!; }; }\n"
       "P0 = P(0, rs[0]);\n"
       "P1(const id_t j) = P(j, rs[1]);\n"
       "system P0, P1, Q;\n",
@@ -315,61 +322,62 @@ namespace
       "  state a; init a; trans a -> a { assign h(z), z = f(1); }; }\n"
       "system P;\n",
     };
-    for (const char* model : models)
+    for (const char* model: models)
       expectReadsBack(model, model);
 
     // The example models of the project, in both forms.
-    const char* examples[] = {"buchi", "cycle", "fischer", "fischer-broken",
-                              "train-gate"};
-    for (const char* name : examples)
-    {
-      std::string path = std::string(TMC_SOURCE_DIR) + "/examples/" + name;
-      expectReadsBack(readFile(path + ".xta"), name);
+    const char* examples[]
+      = {"buchi", "cycle", "fischer", "fischer-broken", "train-gate"};
+    for (const char* name: examples)
+      {
+        std::string path = std::string(TMC_SOURCE_DIR) + "/examples/" + name;
+        expectReadsBack(readFile(path + ".xta"), name);
 
-      expectXmlReadsBackAsText(readFile(path + ".xml"), name);
-    }
+        expectXmlReadsBackAsText(readFile(path + ".xml"), name);
+      }
   }
 
   TEST(ModelTextWriter, CheckedModelsInBothFormsReadBackAsText)
   {
-    const char* xml =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-      "<nta>\n"
-      "  <declaration>const int N = 2; clock x; int[0,3] v[N];\n"
-      "typedef int[0,N-1] id_t; chan go[N]; urgent chan hurry;\n"
-      "int sum(int a, int b) { return a + b; }</declaration>\n"
-      "  <template><name>Worker</name>\n"
-      "    <parameter>const id_t id, int &amp;count</parameter>\n"
-      "    <declaration>clock y; int n = 0;</declaration>\n"
-      "    <location id=\"a\"><name>idle</name>\n"
-      "      <label kind=\"invariant\">y &lt;= 5</label></location>\n"
-      "    <location id=\"b\"><name>busy</name><urgent/><buchi/></location>\n"
-      "    <location id=\"c\"><name>done</name><committed/></location>\n"
-      "    <init ref=\"a\"/>\n"
-      "    <transition><source ref=\"a\"/><target ref=\"b\"/>\n"
-      "      <label kind=\"select\">k : int[0,1]</label>\n"
-      "      <label kind=\"guard\">y &gt;= 1 &amp;&amp; v[id] &lt; 3</label>\n"
-      "      <label kind=\"synchronisation\">go[id]?</label>\n"
-      "      <label kind=\"assignment\">y = 0, n = sum(n, k)</label>\n"
-      "    </transition>\n"
-      "    <transition controllable=\"false\"><source ref=\"b\"/>"
-      "<target ref=\"c\"/>\n"
-      "      <label kind=\"synchronisation\">hurry!</label></transition>\n"
-      "    <transition><source ref=\"c\"/><target ref=\"a\"/>\n"
-      "      <label kind=\"assignment\">count = count + 1</label>"
-      "</transition>\n"
-      "  </template>\n"
-      "  <template><name>Boss</name>\n"
-      "    <location id=\"s\"><name>s</name></location><init ref=\"s\"/>\n"
-      "    <transition><source ref=\"s\"/><target ref=\"s\"/>\n"
-      "      <label kind=\"select\">i : id_t</label>\n"
-      "      <label kind=\"synchronisation\">go[i]!</label></transition>\n"
-      "    <transition><source ref=\"s\"/><target ref=\"s\"/>\n"
-      "      <label kind=\"synchronisation\">hurry?</label></transition>\n"
-      "  </template>\n"
-      "  <system>int done = 0;\nW0 = Worker(0, done);\n"
-      "W1 = Worker(1, done);\nsystem W0, W1, Boss;</system>\n"
-      "</nta>\n";
+    const char* xml
+      = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<nta>\n"
+        "  <declaration>const int N = 2; clock x; int[0,3] v[N];\n"
+        "typedef int[0,N-1] id_t; chan go[N]; urgent chan hurry;\n"
+        "int sum(int a, int b) { return a + b; }</declaration>\n"
+        "  <template><name>Worker</name>\n"
+        "    <parameter>const id_t id, int &amp;count</parameter>\n"
+        "    <declaration>clock y; int n = 0;</declaration>\n"
+        "    <location id=\"a\"><name>idle</name>\n"
+        "      <label kind=\"invariant\">y &lt;= 5</label></location>\n"
+        "    <location id=\"b\"><name>busy</name><urgent/><buchi/></location>\n"
+        "    <location id=\"c\"><name>done</name><committed/></location>\n"
+        "    <init ref=\"a\"/>\n"
+        "    <transition><source ref=\"a\"/><target ref=\"b\"/>\n"
+        "      <label kind=\"select\">k : int[0,1]</label>\n"
+        "      <label kind=\"guard\">y &gt;= 1 &amp;&amp; v[id] &lt; "
+        "3</label>\n"
+        "      <label kind=\"synchronisation\">go[id]?</label>\n"
+        "      <label kind=\"assignment\">y = 0, n = sum(n, k)</label>\n"
+        "    </transition>\n"
+        "    <transition controllable=\"false\"><source ref=\"b\"/>"
+        "<target ref=\"c\"/>\n"
+        "      <label kind=\"synchronisation\">hurry!</label></transition>\n"
+        "    <transition><source ref=\"c\"/><target ref=\"a\"/>\n"
+        "      <label kind=\"assignment\">count = count + 1</label>"
+        "</transition>\n"
+        "  </template>\n"
+        "  <template><name>Boss</name>\n"
+        "    <location id=\"s\"><name>s</name></location><init ref=\"s\"/>\n"
+        "    <transition><source ref=\"s\"/><target ref=\"s\"/>\n"
+        "      <label kind=\"select\">i : id_t</label>\n"
+        "      <label kind=\"synchronisation\">go[i]!</label></transition>\n"
+        "    <transition><source ref=\"s\"/><target ref=\"s\"/>\n"
+        "      <label kind=\"synchronisation\">hurry?</label></transition>\n"
+        "  </template>\n"
+        "  <system>int done = 0;\nW0 = Worker(0, done);\n"
+        "W1 = Worker(1, done);\nsystem W0, W1, Boss;</system>\n"
+        "</nta>\n";
     std::string text = expectXmlReadsBackAsText(xml, "xml");
     // The scope order of the system element is kept: its variable comes
     // after the templates and before the instances.
@@ -402,8 +410,7 @@ namespace
 
     std::ostringstream dot;
     xml2dot(dot, m.system, "");
-    EXPECT_NE(std::string::npos,
-              dot.str().find("[label=\" a\" ]; \n }\n\n}"));
+    EXPECT_NE(std::string::npos, dot.str().find("[label=\" a\" ]; \n }\n\n}"));
 
     std::ostringstream pretty;
     SimplePrettyPrinter printer(pretty);

@@ -86,15 +86,14 @@ namespace tmc_oracle
         return make(property::not_, {random_sub(r, n, timed, size - 1)});
       if (choice <= 5)
         {
-          static const property::kind_t k[] = {property::and_, property::or_,
-                                               property::implies};
+          static const property::kind_t k[]
+            = {property::and_, property::or_, property::implies};
           return make(k[r.range(0, 2)], {random_sub(r, n, timed, size / 2),
                                          random_sub(r, n, timed, size / 2)});
         }
-      static const property::kind_t tk[] = {property::t_until,
-                                            property::t_release,
-                                            property::t_eventually,
-                                            property::t_always};
+      static const property::kind_t tk[]
+        = {property::t_until, property::t_release, property::t_eventually,
+           property::t_always};
       property::kind_t k = tk[r.range(0, 3)];
       property_ptr p;
       if (k == property::t_until || k == property::t_release)
@@ -143,16 +142,16 @@ namespace tmc_oracle
       long n, loop, cycle;
 
       evaluator(const lasso& l_, const explorer& r)
-        : l(l_), ref(r), n(static_cast<long>(l_.obs.size())),
-          loop(static_cast<long>(l_.loop)), cycle(n - loop)
+        : l(l_),
+          ref(r),
+          n(static_cast<long>(l_.obs.size())),
+          loop(static_cast<long>(l_.loop)),
+          cycle(n - loop)
       {
       }
 
       // Index in the lasso of step j of the infinite run, and its time.
-      long at(long j) const
-      {
-        return j < n ? j : loop + (j - loop) % cycle;
-      }
+      long at(long j) const { return j < n ? j : loop + (j - loop) % cycle; }
 
       long time(long j) const
       {
@@ -194,7 +193,7 @@ namespace tmc_oracle
 
       static values negate(values v)
       {
-        for (char& c : v)
+        for (char& c: v)
           c = !c;
         return v;
       }
@@ -255,16 +254,15 @@ namespace tmc_oracle
         bool binary = p.kind == property::until || p.kind == property::release
                       || p.kind == property::t_until
                       || p.kind == property::t_release;
-        bool release_form = p.kind == property::release
-                            || p.kind == property::always
-                            || p.kind == property::t_release
-                            || p.kind == property::t_always;
+        bool release_form
+          = p.kind == property::release || p.kind == property::always
+            || p.kind == property::t_release || p.kind == property::t_always;
         bool timed = p.kind >= property::t_until;
         // Under a negation an until becomes a release and conversely; the
         // constant left operand of <> (true) and [] (false) swaps too.
         bool as_release = release_form != neg;
-        values a = binary ? eval(*p.sub[0], neg)
-                          : values(n, as_release ? 0 : 1);
+        values a
+          = binary ? eval(*p.sub[0], neg) : values(n, as_release ? 0 : 1);
         values b = eval(*p.sub[binary ? 1 : 0], neg);
         if (!as_release)
           return until(a, b, timed, p.strict, p.bound, pending_);
@@ -311,7 +309,7 @@ namespace tmc_oracle
     struct move
     {
       rstate to;
-      bool step;  // a discrete step; else one time unit
+      bool step; // a discrete step; else one time unit
     };
 
     class searcher
@@ -319,8 +317,12 @@ namespace tmc_oracle
     public:
       searcher(const explorer& ref, const property& p, bool negated,
                bool pending, long budget, std::uint64_t seed)
-        : ref_(ref), p_(p), negated_(negated), pending_(pending),
-          budget_(budget), rng_(seed)
+        : ref_(ref),
+          p_(p),
+          negated_(negated),
+          pending_(pending),
+          budget_(budget),
+          rng_(seed)
       {
       }
 
@@ -347,7 +349,7 @@ namespace tmc_oracle
             for (int depth = 0; depth < max_edges && budget_ > 0; ++depth)
               {
                 std::vector<const move*> open;
-                for (const move& m : moves(path_.back()))
+                for (const move& m: moves(path_.back()))
                   {
                     auto it = on_path_.find(m.to);
                     if (it == on_path_.end())
@@ -357,7 +359,8 @@ namespace tmc_oracle
                   }
                 if (open.empty())
                   break;
-                const move* m = open[rng_.range(0, static_cast<int>(open.size()) - 1)];
+                const move* m
+                  = open[rng_.range(0, static_cast<int>(open.size()) - 1)];
                 push(*m);
               }
           }
@@ -376,7 +379,7 @@ namespace tmc_oracle
         rstate t;
         if (ref_.tick(s, t))
           ms.push_back({t, false});
-        for (explorer::step& st : ref_.steps(s))
+        for (explorer::step& st: ref_.steps(s))
           ms.push_back({std::move(st.target), true});
         return cache_.emplace(s, std::move(ms)).first->second;
       }
@@ -398,7 +401,7 @@ namespace tmc_oracle
       bool dfs(int max_edges)
       {
         const std::vector<move> ms = moves(path_.back());
-        for (const move& m : ms)
+        for (const move& m: ms)
           {
             if (budget_ <= 0)
               return false;
@@ -462,7 +465,7 @@ namespace tmc_oracle
       rng rng_;
       std::unordered_map<rstate, std::vector<move>> cache_;
       std::vector<rstate> path_;
-      std::vector<bool> via_step_;  // whether path_[k] was reached by a step
+      std::vector<bool> via_step_; // whether path_[k] was reached by a step
       std::unordered_map<rstate, int> on_path_;
     };
   }

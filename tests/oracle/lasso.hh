@@ -23,25 +23,25 @@ namespace tmc_oracle
   {
     enum kind_t
     {
-      loc_atom,   // process `a` is in location `b`
-      var_atom,   // variable `a` compared (op) with `b`
+      loc_atom, // process `a` is in location `b`
+      var_atom, // variable `a` compared (op) with `b`
       not_,
       and_,
       or_,
       implies,
-      until,      // untimed, strong
+      until, // untimed, strong
       release,
       eventually,
       always,
-      t_until,    // first U[cmp bound] second
-      t_release,  // first R[cmp bound] second
+      t_until,   // first U[cmp bound] second
+      t_release, // first R[cmp bound] second
       t_eventually,
       t_always
     };
     kind_t kind = loc_atom;
     int a = 0, b = 0;
     int_op op = int_op::eq;
-    bool strict = false;  // bound compared with < instead of <=
+    bool strict = false; // bound compared with < instead of <=
     int bound = 0;
     std::vector<std::shared_ptr<property>> sub;
 
@@ -59,8 +59,8 @@ namespace tmc_oracle
     // Per step: the discrete part of the state it leaves, and its time.
     std::vector<std::string> obs;
     std::vector<long> time;
-    std::size_t loop = 0;  // index of the first step of the cycle
-    long cycle_time = 0;   // time units of one pass through the cycle
+    std::size_t loop = 0; // index of the first step of the cycle
+    long cycle_time = 0;  // time units of one pass through the cycle
   };
 
   // The value of the property (of its negation when `negated`) at the

@@ -41,7 +41,7 @@ namespace
                    std::size_t loop, long cycle_time)
   {
     lasso l;
-    for (int x : locs)
+    for (int x: locs)
       l.obs.push_back(std::string(1, static_cast<char>(x)));
     l.time = std::move(times);
     l.loop = loop;
@@ -72,7 +72,8 @@ TEST(OracleLasso, BoundsAreMeasuredBetweenSteps)
     {node(K::t_always, {at(0)}, 2, true), slow, true},
     {node(K::t_until, {at(0), at(1)}, 2), slow, true},
     {node(K::t_release, {at(1), at(0)}, 1), slow, true},
-    {node(K::always, {node(K::implies, {at(0), node(K::t_eventually, {at(1)}, 2)})}),
+    {node(K::always,
+          {node(K::implies, {at(0), node(K::t_eventually, {at(1)}, 2)})}),
      slow, true},
     {node(K::eventually, {node(K::t_always, {at(1)}, 8)}), slow, true},
     {node(K::t_eventually, {at(1)}, 1), zeno, false},
@@ -80,7 +81,7 @@ TEST(OracleLasso, BoundsAreMeasuredBetweenSteps)
     {node(K::until, {at(0), at(1)}), zeno, false},
     {node(K::release, {at(1), at(0)}), zeno, true},
   };
-  for (const row& r : rows)
+  for (const row& r: rows)
     {
       EXPECT_EQ(evaluate(*r.p, false, r.l, ref), r.value) << r.p->text();
       EXPECT_EQ(evaluate(*r.p, true, r.l, ref), !r.value) << r.p->text();
@@ -120,7 +121,7 @@ TEST(OracleReference, BroadcastAndCommittedLocations)
   send.send = true;
   p0.edges.push_back(send);
   p1.locs.resize(2);
-  edge set;  // an internal move of P1: blocked while P0 is committed
+  edge set; // an internal move of P1: blocked while P0 is committed
   set.src = set.dst = 0;
   set.updates.push_back({0, update_kind::set, 1});
   edge recv;
@@ -139,6 +140,6 @@ TEST(OracleReference, BroadcastAndCommittedLocations)
   EXPECT_EQ(steps[0].edges.size(), 1u);
   std::set<std::string> reach;
   ASSERT_TRUE(ref.reachable(reach, 1000));
-  for (const std::string& d : reach)
+  for (const std::string& d: reach)
     EXPECT_FALSE(d[1] == 1) << "P1 can never receive";
 }

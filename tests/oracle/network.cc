@@ -10,14 +10,14 @@ namespace tmc_oracle
   int network::max_constant() const
   {
     int m = 0;
-    for (const process& p : procs)
+    for (const process& p: procs)
       {
-        for (const location& l : p.locs)
+        for (const location& l: p.locs)
           if (l.inv_clock >= 0)
             m = std::max(m, l.inv_bound);
-        for (const edge& e : p.edges)
+        for (const edge& e: p.edges)
           {
-            for (const clock_atom& a : e.g.clocks)
+            for (const clock_atom& a: e.g.clocks)
               m = std::max(m, a.bound);
             if (e.g.has_or)
               m = std::max(m, e.g.or_clock.bound);
@@ -28,7 +28,7 @@ namespace tmc_oracle
 
   bool network::has_array() const
   {
-    for (const channel_group& c : chans)
+    for (const channel_group& c: chans)
       if (c.size > 1)
         return true;
     return false;
@@ -36,8 +36,8 @@ namespace tmc_oracle
 
   bool network::has_or_guard() const
   {
-    for (const process& p : procs)
-      for (const edge& e : p.edges)
+    for (const process& p: procs)
+      for (const edge& e: p.edges)
         if (e.g.has_or)
           return true;
     return false;
@@ -83,13 +83,13 @@ namespace tmc_oracle
       if (!r.chance(40))
         return;
       std::vector<const sync_use*> others;
-      for (const sync_use& u : used)
+      for (const sync_use& u: used)
         if (u.proc != p)
           others.push_back(&u);
       if (!others.empty() && r.chance(75))
         {
-          const sync_use& u =
-            *others[r.range(0, static_cast<int>(others.size()) - 1)];
+          const sync_use& u
+            = *others[r.range(0, static_cast<int>(others.size()) - 1)];
           e.chan = u.chan;
           e.index = u.index;
           e.send = !u.send;
@@ -103,8 +103,7 @@ namespace tmc_oracle
       used.push_back({p, e.chan, e.index, e.send});
     }
 
-    void random_guard(rng& r, const network& n, const gen_options& opt,
-                      edge& e)
+    void random_guard(rng& r, const network& n, const gen_options& opt, edge& e)
     {
       bool urgent = e.chan >= 0 && n.chans[e.chan].urgent;
       bool bcast_recv = e.chan >= 0 && n.chans[e.chan].broadcast && !e.send;
@@ -234,8 +233,8 @@ namespace tmc_oracle
 
     const char* int_op_text(int_op op)
     {
-      static const char* texts[] = {" < ", " <= ", " >= ", " > ", " == ",
-                                    " != "};
+      static const char* texts[]
+        = {" < ", " <= ", " >= ", " > ", " == ", " != "};
       return texts[static_cast<int>(op)];
     }
 
@@ -259,13 +258,15 @@ namespace tmc_oracle
       if (f.scalar_channels)
         return s + "_" + std::to_string(i);
       if (f.templates && p >= 0)
-        return s + "[k - " + std::to_string(p) + " + " + std::to_string(i) + "]";
+        return s + "[k - " + std::to_string(p) + " + " + std::to_string(i)
+               + "]";
       return s + "[" + std::to_string(i) + "]";
     }
 
     std::string text(const clock_atom& a)
     {
-      return clock_name(a.clock) + clock_op_text(a.op) + std::to_string(a.bound);
+      return clock_name(a.clock) + clock_op_text(a.op)
+             + std::to_string(a.bound);
     }
 
     std::string text(const int_atom& a, const form& f)
@@ -276,23 +277,22 @@ namespace tmc_oracle
     std::string guard_text(const guard& g, const form& f)
     {
       std::vector<std::string> parts;
-      for (const clock_atom& a : g.clocks)
+      for (const clock_atom& a: g.clocks)
         parts.push_back(text(a));
-      for (const int_atom& a : g.ints)
+      for (const int_atom& a: g.ints)
         parts.push_back(text(a, f));
       if (g.has_or)
-        parts.push_back(f.swap_or ? "(" + text(g.or_clock) + " || "
-                                      + text(g.or_int, f) + ")"
-                                  : "(" + text(g.or_int, f) + " || "
-                                      + text(g.or_clock) + ")");
+        parts.push_back(
+          f.swap_or
+            ? "(" + text(g.or_clock) + " || " + text(g.or_int, f) + ")"
+            : "(" + text(g.or_int, f) + " || " + text(g.or_clock) + ")");
       std::string s;
-      for (const std::string& p : parts)
+      for (const std::string& p: parts)
         s += (s.empty() ? "" : " && ") + p;
       return s;
     }
 
-    std::string sync_text(const network& n, const edge& e, const form& f,
-                          int p)
+    std::string sync_text(const network& n, const edge& e, const form& f, int p)
     {
       if (e.chan < 0)
         return "";
@@ -302,10 +302,11 @@ namespace tmc_oracle
     std::string assign_text(const edge& e, const form& f)
     {
       std::string s;
-      auto add = [&s](const std::string& t) { s += (s.empty() ? "" : ", ") + t; };
-      for (int c : e.resets)
+      auto add
+        = [&s](const std::string& t) { s += (s.empty() ? "" : ", ") + t; };
+      for (int c: e.resets)
         add(clock_name(c) + " = 0");
-      for (const update& u : e.updates)
+      for (const update& u: e.updates)
         {
           std::string v = var_name(u.var, f);
           if (u.kind == update_kind::set)
@@ -369,7 +370,7 @@ namespace tmc_oracle
     std::string xml_escape(const std::string& s)
     {
       std::string o;
-      for (char ch : s)
+      for (char ch: s)
         if (ch == '<')
           o += "&lt;";
         else if (ch == '>')
@@ -421,7 +422,8 @@ namespace tmc_oracle
         for (std::size_t k = 0; k < pr.edges.size(); ++k)
           {
             const edge& e = pr.edges[k];
-            os << "    " << loc_name(e.src) << " -> " << loc_name(e.dst) << " {";
+            os << "    " << loc_name(e.src) << " -> " << loc_name(e.dst)
+               << " {";
             std::string g = guard_text(e.g, f),
                         s = sync_text(n, e, f, static_cast<int>(p)),
                         a = assign_text(e, f);
@@ -459,8 +461,9 @@ namespace tmc_oracle
             os << "    <location id=\"" << pn << "_" << l << "\">\n      <name>"
                << loc_name(static_cast<int>(l)) << "</name>\n";
             if (lo.inv_clock >= 0)
-              os << "      <label kind=\"invariant\">" << clock_name(lo.inv_clock)
-                 << " &lt;= " << lo.inv_bound << "</label>\n";
+              os << "      <label kind=\"invariant\">"
+                 << clock_name(lo.inv_clock) << " &lt;= " << lo.inv_bound
+                 << "</label>\n";
             if (lo.urgent)
               os << "      <urgent/>\n";
             if (lo.committed)
@@ -468,17 +471,20 @@ namespace tmc_oracle
             os << "    </location>\n";
           }
         os << "    <init ref=\"" << pn << "_" << pr.init << "\"/>\n";
-        for (const edge& e : pr.edges)
+        for (const edge& e: pr.edges)
           {
             os << "    <transition>\n      <source ref=\"" << pn << "_" << e.src
-               << "\"/>\n      <target ref=\"" << pn << "_" << e.dst << "\"/>\n";
+               << "\"/>\n      <target ref=\"" << pn << "_" << e.dst
+               << "\"/>\n";
             std::string g = guard_text(e.g, f),
                         s = sync_text(n, e, f, static_cast<int>(p)),
                         a = assign_text(e, f);
             if (!g.empty())
-              os << "      <label kind=\"guard\">" << xml_escape(g) << "</label>\n";
+              os << "      <label kind=\"guard\">" << xml_escape(g)
+                 << "</label>\n";
             if (!s.empty())
-              os << "      <label kind=\"synchronisation\">" << s << "</label>\n";
+              os << "      <label kind=\"synchronisation\">" << s
+                 << "</label>\n";
             if (!a.empty())
               os << "      <label kind=\"assignment\">" << xml_escape(a)
                  << "</label>\n";

@@ -36,17 +36,27 @@ namespace tmc_oracle
     }
 
     // True with probability percent/100.
-    bool chance(int percent)
-    {
-      return range(0, 99) < percent;
-    }
+    bool chance(int percent) { return range(0, 99) < percent; }
 
   private:
     std::uint64_t s_;
   };
 
-  enum class clock_op { le, ge, eq };
-  enum class int_op { lt, le, ge, gt, eq, ne };
+  enum class clock_op
+  {
+    le,
+    ge,
+    eq
+  };
+  enum class int_op
+  {
+    lt,
+    le,
+    ge,
+    gt,
+    eq,
+    ne
+  };
 
   struct clock_atom
   {
@@ -64,21 +74,26 @@ namespace tmc_oracle
 
   struct guard
   {
-    std::vector<clock_atom> clocks;  // conjunction
-    std::vector<int_atom> ints;      // conjunction
+    std::vector<clock_atom> clocks; // conjunction
+    std::vector<int_atom> ints;     // conjunction
     // An optional disjunct "or_int || or_clock", conjoined with the rest.
     bool has_or = false;
     int_atom or_int{0, int_op::eq, 0};
     clock_atom or_clock{0, clock_op::le, 0};
   };
 
-  enum class update_kind { set, inc, dec };
+  enum class update_kind
+  {
+    set,
+    inc,
+    dec
+  };
 
   struct update
   {
     int var;
     update_kind kind;
-    int value;  // for set
+    int value; // for set
   };
 
   struct edge
@@ -86,8 +101,8 @@ namespace tmc_oracle
     int src = 0;
     int dst = 0;
     guard g;
-    int chan = -1;  // channel group, -1 for an internal edge
-    int index = 0;  // element of an array group
+    int chan = -1; // channel group, -1 for an internal edge
+    int index = 0; // element of an array group
     bool send = false;
     std::vector<int> resets;
     std::vector<update> updates;
@@ -95,7 +110,7 @@ namespace tmc_oracle
 
   struct location
   {
-    int inv_clock = -1;  // -1: no invariant; else "x <= inv_bound"
+    int inv_clock = -1; // -1: no invariant; else "x <= inv_bound"
     int inv_bound = 0;
     bool urgent = false;
     bool committed = false;
@@ -112,12 +127,12 @@ namespace tmc_oracle
   {
     bool broadcast = false;
     bool urgent = false;
-    int size = 1;  // 1: a scalar channel; more: an array
+    int size = 1; // 1: a scalar channel; more: an array
   };
 
   struct variable
   {
-    int hi = 1;  // range [0, hi]
+    int hi = 1; // range [0, hi]
     int init = 0;
   };
 
@@ -149,9 +164,9 @@ namespace tmc_oracle
   // same behaviour as the plain form.
   struct form
   {
-    bool scalar_channels = false;  // c0[1] becomes c0_1
-    bool record = false;           // v0, v1 become fields of one record r
-    bool swap_or = false;          // "a || x" becomes "x || a"
+    bool scalar_channels = false; // c0[1] becomes c0_1
+    bool record = false;          // v0, v1 become fields of one record r
+    bool swap_or = false;         // "a || x" becomes "x || a"
     // Every process is an instance of a template with a constant parameter
     // k set to its number; channel indexes are written with k.
     bool templates = false;

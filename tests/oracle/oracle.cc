@@ -16,21 +16,24 @@ namespace tmc_oracle
 {
   bool parse_kinds(const std::string& text, unsigned& kinds)
   {
-    static const std::pair<const char*, unsigned> names[] = {
-      {"reference", check_reference}, {"xml", check_xml},
-      {"arrays", check_arrays},       {"records", check_records},
-      {"guard-order", check_guard_order},
-      {"extrapolation", check_extrapolation},
-      {"fast-route", check_fast_route}, {"timed", check_timed},
-      {"templates", check_templates},
-      {"all", check_all}};
+    static const std::pair<const char*, unsigned> names[]
+      = {{"reference", check_reference},
+         {"xml", check_xml},
+         {"arrays", check_arrays},
+         {"records", check_records},
+         {"guard-order", check_guard_order},
+         {"extrapolation", check_extrapolation},
+         {"fast-route", check_fast_route},
+         {"timed", check_timed},
+         {"templates", check_templates},
+         {"all", check_all}};
     kinds = 0;
     std::stringstream ss(text);
     std::string item;
     while (std::getline(ss, item, ','))
       {
         bool known = false;
-        for (const auto& n : names)
+        for (const auto& n: names)
           if (item == n.first)
             {
               kinds |= n.second;
@@ -101,8 +104,8 @@ namespace tmc_oracle
                     const std::string& prop,
                     const std::vector<std::string>& extra, const network& n)
     {
-      std::vector<std::string> argv{"/usr/bin/timeout", "60", cfg.tmc, model,
-                                    prop, "-s"};
+      std::vector<std::string> argv{
+        "/usr/bin/timeout", "60", cfg.tmc, model, prop, "-s"};
       argv.insert(argv.end(), extra.begin(), extra.end());
       std::string file = cfg.workdir + "/StateSpace.txt";
       std::remove(file.c_str());
@@ -142,7 +145,7 @@ namespace tmc_oracle
     {
       std::string s;
       int shown = 0;
-      for (const std::string& k : ks)
+      for (const std::string& k: ks)
         {
           if (++shown > 4)
             return s + " ...";
@@ -165,10 +168,10 @@ namespace tmc_oracle
                                     const std::set<std::string>& b, int procs)
     {
       std::set<std::string> only_a, only_b;
-      for (const std::string& k : a)
+      for (const std::string& k: a)
         if (!b.count(k))
           only_a.insert(k);
-      for (const std::string& k : b)
+      for (const std::string& k: b)
         if (!a.count(k))
           only_b.insert(k);
       return "only in the first:" + describe(only_a, procs)
@@ -181,7 +184,7 @@ namespace tmc_oracle
       const oracle_config& cfg;
       const network& n;
       seed_report& report;
-      std::string prop;   // the property file
+      std::string prop; // the property file
       space base_space;
       verdict base_verdict;
 
@@ -263,7 +266,7 @@ namespace tmc_oracle
         for (std::size_t l = 0; l < n.procs[p].locs.size(); ++l)
           {
             bool r = false;
-            for (const std::string& k : reach)
+            for (const std::string& k: reach)
               r = r || k[p] == static_cast<char>(l);
             std::pair<int, int> pl(static_cast<int>(p), static_cast<int>(l));
             if (r && static_cast<int>(l) != n.procs[p].init)
@@ -296,7 +299,7 @@ namespace tmc_oracle
     write_file(xta, write_xta(n));
     std::pair<int, int> pl = chosen_location(seed, n, reach);
     bool reachable = false;
-    for (const std::string& k : reach)
+    for (const std::string& k: reach)
       reachable = reachable || k[pl.first] == static_cast<char>(pl.second);
     run.prop = run.path("m.prop");
     write_file(run.prop, "[] !\"" + proc_name(pl.first) + "."
@@ -346,16 +349,28 @@ namespace tmc_oracle
       const char* what;
     };
     const text_twin twins[] = {
-      {check_arrays, n.has_array(), "scalars.xta", {true, false, false, false},
+      {check_arrays,
+       n.has_array(),
+       "scalars.xta",
+       {true, false, false, false},
        "scalar channels"},
-      {check_records, !n.vars.empty(), "record.xta",
-       {false, true, false, false}, "record"},
-      {check_guard_order, n.has_or_guard(), "swapped.xta",
-       {false, false, true, false}, "swapped disjunction"},
-      {check_templates, true, "templates.xta", {false, false, false, true},
+      {check_records,
+       !n.vars.empty(),
+       "record.xta",
+       {false, true, false, false},
+       "record"},
+      {check_guard_order,
+       n.has_or_guard(),
+       "swapped.xta",
+       {false, false, true, false},
+       "swapped disjunction"},
+      {check_templates,
+       true,
+       "templates.xta",
+       {false, false, false, true},
        "template instances"},
     };
-    for (const text_twin& t : twins)
+    for (const text_twin& t: twins)
       if ((cfg.kinds & t.kind) && t.applies)
         {
           std::string twin = run.path(t.file);
@@ -363,10 +378,10 @@ namespace tmc_oracle
           run.compare_twin(t.what, twin, {}, true);
         }
     if (cfg.kinds & check_extrapolation)
-      for (const char* e : {"-e0", "-e1", "-e2"})
+      for (const char* e: {"-e0", "-e1", "-e2"})
         run.compare_twin(std::string("extrapolation ") + e, xta, {e}, false);
     if (cfg.kinds & check_fast_route)
-      for (const char* a : {"-a1", "-a2", "-a3", "-a4", "-a5"})
+      for (const char* a: {"-a1", "-a2", "-a3", "-a4", "-a5"})
         run.compare_verdict(std::string("route ") + a, xta, {a}, false);
     if (cfg.kinds & check_timed)
       check_timed_properties(seed, cfg, n, ref, xta, report);

@@ -32,7 +32,7 @@ namespace tmc_oracle
 
   struct seed_report
   {
-    bool skipped = false;  // the reference's state space was too large
+    bool skipped = false; // the reference's state space was too large
     std::vector<std::string> failures;
     // Timed properties for which tmc reports a run that the reference's
     // lasso search did not find (kept for review, not failures).
@@ -40,18 +40,18 @@ namespace tmc_oracle
     // Those of them found as runs on which a bounded until stays pending
     // for ever on a cycle that takes no time.
     int unconfirmed_pending = 0;
-    std::vector<std::string> notes;  // the seeds and properties of those
+    std::vector<std::string> notes; // the seeds and properties of those
     int timed_pairs = 0;
-    int lassos_found = 0;  // pairs on which the reference found a lasso
+    int lassos_found = 0; // pairs on which the reference found a lasso
   };
 
   struct oracle_config
   {
-    std::string tmc;      // path of the program
-    std::string workdir;  // an existing directory for the model files
+    std::string tmc;     // path of the program
+    std::string workdir; // an existing directory for the model files
     gen_options gen;
     unsigned kinds = check_all;
-    int timed_properties = 2;  // timed properties per seed
+    int timed_properties = 2; // timed properties per seed
   };
 
   seed_report check_seed(std::uint64_t seed, const oracle_config& cfg);

@@ -16,16 +16,17 @@
 
 namespace
 {
-  const char usage[] =
-    "usage: tmc_oracle --tmc PATH [--from SEED] [--count N] [--jobs J]\n"
-    "                  [--kinds LIST] [--properties K] [--no-special-arrays]\n"
-    "                  [--no-or-guards] [--verbose]\n"
-    "       tmc_oracle [--no-special-arrays] [--no-or-guards] [--form F]\n"
-    "                  --show SEED\n"
-    "F: plain (default), xml, scalars, record, swapped, templates\n"
-    "LIST: all (default) or a comma-separated list of reference, xml,\n"
-    "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
-    "templates\n";
+  const char usage[]
+    = "usage: tmc_oracle --tmc PATH [--from SEED] [--count N] [--jobs J]\n"
+      "                  [--kinds LIST] [--properties K] "
+      "[--no-special-arrays]\n"
+      "                  [--no-or-guards] [--verbose]\n"
+      "       tmc_oracle [--no-special-arrays] [--no-or-guards] [--form F]\n"
+      "                  --show SEED\n"
+      "F: plain (default), xml, scalars, record, swapped, templates\n"
+      "LIST: all (default) or a comma-separated list of reference, xml,\n"
+      "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
+      "templates\n";
 
   bool number(const char* s, unsigned long long& out)
   {
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
           std::lock_guard<std::mutex> lock(out_mutex);
           unconfirmed += r.unconfirmed;
           pending += r.unconfirmed_pending;
-          for (const std::string& n : r.notes)
+          for (const std::string& n: r.notes)
             std::cout << "review: " << n << "\n";
           pairs += r.timed_pairs;
           lassos += r.lassos_found;
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
             {
               ++failed;
               failing.push_back(seed);
-              for (const std::string& f : r.failures)
+              for (const std::string& f: r.failures)
                 std::cout << f << "\n";
               std::cout.flush();
             }
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
             std::cerr << passed + failed + skipped << " seeds done\n";
         }
     });
-  for (std::thread& t : workers)
+  for (std::thread& t: workers)
     t.join();
   std::filesystem::remove_all(root);
   if (cfg.kinds & tmc_oracle::check_timed)
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
   if (!failing.empty())
     {
       std::cout << "failing seeds:";
-      for (unsigned long long s : failing)
+      for (unsigned long long s: failing)
         std::cout << " " << s;
       std::cout << "\n";
     }

@@ -34,7 +34,7 @@ namespace
     for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
       {
         seed_report r = check_seed(seed, cfg);
-        for (const std::string& f : r.failures)
+        for (const std::string& f: r.failures)
           ADD_FAILURE() << f;
       }
   }
@@ -98,7 +98,7 @@ TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
   for (std::uint64_t seed = 7001; seed < 7001 + 80 / scale; ++seed)
     {
       seed_report r = check_seed(seed, cfg);
-      for (const std::string& f : r.failures)
+      for (const std::string& f: r.failures)
         ADD_FAILURE() << f;
       pairs += r.timed_pairs;
       unconfirmed += r.unconfirmed;

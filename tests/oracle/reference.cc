@@ -7,8 +7,10 @@
 namespace tmc_oracle
 {
   explorer::explorer(const network& n)
-    : n_(n), procs_(static_cast<int>(n.procs.size())),
-      vars_(static_cast<int>(n.vars.size())), cap_(n.max_constant() + 1)
+    : n_(n),
+      procs_(static_cast<int>(n.procs.size())),
+      vars_(static_cast<int>(n.vars.size())),
+      cap_(n.max_constant() + 1)
   {
   }
 
@@ -73,10 +75,10 @@ namespace tmc_oracle
     auto int_ok = [&](const int_atom& a) {
       return compare(s[procs_ + a.var], a.op, a.value);
     };
-    for (const clock_atom& a : g.clocks)
+    for (const clock_atom& a: g.clocks)
       if (!clock_ok(a))
         return false;
-    for (const int_atom& a : g.ints)
+    for (const int_atom& a: g.ints)
       if (!int_ok(a))
         return false;
     return !g.has_or || int_ok(g.or_int) || clock_ok(g.or_clock);
@@ -100,13 +102,13 @@ namespace tmc_oracle
   {
     out = s;
     int clocks0 = procs_ + vars_;
-    for (const auto& pe : edges)
+    for (const auto& pe: edges)
       {
         const edge& e = n_.procs[pe.first].edges[pe.second];
         out[pe.first] = static_cast<char>(e.dst);
-        for (int c : e.resets)
+        for (int c: e.resets)
           out[clocks0 + c] = 0;
-        for (const update& u : e.updates)
+        for (const update& u: e.updates)
           {
             char& v = out[procs_ + u.var];
             if (u.kind == update_kind::set)
@@ -167,7 +169,7 @@ namespace tmc_oracle
             auto rs = receivers(e.chan, e.index, p);
             if (!c.broadcast)
               {
-                for (const auto& r : rs)
+                for (const auto& r: rs)
                   if (!any_committed || committed[p] || committed[r.first])
                     {
                       out.push_back({me, r});
@@ -179,7 +181,7 @@ namespace tmc_oracle
             // has one; every combination.
             std::vector<std::vector<std::pair<int, int>>> groups;
             bool may = !any_committed || committed[p];
-            for (const auto& r : rs)
+            for (const auto& r: rs)
               {
                 if (groups.empty() || groups.back().front().first != r.first)
                   {
@@ -226,7 +228,7 @@ namespace tmc_oracle
   {
     bool urgent_sync;
     std::vector<step> out;
-    for (auto& edges : enabled(s, urgent_sync))
+    for (auto& edges: enabled(s, urgent_sync))
       {
         step st;
         if (apply(s, edges, st.target))
@@ -269,9 +271,9 @@ namespace tmc_oracle
         rstate t;
         if (tick(s, t))
           next.push_back(t);
-        for (step& st : steps(s))
+        for (step& st: steps(s))
           next.push_back(std::move(st.target));
-        for (rstate& n : next)
+        for (rstate& n: next)
           if (seen.insert(n).second)
             {
               if (seen.size() > limit)

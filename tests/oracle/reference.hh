@@ -47,19 +47,10 @@ namespace tmc_oracle
 
     // The discrete part of a state.
     std::string discrete(const rstate& s) const;
-    int location(const rstate& s, int p) const
-    {
-      return s[p];
-    }
-    int value(const rstate& s, int v) const
-    {
-      return s[procs_ + v];
-    }
+    int location(const rstate& s, int p) const { return s[p]; }
+    int value(const rstate& s, int v) const { return s[procs_ + v]; }
 
-    const network& net() const
-    {
-      return n_;
-    }
+    const network& net() const { return n_; }
 
   private:
     bool holds(const rstate& s, const guard& g) const;
@@ -68,8 +59,8 @@ namespace tmc_oracle
                rstate& out) const;
     // All enabled synchronisations and internal moves; `urgent_sync` tells
     // whether one of them uses an urgent channel.
-    std::vector<std::vector<std::pair<int, int>>> enabled(const rstate& s,
-                                                          bool& urgent_sync) const;
+    std::vector<std::vector<std::pair<int, int>>>
+    enabled(const rstate& s, bool& urgent_sync) const;
 
     const network& n_;
     int procs_, vars_, cap_;

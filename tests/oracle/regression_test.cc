@@ -12,7 +12,7 @@ namespace
   {
     const char* model;
     const char* property;
-    const char* verdict;  // the verdict line that tmc must print
+    const char* verdict; // the verdict line that tmc must print
   };
 
   void expect_verdict(const regression& c)
@@ -24,13 +24,13 @@ namespace
     tmc_test::program_result r = tmc_test::run_program(
       {tmc_test::tmc_path(), dir.path() + "m.xta", dir.path() + "m.prop"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(c.verdict), std::string::npos)
-      << c.property << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.verdict), std::string::npos) << c.property << "\n"
+                                                        << r.out;
   }
 
   void expect_verdicts(std::initializer_list<regression> cases)
   {
-    for (const regression& c : cases)
+    for (const regression& c: cases)
       expect_verdict(c);
   }
 

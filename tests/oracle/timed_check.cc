@@ -22,7 +22,8 @@ namespace tmc_oracle
           for (int p = 0; p < procs; ++p)
             s += (p ? " " : "") + loc_name(ref.location(l.obs[i], p));
           for (std::size_t v = 0; v < ref.net().vars.size(); ++v)
-            s += (v ? " " : "; ") + std::to_string(ref.value(l.obs[i], static_cast<int>(v)));
+            s += (v ? " " : "; ")
+                 + std::to_string(ref.value(l.obs[i], static_cast<int>(v)));
           s += ")";
         }
       return s;
@@ -59,8 +60,8 @@ namespace tmc_oracle
           }
         // Universal: a violating lasso; existential: a satisfying one.
         lasso l;
-        bool lasso_found = find_lasso(ref, *p, !exists, false, 24, 40000,
-                                      seed * 31 + k, &l);
+        bool lasso_found
+          = find_lasso(ref, *p, !exists, false, 24, 40000, seed * 31 + k, &l);
         report.lassos_found += lasso_found;
         if (lasso_found && !v.found)
           report.failures.push_back(
@@ -72,8 +73,8 @@ namespace tmc_oracle
             ++report.unconfirmed;
             // Is it a run on which a bounded until stays pending for ever
             // on a cycle that takes no time?
-            bool pending = find_lasso(ref, *p, !exists, true, 24, 40000,
-                                      seed * 31 + k);
+            bool pending
+              = find_lasso(ref, *p, !exists, true, 24, 40000, seed * 31 + k);
             report.unconfirmed_pending += pending;
             report.notes.push_back(
               where + ": tmc reports a run that the lasso search did not find"

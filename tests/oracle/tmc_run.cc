@@ -19,10 +19,13 @@ namespace tmc_oracle
     verdict v;
     v.status = r.status;
     v.err = r.err;
-    bool violated = r.out.find("A counter example is found") != std::string::npos;
-    bool accepted = r.out.find("An accepting path is found") != std::string::npos;
+    bool violated
+      = r.out.find("A counter example is found") != std::string::npos;
+    bool accepted
+      = r.out.find("An accepting path is found") != std::string::npos;
     bool holds = r.out.find("No counter example is found") != std::string::npos;
-    bool rejected = r.out.find("No accepting path is found") != std::string::npos;
+    bool rejected
+      = r.out.find("No accepting path is found") != std::string::npos;
     v.given = violated || accepted || holds || rejected;
     v.found = violated || accepted;
     static const std::regex states_re("(\\d+) unique states visited");

@@ -13,9 +13,9 @@ namespace tmc_oracle
   {
     int status = -1;
     std::string err;
-    bool given = false;  // a verdict line was printed
-    bool found = false;  // a counter-example or an accepting path was found
-    long states = -1;    // states visited, when the check reports them
+    bool given = false; // a verdict line was printed
+    bool found = false; // a counter-example or an accepting path was found
+    long states = -1;   // states visited, when the check reports them
   };
 
   // Runs tmc (stopped after a minute) on the model and the first property

@@ -59,10 +59,7 @@ namespace
   class CounterExample : public ::testing::Test
   {
   protected:
-    void TearDown() override
-    {
-      EXPECT_EQ(int_state::live, 0);
-    }
+    void TearDown() override { EXPECT_EQ(int_state::live, 0); }
   };
 
   struct lasso_case
@@ -82,34 +79,55 @@ namespace
     bdd a = acc2.mark(0), b = acc2.mark(1), ab = acc2.marks(3);
     const lasso_case cases[] = {
       {"cycle through the initial state: no prefix",
-       {{{1}}, {{0, bddtrue, m}}}, 1, {}, {0, 1}},
+       {{{1}}, {{0, bddtrue, m}}},
+       1,
+       {},
+       {0, 1}},
       // Without acceptance conditions the first cycle closed is
       // accepting, and the cycle is the shortest return to its seed.
       {"no acceptance condition at all",
-       {{{1}}, {{2}}, {{1}, {3}}, {{2}}}, 0, {0}, {1, 2}},
+       {{{1}}, {{2}}, {{1}, {3}}, {{2}}},
+       0,
+       {0},
+       {1, 2}},
       // The prefix takes the short edge 0 -> 3 rather than the path the
       // depth-first search took, and the cycle starts where it enters.
       {"shortest prefix into the component",
-       {{{1}, {3}}, {{2}}, {{3}}, {{4}}, {{3, bddtrue, m}}}, 1, {0},
+       {{{1}, {3}}, {{2}}, {{3}}, {{4}}, {{3, bddtrue, m}}},
+       1,
+       {0},
        {3, 4}},
       // The search closes the cycle at 1, the prefix enters it at 2: the
       // cycle is turned to start there.
       {"cycle turned to start where the prefix enters",
-       {{{4}, {2}}, {{2}}, {{3}}, {{1, bddtrue, m}}, {{1}}}, 1, {0},
+       {{{4}, {2}}, {{2}}, {{3}}, {{1, bddtrue, m}}, {{1}}},
+       1,
+       {0},
        {2, 3, 1}},
       // A first stretch that brings every condition at once still goes
       // on back to the seed.
       {"all conditions on one edge",
-       {{{1}}, {{2, bddtrue, ab}}, {{0}}}, 2, {}, {0, 1, 2}},
+       {{{1}}, {{2, bddtrue, ab}}, {{0}}},
+       2,
+       {},
+       {0, 1, 2}},
       {"two conditions on two loops",
-       {{{1}}, {{2, bddtrue, a}, {3}}, {{1}}, {{1, bddtrue, b}}}, 2, {0},
+       {{{1}}, {{2, bddtrue, a}, {3}}, {{1}}, {{1, bddtrue, b}}},
+       2,
+       {0},
        {1, 2, 1, 3}},
       // State 4 is a dead end that the check removed, state 5 was never
       // visited: neither is part of the prefix or the cycle.
       {"removed and unvisited states are left out",
-       {{{4}, {1}}, {{2, bddtrue, m}, {4}}, {{1}, {5}}, {}, {},
+       {{{4}, {1}},
+        {{2, bddtrue, m}, {4}},
+        {{1}, {5}},
+        {},
+        {},
         {{1, bddtrue, m}}},
-       1, {0}, {1, 2}},
+       1,
+       {0},
+       {1, 2}},
     };
     for (const lasso_case& c: cases)
       {
@@ -125,8 +143,7 @@ namespace
         EXPECT_TRUE(omega::replay_tgba_run(os, &run.a, r.get(), true))
           << os.str();
         EXPECT_GT(run.cou_res()->ars_cycle_states(), 0u);
-        EXPECT_EQ(run.cou_res()->ars_prefix_states() > 0,
-                  !c.prefix.empty());
+        EXPECT_EQ(run.cou_res()->ars_prefix_states() > 0, !c.prefix.empty());
       }
   }
 
@@ -148,8 +165,7 @@ namespace
       test::output_dir out(dir.path());
       EXPECT_TRUE(XYZ::print_cycle(&run.a, run.ec.get(), run.res.get()));
     }
-    EXPECT_EQ(tmc_test::read_file(dir.path()
-                                  + XYZ::counter_example_file_name),
+    EXPECT_EQ(tmc_test::read_file(dir.path() + XYZ::counter_example_file_name),
               expected.str());
 
     test::output_dir out(dir.path() + "missing/");

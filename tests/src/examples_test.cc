@@ -40,8 +40,8 @@ namespace
   // Every example comes in both forms, and both read cleanly.
   TEST(Examples, BothFormsReadWithoutProblems)
   {
-    for (const char* base: {"cycle", "fischer", "fischer-broken",
-                            "train-gate", "buchi"})
+    for (const char* base:
+         {"cycle", "fischer", "fischer-broken", "train-gate", "buchi"})
       for (const char* ext: {".xta", ".xml"})
         {
           const std::string name = std::string(base) + ext;

@@ -19,10 +19,7 @@ namespace test
     {
       dir_str = dir;
     }
-    ~output_dir()
-    {
-      dir_str = saved_;
-    }
+    ~output_dir() { dir_str = saved_; }
 
     output_dir(const output_dir&) = delete;
     output_dir& operator=(const output_dir&) = delete;

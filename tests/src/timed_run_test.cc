@@ -19,15 +19,15 @@ namespace
 {
   // One process that cycles between two locations; x is reset on both
   // edges, so the zone graph has two states.
-  const char* const cycle =
-    "clock x;\n"
-    "process P() {\n"
-    "  state idle { x <= 5 }, busy { x <= 3 };\n"
-    "  init idle;\n"
-    "  trans idle -> busy { guard x >= 2; assign x = 0; },\n"
-    "        busy -> idle { guard x >= 1; assign x = 0; };\n"
-    "}\n"
-    "system P;\n";
+  const char* const cycle
+    = "clock x;\n"
+      "process P() {\n"
+      "  state idle { x <= 5 }, busy { x <= 3 };\n"
+      "  init idle;\n"
+      "  trans idle -> busy { guard x >= 2; assign x = 0; },\n"
+      "        busy -> idle { guard x >= 1; assign x = 0; };\n"
+      "}\n"
+      "system P;\n";
 
   TEST(TimedRun, CounterExampleVisitsEveryConditionOfTheProduct)
   {
@@ -35,8 +35,8 @@ namespace
     // Accepting runs observe idle and busy infinitely often, each step
     // bringing the condition of what it observes.
     bdd a = s.acceptance("A");
-    bdd b = s.acceptance("B");   // B and not A
-    a &= !bdd_exist(b, a);       // A and not B
+    bdd b = s.acceptance("B"); // B and not A
+    a &= !bdd_exist(b, a);     // A and not B
     s.edge("s0", "s0", s.prop("P.idle"), a);
     s.edge("s0", "s0", s.prop("P.busy"), b);
     XYZ::tgba_prod_Tgba& product = s.product();

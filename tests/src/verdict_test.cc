@@ -21,11 +21,12 @@ namespace
       {true, false, "An accepting path is found, the property is TRUE!"},
       {false, false, "No accepting path is found, the property is not TRUE!"},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         std::ostringstream os;
         XYZ::print_verdict(os, c.found, c.universal);
-        EXPECT_EQ(os.str(), "\n" + stars + "\n" + c.text + "\n\n" + stars + "\n\n");
+        EXPECT_EQ(os.str(),
+                  "\n" + stars + "\n" + c.text + "\n\n" + stars + "\n\n");
       }
   }
 

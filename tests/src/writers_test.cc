@@ -38,8 +38,8 @@ namespace
   std::string totals(int states, int transitions)
   {
     return "\nThe number of  states is         " + std::to_string(states)
-      + "\nThe number of  transtions  is    " + std::to_string(transitions)
-      + "\n";
+           + "\nThe number of  transtions  is    " + std::to_string(transitions)
+           + "\n";
   }
 
   TEST(StateSpace, DepthFirstListing)
@@ -64,17 +64,17 @@ namespace
        "\nTrantion 2:  2 -> 1\nc\n"
        "\nTrantion 3:  1 -> 3\nb\n"
        "\n\nState 3: s2\n"
-       "\nTrantion 4:  3 -> 3\nd\n" + totals(3, 4)},
+       "\nTrantion 4:  3 -> 3\nd\n"
+         + totals(3, 4)},
       // Two edges to one state are two transitions; unreachable s2 is
       // not listed.
       {"parallel edges",
-       {{{1, bddtrue, bddfalse, "x"}, {1, bddtrue, bddfalse, "y"}},
-        {},
-        {{0}}},
+       {{{1, bddtrue, bddfalse, "x"}, {1, bddtrue, bddfalse, "y"}}, {}, {{0}}},
        "\n\nState 1: s0\n"
        "\nTrantion 1:  1 -> 2\nx\n"
        "\n\nState 2: s1\n"
-       "\nTrantion 2:  1 -> 2\ny\n" + totals(2, 2)},
+       "\nTrantion 2:  1 -> 2\ny\n"
+         + totals(2, 2)},
     };
     for (const auto& c: cases)
       EXPECT_EQ(state_space_of(c.g), c.text) << c.name;
@@ -153,7 +153,8 @@ namespace
     }
     ASSERT_EQ(dot.str().rfind("digraph", 0), 0u) << dot.str();
     ASSERT_NE(listing.str().find("\n@@@transition  2 -> 1\n"),
-              std::string::npos) << listing.str();
+              std::string::npos)
+      << listing.str();
 
     test::temp_dir dir;
     {
@@ -182,8 +183,7 @@ namespace
     // A device that is always full.
     if (std::ifstream("/dev/full"))
       {
-        EXPECT_FALSE(
-          XYZ::write_file("/dev/full", std::string(1 << 16, 'x')));
+        EXPECT_FALSE(XYZ::write_file("/dev/full", std::string(1 << 16, 'x')));
       }
   }
 }

@@ -44,8 +44,7 @@ namespace translate_test
       {
         int var = bdd_var(v);
         bdd pos = bdd_ithvar(var);
-        std::string name =
-          ltl::to_string(d->acc_formula_map.find(var)->second);
+        std::string name = ltl::to_string(d->acc_formula_map.find(var)->second);
         conds.emplace_back(pos & bdd_exist(neg, pos), name);
         res.acc.insert(name);
       }
@@ -65,8 +64,8 @@ namespace translate_test
         for (it->first(); !it->done(); it->next())
           {
             const state* t = it->current_state();
-            transition_view tv{src, a->format_state(t),
-                               it->current_condition(), {}};
+            transition_view tv{
+              src, a->format_state(t), it->current_condition(), {}};
             bdd acc = it->current_acceptance_conditions();
             for (auto& c: conds)
               if ((acc & c.first) != bddfalse)

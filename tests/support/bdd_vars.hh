@@ -14,17 +14,12 @@ namespace test
   {
   public:
     explicit bdd_vars(int n)
-      : n_(n), first_(alloc_.allocate_variables(n))
+      : n_(n),
+        first_(alloc_.allocate_variables(n))
     {
     }
-    ~bdd_vars()
-    {
-      alloc_.release_variables(first_, n_);
-    }
-    bdd operator[](int i) const
-    {
-      return bdd_ithvar(first_ + i);
-    }
+    ~bdd_vars() { alloc_.release_variables(first_, n_); }
+    bdd operator[](int i) const { return bdd_ithvar(first_ + i); }
     // The conjunction of the negations of all the variables.
     bdd neg() const
     {

@@ -16,8 +16,7 @@ namespace test
 {
   // A graph automaton with the conditions of `acc`, printed through
   // `dict`.
-  inline std::unique_ptr<graph_automaton> aut_of(omega::bdd_dict& dict,
-                                                 graph g,
+  inline std::unique_ptr<graph_automaton> aut_of(omega::bdd_dict& dict, graph g,
                                                  const acc_conds& acc)
   {
     auto a = std::make_unique<graph_automaton>(std::move(g), &dict);
@@ -33,8 +32,7 @@ namespace test
   }
 
   // A named counter of a check or result, -1 when it has none.
-  inline long counter(const omega::unsigned_statistics* st,
-                      const char* name)
+  inline long counter(const omega::unsigned_statistics* st, const char* name)
   {
     if (!st)
       return -1;

@@ -30,8 +30,7 @@ namespace translate_test
         if (i != v.out.end())
           for (const translate_test::transition_view& t: i->second)
             found |= t.dst == e.dst && t.cond == cond && t.acc == e.acc;
-        EXPECT_TRUE(found) << e.src << " -> " << e.dst << " under "
-                           << e.cond;
+        EXPECT_TRUE(found) << e.src << " -> " << e.dst << " under " << e.cond;
       }
     if (testing::Test::HasFailure())
       for (auto& o: v.out)
@@ -85,8 +84,8 @@ namespace translate_test
   std::set<std::tuple<std::string, std::string, int, std::set<std::string>>>
   transition_set(const translate_test::automaton_view& v)
   {
-    std::set<std::tuple<std::string, std::string, int,
-                        std::set<std::string>>> res;
+    std::set<std::tuple<std::string, std::string, int, std::set<std::string>>>
+      res;
     for (auto& o: v.out)
       for (const translate_test::transition_view& t: o.second)
         res.emplace(t.src, t.dst, t.cond.id(), t.acc);
@@ -100,8 +99,8 @@ namespace translate_test
     using namespace omega::ltl;
     static const char* const comparisons[] = {"<=", ">=", "<", ">"};
     int t = std::rand() % 16;
-    std::string bound = std::string(comparisons[t % 4])
-      + std::to_string(1 + std::rand() % 3);
+    std::string bound
+      = std::string(comparisons[t % 4]) + std::to_string(1 + std::rand() % 3);
     formula* f = tbinop::instance(static_cast<tbinop::type>(t), bound,
                                   rl.generate(size), rl.generate(size));
     switch (std::rand() % 4)

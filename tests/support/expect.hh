@@ -39,7 +39,8 @@ namespace translate_test
     const omega::ltl::formula* f, const omega::tgba_explicit_formula* a,
     int words, const std::function<translate_test::lasso()>& draw,
     const std::function<translate_test::lasso(const translate_test::lasso&)>&
-      seen = nullptr);
+      seen
+    = nullptr);
 
   // Whether `b` is one conjunction of literals.
   bool is_cube(bdd b);
@@ -52,9 +53,10 @@ namespace translate_test
   // A random formula with one timed operator of a random type and bound
   // near its top: alone, under G, beside a random formula (joined by
   // `beside`), or negated.  Draws from rand().
-  omega::ltl::formula* random_timed_formula(
-    const omega::ltl::random_ltl& rl, int size,
-    omega::ltl::multop::type beside = omega::ltl::multop::And);
+  omega::ltl::formula* random_timed_formula(const omega::ltl::random_ltl& rl,
+                                            int size,
+                                            omega::ltl::multop::type beside
+                                            = omega::ltl::multop::And);
 
   // Every proposition of `names`, with one reference each, for a random
   // formula generator; destruction drops the references.

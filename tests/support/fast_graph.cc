@@ -8,7 +8,8 @@ namespace test
 {
   long graph_state::alive = 0;
 
-  graph_state::graph_state(int n) : n(n)
+  graph_state::graph_state(int n)
+    : n(n)
   {
     ++alive;
   }
@@ -33,9 +34,7 @@ namespace test
     return new graph_state(n);
   }
 
-  void graph_state::external_information() const
-  {
-  }
+  void graph_state::external_information() const {}
 
   void graph_state::destroy() const
   {
@@ -49,7 +48,11 @@ namespace test
     public:
       graph_iter(const std::vector<std::pair<int, unsigned long>>& e,
                  omega::acc_dict& acc, omega::ap_dict& aps, bool reversed)
-        : e_(e), acc_(acc), aps_(aps), reversed_(reversed), i_(0)
+        : e_(e),
+          acc_(acc),
+          aps_(aps),
+          reversed_(reversed),
+          i_(0)
       {
       }
 
@@ -91,15 +94,15 @@ namespace test
     class graph_instance : public omega::instance_automaton
     {
     public:
-      explicit graph_instance(const omega::fasttgba* a) : a_(a) {}
+      explicit graph_instance(const omega::fasttgba* a)
+        : a_(a)
+      {
+      }
       const omega::fasttgba* get_automaton() const override { return a_; }
       const omega::fasttgba* get_automaton(int) const override { return a_; }
       const omega::fasttgba* get_automaton1() const override { return a_; }
       const omega::fasttgba* get_ba_automaton() const override { return a_; }
-      const omega::fasttgba* get_weak_automaton() const override
-      {
-        return a_;
-      }
+      const omega::fasttgba* get_weak_automaton() const override { return a_; }
       const omega::fasttgba* get_terminal_automaton() const override
       {
         return a_;
@@ -111,7 +114,8 @@ namespace test
   }
 
   fast_graph::fast_graph(edge_list e, omega::acc_dict& acc, int marks)
-    : edges(std::move(e)), acc_(acc)
+    : edges(std::move(e)),
+      acc_(acc)
   {
     for (int i = 0; i < marks; ++i)
       acc_.register_acc_for_aut("m" + std::to_string(i), nullptr);
@@ -125,15 +129,15 @@ namespace test
   omega::fasttgba_succ_iterator*
   fast_graph::succ_iter(const omega::fasttgba_state* s) const
   {
-    return new graph_iter(edges[static_cast<const graph_state*>(s)->n],
-                          acc_, aps_, false);
+    return new graph_iter(edges[static_cast<const graph_state*>(s)->n], acc_,
+                          aps_, false);
   }
 
   omega::fasttgba_succ_iterator*
   fast_graph::swarm_succ_iter(const omega::fasttgba_state* s, int seed) const
   {
-    return new graph_iter(edges[static_cast<const graph_state*>(s)->n],
-                          acc_, aps_, seed % 2 != 0);
+    return new graph_iter(edges[static_cast<const graph_state*>(s)->n], acc_,
+                          aps_, seed % 2 != 0);
   }
 
   omega::ap_dict* fast_graph::get_dict() const
@@ -152,15 +156,13 @@ namespace test
   }
 
   std::string
-  fast_graph::transition_annotation(const omega::fasttgba_succ_iterator*)
-    const
+  fast_graph::transition_annotation(const omega::fasttgba_succ_iterator*) const
   {
     return "";
   }
 
-  omega::fasttgba_state*
-  fast_graph::project_state(const omega::fasttgba_state*,
-                            const omega::fasttgba*) const
+  omega::fasttgba_state* fast_graph::project_state(const omega::fasttgba_state*,
+                                                   const omega::fasttgba*) const
   {
     return nullptr;
   }
@@ -191,33 +193,32 @@ namespace test
       std::vector<bool> on(n, false);
       int next = 0;
       count = 0;
-      std::function<void(int)> visit = [&](int v)
-        {
-          index[v] = low[v] = next++;
-          stack.push_back(v);
-          on[v] = true;
-          for (auto& e: g[v])
-            if (index[e.first] < 0)
-              {
-                visit(e.first);
-                low[v] = std::min(low[v], low[e.first]);
-              }
-            else if (on[e.first])
-              low[v] = std::min(low[v], index[e.first]);
-          if (low[v] == index[v])
+      std::function<void(int)> visit = [&](int v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        on[v] = true;
+        for (auto& e: g[v])
+          if (index[e.first] < 0)
             {
-              int w;
-              do
-                {
-                  w = stack.back();
-                  stack.pop_back();
-                  on[w] = false;
-                  comp[w] = count;
-                }
-              while (w != v);
-              ++count;
+              visit(e.first);
+              low[v] = std::min(low[v], low[e.first]);
             }
-        };
+          else if (on[e.first])
+            low[v] = std::min(low[v], index[e.first]);
+        if (low[v] == index[v])
+          {
+            int w;
+            do
+              {
+                w = stack.back();
+                stack.pop_back();
+                on[w] = false;
+                comp[w] = count;
+              }
+            while (w != v);
+            ++count;
+          }
+      };
       if (n > 0)
         visit(0);
       return comp;
@@ -274,8 +275,7 @@ namespace test
     int n = std::uniform_int_distribution<int>(1, 10)(gen);
     std::uniform_int_distribution<int> state(0, n - 1);
     std::uniform_int_distribution<int> degree(0, 3);
-    std::uniform_int_distribution<unsigned long> bits(
-      0, (1ul << marks) - 1);
+    std::uniform_int_distribution<unsigned long> bits(0, (1ul << marks) - 1);
     edge_list g(n);
     for (int v = 0; v < n; ++v)
       for (int k = degree(gen); k > 0; --k)

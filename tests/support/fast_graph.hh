@@ -51,9 +51,8 @@ namespace test
     std::string format_state(const omega::fasttgba_state* s) const override;
     std::string
     transition_annotation(const omega::fasttgba_succ_iterator*) const override;
-    omega::fasttgba_state*
-    project_state(const omega::fasttgba_state*,
-                  const omega::fasttgba*) const override;
+    omega::fasttgba_state* project_state(const omega::fasttgba_state*,
+                                         const omega::fasttgba*) const override;
     omega::markset all_acceptance_marks() const override;
     unsigned number_of_acceptance_marks() const override;
 
@@ -68,7 +67,10 @@ namespace test
   class graph_instanciator : public omega::instanciator
   {
   public:
-    explicit graph_instanciator(const omega::fasttgba* a) : a_(a) {}
+    explicit graph_instanciator(const omega::fasttgba* a)
+      : a_(a)
+    {
+    }
     omega::instance_automaton* new_instance() override;
     bool have_weak() override { return false; }
     bool have_strong() override { return true; }

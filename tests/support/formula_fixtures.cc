@@ -24,7 +24,8 @@ namespace fixtures
 
       void skip()
       {
-        while (pos < s.size() && std::isspace(static_cast<unsigned char>(s[pos])))
+        while (pos < s.size()
+               && std::isspace(static_cast<unsigned char>(s[pos])))
           ++pos;
       }
 
@@ -32,7 +33,8 @@ namespace fixtures
       {
         skip();
         std::size_t b = pos;
-        while (pos < s.size() && !std::isspace(static_cast<unsigned char>(s[pos]))
+        while (pos < s.size()
+               && !std::isspace(static_cast<unsigned char>(s[pos]))
                && s[pos] != '(' && s[pos] != ')')
           ++pos;
         if (b == pos)
@@ -72,12 +74,16 @@ namespace fixtures
 
       formula* apply(const std::string& op, std::vector<formula*>& a)
       {
-        static const std::map<std::string, unop::type> unops = {
-          {"!", unop::Not}, {"X", unop::X}, {"F", unop::F}, {"G", unop::G},
-          {"finish", unop::Finish}};
-        static const std::map<std::string, binop::type> binops = {
-          {"^", binop::Xor}, {"->", binop::Implies}, {"<->", binop::Equiv},
-          {"U", binop::U}, {"R", binop::R}, {"W", binop::W}, {"M", binop::M}};
+        static const std::map<std::string, unop::type> unops
+          = {{"!", unop::Not},
+             {"X", unop::X},
+             {"F", unop::F},
+             {"G", unop::G},
+             {"finish", unop::Finish}};
+        static const std::map<std::string, binop::type> binops
+          = {{"^", binop::Xor}, {"->", binop::Implies}, {"<->", binop::Equiv},
+             {"U", binop::U},   {"R", binop::R},        {"W", binop::W},
+             {"M", binop::M}};
         auto u = unops.find(op);
         if (u != unops.end() && a.size() == 1)
           return unop::instance(u->second, a[0]);
@@ -92,8 +98,8 @@ namespace fixtures
         std::size_t br = op.find('[');
         if (br != std::string::npos && op.back() == ']' && a.size() == 2)
           {
-            static const std::map<std::string, int> families = {
-              {"U", 0}, {"R", 4}, {"SU", 8}, {"SR", 12}};
+            static const std::map<std::string, int> families
+              = {{"U", 0}, {"R", 4}, {"SU", 8}, {"SR", 12}};
             auto fam = families.find(op.substr(0, br));
             std::string text = op.substr(br + 1, op.size() - br - 2);
             int cmp = -1;
@@ -112,8 +118,7 @@ namespace fixtures
               }
             if (cmp >= 0)
               return tbinop::instance(
-                  static_cast<tbinop::type>(fam->second + cmp), text, a[0],
-                  a[1]);
+                static_cast<tbinop::type>(fam->second + cmp), text, a[0], a[1]);
           }
         throw std::invalid_argument("bad operator " + op + " in " + s);
       }
@@ -263,7 +268,7 @@ namespace fixtures
   unsigned live_nodes()
   {
     unsigned res = 0;
-    for (unsigned n : tmc_test::node_counts::now().n)
+    for (unsigned n: tmc_test::node_counts::now().n)
       res += n;
     return res;
   }
@@ -279,8 +284,8 @@ namespace fixtures
     lasso w;
     unsigned len = 1 + std::rand() % max_len;
     w.letters.resize(len);
-    for (auto& l : w.letters)
-      for (const auto& p : props)
+    for (auto& l: w.letters)
+      for (const auto& p: props)
         if (std::rand() % 2)
           l.insert(p);
     w.loop = std::rand() % len;

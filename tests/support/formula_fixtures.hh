@@ -40,8 +40,14 @@ namespace fixtures
   class held
   {
   public:
-    explicit held(const std::string& text) : f_(make(text)) {}
-    explicit held(omega::ltl::formula* f) : f_(f) {}
+    explicit held(const std::string& text)
+      : f_(make(text))
+    {
+    }
+    explicit held(omega::ltl::formula* f)
+      : f_(f)
+    {
+    }
     ~held()
     {
       if (f_)
@@ -49,19 +55,14 @@ namespace fixtures
     }
     held(const held&) = delete;
     held& operator=(const held&) = delete;
-    held(held&& o) : f_(o.f_)
+    held(held&& o)
+      : f_(o.f_)
     {
       o.f_ = nullptr;
     }
 
-    omega::ltl::formula* get() const
-    {
-      return f_;
-    }
-    operator omega::ltl::formula*() const
-    {
-      return f_;
-    }
+    omega::ltl::formula* get() const { return f_; }
+    operator omega::ltl::formula*() const { return f_; }
 
   private:
     omega::ltl::formula* f_;

@@ -19,48 +19,37 @@ namespace tmc_test
   {
     std::array<unsigned, 9> n;
 
-    static node_counts
-    now()
+    static node_counts now()
     {
       using namespace omega::ltl;
-      return node_counts{ { { atomic_prop::instance_count(),
-                              unop::instance_count(),
-                              binop::instance_count(),
-                              multop::instance_count(),
-                              tbinop::instance_count(),
-                              timed_next::instance_count(),
-                              atomic_clock_constraint::instance_count(),
-                              clock_reset::instance_count(),
-                              automatop::instance_count() } } };
+      return node_counts{
+        {{atomic_prop::instance_count(), unop::instance_count(),
+          binop::instance_count(), multop::instance_count(),
+          tbinop::instance_count(), timed_next::instance_count(),
+          atomic_clock_constraint::instance_count(),
+          clock_reset::instance_count(), automatop::instance_count()}}};
     }
 
-    bool
-    operator==(const node_counts& o) const
-    {
-      return n == o.n;
-    }
+    bool operator==(const node_counts& o) const { return n == o.n; }
   };
 
-  inline std::ostream&
-  operator<<(std::ostream& os, const node_counts& c)
+  inline std::ostream& operator<<(std::ostream& os, const node_counts& c)
   {
-    const char* names[] = { "ap", "unop", "binop", "multop", "tbinop",
-                            "timed_next", "cc", "reset", "automatop" };
+    const char* names[] = {"ap",         "unop", "binop", "multop",   "tbinop",
+                           "timed_next", "cc",   "reset", "automatop"};
     for (unsigned i = 0; i < c.n.size(); ++i)
       os << names[i] << '=' << c.n[i] << ' ';
     return os;
   }
 
   /// The proposition `name` of the default environment (one reference).
-  inline omega::ltl::formula*
-  ap(const std::string& name)
+  inline omega::ltl::formula* ap(const std::string& name)
   {
     return omega::ltl::default_environment::instance().require(name);
   }
 
   /// The reference count of `f`; 0 for the uncounted constants.
-  inline unsigned
-  refs(const omega::ltl::formula* f)
+  inline unsigned refs(const omega::ltl::formula* f)
   {
     auto* r = dynamic_cast<const omega::ltl::ref_formula*>(f);
     return r ? r->ref_count_() : 0;

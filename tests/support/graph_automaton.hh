@@ -35,23 +35,14 @@ namespace test
       int o = static_cast<const int_state*>(other)->n;
       return (n > o) - (n < o);
     }
-    size_t hash() const override
-    {
-      return static_cast<size_t>(n);
-    }
-    omega::state* clone() const override
-    {
-      return new int_state(n);
-    }
+    size_t hash() const override { return static_cast<size_t>(n); }
+    omega::state* clone() const override { return new int_state(n); }
 
     const int n;
-    static int live;   // states not yet destroyed
+    static int live; // states not yet destroyed
 
   protected:
-    ~int_state() override
-    {
-      --live;
-    }
+    ~int_state() override { --live; }
   };
 
   class graph_automaton : public omega::tgba
@@ -59,7 +50,9 @@ namespace test
   public:
     explicit graph_automaton(graph g, omega::bdd_dict* dict = nullptr,
                              int init = 0)
-      : g_(std::move(g)), dict_(dict), init_(init)
+      : g_(std::move(g)),
+        dict_(dict),
+        init_(init)
     {
     }
 
@@ -75,10 +68,7 @@ namespace test
       return new iter(g_[static_cast<const int_state*>(s)->n]);
     }
 
-    omega::bdd_dict* get_dict() const override
-    {
-      return dict_;
-    }
+    omega::bdd_dict* get_dict() const override { return dict_; }
 
     std::string format_state(const omega::state* s) const override
     {
@@ -93,17 +83,11 @@ namespace test
       return static_cast<const iter*>(it)->cur().note;
     }
 
-    bdd all_acceptance_conditions() const override
-    {
-      return all_;
-    }
+    bdd all_acceptance_conditions() const override { return all_; }
 
-    bdd neg_acceptance_conditions() const override
-    {
-      return neg_;
-    }
+    bdd neg_acceptance_conditions() const override { return neg_; }
 
-    bool annotate = false;   // give the edges' notes as annotations
+    bool annotate = false; // give the edges' notes as annotations
     bdd all_ = bddfalse;
     bdd neg_ = bddtrue;
     mutable int support_calls = 0;
@@ -134,34 +118,16 @@ namespace test
         : e_(e)
       {
       }
-      void first() override
-      {
-        pos_ = 0;
-      }
-      void next() override
-      {
-        ++pos_;
-      }
-      bool done() const override
-      {
-        return pos_ >= e_.size();
-      }
+      void first() override { pos_ = 0; }
+      void next() override { ++pos_; }
+      bool done() const override { return pos_ >= e_.size(); }
       omega::state* current_state() const override
       {
         return new int_state(cur().dst);
       }
-      bdd current_condition() const override
-      {
-        return cur().cond;
-      }
-      bdd current_acceptance_conditions() const override
-      {
-        return cur().acc;
-      }
-      const edge& cur() const
-      {
-        return e_.at(pos_);
-      }
+      bdd current_condition() const override { return cur().cond; }
+      bdd current_acceptance_conditions() const override { return cur().acc; }
+      const edge& cur() const { return e_.at(pos_); }
 
     private:
       const std::vector<edge>& e_;

@@ -35,9 +35,8 @@ namespace translate_test
     return os.str();
   }
 
-  lasso random_lasso(const std::vector<std::string>& names,
-                     unsigned max_prefix, unsigned max_cycle, int max_delay,
-                     bool zeno_loop)
+  lasso random_lasso(const std::vector<std::string>& names, unsigned max_prefix,
+                     unsigned max_cycle, int max_delay, bool zeno_loop)
   {
     lasso w;
     w.names = names;
@@ -83,10 +82,7 @@ namespace translate_test
       }
 
     private:
-      std::size_t n() const
-      {
-        return w_.size();
-      }
+      std::size_t n() const { return w_.size(); }
 
       // The fixpoint of v[i] = step(i, v[succ(i)]) from `start`: least
       // from false, greatest from true.
@@ -120,8 +116,8 @@ namespace translate_test
       // (from i itself unless `strict`).  A walk that goes round a loop
       // without time passing goes round it for ever: such an until is
       // never fulfilled.
-      values timed_until(const values& p, const values& q, int cmp,
-                         int bound, bool strict)
+      values timed_until(const values& p, const values& q, int cmp, int bound,
+                         bool strict)
       {
         bool upper = cmp == 0 || cmp == 2;
         values until = fixpoint(false, [&](std::size_t i, bool next) {
@@ -211,9 +207,8 @@ namespace translate_test
                   return c[i] || next;
                 });
               case unop::G:
-                return fixpoint(true, [&](std::size_t i, bool next) {
-                  return c[i] && next;
-                });
+                return fixpoint(
+                  true, [&](std::size_t i, bool next) { return c[i] && next; });
               default:
                 break;
               }
@@ -277,8 +272,8 @@ namespace translate_test
             if (family == 0 || family == 2)
               return timed_until(l, r, cmp, t->tconst(), strict);
             // A release is the dual of the until of the negations.
-            return negated(timed_until(negated(l), negated(r), cmp,
-                                       t->tconst(), strict));
+            return negated(
+              timed_until(negated(l), negated(r), cmp, t->tconst(), strict));
           }
         throw std::logic_error("no meaning for " + f->dump());
       }
@@ -357,22 +352,30 @@ namespace translate_test
               bool value;
               if (auto ap = dynamic_cast<const atomic_prop*>(v.second))
                 {
-                  auto b = std::find(w.names.begin(), w.names.end(),
-                                     ap->name());
+                  auto b
+                    = std::find(w.names.begin(), w.names.end(), ap->name());
                   value = b != w.names.end()
-                    && (w.letters[pos] >> (b - w.names.begin()) & 1);
+                          && (w.letters[pos] >> (b - w.names.begin()) & 1);
                 }
-              else if (auto cc =
-                       dynamic_cast<const atomic_clock_constraint*>(v.second))
+              else if (auto cc
+                       = dynamic_cast<const atomic_clock_constraint*>(v.second))
                 {
                   int x = val[cc->clock()];
                   int c = cc->clockvalue();
                   switch (cc->op())
                     {
-                    case 0: value = x >= c; break;
-                    case 1: value = x <= c; break;
-                    case 2: value = x > c; break;
-                    case 3: value = x < c; break;
+                    case 0:
+                      value = x >= c;
+                      break;
+                    case 1:
+                      value = x <= c;
+                      break;
+                    case 2:
+                      value = x > c;
+                      break;
+                    case 3:
+                      value = x < c;
+                      break;
                     default:
                       throw std::logic_error("bad comparison");
                     }
@@ -406,9 +409,8 @@ namespace translate_test
               for (std::size_t k = 0; k < conds.size(); ++k)
                 if ((t.acceptance_conditions & conds[k]) != bddfalse)
                   acc |= 1u << k;
-              std::size_t to =
-                id(node(static_cast<const state_t*>(t.destination),
-                        w.succ(pos), next));
+              std::size_t to = id(node(
+                static_cast<const state_t*>(t.destination), w.succ(pos), next));
               p.succ[cur].push_back(edge{to, acc});
             }
         }
@@ -421,8 +423,11 @@ namespace translate_test
     {
     public:
       explicit scc_search(const product& p)
-        : p_(p), index_(p.nodes.size(), -1), low_(p.nodes.size()),
-          on_stack_(p.nodes.size(), false), comp_(p.nodes.size(), -1)
+        : p_(p),
+          index_(p.nodes.size(), -1),
+          low_(p.nodes.size()),
+          on_stack_(p.nodes.size(), false),
+          comp_(p.nodes.size(), -1)
       {
       }
 

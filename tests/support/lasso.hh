@@ -23,10 +23,7 @@ namespace translate_test
     std::vector<int> delays;
     std::size_t loop;
 
-    std::size_t size() const
-    {
-      return letters.size();
-    }
+    std::size_t size() const { return letters.size(); }
     std::size_t succ(std::size_t i) const
     {
       return i + 1 < letters.size() ? i + 1 : loop;
@@ -39,9 +36,8 @@ namespace translate_test
   // lets time pass, otherwise all delays 0.  With `zeno_loop`, every delay
   // of the loop is 0 instead: time stops for ever once the loop is reached.
   // Draws from rand().
-  lasso random_lasso(const std::vector<std::string>& names,
-                     unsigned max_prefix, unsigned max_cycle,
-                     int max_delay, bool zeno_loop = false);
+  lasso random_lasso(const std::vector<std::string>& names, unsigned max_prefix,
+                     unsigned max_cycle, int max_delay, bool zeno_loop = false);
 
   // Whether `f` holds at the first position of `w`.
   bool holds(const omega::ltl::formula* f, const lasso& w);

@@ -29,14 +29,14 @@ struct Model
     else
       parseXTA(text.c_str(), &builder, true, NTA::PART_DECLARATIONS, "");
     std::ostringstream errors;
-    for (const NTA::error_t& e : system.getErrors())
+    for (const NTA::error_t& e: system.getErrors())
       errors << e << "\n";
     EXPECT_EQ("", errors.str()) << text;
   }
 
   NTA::template_t& templ(const std::string& name)
   {
-    for (NTA::template_t& t : system.getTemplates())
+    for (NTA::template_t& t: system.getTemplates())
       if (t.uid.getName() == name)
         return t;
     ADD_FAILURE() << "no template " << name;
@@ -45,11 +45,11 @@ struct Model
 
   NTA::function_t& function(const std::string& name)
   {
-    for (NTA::function_t& f : system.getGlobals().functions)
+    for (NTA::function_t& f: system.getGlobals().functions)
       if (f.uid.getName() == name)
         return f;
-    for (NTA::template_t& t : system.getTemplates())
-      for (NTA::function_t& f : t.functions)
+    for (NTA::template_t& t: system.getTemplates())
+      for (NTA::function_t& f: t.functions)
         if (f.uid.getName() == name)
           return f;
     ADD_FAILURE() << "no function " << name;
@@ -58,11 +58,11 @@ struct Model
 
   NTA::variable_t& variable(const std::string& name)
   {
-    for (NTA::variable_t& v : system.getGlobals().variables)
+    for (NTA::variable_t& v: system.getGlobals().variables)
       if (v.uid.getName() == name)
         return v;
-    for (NTA::template_t& t : system.getTemplates())
-      for (NTA::variable_t& v : t.variables)
+    for (NTA::template_t& t: system.getTemplates())
+      for (NTA::variable_t& v: t.variables)
         if (v.uid.getName() == name)
           return v;
     ADD_FAILURE() << "no variable " << name;

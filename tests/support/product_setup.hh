@@ -83,7 +83,8 @@ namespace timed_test
   {
   public:
     explicit product_setup(const std::string& model_text, int clocks = 0)
-      : file_(model_text), aut_(new omega::tgba_explicit_formula(&dict_))
+      : file_(model_text),
+        aut_(new omega::tgba_explicit_formula(&dict_))
     {
       // The property clocks as the translation would have numbered them.
       using omega::ltl::tbinop;
@@ -116,8 +117,8 @@ namespace timed_test
 
     bdd clock_constraint(int clock, const char* cmp, int bound)
     {
-      omega::ltl::formula* f =
-        omega::ltl::atomic_clock_constraint::instance(clock, cmp, bound);
+      omega::ltl::formula* f
+        = omega::ltl::atomic_clock_constraint::instance(clock, cmp, bound);
       int v = dict_.register_clock_constraint(f, aut_);
       f->destroy();
       dict_.cc_var_set &= bdd_ithvar(v);
@@ -204,8 +205,7 @@ namespace timed_test
   // The buffer of a product state.
   inline char* buffer(const omega::state* s)
   {
-    return const_cast<char*>(
-      dynamic_cast<const XYZ::tgba_State*>(s)->buffer());
+    return const_cast<char*>(dynamic_cast<const XYZ::tgba_State*>(s)->buffer());
   }
 
   struct counts
@@ -246,13 +246,14 @@ namespace timed_test
         delete it;
       }
     c.states = seen.size();
-    for (const State* s : seen)
+    for (const State* s: seen)
       s->destroy();
     return c;
   }
 
   inline counts explore(const omega::tgba& a,
-                        const std::function<void(const omega::state*)>& visit = {})
+                        const std::function<void(const omega::state*)>& visit
+                        = {})
   {
     return explore_graph<omega::state, omega::state_ptr_hash,
                          omega::state_ptr_equal>(
@@ -270,41 +271,48 @@ namespace timed_test
   {
     return {
       {"int v;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n", 200},
+       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n",
+       200},
       {"int v;\nprocess P() { state A, B; buchi B; init A;\n"
-       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n", 200},
+       "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n",
+       200},
       {"int[0,2] v;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { assign v = 5; }; }\nsystem P;\n", 202},
+       "  trans A -> B { assign v = 5; }; }\nsystem P;\n",
+       202},
       {"int a[2]; int v = 3;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { guard a[v] == 0; }; }\nsystem P;\n", 201},
+       "  trans A -> B { guard a[v] == 0; }; }\nsystem P;\n",
+       201},
       {"chan c[2]; int v = 3;\nprocess P() { state A, B; init A;\n"
        "  trans A -> B { sync c[v]!; }; }\n"
        "process Q() { state A; init A; trans A -> A { sync c[0]?; }; }\n"
-       "system P, Q;\n", 201},
+       "system P, Q;\n",
+       201},
       {"int z = 1;\nprocess P() { state A { z == 0 }; init A; }\n"
-       "system P;\n", 205},
+       "system P;\n",
+       205},
     };
   }
 
   // Fischer's mutual exclusion protocol for n processes.
   inline std::string fischer(int n)
   {
-    return "const int N = " + std::to_string(n) + ";\n"
-      "const int k = 2;\n"
-      "typedef int[1, N] id_t;\n"
-      "int[0, N] id;\n"
-      "process P(const id_t pid) {\n"
-      "  clock x;\n"
-      "  state A, req { x <= k }, wait, cs;\n"
-      "  init A;\n"
-      "  trans\n"
-      "    A -> req { guard id == 0; assign x = 0; },\n"
-      "    req -> wait { assign x = 0, id = pid; },\n"
-      "    wait -> req { guard id == 0; assign x = 0; },\n"
-      "    wait -> cs { guard x > k && id == pid; },\n"
-      "    cs -> A { assign id = 0; };\n"
-      "}\n"
-      "system P;\n";
+    return "const int N = " + std::to_string(n)
+           + ";\n"
+             "const int k = 2;\n"
+             "typedef int[1, N] id_t;\n"
+             "int[0, N] id;\n"
+             "process P(const id_t pid) {\n"
+             "  clock x;\n"
+             "  state A, req { x <= k }, wait, cs;\n"
+             "  init A;\n"
+             "  trans\n"
+             "    A -> req { guard id == 0; assign x = 0; },\n"
+             "    req -> wait { assign x = 0, id = pid; },\n"
+             "    wait -> req { guard id == 0; assign x = 0; },\n"
+             "    wait -> cs { guard x > k && id == pid; },\n"
+             "    cs -> A { assign id = 0; };\n"
+             "}\n"
+             "system P;\n";
   }
 }
 

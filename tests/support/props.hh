@@ -19,8 +19,7 @@ namespace test
   }
 
   // The variable of proposition `name`, registered for `owner`.
-  inline bdd prop(omega::bdd_dict& dict, const char* name,
-                  const void* owner)
+  inline bdd prop(omega::bdd_dict& dict, const char* name, const void* owner)
   {
     omega::ltl::formula* f = ap(name);
     bdd res = omega::formula_to_bdd(f, &dict, owner);

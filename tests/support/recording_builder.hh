@@ -37,8 +37,8 @@ public:
     if (line == 1 && offset == 0)
       base = position;
     positions.push_back(std::to_string(position - base) + ":"
-                        + std::to_string(offset) + ","
-                        + std::to_string(line) + path);
+                        + std::to_string(offset) + "," + std::to_string(line)
+                        + path);
   }
   void handleError(std::string msg) override
   {
@@ -116,8 +116,8 @@ public:
     if (edgeOpen || !templateOpen)
       faults.push_back("procEdgeBegin in an edge or outside a template");
     edgeOpen = true;
-    record("procEdgeBegin", std::string(from) + "," + to + ","
-           + (control ? "1" : "0"));
+    record("procEdgeBegin",
+           std::string(from) + "," + to + "," + (control ? "1" : "0"));
   }
   void procEdgeEnd(const char* from, const char* to) override
   {
@@ -165,7 +165,8 @@ public:
   }
   void typeStruct(PREFIX prefix, unsigned int fields) override
   {
-    record("typeStruct", std::to_string(int(prefix)) + "," + std::to_string(fields));
+    record("typeStruct",
+           std::to_string(int(prefix)) + "," + std::to_string(fields));
   }
   void structField(const char* name) override
   {
@@ -173,7 +174,8 @@ public:
   }
   void declVar(const char* name, bool hasInit) override
   {
-    record("declVar", std::string(name) + "," + std::string(hasInit ? "1" : "0"));
+    record("declVar",
+           std::string(name) + "," + std::string(hasInit ? "1" : "0"));
   }
   void declInitialiserList(unsigned int num) override
   {
@@ -189,7 +191,8 @@ public:
   }
   void declParameter(const char* name, bool reference) override
   {
-    record("declParameter", std::string(name) + "," + std::string(reference ? "1" : "0"));
+    record("declParameter",
+           std::string(name) + "," + std::string(reference ? "1" : "0"));
   }
   void procStateCommit(const char* name) override
   {
@@ -209,7 +212,8 @@ public:
   }
   void procState(const char* name, bool hasInvariant) override
   {
-    record("procState", std::string(name) + "," + std::string(hasInvariant ? "1" : "0"));
+    record("procState",
+           std::string(name) + "," + std::string(hasInvariant ? "1" : "0"));
   }
   void procSelect(const char* id) override
   {
@@ -275,7 +279,8 @@ public:
   }
   void exprTernary(NTA::Constants::kind_t ternaryop, bool firstMissing) override
   {
-    record("exprTernary", kind(ternaryop) + "," + std::string(firstMissing ? "1" : "0"));
+    record("exprTernary",
+           kind(ternaryop) + "," + std::string(firstMissing ? "1" : "0"));
   }
   void exprInlineIf() override { record("exprInlineIf", ""); }
   void exprComma() override { record("exprComma", ""); }
@@ -300,13 +305,19 @@ public:
   {
     record("exprExistsEnd", std::string(name));
   }
-  void instantiationBegin(const char* name, size_t parameters, const char* templ) override
+  void instantiationBegin(const char* name, size_t parameters,
+                          const char* templ) override
   {
-    record("instantiationBegin", std::string(name) + "," + std::to_string(parameters) + "," + std::string(templ));
+    record("instantiationBegin", std::string(name) + ","
+                                   + std::to_string(parameters) + ","
+                                   + std::string(templ));
   }
-  void instantiationEnd(const char* name, size_t parameters, const char* templ, size_t arguments) override
+  void instantiationEnd(const char* name, size_t parameters, const char* templ,
+                        size_t arguments) override
   {
-    record("instantiationEnd", std::string(name) + "," + std::to_string(parameters) + "," + std::string(templ) + "," + std::to_string(arguments));
+    record("instantiationEnd",
+           std::string(name) + "," + std::to_string(parameters) + ","
+             + std::string(templ) + "," + std::to_string(arguments));
   }
   void process(const char* name) override
   {
@@ -335,7 +346,7 @@ public:
   std::string text() const
   {
     std::string s;
-    for (const std::string& c : calls)
+    for (const std::string& c: calls)
       s += (s.empty() ? "" : " ") + c;
     return s;
   }
@@ -355,13 +366,13 @@ private:
   {
     std::string entry = std::string(op) + "(" + args + ")";
     if (spans)
-    {
-      if (position.start == 0 && position.end == 0xFFFFFFFFu)
-        entry += "@none";
-      else
-        entry += "@" + std::to_string(position.start - base) + "-"
-          + std::to_string(position.end - base);
-    }
+      {
+        if (position.start == 0 && position.end == 0xFFFFFFFFu)
+          entry += "@none";
+        else
+          entry += "@" + std::to_string(position.start - base) + "-"
+                   + std::to_string(position.end - base);
+      }
     calls.push_back(entry);
   }
 };

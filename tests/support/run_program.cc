@@ -40,7 +40,7 @@ namespace tmc_test
     // The child may only call async-signal-safe functions before exec
     // (the caller may run threads): everything it needs is made here.
     std::vector<char*> args;
-    for (const std::string& a : argv)
+    for (const std::string& a: argv)
       args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = fork();

@@ -12,7 +12,7 @@ namespace tmc_test
   {
     std::string out;
     std::string err;
-    int status = -1;  // exit status, or -1 when killed by a signal
+    int status = -1; // exit status, or -1 when killed by a signal
   };
 
   // Runs `argv[0]` with the given arguments in `cwd` (when not empty).

@@ -42,12 +42,12 @@ namespace test
     return aut->get_acceptance_condition(ap(name.c_str()));
   }
 
-  omega::tgba_explicit_string::transition*
-  builder::edge(const std::string& src, const std::string& dst, bdd cond,
-                bdd acc)
+  omega::tgba_explicit_string::transition* builder::edge(const std::string& src,
+                                                         const std::string& dst,
+                                                         bdd cond, bdd acc)
   {
-    omega::tgba_explicit_string::transition* t =
-      aut->create_transition(src, dst);
+    omega::tgba_explicit_string::transition* t
+      = aut->create_transition(src, dst);
     t->condition = cond;
     t->acceptance_conditions = acc;
     return t;
@@ -73,9 +73,8 @@ namespace test
       {
         int out = pick(0, 4);
         for (int e = 0; e < out; ++e)
-          g.edges[s].push_back(
-            {pick(0, n - 1), pick(0, 6),
-             static_cast<unsigned>(pick(0, 7)) & full});
+          g.edges[s].push_back({pick(0, n - 1), pick(0, 6),
+                                static_cast<unsigned>(pick(0, 7)) & full});
       }
     return g;
   }
@@ -136,10 +135,10 @@ namespace test
     for (int i = 0; i < n; ++i)
       {
         int next = i + 1 < n ? i + 1 : static_cast<int>(w.prefix.size());
-        omega::tgba_explicit_number::transition* t =
-          word.create_transition(i, next);
-        t->condition = ((letters[i] & 1) ? a : !a)
-          & ((letters[i] & 2) ? b : !b);
+        omega::tgba_explicit_number::transition* t
+          = word.create_transition(i, next);
+        t->condition
+          = ((letters[i] & 1) ? a : !a) & ((letters[i] & 2) ? b : !b);
       }
     omega::tgba_product prod(&word, aut);
     return nonempty(&prod);
@@ -155,8 +154,7 @@ namespace test
     return res;
   }
 
-  std::vector<seen_edge> edges_of(const omega::tgba* aut,
-                                  const omega::state* s)
+  std::vector<seen_edge> edges_of(const omega::tgba* aut, const omega::state* s)
   {
     std::vector<seen_edge> res;
     omega::tgba_succ_iterator* it = aut->succ_iter(s);
@@ -236,8 +234,8 @@ namespace ab_automata
     return res;
   }
 
-  std::unique_ptr<omega::tgba_explicit_number>
-  build(omega::bdd_dict& dict, const desc& d)
+  std::unique_ptr<omega::tgba_explicit_number> build(omega::bdd_dict& dict,
+                                                     const desc& d)
   {
     std::unique_ptr<omega::tgba_explicit_number> aut(
       new omega::tgba_explicit_number(&dict));
@@ -253,8 +251,8 @@ namespace ab_automata
         aut->get_acceptance_condition(ap("c" + std::to_string(i))));
     for (const tr& e: d.edges)
       {
-        omega::tgba_explicit_number::transition* t =
-          aut->create_transition(e.src + 1, e.dst + 1);
+        omega::tgba_explicit_number::transition* t
+          = aut->create_transition(e.src + 1, e.dst + 1);
         t->condition = letters_bdd(dict, e.letters);
         for (int i = 0; i < d.conds; ++i)
           if (e.acc & (1u << i))
@@ -305,8 +303,8 @@ namespace ab_automata
               if (gen() % 6 == 0)
                 continue;
               unsigned acc = d.conds ? gen() % (1u << d.conds) : 0;
-              d.edges.push_back({s, static_cast<int>(gen() % d.states),
-                                 1u << l, acc});
+              d.edges.push_back(
+                {s, static_cast<int>(gen() % d.states), 1u << l, acc});
             }
         }
     if (weak)
@@ -344,8 +342,7 @@ namespace ab_automata
     return w;
   }
 
-  bool accepts(const omega::tgba* aut, omega::bdd_dict& dict,
-               const lasso& w)
+  bool accepts(const omega::tgba* aut, omega::bdd_dict& dict, const lasso& w)
   {
     const int len = static_cast<int>(w.prefix.size() + w.cycle.size());
     const int loop = static_cast<int>(w.prefix.size());
@@ -356,14 +353,14 @@ namespace ab_automata
     for (int l = 0; l < 4; ++l)
       letter_bdds.push_back(letters_bdd(dict, 1u << l));
 
-    typedef std::unordered_map<const omega::state*, int,
-                               omega::state_ptr_hash,
-                               omega::state_ptr_equal> ids_t;
+    typedef std::unordered_map<const omega::state*, int, omega::state_ptr_hash,
+                               omega::state_ptr_equal>
+      ids_t;
     ids_t ids;
     std::vector<const omega::state*> states;
     auto id_of = [&](omega::state* s) {
-      std::pair<ids_t::iterator, bool> r =
-        ids.emplace(s, static_cast<int>(states.size()));
+      std::pair<ids_t::iterator, bool> r
+        = ids.emplace(s, static_cast<int>(states.size()));
       if (r.second)
         states.push_back(s);
       else

@@ -48,9 +48,10 @@ namespace test
     bdd acc(const std::string& name);
     // Appends a transition; the states are created when absent, the first
     // one becoming initial.
-    omega::tgba_explicit_string::transition*
-    edge(const std::string& src, const std::string& dst,
-         bdd cond = bddtrue, bdd acc = bddfalse);
+    omega::tgba_explicit_string::transition* edge(const std::string& src,
+                                                  const std::string& dst,
+                                                  bdd cond = bddtrue,
+                                                  bdd acc = bddfalse);
     // A state with no transition.
     void state(const std::string& name);
 
@@ -126,7 +127,6 @@ namespace test
   std::pair<unsigned, unsigned> count(const omega::tgba* aut);
 }
 
-
 // Small automata over the propositions a and b for the tests of the
 // complementations, and an acceptance check of ultimately periodic words
 // that uses nothing but the automaton interface.
@@ -137,10 +137,7 @@ namespace ab_automata
   class dict : public omega::bdd_dict
   {
   public:
-    ~dict() override
-    {
-      unregister_all_my_variables(this);
-    }
+    ~dict() override { unregister_all_my_variables(this); }
   };
 
   // A letter: bit 0 is a, bit 1 is b.
@@ -165,8 +162,8 @@ namespace ab_automata
 
   // The automaton of `d`: states labelled 1 .. states (0 of the table is
   // label 1, the initial state), propositions a and b, conditions c0, ...
-  std::unique_ptr<omega::tgba_explicit_number>
-  build(omega::bdd_dict& dict, const desc& d);
+  std::unique_ptr<omega::tgba_explicit_number> build(omega::bdd_dict& dict,
+                                                     const desc& d);
 
   // The condition of a letter set over a and b, whose variables the
   // dictionary keeps for itself.
@@ -182,7 +179,7 @@ namespace ab_automata
   struct lasso
   {
     std::vector<letter> prefix;
-    std::vector<letter> cycle;   // never empty
+    std::vector<letter> cycle; // never empty
   };
 
   lasso random_lasso(std::mt19937& gen);
@@ -191,8 +188,7 @@ namespace ab_automata
   // the product of `aut` with the word is explored, and an SCC of the
   // word's cycle whose transitions carry every acceptance condition is
   // looked for.
-  bool accepts(const omega::tgba* aut, omega::bdd_dict& dict,
-               const lasso& w);
+  bool accepts(const omega::tgba* aut, omega::bdd_dict& dict, const lasso& w);
 
   // Whether `aut` accepts some word (Couvreur's check).
   bool nonempty(const omega::tgba* aut);

@@ -14,9 +14,8 @@ namespace tmc_test
   public:
     temp_dir()
     {
-      std::string pattern =
-        (std::filesystem::temp_directory_path() / "tmc-test-XXXXXX")
-          .string();
+      std::string pattern
+        = (std::filesystem::temp_directory_path() / "tmc-test-XXXXXX").string();
       if (char* p = mkdtemp(&pattern[0]))
         path_ = std::string(p) + "/";
     }
@@ -32,10 +31,7 @@ namespace tmc_test
     temp_dir& operator=(const temp_dir&) = delete;
 
     // The directory with its final '/'; empty when it could not be made.
-    const std::string& path() const
-    {
-      return path_;
-    }
+    const std::string& path() const { return path_; }
 
   private:
     std::string path_;

@@ -105,8 +105,8 @@ namespace test
     for (size_t i = 0; i < steps.size(); ++i)
       {
         int src = static_cast<const int_state*>(steps[i]->s)->n;
-        const omega::tgba_run::step* next =
-          i + 1 < steps.size() ? steps[i + 1] : steps[cycle_start];
+        const omega::tgba_run::step* next
+          = i + 1 < steps.size() ? steps[i + 1] : steps[cycle_start];
         int dst = static_cast<const int_state*>(next->s)->n;
         bool found = false;
         for (const auto& e: r.edges[src])
@@ -138,11 +138,10 @@ namespace test
       ex->add_state(static_cast<int>(s));
     std::vector<bdd> marks;
     for (int c = 0; c < r.conds; ++c)
-      ex->declare_acceptance_condition(
-        ap(("A" + std::to_string(c)).c_str()));
+      ex->declare_acceptance_condition(ap(("A" + std::to_string(c)).c_str()));
     for (int c = 0; c < r.conds; ++c)
-      marks.push_back(ex->get_acceptance_condition(
-        ap(("A" + std::to_string(c)).c_str())));
+      marks.push_back(
+        ex->get_acceptance_condition(ap(("A" + std::to_string(c)).c_str())));
     for (size_t s = 0; s < r.edges.size(); ++s)
       for (const auto& e: r.edges[s])
         {
@@ -151,7 +150,8 @@ namespace test
             if (e.second & (1u << c))
               m |= marks[c];
           ex->create_transition(static_cast<int>(s), e.first)
-            ->acceptance_conditions = m;
+            ->acceptance_conditions
+            = m;
         }
     return ex;
   }

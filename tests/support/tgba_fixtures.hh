@@ -24,7 +24,8 @@ namespace test
   {
   public:
     explicit acc_conds(int k)
-      : v_(3), k_(k)
+      : v_(3),
+        k_(k)
     {
       neg_ = bddtrue;
       for (int i = 0; i < k; ++i)
@@ -52,17 +53,13 @@ namespace test
       return res;
     }
 
-    template <class Automaton>
-    void set_on(Automaton& a) const
+    template <class Automaton> void set_on(Automaton& a) const
     {
       a.all_ = all_;
       a.neg_ = neg_;
     }
 
-    bdd all() const
-    {
-      return all_;
-    }
+    bdd all() const { return all_; }
 
   private:
     bdd_vars v_;
@@ -86,7 +83,9 @@ namespace test
   {
   public:
     zone_state(const std::vector<zone_node>* nodes, int n, bool loc_hash)
-      : nodes(nodes), n(n), loc_hash(loc_hash)
+      : nodes(nodes),
+        n(n),
+        loc_hash(loc_hash)
     {
       ++live;
     }
@@ -94,8 +93,7 @@ namespace test
     int compare(const omega::state* other) const override
     {
       const zone_node& a = (*nodes)[n];
-      const zone_node& b =
-        (*nodes)[static_cast<const zone_state*>(other)->n];
+      const zone_node& b = (*nodes)[static_cast<const zone_state*>(other)->n];
       if (a.loc != b.loc)
         return 10;
       if (a.lo == b.lo && a.hi == b.hi)
@@ -113,7 +111,7 @@ namespace test
       if (loc_hash)
         return static_cast<size_t>(a.loc);
       return static_cast<size_t>(a.loc) * 1000003
-        + static_cast<size_t>(a.lo) * 1009 + static_cast<size_t>(a.hi);
+             + static_cast<size_t>(a.lo) * 1009 + static_cast<size_t>(a.hi);
     }
 
     omega::state* clone() const override
@@ -127,10 +125,7 @@ namespace test
     static int live;
 
   protected:
-    ~zone_state() override
-    {
-      --live;
-    }
+    ~zone_state() override { --live; }
   };
 
   // Nodes with zone-like states and the transitions of a graph between
@@ -139,9 +134,10 @@ namespace test
   class zone_automaton : public omega::tgba
   {
   public:
-    zone_automaton(std::vector<zone_node> nodes, graph g,
-                   bool loc_hash = true)
-      : nodes_(std::move(nodes)), g_(std::move(g)), loc_hash_(loc_hash)
+    zone_automaton(std::vector<zone_node> nodes, graph g, bool loc_hash = true)
+      : nodes_(std::move(nodes)),
+        g_(std::move(g)),
+        loc_hash_(loc_hash)
     {
     }
 
@@ -157,27 +153,18 @@ namespace test
       return new iter(this, g_[static_cast<const zone_state*>(s)->n]);
     }
 
-    omega::bdd_dict* get_dict() const override
-    {
-      return nullptr;
-    }
+    omega::bdd_dict* get_dict() const override { return nullptr; }
 
     std::string format_state(const omega::state* s) const override
     {
       const zone_node& z = nodes_[static_cast<const zone_state*>(s)->n];
-      return "L" + std::to_string(z.loc) + "[" + std::to_string(z.lo)
-        + "," + std::to_string(z.hi) + "]";
+      return "L" + std::to_string(z.loc) + "[" + std::to_string(z.lo) + ","
+             + std::to_string(z.hi) + "]";
     }
 
-    bdd all_acceptance_conditions() const override
-    {
-      return all_;
-    }
+    bdd all_acceptance_conditions() const override { return all_; }
 
-    bdd neg_acceptance_conditions() const override
-    {
-      return neg_;
-    }
+    bdd neg_acceptance_conditions() const override { return neg_; }
 
     bdd all_ = bddfalse;
     bdd neg_ = bddtrue;
@@ -198,29 +185,18 @@ namespace test
     {
     public:
       iter(const zone_automaton* a, const std::vector<edge>& e)
-        : a_(a), e_(e)
+        : a_(a),
+          e_(e)
       {
       }
-      void first() override
-      {
-        pos_ = 0;
-      }
-      void next() override
-      {
-        ++pos_;
-      }
-      bool done() const override
-      {
-        return pos_ >= e_.size();
-      }
+      void first() override { pos_ = 0; }
+      void next() override { ++pos_; }
+      bool done() const override { return pos_ >= e_.size(); }
       omega::state* current_state() const override
       {
         return new zone_state(&a_->nodes_, e_.at(pos_).dst, a_->loc_hash_);
       }
-      bdd current_condition() const override
-      {
-        return e_.at(pos_).cond;
-      }
+      bdd current_condition() const override { return e_.at(pos_).cond; }
       bdd current_acceptance_conditions() const override
       {
         return e_.at(pos_).acc;
@@ -238,8 +214,7 @@ namespace test
   };
 
   // The numbers of the graph states of a list of run steps.
-  template <class Steps>
-  std::vector<int> numbers_of(const Steps& l)
+  template <class Steps> std::vector<int> numbers_of(const Steps& l)
   {
     std::vector<int> res;
     for (const auto& st: l)
@@ -247,7 +222,6 @@ namespace test
     return res;
   }
 }
-
 
 // Random automata for differential tests of emptiness checks, with an
 // SCC-based oracle of their emptiness and a validity test of their runs.

@@ -35,26 +35,36 @@ namespace
 TEST(AbstractBuilder, RefusesWithTheOperationsMessage)
 {
   const Refusal cases[] = {
-    {"typeDuplicate is not supported", [](ParserBuilder& b) { b.typeDuplicate(); }},
+    {"typeDuplicate is not supported",
+     [](ParserBuilder& b) { b.typeDuplicate(); }},
     {"typeInt is not supported",
      [](ParserBuilder& b) { b.typeInt(ParserBuilder::PREFIX_NONE); }},
-    {"typeArrayOfSize is not supported", [](ParserBuilder& b) { b.typeArrayOfSize(1); }},
-    {"declVar is not supported", [](ParserBuilder& b) { b.declVar("x", false); }},
+    {"typeArrayOfSize is not supported",
+     [](ParserBuilder& b) { b.typeArrayOfSize(1); }},
+    {"declVar is not supported",
+     [](ParserBuilder& b) { b.declVar("x", false); }},
     {"declInitialieserList is not supported",
      [](ParserBuilder& b) { b.declInitialiserList(2); }},
     {"procEnd is not supported", [](ParserBuilder& b) { b.procEnd(); }},
     {"procBuchi is not supported", [](ParserBuilder& b) { b.procBuchi("l"); }},
-    {"procSync is not supported", [](ParserBuilder& b) { b.procSync(SYNC_SEND); }},
+    {"procSync is not supported",
+     [](ParserBuilder& b) { b.procSync(SYNC_SEND); }},
     {"exprNar is not supported", [](ParserBuilder& b) { b.exprNat(3); }},
-    {"exprBinary is not supported", [](ParserBuilder& b) { b.exprBinary(PLUS); }},
-    {"exprExistsEnd is not supported", [](ParserBuilder& b) { b.exprExistsEnd("i"); }},
-    {"breakStatement is not supported", [](ParserBuilder& b) { b.breakStatement(); }},
-    {"continueStatement is not supported", [](ParserBuilder& b) { b.continueStatement(); }},
-    {"switchStatement is not supported", [](ParserBuilder& b) { b.switchBegin(); }},
+    {"exprBinary is not supported",
+     [](ParserBuilder& b) { b.exprBinary(PLUS); }},
+    {"exprExistsEnd is not supported",
+     [](ParserBuilder& b) { b.exprExistsEnd("i"); }},
+    {"breakStatement is not supported",
+     [](ParserBuilder& b) { b.breakStatement(); }},
+    {"continueStatement is not supported",
+     [](ParserBuilder& b) { b.continueStatement(); }},
+    {"switchStatement is not supported",
+     [](ParserBuilder& b) { b.switchBegin(); }},
     {"switchEnd is not supported", [](ParserBuilder& b) { b.switchEnd(); }},
     {"caseBegin is not supported", [](ParserBuilder& b) { b.caseBegin(); }},
     {"caseEnd is not supported", [](ParserBuilder& b) { b.caseEnd(); }},
-    {"defaultBegin is not supported", [](ParserBuilder& b) { b.defaultBegin(); }},
+    {"defaultBegin is not supported",
+     [](ParserBuilder& b) { b.defaultBegin(); }},
     {"defaultEnd is not supported", [](ParserBuilder& b) { b.defaultEnd(); }},
     {"instantiationEnd is not supported",
      [](ParserBuilder& b) { b.instantiationEnd("i", 0, "T", 0); }},
@@ -71,19 +81,19 @@ TEST(AbstractBuilder, RefusesWithTheOperationsMessage)
     {"ssQueryBegin", [](ParserBuilder& b) { b.ssQueryBegin(); }},
     {"ssQueryEnd", [](ParserBuilder& b) { b.ssQueryEnd(); }},
   };
-  for (const Refusal& c : cases)
-  {
-    MinimalBuilder b;
-    try
+  for (const Refusal& c: cases)
     {
-      c.call(b);
-      ADD_FAILURE() << "no exception for " << c.message;
+      MinimalBuilder b;
+      try
+        {
+          c.call(b);
+          ADD_FAILURE() << "no exception for " << c.message;
+        }
+      catch (const NotSupportedException& e)
+        {
+          EXPECT_STREQ(c.message, e.what());
+        }
     }
-    catch (const NotSupportedException& e)
-    {
-      EXPECT_STREQ(c.message, e.what());
-    }
-  }
 }
 
 TEST(AbstractBuilder, AcceptsPositionsTypeQueriesAndDone)

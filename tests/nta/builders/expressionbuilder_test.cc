@@ -18,8 +18,8 @@ namespace
   {
     const char* what;
     std::function<void(SystemBuilder&)> reports;
-    const char* text;   // the printed expression
-    const char* type;   // its type at build time
+    const char* text; // the printed expression
+    const char* type; // its type at build time
   };
 }
 
@@ -33,68 +33,134 @@ TEST(ExpressionBuilder, ExpressionShapesAndTypes)
      "(range (int) \"-32767\" \"32767\")"},
     {"deadlock", [](SystemBuilder& b) { b.exprDeadlock(); }, "deadlock",
      "(constraint)"},
-    {"element", [](SystemBuilder& b) { b.exprId("a"); b.exprNat(1); b.exprArray(); },
+    {"element",
+     [](SystemBuilder& b) {
+       b.exprId("a");
+       b.exprNat(1);
+       b.exprArray();
+     },
      "a[1]", "(range (int) \"-32767\" \"32767\")"},
     {"element of no array",
-     [](SystemBuilder& b) { b.exprId("x"); b.exprNat(1); b.exprArray(); },
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprNat(1);
+       b.exprArray();
+     },
      "x[1]", "unknown"},
-    {"unary plus", [](SystemBuilder& b) { b.exprId("x"); b.exprUnary(PLUS); },
+    {"unary plus",
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprUnary(PLUS);
+     },
      "x", "(range (int) \"-32767\" \"32767\")"},
-    {"unary minus", [](SystemBuilder& b) { b.exprId("x"); b.exprUnary(MINUS); },
+    {"unary minus",
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprUnary(MINUS);
+     },
      "-x", "unknown"},
-    {"not", [](SystemBuilder& b) { b.exprId("x"); b.exprUnary(NOT); }, "!x",
-     "unknown"},
-    {"rate", [](SystemBuilder& b) { b.exprId("c"); b.exprUnary(RATE); }, "c'",
-     "unknown"},
-    {"pre-increment", [](SystemBuilder& b) { b.exprId("x"); b.exprPreIncrement(); },
+    {"not",
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprUnary(NOT);
+     },
+     "!x", "unknown"},
+    {"rate",
+     [](SystemBuilder& b) {
+       b.exprId("c");
+       b.exprUnary(RATE);
+     },
+     "c'", "unknown"},
+    {"pre-increment",
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprPreIncrement();
+     },
      "++x", "(range (int) \"-32767\" \"32767\")"},
     {"post-decrement",
-     [](SystemBuilder& b) { b.exprId("x"); b.exprPostDecrement(); }, "x--",
-     "unknown"},
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprPostDecrement();
+     },
+     "x--", "unknown"},
     {"assignment",
-     [](SystemBuilder& b) { b.exprId("c"); b.exprNat(0); b.exprAssignment(ASSIGN); },
+     [](SystemBuilder& b) {
+       b.exprId("c");
+       b.exprNat(0);
+       b.exprAssignment(ASSIGN);
+     },
      "c = 0", "(clock)"},
     {"binary",
-     [](SystemBuilder& b) { b.exprId("x"); b.exprNat(2); b.exprBinary(MULT); },
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprNat(2);
+       b.exprBinary(MULT);
+     },
      "x * 2", "unknown"},
     {"comma",
-     [](SystemBuilder& b) { b.exprNat(1); b.exprId("c"); b.exprComma(); },
+     [](SystemBuilder& b) {
+       b.exprNat(1);
+       b.exprId("c");
+       b.exprComma();
+     },
      "1, c", "(clock)"},
     {"inline if",
-     [](SystemBuilder& b) { b.exprTrue(); b.exprId("c"); b.exprNat(1); b.exprInlineIf(); },
+     [](SystemBuilder& b) {
+       b.exprTrue();
+       b.exprId("c");
+       b.exprNat(1);
+       b.exprInlineIf();
+     },
      "1 ? c : 1", "(clock)"},
     {"until",
-     [](SystemBuilder& b) { b.exprId("x"); b.exprId("x"); b.exprNat(0);
-                            b.exprTernary(A_UNTIL, false); },
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprId("x");
+       b.exprNat(0);
+       b.exprTernary(A_UNTIL, false);
+     },
      "A[x U x] ", "unknown"},
     {"until with implicit first",
-     [](SystemBuilder& b) { b.exprId("x"); b.exprNat(0); b.exprTernary(A_UNTIL, true); },
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprNat(0);
+       b.exprTernary(A_UNTIL, true);
+     },
      "A[1 U x] ", "unknown"},
-    {"property", [](SystemBuilder& b) { b.exprId("x"); b.exprUnary(AG); },
+    {"property",
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprUnary(AG);
+     },
      "A[] x", "unknown"},
   };
-  for (const Shape& c : cases)
-  {
-    Harness h;
-    h.intVar("x");
-    h.b.typeClock();
-    h.b.declVar("c", false);
-    h.b.typeInt(P::PREFIX_NONE);
-    h.b.exprNat(3);
-    h.b.typeArrayOfSize(0);
-    h.b.declVar("a", false);
-    h.run(c.reports);
-    ASSERT_EQ(1u, h.depth()) << c.what;
-    EXPECT_EQ(c.text, h.top().toString()) << c.what;
-    EXPECT_EQ(c.type, h.top().getType().toString()) << c.what;
-    EXPECT_TRUE(h.errors().empty()) << c.what;
-  }
+  for (const Shape& c: cases)
+    {
+      Harness h;
+      h.intVar("x");
+      h.b.typeClock();
+      h.b.declVar("c", false);
+      h.b.typeInt(P::PREFIX_NONE);
+      h.b.exprNat(3);
+      h.b.typeArrayOfSize(0);
+      h.b.declVar("a", false);
+      h.run(c.reports);
+      ASSERT_EQ(1u, h.depth()) << c.what;
+      EXPECT_EQ(c.text, h.top().toString()) << c.what;
+      EXPECT_EQ(c.type, h.top().getType().toString()) << c.what;
+      EXPECT_TRUE(h.errors().empty()) << c.what;
+    }
 }
 
 TEST(ExpressionBuilder, DeclaredTypes)
 {
-  struct { const char* what; std::function<void(SystemBuilder&)> type;
-           const char* text; bool constant; } cases[] = {
+  struct
+  {
+    const char* what;
+    std::function<void(SystemBuilder&)> type;
+    const char* text;
+    bool constant;
+  } cases[] = {
     {"int", [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); },
      "(range (int) \"-32767\" \"32767\")", false},
     {"const int", [](SystemBuilder& b) { b.typeInt(P::PREFIX_CONSTANT); },
@@ -102,51 +168,71 @@ TEST(ExpressionBuilder, DeclaredTypes)
     {"meta int", [](SystemBuilder& b) { b.typeInt(P::PREFIX_META); },
      "(type(662) (range (int) \"-32767\" \"32767\"))", false},
     {"int[1,5]",
-     [](SystemBuilder& b) { b.exprNat(1); b.exprNat(5); b.typeBoundedInt(P::PREFIX_NONE); },
+     [](SystemBuilder& b) {
+       b.exprNat(1);
+       b.exprNat(5);
+       b.typeBoundedInt(P::PREFIX_NONE);
+     },
      "(range (int) \"1\" \"5\")", false},
     {"urgent broadcast chan",
      [](SystemBuilder& b) { b.typeChannel(P::PREFIX_URGENT_BROADCAST); },
      "(broadcast (urgent (channel)))", false},
     {"urgent chan", [](SystemBuilder& b) { b.typeChannel(P::PREFIX_URGENT); },
      "(urgent (channel))", false},
-    {"broadcast chan", [](SystemBuilder& b) { b.typeChannel(P::PREFIX_BROADCAST); },
+    {"broadcast chan",
+     [](SystemBuilder& b) { b.typeChannel(P::PREFIX_BROADCAST); },
      "(broadcast (channel))", false},
-    {"odd prefix", [](SystemBuilder& b) { b.typeBool(static_cast<P::PREFIX>(3)); },
-     "(bool)", false},
+    {"odd prefix",
+     [](SystemBuilder& b) { b.typeBool(static_cast<P::PREFIX>(3)); }, "(bool)",
+     false},
     {"const bool", [](SystemBuilder& b) { b.typeBool(P::PREFIX_CONSTANT); },
      "(const (bool))", true},
     {"int a[3]",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); b.exprNat(3); b.typeArrayOfSize(0); },
-     "(array (range (int) \"-32767\" \"32767\") (range (int) \"0\" \"3 - 1\"))", false},
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_NONE);
+       b.exprNat(3);
+       b.typeArrayOfSize(0);
+     },
+     "(array (range (int) \"-32767\" \"32767\") (range (int) \"0\" \"3 - 1\"))",
+     false},
     {"clock c[2][3]",
      // the dimensions are built from the innermost outwards
-     [](SystemBuilder& b) { b.typeClock(); b.exprNat(2); b.exprNat(3);
-                            b.typeArrayOfSize(0); b.typeArrayOfSize(0); },
+     [](SystemBuilder& b) {
+       b.typeClock();
+       b.exprNat(2);
+       b.exprNat(3);
+       b.typeArrayOfSize(0);
+       b.typeArrayOfSize(0);
+     },
      "(array (array (clock) (range (int) \"0\" \"3 - 1\")) "
-     "(range (int) \"0\" \"2 - 1\"))", false},
-    {"type name",
-     [](SystemBuilder& b) { b.typeName(P::PREFIX_CONSTANT, "T"); },
+     "(range (int) \"0\" \"2 - 1\"))",
+     false},
+    {"type name", [](SystemBuilder& b) { b.typeName(P::PREFIX_CONSTANT, "T"); },
      "(const (label T:(bool)))", true},
     {"struct",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); b.structField("f");
-                            b.typeBool(P::PREFIX_NONE); b.structField("g");
-                            b.typeStruct(P::PREFIX_NONE, 2); },
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_NONE);
+       b.structField("f");
+       b.typeBool(P::PREFIX_NONE);
+       b.structField("g");
+       b.typeStruct(P::PREFIX_NONE, 2);
+     },
      "(struct f:(range (int) \"-32767\" \"32767\") g:(bool))", false},
   };
-  for (const auto& c : cases)
-  {
-    Harness h;
-    h.b.typeBool(P::PREFIX_NONE);
-    h.b.declTypeDef("T");
-    h.run(c.type);
-    h.b.declVar("v", false);
-    EXPECT_EQ(c.text, h.global("v").getType().toString()) << c.what;
-    // const declarations without initialiser are refused, but still made
-    std::vector<std::string> expected;
-    if (c.constant)
-      expected.push_back("Constants must have an initialiser");
-    EXPECT_EQ(expected, h.errors()) << c.what;
-  }
+  for (const auto& c: cases)
+    {
+      Harness h;
+      h.b.typeBool(P::PREFIX_NONE);
+      h.b.declTypeDef("T");
+      h.run(c.type);
+      h.b.declVar("v", false);
+      EXPECT_EQ(c.text, h.global("v").getType().toString()) << c.what;
+      // const declarations without initialiser are refused, but still made
+      std::vector<std::string> expected;
+      if (c.constant)
+        expected.push_back("Constants must have an initialiser");
+      EXPECT_EQ(expected, h.errors()) << c.what;
+    }
 }
 
 TEST(ExpressionBuilder, TypeNamesAndDuplicatedTypes)
@@ -173,8 +259,9 @@ TEST(ExpressionBuilder, TypeNamesAndDuplicatedTypes)
   h.run([](SystemBuilder& b) { b.typeName(P::PREFIX_NONE, "a"); });
   h.b.declVar("c", false);
   EXPECT_EQ("(void)", h.global("c").getType().toString());
-  EXPECT_EQ(std::vector<std::string>{"Identifier is undeclared or not a type name"},
-            h.errors());
+  EXPECT_EQ(
+    std::vector<std::string>{"Identifier is undeclared or not a type name"},
+    h.errors());
 }
 
 TEST(ExpressionBuilder, ScalarSetsAreNamedAndRestrictTheirTemplate)
@@ -201,7 +288,7 @@ TEST(ExpressionBuilder, ScalarSetsAreNamedAndRestrictTheirTemplate)
             "\"0\" \"N - 1\")))))",
             h.lookup("S", t.frame).getType().toString());
   std::set<std::string> restricted;
-  for (const symbol_t& s : t.restricted)
+  for (const symbol_t& s: t.restricted)
     restricted.insert(s.getName());
   EXPECT_EQ((std::set<std::string>{"M", "N"}), restricted);
   EXPECT_EQ(0u, h.depth());
@@ -232,39 +319,64 @@ TEST(ExpressionBuilder, Calls)
   h.b.returnStatement(true);
   h.b.declFuncEnd();
   h.intVar("x");
-  struct { const char* what; std::function<void(SystemBuilder&)> call;
-           const char* text; const char* error; } cases[] = {
+  struct
+  {
+    const char* what;
+    std::function<void(SystemBuilder&)> call;
+    const char* text;
+    const char* error;
+  } cases[] = {
     {"right count",
-     [](SystemBuilder& b) { b.exprId("f"); b.exprCallBegin(); b.exprNat(1); b.exprCallEnd(1); },
+     [](SystemBuilder& b) {
+       b.exprId("f");
+       b.exprCallBegin();
+       b.exprNat(1);
+       b.exprCallEnd(1);
+     },
      "f(1)", nullptr},
     {"too many",
-     [](SystemBuilder& b) { b.exprId("f"); b.exprCallBegin(); b.exprNat(1);
-                            b.exprNat(2); b.exprCallEnd(2); },
+     [](SystemBuilder& b) {
+       b.exprId("f");
+       b.exprCallBegin();
+       b.exprNat(1);
+       b.exprNat(2);
+       b.exprCallEnd(2);
+     },
      "f(1, 2)", "Wrong number of arguments"},
     {"too few",
-     [](SystemBuilder& b) { b.exprId("f"); b.exprCallBegin(); b.exprCallEnd(0); },
+     [](SystemBuilder& b) {
+       b.exprId("f");
+       b.exprCallBegin();
+       b.exprCallEnd(0);
+     },
      "f()", "Wrong number of arguments"},
     {"not callable",
-     [](SystemBuilder& b) { b.exprId("x"); b.exprCallBegin(); b.exprNat(1); b.exprCallEnd(1); },
+     [](SystemBuilder& b) {
+       b.exprId("x");
+       b.exprCallBegin();
+       b.exprNat(1);
+       b.exprCallEnd(1);
+     },
      "0", "Function expected"},
   };
-  for (const auto& c : cases)
-  {
-    h.sys.clearErrors();
-    h.run(c.call);
-    ASSERT_EQ(1u, h.depth()) << c.what;
-    EXPECT_EQ(c.text, h.top().toString()) << c.what;
-    if (c.error)
-      EXPECT_EQ(std::vector<std::string>{c.error}, h.errors()) << c.what;
-    else
-      EXPECT_TRUE(h.errors().empty()) << c.what;
-    if (std::string(c.what) != "not callable")
+  for (const auto& c: cases)
     {
-      EXPECT_EQ("(range (int) \"-32767\" \"32767\")",
-                h.top().getType().toString()) << c.what;
+      h.sys.clearErrors();
+      h.run(c.call);
+      ASSERT_EQ(1u, h.depth()) << c.what;
+      EXPECT_EQ(c.text, h.top().toString()) << c.what;
+      if (c.error)
+        EXPECT_EQ(std::vector<std::string>{c.error}, h.errors()) << c.what;
+      else
+        EXPECT_TRUE(h.errors().empty()) << c.what;
+      if (std::string(c.what) != "not callable")
+        {
+          EXPECT_EQ("(range (int) \"-32767\" \"32767\")",
+                    h.top().getType().toString())
+            << c.what;
+        }
+      h.b.getExpressions().pop();
     }
-    h.b.getExpressions().pop();
-  }
 }
 
 TEST(ExpressionBuilder, MembersOfRecords)
@@ -290,13 +402,13 @@ TEST(ExpressionBuilder, MembersOfRecords)
   h.b.getExpressions().pop();
 
   // Model text is never taken as a format.
-  for (const char* name : {"h", "%n%s"})
-  {
-    h.b.exprId("r");
-    h.b.exprDot(name);
-    EXPECT_EQ("r", h.top().toString());
-    h.b.getExpressions().pop();
-  }
+  for (const char* name: {"h", "%n%s"})
+    {
+      h.b.exprId("r");
+      h.b.exprDot(name);
+      EXPECT_EQ("r", h.top().toString());
+      h.b.getExpressions().pop();
+    }
   h.b.exprId("x");
   h.b.exprDot("y");
   EXPECT_EQ("x", h.top().toString());
@@ -401,7 +513,8 @@ TEST(ExpressionBuilder, Quantifiers)
   g.b.exprId("j");
   g.b.exprExistsEnd("j");
   EXPECT_EQ("exists (j:(const (bool))) j", g.top().toString());
-  EXPECT_EQ(std::vector<std::string>{
-              "Quantifier must range over integer or scalar set"},
-            g.errors());
+  EXPECT_EQ(
+    std::vector<std::string>{
+      "Quantifier must range over integer or scalar set"},
+    g.errors());
 }

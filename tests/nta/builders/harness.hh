@@ -25,19 +25,19 @@ struct Harness
   void run(const std::function<void(NTA::SystemBuilder&)>& reports)
   {
     try
-    {
-      reports(b);
-    }
+      {
+        reports(b);
+      }
     catch (const NTA::TypeException& e)
-    {
-      b.handleError(std::string(e.what()));
-    }
+      {
+        b.handleError(std::string(e.what()));
+      }
   }
 
   std::vector<std::string> errors() const
   {
     std::vector<std::string> out;
-    for (const NTA::error_t& e : sys.getErrors())
+    for (const NTA::error_t& e: sys.getErrors())
       out.push_back(e.msg);
     return out;
   }
@@ -57,7 +57,11 @@ struct Harness
   }
 
   // int name; or const int name = value;
-  void intVar(const char* name) { b.typeInt(P::PREFIX_NONE); b.declVar(name, false); }
+  void intVar(const char* name)
+  {
+    b.typeInt(P::PREFIX_NONE);
+    b.declVar(name, false);
+  }
   void constInt(const char* name, int value)
   {
     b.typeInt(P::PREFIX_CONSTANT);
@@ -70,13 +74,13 @@ struct Harness
                                 std::vector<const char*> params,
                                 std::vector<const char*> locations)
   {
-    for (const char* p : params)
-    {
-      b.typeInt(P::PREFIX_CONSTANT);
-      b.declParameter(p, false);
-    }
+    for (const char* p: params)
+      {
+        b.typeInt(P::PREFIX_CONSTANT);
+        b.declParameter(p, false);
+      }
     b.procBegin(name);
-    for (const char* l : locations)
+    for (const char* l: locations)
       b.procState(l, false);
     if (!locations.empty())
       b.procStateInit(locations[0]);

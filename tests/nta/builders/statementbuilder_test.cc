@@ -44,16 +44,15 @@ namespace
     Errors errors;
   };
 
-  template <size_t N>
-  void expectMessages(const Reports (&cases)[N])
+  template <size_t N> void expectMessages(const Reports (&cases)[N])
   {
-    for (const Reports& c : cases)
-    {
-      Harness h;
-      h.run(c.reports);
-      EXPECT_EQ(c.errors, h.errors()) << c.what;
-      EXPECT_EQ(0u, h.depth()) << c.what;
-    }
+    for (const Reports& c: cases)
+      {
+        Harness h;
+        h.run(c.reports);
+        EXPECT_EQ(c.errors, h.errors()) << c.what;
+        EXPECT_EQ(0u, h.depth()) << c.what;
+      }
   }
 
   function_t& lastFunction(Harness& h)
@@ -66,51 +65,98 @@ TEST(StatementBuilder, DeclarationChecks)
 {
   const Reports cases[] = {
     {"const without initialiser",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_CONSTANT); b.declVar("k", false); },
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_CONSTANT);
+       b.declVar("k", false);
+     },
      {"Constants must have an initialiser"}},
     {"struct with a const field needs one",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); b.structField("a");
-                            b.typeBool(P::PREFIX_NONE); b.structField("c");
-                            b.typeStruct(P::PREFIX_CONSTANT, 2); b.declVar("r", false); },
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_NONE);
+       b.structField("a");
+       b.typeBool(P::PREFIX_NONE);
+       b.structField("c");
+       b.typeStruct(P::PREFIX_CONSTANT, 2);
+       b.declVar("r", false);
+     },
      {"Constants must have an initialiser"}},
     {"clock with initialiser",
-     [](SystemBuilder& b) { b.typeClock(); b.exprNat(0); b.declVar("x", true); },
+     [](SystemBuilder& b) {
+       b.typeClock();
+       b.exprNat(0);
+       b.declVar("x", true);
+     },
      {"Cannot have initialiser"}},
     {"array over bool",
-     [](SystemBuilder& b) { b.typeBool(P::PREFIX_NONE); b.typeBool(P::PREFIX_NONE);
-                            b.typeArrayOfType(1); b.declVar("b", false); },
+     [](SystemBuilder& b) {
+       b.typeBool(P::PREFIX_NONE);
+       b.typeBool(P::PREFIX_NONE);
+       b.typeArrayOfType(1);
+       b.declVar("b", false);
+     },
      {"Array must be defined over an integer range or a scalar set"}},
     {"array over a scalar set",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); b.exprNat(2);
-                            b.typeScalar(P::PREFIX_NONE); b.typeArrayOfType(1);
-                            b.declVar("s", false); },
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_NONE);
+       b.exprNat(2);
+       b.typeScalar(P::PREFIX_NONE);
+       b.typeArrayOfType(1);
+       b.declVar("s", false);
+     },
      {}},
     {"const field",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_CONSTANT); b.structField("f");
-                            b.typeStruct(P::PREFIX_NONE, 1); b.declVar("r", false); },
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_CONSTANT);
+       b.structField("f");
+       b.typeStruct(P::PREFIX_NONE, 1);
+       b.declVar("r", false);
+     },
      {"Constant fields not allowed in struct",
       "Constants must have an initialiser"}},
     {"clock field",
-     [](SystemBuilder& b) { b.typeClock(); b.structField("f");
-                            b.typeStruct(P::PREFIX_NONE, 1); b.declVar("r", false); },
+     [](SystemBuilder& b) {
+       b.typeClock();
+       b.structField("f");
+       b.typeStruct(P::PREFIX_NONE, 1);
+       b.declVar("r", false);
+     },
      {"Invalid type in structure"}},
     {"nested struct field",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); b.structField("i");
-                            b.typeStruct(P::PREFIX_NONE, 1); b.structField("inner");
-                            b.typeStruct(P::PREFIX_NONE, 1); b.declVar("r", false); },
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_NONE);
+       b.structField("i");
+       b.typeStruct(P::PREFIX_NONE, 1);
+       b.structField("inner");
+       b.typeStruct(P::PREFIX_NONE, 1);
+       b.declVar("r", false);
+     },
      {}},
     {"clock in a function",
-     [](SystemBuilder& b) { voidFunction(b, "g", [](SystemBuilder& b) {
-         b.typeClock(); b.declVar("x", false); }); },
+     [](SystemBuilder& b) {
+       voidFunction(b, "g", [](SystemBuilder& b) {
+         b.typeClock();
+         b.declVar("x", false);
+       });
+     },
      {"Type is not allowed in functions"}},
     {"scalar-indexed array in a function",
-     [](SystemBuilder& b) { voidFunction(b, "g", [](SystemBuilder& b) {
-         b.typeInt(P::PREFIX_NONE); b.exprNat(2); b.typeScalar(P::PREFIX_NONE);
-         b.typeArrayOfType(1); b.declVar("a", false); }); },
+     [](SystemBuilder& b) {
+       voidFunction(b, "g", [](SystemBuilder& b) {
+         b.typeInt(P::PREFIX_NONE);
+         b.exprNat(2);
+         b.typeScalar(P::PREFIX_NONE);
+         b.typeArrayOfType(1);
+         b.declVar("a", false);
+       });
+     },
      {"Type is not allowed in functions"}},
     {"duplicate variable",
-     [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); b.declVar("x", false);
-                            b.typeBool(P::PREFIX_NONE); b.declVar("x", false); },
+     [](SystemBuilder& b) {
+       b.typeInt(P::PREFIX_NONE);
+       b.declVar("x", false);
+       b.typeBool(P::PREFIX_NONE);
+       b.declVar("x", false);
+     },
      {"Duplicate definition of identifier x"}},
   };
   expectMessages(cases);
@@ -159,34 +205,65 @@ TEST(StatementBuilder, FunctionMessages)
      [](SystemBuilder& b) { intFunction(b, "f", [](SystemBuilder&) {}); },
      {"Return statement expected"}},
     {"return only on one branch",
-     [](SystemBuilder& b) { intFunction(b, "f", [](SystemBuilder& b) {
-         b.exprTrue(); b.exprNat(1); b.returnStatement(true);
-         b.emptyStatement(); b.ifEnd(true); }); },
+     [](SystemBuilder& b) {
+       intFunction(b, "f", [](SystemBuilder& b) {
+         b.exprTrue();
+         b.exprNat(1);
+         b.returnStatement(true);
+         b.emptyStatement();
+         b.ifEnd(true);
+       });
+     },
      {"Return statement expected"}},
     {"return on both branches",
-     [](SystemBuilder& b) { intFunction(b, "f", [](SystemBuilder& b) {
-         b.ifBegin(); b.exprTrue(); b.exprNat(1); b.returnStatement(true);
-         b.ifElse(); b.exprNat(2); b.returnStatement(true); b.ifEnd(true); }); },
+     [](SystemBuilder& b) {
+       intFunction(b, "f", [](SystemBuilder& b) {
+         b.ifBegin();
+         b.exprTrue();
+         b.exprNat(1);
+         b.returnStatement(true);
+         b.ifElse();
+         b.exprNat(2);
+         b.returnStatement(true);
+         b.ifEnd(true);
+       });
+     },
      {}},
     {"value in a void function",
-     [](SystemBuilder& b) { voidFunction(b, "g", [](SystemBuilder& b) {
-         b.exprNat(1); b.returnStatement(true); }); },
+     [](SystemBuilder& b) {
+       voidFunction(b, "g", [](SystemBuilder& b) {
+         b.exprNat(1);
+         b.returnStatement(true);
+       });
+     },
      {"'return' with a value, in function returning void"}},
     {"no value in an int function",
-     [](SystemBuilder& b) { intFunction(b, "f", [](SystemBuilder& b) {
-         b.returnStatement(false); }); },
+     [](SystemBuilder& b) {
+       intFunction(b, "f", [](SystemBuilder& b) { b.returnStatement(false); });
+     },
      {"`return' with no value, in function returning non-void"}},
     {"return outside a function",
-     [](SystemBuilder& b) { b.exprNat(1); b.returnStatement(true); },
+     [](SystemBuilder& b) {
+       b.exprNat(1);
+       b.returnStatement(true);
+     },
      {"Cannot return outside of function declaration"}},
     {"recursion",
-     [](SystemBuilder& b) { voidFunction(b, "g", [](SystemBuilder& b) {
-         b.exprId("g"); b.exprCallBegin(); b.exprCallEnd(0); b.exprStatement(); }); },
+     [](SystemBuilder& b) {
+       voidFunction(b, "g", [](SystemBuilder& b) {
+         b.exprId("g");
+         b.exprCallBegin();
+         b.exprCallEnd(0);
+         b.exprStatement();
+       });
+     },
      {"recursion is not allowed"}},
     {"duplicate function",
      [](SystemBuilder& b) {
-       b.typeInt(P::PREFIX_NONE); b.declVar("g", false);
-       voidFunction(b, "g", [](SystemBuilder&) {}); },
+       b.typeInt(P::PREFIX_NONE);
+       b.declVar("g", false);
+       voidFunction(b, "g", [](SystemBuilder&) {});
+     },
      {"Duplicate definition"}},
   };
   expectMessages(cases);
@@ -249,25 +326,50 @@ TEST(StatementBuilder, StatementShapes)
   voidFunction(h.b, "g", [](SystemBuilder& b) {
     // for (x = 0; x < 3; x++) x += 1;
     b.forBegin();
-    b.exprId("x"); b.exprNat(0); b.exprAssignment(ASSIGN);
-    b.exprId("x"); b.exprNat(3); b.exprBinary(LT);
-    b.exprId("x"); b.exprPostIncrement();
-    b.exprId("x"); b.exprNat(1); b.exprAssignment(ASSPLUS); b.exprStatement();
+    b.exprId("x");
+    b.exprNat(0);
+    b.exprAssignment(ASSIGN);
+    b.exprId("x");
+    b.exprNat(3);
+    b.exprBinary(LT);
+    b.exprId("x");
+    b.exprPostIncrement();
+    b.exprId("x");
+    b.exprNat(1);
+    b.exprAssignment(ASSPLUS);
+    b.exprStatement();
     b.forEnd();
     // while (x > 0) { x--; }
     b.whileBegin();
-    b.exprId("x"); b.exprNat(0); b.exprBinary(GT);
-    b.blockBegin(); b.exprId("x"); b.exprPostDecrement(); b.exprStatement();
+    b.exprId("x");
+    b.exprNat(0);
+    b.exprBinary(GT);
+    b.blockBegin();
+    b.exprId("x");
+    b.exprPostDecrement();
+    b.exprStatement();
     b.blockEnd();
     b.whileEnd();
     // do ; while (false);
-    b.doWhileBegin(); b.emptyStatement(); b.exprFalse(); b.doWhileEnd();
+    b.doWhileBegin();
+    b.emptyStatement();
+    b.exprFalse();
+    b.doWhileEnd();
     // if (x) assert(x); (no else)
-    b.ifBegin(); b.exprId("x"); b.exprId("x"); b.assertStatement(); b.ifEnd(false);
+    b.ifBegin();
+    b.exprId("x");
+    b.exprId("x");
+    b.assertStatement();
+    b.ifEnd(false);
     // for (i : int[0,3]) x = i;
-    b.exprNat(0); b.exprNat(3); b.typeBoundedInt(P::PREFIX_NONE);
+    b.exprNat(0);
+    b.exprNat(3);
+    b.typeBoundedInt(P::PREFIX_NONE);
     b.iterationBegin("i");
-    b.exprId("x"); b.exprId("i"); b.exprAssignment(ASSIGN); b.exprStatement();
+    b.exprId("x");
+    b.exprId("i");
+    b.exprAssignment(ASSIGN);
+    b.exprStatement();
     b.iterationEnd("i");
   });
   EXPECT_TRUE(h.errors().empty());
@@ -310,10 +412,10 @@ TEST(StatementBuilder, StatementShapes)
 TEST(StatementBuilder, UnsupportedStatementsAreRefused)
 {
   const char* messages[] = {
-    "breakStatement is not supported", "continueStatement is not supported",
+    "breakStatement is not supported",  "continueStatement is not supported",
     "switchStatement is not supported", "switchEnd is not supported",
-    "caseBegin is not supported", "caseEnd is not supported",
-    "defaultBegin is not supported", "defaultEnd is not supported",
+    "caseBegin is not supported",       "caseEnd is not supported",
+    "defaultBegin is not supported",    "defaultEnd is not supported",
   };
   std::function<void(SystemBuilder&)> calls[] = {
     [](SystemBuilder& b) { b.breakStatement(); },
@@ -326,24 +428,24 @@ TEST(StatementBuilder, UnsupportedStatementsAreRefused)
     [](SystemBuilder& b) { b.defaultEnd(); },
   };
   for (size_t k = 0; k < 8; k++)
-  {
-    // The reading ends inside a function with a block still open; the
-    // builder and the system release everything.
-    Harness h;
-    h.b.typeVoid();
-    h.b.declFuncBegin("g");
-    h.b.blockBegin();
-    h.b.emptyStatement();
-    try
     {
-      calls[k](h.b);
-      ADD_FAILURE() << messages[k];
+      // The reading ends inside a function with a block still open; the
+      // builder and the system release everything.
+      Harness h;
+      h.b.typeVoid();
+      h.b.declFuncBegin("g");
+      h.b.blockBegin();
+      h.b.emptyStatement();
+      try
+        {
+          calls[k](h.b);
+          ADD_FAILURE() << messages[k];
+        }
+      catch (const NotSupportedException& e)
+        {
+          EXPECT_STREQ(messages[k], e.what());
+        }
     }
-    catch (const NotSupportedException& e)
-    {
-      EXPECT_STREQ(messages[k], e.what());
-    }
-  }
 }
 
 TEST(StatementBuilder, AFunctionLeftOpenIsClosedByTheNext)
@@ -356,7 +458,7 @@ TEST(StatementBuilder, AFunctionLeftOpenIsClosedByTheNext)
   h.b.declVar("local", false);
   // The end of g was never reported.
   voidFunction(h.b, "k", [](SystemBuilder& b) { b.emptyStatement(); });
-  h.b.declFuncEnd();   // a second end changes nothing
+  h.b.declFuncEnd(); // a second end changes nothing
   EXPECT_EQ(2u, h.sys.getGlobals().functions.size());
   symbol_t k = h.global("k");
   ASSERT_TRUE(k.getType().is(FUNCTION));

@@ -18,7 +18,7 @@ namespace
 
   state_t& location(template_t& t, const char* name)
   {
-    for (state_t& s : t.states)
+    for (state_t& s: t.states)
       if (s.uid.getName() == name)
         return s;
     throw std::logic_error(name);
@@ -27,56 +27,100 @@ namespace
 
 TEST(SystemBuilder, LocationFlags)
 {
-  struct { const char* what; std::function<void(SystemBuilder&)> flags;
-           std::vector<kind_t> is; std::vector<kind_t> isNot; bool buchi;
-           Errors errors; } cases[] = {
-    {"buchi", [](SystemBuilder& b) { b.procBuchi("l"); },
-     {BUCHI, LOCATION}, {COMMITTED, URGENT}, true, {}},
+  struct
+  {
+    const char* what;
+    std::function<void(SystemBuilder&)> flags;
+    std::vector<kind_t> is;
+    std::vector<kind_t> isNot;
+    bool buchi;
+    Errors errors;
+  } cases[] = {
+    {"buchi",
+     [](SystemBuilder& b) { b.procBuchi("l"); },
+     {BUCHI, LOCATION},
+     {COMMITTED, URGENT},
+     true,
+     {}},
     {"committed and buchi",
-     [](SystemBuilder& b) { b.procStateCommit("l"); b.procBuchi("l"); },
-     {BUCHI, COMMITTED, LOCATION}, {URGENT}, true, {}},
+     [](SystemBuilder& b) {
+       b.procStateCommit("l");
+       b.procBuchi("l");
+     },
+     {BUCHI, COMMITTED, LOCATION},
+     {URGENT},
+     true,
+     {}},
     {"urgent and buchi",
-     [](SystemBuilder& b) { b.procStateUrgent("l"); b.procBuchi("l"); },
-     {BUCHI, URGENT, LOCATION}, {COMMITTED}, true, {}},
+     [](SystemBuilder& b) {
+       b.procStateUrgent("l");
+       b.procBuchi("l");
+     },
+     {BUCHI, URGENT, LOCATION},
+     {COMMITTED},
+     true,
+     {}},
     {"committed then urgent",
-     [](SystemBuilder& b) { b.procStateCommit("l"); b.procStateUrgent("l"); },
-     {COMMITTED}, {URGENT, BUCHI}, false,
+     [](SystemBuilder& b) {
+       b.procStateCommit("l");
+       b.procStateUrgent("l");
+     },
+     {COMMITTED},
+     {URGENT, BUCHI},
+     false,
      {"C States cannot be committed and urgent at the same time"}},
     {"urgent then committed",
-     [](SystemBuilder& b) { b.procStateUrgent("l"); b.procStateCommit("l"); },
-     {URGENT}, {COMMITTED}, false,
+     [](SystemBuilder& b) {
+       b.procStateUrgent("l");
+       b.procStateCommit("l");
+     },
+     {URGENT},
+     {COMMITTED},
+     false,
      {"U States cannot be committed and urgent at the same time"}},
     {"buchi on a variable",
-     [](SystemBuilder& b) { b.procBuchi("v"); }, {LOCATION}, {BUCHI}, false,
+     [](SystemBuilder& b) { b.procBuchi("v"); },
+     {LOCATION},
+     {BUCHI},
+     false,
      {"ERROR:Buchi is not the part of state"}},
     {"buchi on an unknown name",
-     [](SystemBuilder& b) { b.procBuchi("nowhere"); }, {LOCATION}, {BUCHI},
-     false, {"ERROR:Buchi is not the part of state"}},
+     [](SystemBuilder& b) { b.procBuchi("nowhere"); },
+     {LOCATION},
+     {BUCHI},
+     false,
+     {"ERROR:Buchi is not the part of state"}},
     {"committed on a variable",
-     [](SystemBuilder& b) { b.procStateCommit("v"); }, {LOCATION},
-     {COMMITTED}, false, {"Location expected"}},
+     [](SystemBuilder& b) { b.procStateCommit("v"); },
+     {LOCATION},
+     {COMMITTED},
+     false,
+     {"Location expected"}},
     {"initial on a variable",
-     [](SystemBuilder& b) { b.procStateInit("v"); }, {LOCATION}, {}, false,
+     [](SystemBuilder& b) { b.procStateInit("v"); },
+     {LOCATION},
+     {},
+     false,
      {"Location expected"}},
   };
-  for (const auto& c : cases)
-  {
-    Harness h;
-    template_t& t = h.openTemplate("P", {}, {"k"});
-    h.intVar("v");
-    h.b.procState("l", false);
-    h.run(c.flags);
-    h.b.procEnd();
-    state_t& l = location(t, "l");
-    for (kind_t k : c.is)
-      EXPECT_TRUE(l.uid.getType().is(k)) << c.what << " " << kindName(k);
-    for (kind_t k : c.isNot)
-      EXPECT_FALSE(l.uid.getType().is(k)) << c.what << " " << kindName(k);
-    EXPECT_EQ(c.buchi, l.isBuchi) << c.what;
-    EXPECT_FALSE(location(t, "k").isBuchi) << c.what;
-    EXPECT_EQ(c.errors, h.errors()) << c.what;
-    EXPECT_TRUE(t.init == location(t, "k").uid) << c.what;
-  }
+  for (const auto& c: cases)
+    {
+      Harness h;
+      template_t& t = h.openTemplate("P", {}, {"k"});
+      h.intVar("v");
+      h.b.procState("l", false);
+      h.run(c.flags);
+      h.b.procEnd();
+      state_t& l = location(t, "l");
+      for (kind_t k: c.is)
+        EXPECT_TRUE(l.uid.getType().is(k)) << c.what << " " << kindName(k);
+      for (kind_t k: c.isNot)
+        EXPECT_FALSE(l.uid.getType().is(k)) << c.what << " " << kindName(k);
+      EXPECT_EQ(c.buchi, l.isBuchi) << c.what;
+      EXPECT_FALSE(location(t, "k").isBuchi) << c.what;
+      EXPECT_EQ(c.errors, h.errors()) << c.what;
+      EXPECT_TRUE(t.init == location(t, "k").uid) << c.what;
+    }
 }
 
 TEST(SystemBuilder, TemplatesAndLocations)
@@ -95,8 +139,9 @@ TEST(SystemBuilder, TemplatesAndLocations)
   h.run([](SystemBuilder& b) { b.procState("_%n%s", false); });
   h.b.procStateInit("b");
   h.b.procEnd();
-  EXPECT_EQ((Errors{"Duplicate definition of a",
-                    "Duplicate definition of _%n%s"}), h.errors());
+  EXPECT_EQ(
+    (Errors{"Duplicate definition of a", "Duplicate definition of _%n%s"}),
+    h.errors());
   EXPECT_EQ(6u, t.states.size());
   EXPECT_EQ("id <= 1", location(t, "c").invariant.toString());
   EXPECT_TRUE(t.init == location(t, "b").uid);
@@ -170,103 +215,128 @@ TEST(SystemBuilder, EdgesAndTheirLabels)
 
 TEST(SystemBuilder, SelectBindingsNeedARange)
 {
-  struct { const char* what; std::function<void(SystemBuilder&)> type;
-           unsigned symbols; Errors errors; } cases[] = {
+  struct
+  {
+    const char* what;
+    std::function<void(SystemBuilder&)> type;
+    unsigned symbols;
+    Errors errors;
+  } cases[] = {
     {"int", [](SystemBuilder& b) { b.typeInt(P::PREFIX_NONE); }, 1, {}},
     {"scalar set",
-     [](SystemBuilder& b) { b.exprNat(3); b.typeScalar(P::PREFIX_NONE); }, 1, {}},
-    {"bool", [](SystemBuilder& b) { b.typeBool(P::PREFIX_NONE); }, 0,
+     [](SystemBuilder& b) {
+       b.exprNat(3);
+       b.typeScalar(P::PREFIX_NONE);
+     },
+     1,
+     {}},
+    {"bool",
+     [](SystemBuilder& b) { b.typeBool(P::PREFIX_NONE); },
+     0,
      {"Scalar set or integer expected"}},
-    {"const int", [](SystemBuilder& b) { b.typeInt(P::PREFIX_CONSTANT); }, 0,
+    {"const int",
+     [](SystemBuilder& b) { b.typeInt(P::PREFIX_CONSTANT); },
+     0,
      {"Range expected"}},
   };
-  for (const auto& c : cases)
-  {
-    Harness h;
-    template_t& t = h.openTemplate("P", {}, {"a"});
-    h.b.procEdgeBegin("a", "a", false);
-    h.run(c.type);
-    h.b.procSelect("i");
-    h.b.procEdgeEnd("a", "a");
-    h.b.procEnd();
-    EXPECT_EQ(c.symbols, t.edges.front().select.getSize()) << c.what;
-    if (c.symbols)
+  for (const auto& c: cases)
     {
-      EXPECT_TRUE(t.edges.front().select[0].getType().is(CONSTANT)) << c.what;
+      Harness h;
+      template_t& t = h.openTemplate("P", {}, {"a"});
+      h.b.procEdgeBegin("a", "a", false);
+      h.run(c.type);
+      h.b.procSelect("i");
+      h.b.procEdgeEnd("a", "a");
+      h.b.procEnd();
+      EXPECT_EQ(c.symbols, t.edges.front().select.getSize()) << c.what;
+      if (c.symbols)
+        {
+          EXPECT_TRUE(t.edges.front().select[0].getType().is(CONSTANT))
+            << c.what;
+        }
+      EXPECT_EQ(c.errors, h.errors()) << c.what;
     }
-    EXPECT_EQ(c.errors, h.errors()) << c.what;
-  }
 }
 
 TEST(SystemBuilder, LabelsOfARefusedEdgeAreDropped)
 {
-  struct { const char* from; const char* to; const char* error; } cases[] = {
+  struct
+  {
+    const char* from;
+    const char* to;
+    const char* error;
+  } cases[] = {
     {"nowhere", "a", "No such location (source)"},
     {"a", "nowhere", "No such location (destination)"},
     {"v", "a", "No such location (source)"},
   };
-  for (const auto& c : cases)
-  {
-    Harness h;
-    template_t& t = h.openTemplate("P", {}, {"a"});
-    h.intVar("v");
-    h.b.procEdgeBegin("a", "a", false);
-    h.b.procEdgeEnd("a", "a");
-    // The refused edge's labels must not reach the edge before it.
-    h.b.procEdgeBegin(c.from, c.to, false);
-    h.b.typeInt(P::PREFIX_NONE);
-    h.b.procSelect("i");
-    h.b.exprFalse();
-    h.b.procGuard();
-    h.b.exprId("v");
-    h.b.procSync(SYNC_RECEIVE);
-    h.b.exprId("v");
-    h.b.exprNat(2);
-    h.b.exprAssignment(ASSIGN);
-    h.b.procUpdate();
-    h.b.procEdgeEnd(c.from, c.to);
-    // The template's scope is still open: its names resolve.
-    h.b.exprId("v");
-    EXPECT_EQ(1u, h.depth()) << c.from;
-    h.b.getExpressions().pop();
-    h.b.procEnd();
-    EXPECT_EQ(Errors{c.error}, h.errors()) << c.from;
-    ASSERT_EQ(1u, t.edges.size()) << c.from;
-    const edge_t& e = t.edges.front();
-    EXPECT_EQ("1", e.guard.toString()) << c.from;
-    EXPECT_EQ("1", e.assign.toString()) << c.from;
-    EXPECT_TRUE(e.sync.empty()) << c.from;
-    EXPECT_EQ(0u, e.select.getSize()) << c.from;
-    // After the template the global scope is back.
-    EXPECT_FALSE(h.b.isType("a"));
-    h.run([](SystemBuilder& b) { b.exprId("v"); });
-    EXPECT_EQ("Unknown identifier: v", h.errors().back()) << c.from;
-  }
+  for (const auto& c: cases)
+    {
+      Harness h;
+      template_t& t = h.openTemplate("P", {}, {"a"});
+      h.intVar("v");
+      h.b.procEdgeBegin("a", "a", false);
+      h.b.procEdgeEnd("a", "a");
+      // The refused edge's labels must not reach the edge before it.
+      h.b.procEdgeBegin(c.from, c.to, false);
+      h.b.typeInt(P::PREFIX_NONE);
+      h.b.procSelect("i");
+      h.b.exprFalse();
+      h.b.procGuard();
+      h.b.exprId("v");
+      h.b.procSync(SYNC_RECEIVE);
+      h.b.exprId("v");
+      h.b.exprNat(2);
+      h.b.exprAssignment(ASSIGN);
+      h.b.procUpdate();
+      h.b.procEdgeEnd(c.from, c.to);
+      // The template's scope is still open: its names resolve.
+      h.b.exprId("v");
+      EXPECT_EQ(1u, h.depth()) << c.from;
+      h.b.getExpressions().pop();
+      h.b.procEnd();
+      EXPECT_EQ(Errors{c.error}, h.errors()) << c.from;
+      ASSERT_EQ(1u, t.edges.size()) << c.from;
+      const edge_t& e = t.edges.front();
+      EXPECT_EQ("1", e.guard.toString()) << c.from;
+      EXPECT_EQ("1", e.assign.toString()) << c.from;
+      EXPECT_TRUE(e.sync.empty()) << c.from;
+      EXPECT_EQ(0u, e.select.getSize()) << c.from;
+      // After the template the global scope is back.
+      EXPECT_FALSE(h.b.isType("a"));
+      h.run([](SystemBuilder& b) { b.exprId("v"); });
+      EXPECT_EQ("Unknown identifier: v", h.errors().back()) << c.from;
+    }
 }
 
 TEST(SystemBuilder, Instantiations)
 {
-  struct { const char* what; unsigned args; Errors errors; size_t instances; }
-  cases[] = {
+  struct
+  {
+    const char* what;
+    unsigned args;
+    Errors errors;
+    size_t instances;
+  } cases[] = {
     {"right count", 2, {}, 1},
     {"too few", 1, {"Too few arguments"}, 0},
     {"too many", 3, {"Too many arguments"}, 0},
   };
-  for (const auto& c : cases)
-  {
-    Harness h;
-    h.openTemplate("P", {"a", "b"}, {"l"});
-    h.b.procEnd();
-    h.b.exprNat(99);   // below the arguments; must stay
-    h.b.instantiationBegin("Q", 0, "P");
-    for (unsigned i = 0; i < c.args; i++)
-      h.b.exprNat(i);
-    h.b.instantiationEnd("Q", 0, "P", c.args);
-    EXPECT_EQ(c.errors, h.errors()) << c.what;
-    EXPECT_EQ(c.instances, h.sys.getInstances().size()) << c.what;
-    ASSERT_EQ(1u, h.depth()) << c.what;
-    EXPECT_EQ("99", h.top().toString()) << c.what;
-  }
+  for (const auto& c: cases)
+    {
+      Harness h;
+      h.openTemplate("P", {"a", "b"}, {"l"});
+      h.b.procEnd();
+      h.b.exprNat(99); // below the arguments; must stay
+      h.b.instantiationBegin("Q", 0, "P");
+      for (unsigned i = 0; i < c.args; i++)
+        h.b.exprNat(i);
+      h.b.instantiationEnd("Q", 0, "P", c.args);
+      EXPECT_EQ(c.errors, h.errors()) << c.what;
+      EXPECT_EQ(c.instances, h.sys.getInstances().size()) << c.what;
+      ASSERT_EQ(1u, h.depth()) << c.what;
+      EXPECT_EQ("99", h.top().toString()) << c.what;
+    }
 
   Harness h;
   h.b.exprNat(1);
@@ -327,7 +397,7 @@ TEST(SystemBuilder, SystemLineAndPriorities)
   h.run([](SystemBuilder& b) { b.process("Q"); });
   h.b.incProcPriority();
   h.run([](SystemBuilder& b) { b.process("R"); });
-  h.run([](SystemBuilder& b) { b.process("Q"); });      // now a process
+  h.run([](SystemBuilder& b) { b.process("Q"); }); // now a process
   h.run([](SystemBuilder& b) { b.process("v"); });
   h.run([](SystemBuilder& b) { b.process("ghost"); });
   h.run([](SystemBuilder& b) { b.procPriority("ghost"); });
@@ -393,21 +463,21 @@ TEST(SystemBuilder, ScopesRecoverWhenEndsAreNeverReported)
   Harness h;
   h.intVar("g");
   h.b.typeVoid();
-  h.b.declFuncBegin("f");          // never ended
+  h.b.declFuncBegin("f"); // never ended
   h.b.blockBegin();
   template_t& t = h.openTemplate("P", {}, {"a", "b"});
   h.intVar("v");
   h.b.typeVoid();
-  h.b.declFuncBegin("local");      // ended
+  h.b.declFuncBegin("local"); // ended
   h.b.declFuncEnd();
   h.b.procEdgeBegin("a", "b", false);
   h.b.exprNat(0);
   h.b.exprNat(1);
   h.b.typeBoundedInt(P::PREFIX_NONE);
-  h.b.procSelect("i");             // edge never ended
+  h.b.procSelect("i"); // edge never ended
   h.b.procEdgeBegin("b", "a", false);
   h.b.typeBool(P::PREFIX_NONE);
-  h.b.exprForAllBegin("q");        // quantifier never ended
+  h.b.exprForAllBegin("q"); // quantifier never ended
   h.b.procEnd();
   EXPECT_EQ(2u, t.edges.size());
   EXPECT_EQ(1u, t.variables.size());

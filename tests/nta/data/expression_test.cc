@@ -34,18 +34,27 @@ namespace
     }
   };
 
-  expression_t num(int v) { return expression_t::createConstant(v); }
+  expression_t num(int v)
+  {
+    return expression_t::createConstant(v);
+  }
   expression_t un(kind_t k, expression_t a)
-  { return expression_t::createUnary(k, a); }
+  {
+    return expression_t::createUnary(k, a);
+  }
   expression_t bin(kind_t k, expression_t a, expression_t b)
-  { return expression_t::createBinary(k, a, b); }
+  {
+    return expression_t::createBinary(k, a, b);
+  }
   expression_t ter(kind_t k, expression_t a, expression_t b, expression_t c)
-  { return expression_t::createTernary(k, a, b, c); }
+  {
+    return expression_t::createTernary(k, a, b, c);
+  }
 
   std::set<std::string> names(const std::set<symbol_t>& symbols)
   {
     std::set<std::string> out;
-    for (const symbol_t& s : symbols)
+    for (const symbol_t& s: symbols)
       out.insert(s.getName());
     return out;
   }
@@ -59,9 +68,12 @@ TEST(ExpressionPrinting, FormsAndParentheses)
   expression_t chan = expression_t::createIdentifier(ch);
   symbol_t f = s.add("f", type_t::createPrimitive(FUNCTION));
   expression_t fn = expression_t::createIdentifier(f);
-  symbol_t i = s.add("i", type_t::createPrimitive(INT)
-                     .createPrefix(CONSTANT));
-  struct { expression_t e; const char* text; } cases[] = {
+  symbol_t i = s.add("i", type_t::createPrimitive(INT).createPrefix(CONSTANT));
+  struct
+  {
+    expression_t e;
+    const char* text;
+  } cases[] = {
     {bin(PLUS, a, bin(MULT, b, c)), "a + b * c"},
     {bin(MULT, bin(PLUS, a, b), c), "(a + b) * c"},
     {bin(MINUS, bin(MINUS, a, b), c), "a - b - c"},
@@ -119,7 +131,7 @@ TEST(ExpressionPrinting, FormsAndParentheses)
     {bin(EXISTS, expression_t::createIdentifier(i), a),
      "exists (i:(const (int))) a"},
   };
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     EXPECT_EQ(c.text, c.e.toString()) << c.text;
 }
 
@@ -138,44 +150,43 @@ TEST(ExpressionPrinting, OldSyntaxChangesOnlyAssignments)
 TEST(ExpressionPrinting, MembersAndProcessElements)
 {
   Scope s;
-  type_t rec = type_t::createRecord({type_t::createPrimitive(INT),
-                                     type_t::createPrimitive(BOOL)},
-                                    {"f", "g"});
+  type_t rec = type_t::createRecord(
+    {type_t::createPrimitive(INT), type_t::createPrimitive(BOOL)}, {"f", "g"});
   symbol_t r = s.add("r", rec);
-  expression_t dot = expression_t::createDot(
-    expression_t::createIdentifier(r), 1);
+  expression_t dot
+    = expression_t::createDot(expression_t::createIdentifier(r), 1);
   EXPECT_EQ("r.g", dot.toString());
 
   frame_t members = frame_t::createFrame();
   members.addSymbol("loc", type_t::createPrimitive(LOCATION));
   type_t proc = type_t::createProcess(members);
-  symbol_t p = s.add("P", type_t::createArray(proc,
-                                              type_t::createPrimitive(INT)));
+  symbol_t p
+    = s.add("P", type_t::createArray(proc, type_t::createPrimitive(INT)));
   expression_t element = expression_t::createBinary(
     ARRAY, expression_t::createIdentifier(p), num(2), position_t(), proc);
   EXPECT_EQ("P(2)", element.toString());
   EXPECT_EQ("P(2).loc", expression_t::createDot(element, 0).toString());
-  EXPECT_EQ("P[2]", bin(ARRAY, expression_t::createIdentifier(p), num(2))
-                      .toString());
+  EXPECT_EQ("P[2]",
+            bin(ARRAY, expression_t::createIdentifier(p), num(2)).toString());
 }
 
 TEST(ExpressionPrinting, StrangeKindsRaise)
 {
   Scope s;
   expression_t sup(SUP, position_t());
-  for (expression_t e : {sup, bin(PLUS, s.id("a"), sup),
-                         expression_t(INT, position_t())})
-  {
-    try
+  for (expression_t e:
+       {sup, bin(PLUS, s.id("a"), sup), expression_t(INT, position_t())})
     {
-      e.toString();
-      FAIL();
+      try
+        {
+          e.toString();
+          FAIL();
+        }
+      catch (const std::runtime_error& err)
+        {
+          EXPECT_STREQ("Strange expression", err.what());
+        }
     }
-    catch (const std::runtime_error& err)
-    {
-      EXPECT_STREQ("Strange expression", err.what());
-    }
-  }
   EXPECT_THROW(expression_t::getPrecedence(INF), std::runtime_error);
 }
 
@@ -210,8 +221,8 @@ TEST(Expression, CreatorsSetValuesAndTypes)
   EXPECT_TRUE(expression_t::createDeadlock().getType().is(CONSTRAINT));
   EXPECT_TRUE(expression_t::createIdentifier(symbol_t()).getType().unknown());
   symbol_t ch = s.add("ch", type_t::createPrimitive(CHANNEL));
-  expression_t sync = expression_t::createSync(
-    expression_t::createIdentifier(ch), SYNC_SEND);
+  expression_t sync
+    = expression_t::createSync(expression_t::createIdentifier(ch), SYNC_SEND);
   EXPECT_EQ(SYNC_SEND, sync.getSync());
   EXPECT_TRUE(sync.getType().unknown());
   expression_t call = expression_t::createNary(FUNCALL, {s.id("f"), num(1)});
@@ -244,25 +255,29 @@ TEST(Expression, DesignatedSymbolsReadsAndWrites)
     {un(PREINCREMENT, x), "x", {"x"}, {"x"}},
     {un(POSTINCREMENT, x), "", {"x"}, {"x"}},
     {un(POSTDECREMENT, bin(ARRAY, a, i)), "", {"a"}, {"a", "i"}},
-    {bin(COMMA, bin(ASSIGN, x, y), bin(ASSPLUS, z, num(1))), "z",
-     {"x", "z"}, {"x", "y", "z"}},
-    {bin(ASSIGN, ter(INLINEIF, i, x, y), num(0)), "x", {"x", "y"},
+    {bin(COMMA, bin(ASSIGN, x, y), bin(ASSPLUS, z, num(1))),
+     "z",
+     {"x", "z"},
+     {"x", "y", "z"}},
+    {bin(ASSIGN, ter(INLINEIF, i, x, y), num(0)),
+     "x",
+     {"x", "y"},
      {"i", "x", "y"}},
     {bin(PLUS, x, y), "", {}, {"x", "y"}},
     {num(3), "", {}, {}},
   };
-  for (const Case& c : cases)
-  {
-    symbol_t d = c.e.getSymbol();
-    EXPECT_EQ(c.designated, d == symbol_t() ? "" : d.getName())
-      << c.e.toString();
-    std::set<symbol_t> w, r;
-    c.e.collectPossibleWrites(w);
-    c.e.collectPossibleReads(r);
-    EXPECT_EQ(c.writes, names(w)) << c.e.toString();
-    EXPECT_EQ(c.reads, names(r)) << c.e.toString();
-    EXPECT_EQ(!c.writes.empty(), c.e.changesAnyVariable());
-  }
+  for (const Case& c: cases)
+    {
+      symbol_t d = c.e.getSymbol();
+      EXPECT_EQ(c.designated, d == symbol_t() ? "" : d.getName())
+        << c.e.toString();
+      std::set<symbol_t> w, r;
+      c.e.collectPossibleWrites(w);
+      c.e.collectPossibleReads(r);
+      EXPECT_EQ(c.writes, names(w)) << c.e.toString();
+      EXPECT_EQ(c.reads, names(r)) << c.e.toString();
+      EXPECT_EQ(!c.writes.empty(), c.e.changesAnyVariable());
+    }
   std::set<symbol_t> onlyY{y.getSymbol()};
   EXPECT_TRUE(bin(ASSIGN, y, x).changesVariable(onlyY));
   EXPECT_FALSE(bin(ASSIGN, x, y).changesVariable(onlyY));
@@ -276,8 +291,8 @@ TEST(Expression, CallsUseTheFunctionsSetsAndReferenceParameters)
   TimedAutomataSystem sys;
   declarations_t& g = sys.getGlobals();
   auto var = [&](const char* n) {
-    return sys.addVariable(&g, type_t::createPrimitive(INT), n,
-                           expression_t())->uid;
+    return sys.addVariable(&g, type_t::createPrimitive(INT), n, expression_t())
+      ->uid;
   };
   symbol_t a = var("a"), b = var("b"), c = var("c"), g1 = var("g1"),
            g2 = var("g2");
@@ -293,10 +308,9 @@ TEST(Expression, CallsUseTheFunctionsSetsAndReferenceParameters)
   fn->changes.insert(g1);
   fn->depends.insert(g2);
   expression_t call = expression_t::createNary(
-    FUNCALL, {expression_t::createIdentifier(fn->uid),
-              expression_t::createIdentifier(a),
-              expression_t::createIdentifier(b),
-              expression_t::createIdentifier(c)});
+    FUNCALL,
+    {expression_t::createIdentifier(fn->uid), expression_t::createIdentifier(a),
+     expression_t::createIdentifier(b), expression_t::createIdentifier(c)});
   std::set<symbol_t> w, r;
   call.collectPossibleWrites(w);
   call.collectPossibleReads(r);
@@ -315,8 +329,8 @@ TEST(Expression, EqualityAndSubstitution)
 {
   Scope s;
   auto x = s.id("x"), y = s.id("y");
-  expression_t p1 = expression_t::createBinary(PLUS, x, num(1),
-                                               position_t(1, 2));
+  expression_t p1
+    = expression_t::createBinary(PLUS, x, num(1), position_t(1, 2));
   expression_t p2 = expression_t::createBinary(
     PLUS, expression_t::createIdentifier(x.getSymbol()), num(1),
     position_t(5, 9), type_t::createPrimitive(INT));
@@ -345,12 +359,17 @@ TEST(Expression, EqualityAndSubstitution)
 
 TEST(Expression, KindNames)
 {
-  struct { int kind; const char* name; } cases[] = {
-    {PLUS, "PLUS"}, {ASSRSHIFT, "ASSRSHIFT"}, {FUNCALL, "FUNCALL"},
-    {CHANNEL, "CHANNEL "}, {BUCHI, "BUCHI"}, {PROCESSSET, "PROCESSSET"},
-    {15, "unknown"}, {524, "unknown"}, {653, "unknown"}, {9999, "unknown"},
+  struct
+  {
+    int kind;
+    const char* name;
+  } cases[] = {
+    {PLUS, "PLUS"},        {ASSRSHIFT, "ASSRSHIFT"}, {FUNCALL, "FUNCALL"},
+    {CHANNEL, "CHANNEL "}, {BUCHI, "BUCHI"},         {PROCESSSET, "PROCESSSET"},
+    {15, "unknown"},       {524, "unknown"},         {653, "unknown"},
+    {9999, "unknown"},
   };
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     EXPECT_STREQ(c.name, kindName(c.kind)) << c.kind;
   EXPECT_EQ("DEADLOCK", expression_t::createDeadlock().getKindStr());
 }

@@ -29,21 +29,24 @@ TEST(Positions, FindsTheLastRecordNotAboveTheOffset)
   table.add(10, 7, 2, "/nta/template[1]");
   table.add(10, 0, 1, "/nta/system");
   table.add(20, 10, 2, "/nta/system");
-  struct { unsigned at; unsigned line; const char* path; } cases[] = {
-    {0, 1, "/nta/template[1]"},   // before every record: the first
-    {3, 1, "/nta/template[1]"},
-    {9, 1, "/nta/template[1]"},
-    {10, 1, "/nta/system"},       // equal positions: the later record
-    {19, 1, "/nta/system"},
-    {20, 2, "/nta/system"},
+  struct
+  {
+    unsigned at;
+    unsigned line;
+    const char* path;
+  } cases[] = {
+    {0, 1, "/nta/template[1]"}, // before every record: the first
+    {3, 1, "/nta/template[1]"}, {9, 1, "/nta/template[1]"},
+    {10, 1, "/nta/system"}, // equal positions: the later record
+    {19, 1, "/nta/system"},     {20, 2, "/nta/system"},
     {1000, 2, "/nta/system"},
   };
-  for (const auto& c : cases)
-  {
-    const Positions::line_t& l = table.find(c.at);
-    EXPECT_EQ(c.line, l.line) << c.at;
-    EXPECT_EQ(c.path, l.path) << c.at;
-  }
+  for (const auto& c: cases)
+    {
+      const Positions::line_t& l = table.find(c.at);
+      EXPECT_EQ(c.line, l.line) << c.at;
+      EXPECT_EQ(c.path, l.path) << c.at;
+    }
 }
 
 TEST(Positions, RefusesDecreasingRecordsAndLookupsInAnEmptyTable)
@@ -52,24 +55,24 @@ TEST(Positions, RefusesDecreasingRecordsAndLookupsInAnEmptyTable)
   EXPECT_THROW(table.find(0), std::logic_error);
   table.add(5, 0, 1, "");
   try
-  {
-    table.add(4, 0, 1, "");
-    FAIL();
-  }
+    {
+      table.add(4, 0, 1, "");
+      FAIL();
+    }
   catch (const std::logic_error& e)
-  {
-    EXPECT_STREQ("Positions must be monotonically increasing", e.what());
-  }
-  EXPECT_EQ(5u, table.find(100).position);  // the old record is kept
+    {
+      EXPECT_STREQ("Positions must be monotonically increasing", e.what());
+    }
+  EXPECT_EQ(5u, table.find(100).position); // the old record is kept
   try
-  {
-    Positions().find(1);
-    FAIL();
-  }
+    {
+      Positions().find(1);
+      FAIL();
+    }
   catch (const std::logic_error& e)
-  {
-    EXPECT_STREQ("No positions have been added", e.what());
-  }
+    {
+      EXPECT_STREQ("No positions have been added", e.what());
+    }
 }
 
 TEST(ErrorLine, PrintsMessagePathLinesAndColumns)
@@ -82,7 +85,12 @@ TEST(ErrorLine, PrintsMessagePathLinesAndColumns)
   text.add(12, 12, 2, "");
   Positions late;
   late.add(8, 0, 1, "");
-  struct { const Positions* table; position_t range; const char* line; } cases[] = {
+  struct
+  {
+    const Positions* table;
+    position_t range;
+    const char* line;
+  } cases[] = {
     {&xml, position_t(5, 6),
      "bad in /nta/template[1] at line 1 column 2 to line 1 column 3"},
     {&xml, position_t(38, 45),
@@ -92,14 +100,14 @@ TEST(ErrorLine, PrintsMessagePathLinesAndColumns)
     {&late, position_t(7, 8),
      "bad at line 1 column 4294967295 to line 1 column 0"},
   };
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     EXPECT_EQ(c.line, print(*c.table, c.range, "bad"));
 }
 
 TEST(TypeException, CarriesItsMessage)
 {
   EXPECT_STREQ("plain", TypeException("plain").what());
-  EXPECT_STREQ("Duplicate definition of x",
-               TypeException(boost::format("Duplicate definition of %1%") % "x")
-                 .what());
+  EXPECT_STREQ(
+    "Duplicate definition of x",
+    TypeException(boost::format("Duplicate definition of %1%") % "x").what());
 }

@@ -13,14 +13,23 @@ using namespace NTA::Constants;
 
 namespace
 {
-  expression_t num(int v) { return expression_t::createConstant(v); }
-  Statement* ret() { return new ReturnStatement(num(1)); }
-  Statement* expr() { return new ExprStatement(num(0)); }
+  expression_t num(int v)
+  {
+    return expression_t::createConstant(v);
+  }
+  Statement* ret()
+  {
+    return new ReturnStatement(num(1));
+  }
+  Statement* expr()
+  {
+    return new ExprStatement(num(0));
+  }
 
   BlockStatement* block(std::vector<Statement*> stats)
   {
     BlockStatement* b = new BlockStatement(frame_t::createFrame());
-    for (Statement* s : stats)
+    for (Statement* s: stats)
       b->push_stat(s);
     return b;
   }
@@ -46,7 +55,12 @@ namespace
 TEST(Statements, Returns)
 {
   frame_t f = frame_t::createFrame();
-  struct { Statement* s; bool returns; const char* what; } cases[] = {
+  struct
+  {
+    Statement* s;
+    bool returns;
+    const char* what;
+  } cases[] = {
     {block({}), false, "empty block"},
     {block({expr(), ret()}), true, "block ending in return"},
     {block({ret(), expr()}), false, "return followed by a statement"},
@@ -69,11 +83,11 @@ TEST(Statements, Returns)
   CaseStatement* last = new CaseStatement(f, num(0));
   last->push_stat(ret());
   sw->push_stat(last);
-  for (const auto& c : cases)
-  {
-    EXPECT_EQ(c.returns, c.s->returns()) << c.what;
-    delete c.s;
-  }
+  for (const auto& c: cases)
+    {
+      EXPECT_EQ(c.returns, c.s->returns()) << c.what;
+      delete c.s;
+    }
 }
 
 TEST(Statements, BlockStackOperations)
@@ -87,7 +101,9 @@ TEST(Statements, BlockStackOperations)
   delete r;
   delete b;
   BlockStatement empty(frame_t::createFrame());
-  EXPECT_DEATH(empty.pop_stat(), "pop_stat: nta/statement: Assertion `!stats.empty\\(\\)' failed");
+  EXPECT_DEATH(
+    empty.pop_stat(),
+    "pop_stat: nta/statement: Assertion `!stats.empty\\(\\)' failed");
   EXPECT_DEATH(empty.push_stat(nullptr), "stat!=NULL");
   EXPECT_DEATH(WhileStatement(num(1), nullptr), "_stat!=NULL");
   EXPECT_DEATH(IfStatement(num(1), nullptr), "_true!=NULL");
@@ -97,7 +113,12 @@ TEST(Statements, DefaultVisitorResults)
 {
   Numbering v;
   frame_t f = frame_t::createFrame();
-  struct { Statement* s; int32_t result; const char* what; } cases[] = {
+  struct
+  {
+    Statement* s;
+    int32_t result;
+    const char* what;
+  } cases[] = {
     {block({}), 0, "empty block"},
     {block({ret(), expr()}), 1, "last of two"},
     {block({expr(), ret()}), 2, "last of two"},
@@ -112,11 +133,11 @@ TEST(Statements, DefaultVisitorResults)
   sw->push_stat(ret());
   EXPECT_EQ(2, sw->accept(&v)) << "switch as block";
   delete sw;
-  for (const auto& c : cases)
-  {
-    EXPECT_EQ(c.result, c.s->accept(&v)) << c.what;
-    delete c.s;
-  }
+  for (const auto& c: cases)
+    {
+      EXPECT_EQ(c.result, c.s->accept(&v)) << c.what;
+      delete c.s;
+    }
 }
 
 TEST(Statements, ExpressionVisitorOrder)
@@ -130,12 +151,12 @@ TEST(Statements, ExpressionVisitorOrder)
                             expression_t());
   sys.addVariableToFunction(fn, scope, type_t::createPrimitive(INT), "w",
                             num(7));
-  scope.addSymbol("p", type_t::createPrimitive(INT));  // parameter: no record
+  scope.addSymbol("p", type_t::createPrimitive(INT)); // parameter: no record
   body->push_stat(new DoWhileStatement(new ExprStatement(num(1)), num(2)));
-  body->push_stat(new ForStatement(num(3), num(4), num(5),
-                                   new AssertStatement(num(6))));
-  body->push_stat(new IfStatement(num(8), new ReturnStatement(),
-                                  new ExprStatement(num(9))));
+  body->push_stat(
+    new ForStatement(num(3), num(4), num(5), new AssertStatement(num(6))));
+  body->push_stat(
+    new IfStatement(num(8), new ReturnStatement(), new ExprStatement(num(9))));
   CaseStatement* c = new CaseStatement(frame_t::createFrame(), num(10));
   c->push_stat(new ExprStatement(num(11)));
   SwitchStatement* sw = new SwitchStatement(frame_t::createFrame(), num(12));
@@ -144,10 +165,10 @@ TEST(Statements, ExpressionVisitorOrder)
   fn->body = body;
   Recorder r;
   EXPECT_EQ(0, body->accept(&r));
-  EXPECT_EQ((std::vector<std::string>{"<empty>", "7", "2", "1", "3", "4",
-                                      "5", "6", "8", "<empty>", "9", "12",
-                                      "10", "11"}),
-            r.seen);
+  EXPECT_EQ(
+    (std::vector<std::string>{"<empty>", "7", "2", "1", "3", "4", "5", "6", "8",
+                              "<empty>", "9", "12", "10", "11"}),
+    r.seen);
 }
 
 TEST(Statements, CollectChangesAndDependencies)
@@ -160,9 +181,9 @@ TEST(Statements, CollectChangesAndDependencies)
     return expression_t::createIdentifier(s);
   };
   // x = y; z++
-  BlockStatement* body = block({
-    new ExprStatement(expression_t::createBinary(ASSIGN, id("x"), id("y"))),
-    new ExprStatement(expression_t::createUnary(POSTINCREMENT, id("z")))});
+  BlockStatement* body = block(
+    {new ExprStatement(expression_t::createBinary(ASSIGN, id("x"), id("y"))),
+     new ExprStatement(expression_t::createUnary(POSTINCREMENT, id("z")))});
   std::set<symbol_t> changes, depends;
   CollectChangesVisitor cv(changes);
   CollectDependenciesVisitor dv(depends);
@@ -170,7 +191,7 @@ TEST(Statements, CollectChangesAndDependencies)
   body->accept(&dv);
   auto names = [](const std::set<symbol_t>& s) {
     std::set<std::string> out;
-    for (const symbol_t& sym : s)
+    for (const symbol_t& sym: s)
       out.insert(sym.getName());
     return out;
   };

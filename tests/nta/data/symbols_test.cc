@@ -11,7 +11,10 @@ using namespace NTA::Constants;
 
 namespace
 {
-  type_t intType() { return type_t::createPrimitive(INT); }
+  type_t intType()
+  {
+    return type_t::createPrimitive(INT);
+  }
 }
 
 TEST(Frames, NamesMoveToTheLatestSymbol)
@@ -43,15 +46,22 @@ TEST(Frames, ResolveSearchesOutwards)
   symbol_t outerX = outer.addSymbol("x", intType());
   symbol_t outerY = outer.addSymbol("y", intType());
   symbol_t innerX = inner.addSymbol("x", intType());
-  struct { const char* name; bool found; symbol_t expected; } cases[] = {
-    {"x", true, innerX}, {"y", true, outerY}, {"z", false, symbol_t()},
-  };
-  for (const auto& c : cases)
+  struct
   {
-    symbol_t out = outerX;  // left untouched when not found
-    EXPECT_EQ(c.found, inner.resolve(c.name, out)) << c.name;
-    EXPECT_TRUE(out == (c.found ? c.expected : outerX)) << c.name;
-  }
+    const char* name;
+    bool found;
+    symbol_t expected;
+  } cases[] = {
+    {"x", true, innerX},
+    {"y", true, outerY},
+    {"z", false, symbol_t()},
+  };
+  for (const auto& c: cases)
+    {
+      symbol_t out = outerX; // left untouched when not found
+      EXPECT_EQ(c.found, inner.resolve(c.name, out)) << c.name;
+      EXPECT_TRUE(out == (c.found ? c.expected : outerX)) << c.name;
+    }
   EXPECT_TRUE(inner.hasParent());
   EXPECT_TRUE(inner.getParent() == outer);
   EXPECT_FALSE(outer.hasParent());
@@ -72,7 +82,7 @@ TEST(Frames, AddingSymbolsAndFramesKeepsTheirHomeFrame)
   EXPECT_EQ(2, scope.getIndexOf("b"));
   EXPECT_TRUE(scope[0] == old);
   EXPECT_TRUE(a.getFrame() == params);
-  scope.add(scope);  // merging a frame into itself doubles it
+  scope.add(scope); // merging a frame into itself doubles it
   EXPECT_EQ(6u, scope.getSize());
 }
 
@@ -104,20 +114,33 @@ TEST(Ranges, Operations)
   EXPECT_NE(range_t(1, 2), range_t(1, 3));
 
   range_t r(1, 10);
-  struct { range_t other; bool in; } inner[] = {
-    {range_t(3, 4), true}, {range_t(1, 10), true}, {range_t(3, 11), false},
+  struct
+  {
+    range_t other;
+    bool in;
+  } inner[] = {
+    {range_t(3, 4), true},
+    {range_t(1, 10), true},
+    {range_t(3, 11), false},
     {range_t(0, 5), false},
   };
-  for (const auto& c : inner)
-    EXPECT_EQ(c.in, r.contains(c.other)) << c.other.lower << " " << c.other.upper;
+  for (const auto& c: inner)
+    EXPECT_EQ(c.in, r.contains(c.other))
+      << c.other.lower << " " << c.other.upper;
   EXPECT_TRUE(r.contains(10));
   EXPECT_FALSE(r.contains(0));
 
-  struct { range_t r; uint64_t size; } sizes[] = {
-    {range_t(0, -1), 0}, {range_t(5, 5), 1}, {range_t(-32767, 32767), 65535},
+  struct
+  {
+    range_t r;
+    uint64_t size;
+  } sizes[] = {
+    {range_t(0, -1), 0},
+    {range_t(5, 5), 1},
+    {range_t(-32767, 32767), 65535},
     {range_t(INT32_MIN, INT32_MAX), 4294967296ull},
     {range_t(INT32_MIN, 0), 2147483649ull},
   };
-  for (const auto& c : sizes)
+  for (const auto& c: sizes)
     EXPECT_EQ(c.size, c.r.size()) << c.r.lower << " " << c.r.upper;
 }

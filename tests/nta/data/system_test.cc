@@ -15,12 +15,15 @@ using namespace NTA::Constants;
 
 namespace
 {
-  type_t prim(kind_t k) { return type_t::createPrimitive(k); }
+  type_t prim(kind_t k)
+  {
+    return type_t::createPrimitive(k);
+  }
 
   frame_t paramFrame(std::vector<const char*> names)
   {
     frame_t f = frame_t::createFrame();
-    for (const char* n : names)
+    for (const char* n: names)
       f.addSymbol(n, prim(INT));
     return f;
   }
@@ -28,13 +31,13 @@ namespace
   std::string caught(std::function<void()> f)
   {
     try
-    {
-      f();
-    }
+      {
+        f();
+      }
     catch (const TypeException& e)
-    {
-      return e.what();
-    }
+      {
+        return e.what();
+      }
     return "";
   }
 
@@ -43,21 +46,51 @@ namespace
   {
     std::vector<std::string> log;
     bool enterTemplates = true;
-    void visitSystemBefore(TimedAutomataSystem*) override { log.push_back("before"); }
-    void visitSystemAfter(TimedAutomataSystem*) override { log.push_back("after"); }
-    void visitVariable(variable_t& v) override { log.push_back("var " + v.uid.getName()); }
+    void visitSystemBefore(TimedAutomataSystem*) override
+    {
+      log.push_back("before");
+    }
+    void visitSystemAfter(TimedAutomataSystem*) override
+    {
+      log.push_back("after");
+    }
+    void visitVariable(variable_t& v) override
+    {
+      log.push_back("var " + v.uid.getName());
+    }
     bool visitTemplateBefore(template_t& t) override
     {
       log.push_back("template " + t.uid.getName());
       return enterTemplates;
     }
-    void visitTemplateAfter(template_t& t) override { log.push_back("end " + t.uid.getName()); }
-    void visitState(state_t& s) override { log.push_back("state " + s.uid.getName()); }
-    void visitEdge(edge_t& e) override { log.push_back("edge " + std::to_string(e.nr)); }
-    void visitInstance(instance_t& i) override { log.push_back("instance " + i.uid.getName()); }
-    void visitProcess(instance_t& p) override { log.push_back("process " + p.uid.getName()); }
-    void visitFunction(function_t& f) override { log.push_back("function " + f.uid.getName()); }
-    void visitTypeDef(symbol_t s) override { log.push_back("typedef " + s.getName()); }
+    void visitTemplateAfter(template_t& t) override
+    {
+      log.push_back("end " + t.uid.getName());
+    }
+    void visitState(state_t& s) override
+    {
+      log.push_back("state " + s.uid.getName());
+    }
+    void visitEdge(edge_t& e) override
+    {
+      log.push_back("edge " + std::to_string(e.nr));
+    }
+    void visitInstance(instance_t& i) override
+    {
+      log.push_back("instance " + i.uid.getName());
+    }
+    void visitProcess(instance_t& p) override
+    {
+      log.push_back("process " + p.uid.getName());
+    }
+    void visitFunction(function_t& f) override
+    {
+      log.push_back("function " + f.uid.getName());
+    }
+    void visitTypeDef(symbol_t s) override
+    {
+      log.push_back("typedef " + s.getName());
+    }
   };
 }
 
@@ -101,8 +134,9 @@ TEST(System, DuplicateNamesAreAddedThenReported)
   declarations_t* g = &sys.getGlobals();
   sys.addVariable(g, prim(INT), "x", expression_t());
   EXPECT_EQ("Duplicate definition of identifier x", caught([&] {
-    sys.addVariable(g, prim(BOOL), "x", expression_t::createConstant(1));
-  }));
+              sys.addVariable(g, prim(BOOL), "x",
+                              expression_t::createConstant(1));
+            }));
   EXPECT_EQ(3u, g->variables.size());
   EXPECT_EQ(1, g->variables.back().expr.getValue());
   symbol_t x;
@@ -143,14 +177,14 @@ TEST(System, TemplatesLocationsAndEdges)
   EXPECT_EQ(1, s1.locNr);
   EXPECT_TRUE(s1.uid.getType().is(LOCATION));
   for (int i = 0; i < 3; i++)
-  {
-    edge_t& e = t.addEdge(s0.uid, s1.uid, i == 1);
-    EXPECT_EQ(i, e.nr);
-    EXPECT_EQ(i == 1, e.control);
-    EXPECT_TRUE(e.src == &s0 && e.dst == &s1);
-    EXPECT_TRUE(e.guard.empty() && e.assign.empty() && e.sync.empty());
-    EXPECT_TRUE(e.select == frame_t());
-  }
+    {
+      edge_t& e = t.addEdge(s0.uid, s1.uid, i == 1);
+      EXPECT_EQ(i, e.nr);
+      EXPECT_EQ(i == 1, e.control);
+      EXPECT_TRUE(e.src == &s0 && e.dst == &s1);
+      EXPECT_TRUE(e.guard.empty() && e.assign.empty() && e.sync.empty());
+      EXPECT_TRUE(e.select == frame_t());
+    }
 
   // The first location of a name is marked, although lookup finds the
   // second.
@@ -161,7 +195,7 @@ TEST(System, TemplatesLocationsAndEdges)
   t.addBuchi("nowhere");
   EXPECT_EQ("Buchi is not a state", testing::internal::GetCapturedStdout());
   std::vector<bool> marks;
-  for (const state_t& s : t.states)
+  for (const state_t& s: t.states)
     marks.push_back(s.isBuchi);
   EXPECT_EQ((std::vector<bool>{false, false, true, false}), marks);
 }
@@ -226,8 +260,8 @@ TEST(System, VisitorWalk)
   sys.accept(trace);
   EXPECT_EQ((std::vector<std::string>{
               "before", "var t(0)", "typedef T", "var c", "function f",
-              "template P", "var x", "state l1", "state l0", "edge 0",
-              "end P", "instance P", "instance I", "process I", "after"}),
+              "template P", "var x", "state l1", "state l0", "edge 0", "end P",
+              "instance P", "instance I", "process I", "after"}),
             trace.log);
 
   Trace closed;
@@ -235,8 +269,7 @@ TEST(System, VisitorWalk)
   sys.accept(closed);
   EXPECT_EQ((std::vector<std::string>{
               "before", "var t(0)", "typedef T", "var c", "function f",
-              "template P", "instance P", "instance I", "process I",
-              "after"}),
+              "template P", "instance P", "instance I", "process I", "after"}),
             closed.log);
 }
 

@@ -13,8 +13,14 @@ using namespace NTA::Constants;
 
 namespace
 {
-  type_t prim(kind_t k) { return type_t::createPrimitive(k); }
-  expression_t num(int v) { return expression_t::createConstant(v); }
+  type_t prim(kind_t k)
+  {
+    return type_t::createPrimitive(k);
+  }
+  expression_t num(int v)
+  {
+    return expression_t::createConstant(v);
+  }
   type_t range(int lo, int hi, kind_t base = INT)
   {
     return type_t::createRange(prim(base), num(lo), num(hi));
@@ -27,7 +33,11 @@ TEST(TypeText, PrintedForms)
   params.addSymbol("a", prim(INT));
   params.addSymbol("c", prim(CLOCK).createPrefix(REF));
   type_t rec = type_t::createRecord({prim(INT), prim(BOOL)}, {"a", "b"});
-  struct { type_t t; const char* text; } cases[] = {
+  struct
+  {
+    type_t t;
+    const char* text;
+  } cases[] = {
     {type_t(), "unknown"},
     {prim(INT), "(int)"},
     {prim(VOID_TYPE), "(void)"},
@@ -52,7 +62,7 @@ TEST(TypeText, PrintedForms)
      "(type(660) a:(int) c:(ref (clock)))"},
     {prim(RATE), "(rate)"},
   };
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     EXPECT_EQ(c.text, c.t.toString()) << c.text;
   std::ostringstream out;
   out << prim(SCALAR);
@@ -66,17 +76,22 @@ TEST(TypeKinds, IsLooksThroughPrefixesRangesReferencesAndLabels)
   type_t arrayOfInt = type_t::createArray(prim(INT), range(0, 2));
   type_t labelled = prim(BOOL).createPrefix(REF).createLabel("B");
   type_t def = type_t::createTypeDef("T", prim(INT));
-  struct { type_t t; kind_t k; bool is; } cases[] = {
-    {loc, LOCATION, true}, {loc, COMMITTED, true}, {loc, BUCHI, true},
-    {loc, URGENT, false},
-    {constRange, INT, true}, {constRange, CONSTANT, true},
-    {constRange, RANGE, true},
-    {arrayOfInt, INT, false}, {arrayOfInt, ARRAY, true},
-    {labelled, BOOL, true}, {labelled, REF, true},
-    {def, INT, false}, {def, TYPEDEF, true},
-    {type_t(), UNKNOWN, true}, {type_t(), INT, false},
+  struct
+  {
+    type_t t;
+    kind_t k;
+    bool is;
+  } cases[] = {
+    {loc, LOCATION, true},     {loc, COMMITTED, true},
+    {loc, BUCHI, true},        {loc, URGENT, false},
+    {constRange, INT, true},   {constRange, CONSTANT, true},
+    {constRange, RANGE, true}, {arrayOfInt, INT, false},
+    {arrayOfInt, ARRAY, true}, {labelled, BOOL, true},
+    {labelled, REF, true},     {def, INT, false},
+    {def, TYPEDEF, true},      {type_t(), UNKNOWN, true},
+    {type_t(), INT, false},
   };
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     EXPECT_EQ(c.is, c.t.is(c.k)) << c.t.toString() << " " << kindName(c.k);
 
   EXPECT_EQ(BUCHI, loc.getKind());
@@ -94,8 +109,11 @@ TEST(TypeKinds, IsLooksThroughPrefixesRangesReferencesAndLabels)
 
 TEST(TypeKinds, ClassificationChain)
 {
-  struct { kind_t k; bool integral, invariant, guard, constraint, formula; }
-  cases[] = {
+  struct
+  {
+    kind_t k;
+    bool integral, invariant, guard, constraint, formula;
+  } cases[] = {
     {INT, true, true, true, true, true},
     {BOOL, true, true, true, true, true},
     {INVARIANT, false, true, true, true, true},
@@ -104,22 +122,26 @@ TEST(TypeKinds, ClassificationChain)
     {FORMULA, false, false, false, false, true},
     {CLOCK, false, false, false, false, false},
   };
-  for (const auto& c : cases)
-  {
-    type_t t = prim(c.k).createPrefix(CONSTANT);
-    EXPECT_EQ(c.integral, t.isIntegral()) << kindName(c.k);
-    EXPECT_EQ(c.invariant, t.isInvariant()) << kindName(c.k);
-    EXPECT_EQ(c.guard, t.isGuard()) << kindName(c.k);
-    EXPECT_EQ(c.constraint, t.isConstraint()) << kindName(c.k);
-    EXPECT_EQ(c.formula, t.isFormula()) << kindName(c.k);
-  }
+  for (const auto& c: cases)
+    {
+      type_t t = prim(c.k).createPrefix(CONSTANT);
+      EXPECT_EQ(c.integral, t.isIntegral()) << kindName(c.k);
+      EXPECT_EQ(c.invariant, t.isInvariant()) << kindName(c.k);
+      EXPECT_EQ(c.guard, t.isGuard()) << kindName(c.k);
+      EXPECT_EQ(c.constraint, t.isConstraint()) << kindName(c.k);
+      EXPECT_EQ(c.formula, t.isFormula()) << kindName(c.k);
+    }
 }
 
 TEST(TypeKinds, Constancy)
 {
   type_t cint = prim(INT).createPrefix(CONSTANT);
   type_t mixed = type_t::createRecord({cint, prim(INT)}, {"a", "b"});
-  struct { type_t t; bool constant, nonConstant; } cases[] = {
+  struct
+  {
+    type_t t;
+    bool constant, nonConstant;
+  } cases[] = {
     {prim(INT), false, true},
     {cint, true, false},
     {range(0, 3).createPrefix(CONSTANT), true, false},
@@ -130,11 +152,11 @@ TEST(TypeKinds, Constancy)
     {type_t::createFunction(prim(INT), {}, {}), false, false},
     {cint.createLabel("L"), true, false},
   };
-  for (const auto& c : cases)
-  {
-    EXPECT_EQ(c.constant, c.t.isConstant()) << c.t.toString();
-    EXPECT_EQ(c.nonConstant, c.t.isNonConstant()) << c.t.toString();
-  }
+  for (const auto& c: cases)
+    {
+      EXPECT_EQ(c.constant, c.t.isConstant()) << c.t.toString();
+      EXPECT_EQ(c.nonConstant, c.t.isNonConstant()) << c.t.toString();
+    }
 }
 
 TEST(TypeParts, SubTypesSizesRangesAndFields)
@@ -163,8 +185,7 @@ TEST(TypeParts, SubTypesSizesRangesAndFields)
   EXPECT_EQ("b", named.getRecordLabel(1));
   EXPECT_EQ(1, named.findIndexOf("b"));
   EXPECT_EQ(-1, named.findIndexOf("c"));
-  EXPECT_EQ("(const (bool))", rec.createPrefix(CONSTANT).getSub(1)
-                                .toString());
+  EXPECT_EQ("(const (bool))", rec.createPrefix(CONSTANT).getSub(1).toString());
   EXPECT_EQ("b", rec.getLabel(1));
   // Out-of-range parts are empty rather than read past the children.
   EXPECT_TRUE(rec.getSub(5).unknown());
@@ -174,8 +195,9 @@ TEST(TypeParts, SubTypesSizesRangesAndFields)
   EXPECT_EQ("INT", prim(INT).getKindStr());
   EXPECT_EQ("UNKNOWN", type_t().getKindStr());
 
-  type_t nested = type_t::createArray(type_t::createArray(prim(CLOCK), size),
-                                      size).createPrefix(META);
+  type_t nested
+    = type_t::createArray(type_t::createArray(prim(CLOCK), size), size)
+        .createPrefix(META);
   EXPECT_EQ("(clock)", nested.stripArray().toString());
   EXPECT_EQ(ARRAY, nested.strip().getKind());
 }
@@ -202,13 +224,16 @@ TEST(TypeRewriting, RenameAndSubstituteCopyTheTree)
     {"x", "y"});
   type_t renamed = t.rename("P::a", "Q::a");
   EXPECT_EQ("(struct x:(label Q::a:(range (scalar) \"0\" \"N - 1\")) "
-            "y:(const (label Q::a:(int))))", renamed.toString());
+            "y:(const (label Q::a:(int))))",
+            renamed.toString());
   EXPECT_EQ("(struct x:(label P::a:(range (scalar) \"0\" \"N - 1\")) "
-            "y:(const (label P::a:(int))))", t.toString());
+            "y:(const (label P::a:(int))))",
+            t.toString());
   EXPECT_FALSE(renamed.get(0) == t.get(0));
 
   type_t substituted = t.subst(n, num(4));
   EXPECT_EQ("(struct x:(label P::a:(range (scalar) \"0\" \"4 - 1\")) "
-            "y:(const (label P::a:(int))))", substituted.toString());
+            "y:(const (label P::a:(int))))",
+            substituted.toString());
   EXPECT_EQ("N - 1", t.get(0).get(0).getRange().second.toString());
 }

@@ -66,7 +66,7 @@ namespace
        "typeInt(0) declParameter(x,1) instantiationBegin(P1,1,P) exprId(x) "
        "exprNat(2) instantiationEnd(P1,1,P,2)"},
     };
-    for (const CallCase& c : cases)
+    for (const CallCase& c: cases)
       expectCalls(c, NTA::PART_DECLARATIONS);
   }
 
@@ -98,7 +98,7 @@ namespace
        "typeVoid() declFuncBegin(b) exprId(break) exprStatement() "
        "declFuncEnd()"},
     };
-    for (const CallCase& c : cases)
+    for (const CallCase& c: cases)
       expectCalls(c, NTA::PART_DECLARATIONS);
   }
 
@@ -144,7 +144,7 @@ namespace
        "process(A) process(B) incProcPriority() process(C) exprId(x) "
        "declProgress(0) exprId(y) exprId(z) declProgress(1) done()"},
     };
-    for (const CallCase& c : cases)
+    for (const CallCase& c: cases)
       expectCalls(c, NTA::PART_FILE);
   }
 
@@ -195,7 +195,7 @@ namespace
        "typeInt(0) typeDuplicate() declVar(select,0) typeDuplicate() "
        "declVar(forall,0) typePop() process(select) done()"},
     };
-    for (const CallCase& c : cases)
+    for (const CallCase& c: cases)
       expectCalls(c, NTA::PART_FILE, false);
   }
 
@@ -222,18 +222,22 @@ namespace
       const char* calls;
     };
     const PartCase cases[] = {
-      {NTA::PART_GUARD, true, "x > 1", "exprId(x) exprNat(1) exprBinary(GT) "
-                                       "procGuard()"},
-      {NTA::PART_GUARD, false, "x > 1, y", "exprId(x) exprNat(1) "
+      {NTA::PART_GUARD, true, "x > 1",
+       "exprId(x) exprNat(1) exprBinary(GT) "
+       "procGuard()"},
+      {NTA::PART_GUARD, false, "x > 1, y",
+       "exprId(x) exprNat(1) "
        "exprBinary(GT) exprId(y) exprBinary(AND) procGuard()"},
-      {NTA::PART_ASSIGNMENT, true, "x = 1, y++", "exprId(x) exprNat(1) "
+      {NTA::PART_ASSIGNMENT, true, "x = 1, y++",
+       "exprId(x) exprNat(1) "
        "exprAssignment(ASSIGN) exprId(y) exprPostIncrement() exprComma() "
        "procUpdate()"},
       {NTA::PART_SYNC, false, "c!", "exprId(c) procSync(1)"},
       {NTA::PART_SELECT, false, "i : int[0,1]",
        "exprNat(0) exprNat(1) typeBoundedInt(0) procSelect(i)"},
-      {NTA::PART_INVARIANT, true, "x <= 2", "exprId(x) exprNat(2) "
-                                            "exprBinary(LE)"},
+      {NTA::PART_INVARIANT, true, "x <= 2",
+       "exprId(x) exprNat(2) "
+       "exprBinary(LE)"},
       {NTA::PART_PARAMETERS, true, "int a, chan &c",
        "typeInt(0) declParameter(a,0) typeChannel(0) declParameter(c,1)"},
       {NTA::PART_LOCAL_DECLARATIONS, false, "clock x;",
@@ -241,34 +245,34 @@ namespace
       {NTA::PART_INSTANTIATION, false, "P = Q(1);",
        "instantiationBegin(P,0,Q) exprNat(1) instantiationEnd(P,0,Q,1)"},
     };
-    for (const PartCase& c : cases)
+    for (const PartCase& c: cases)
       expectCalls({c.text, c.calls}, c.part, c.newxta);
   }
 
   TEST(Parts, EmptyTexts)
   {
-    for (NTA::xta_part_t part :
+    for (NTA::xta_part_t part:
          {NTA::PART_DECLARATIONS, NTA::PART_LOCAL_DECLARATIONS,
           NTA::PART_INSTANTIATION, NTA::PART_PROPERTY})
-    {
-      Parsed p = parsePart("", part);
-      EXPECT_EQ(0, p.status) << part;
-      EXPECT_EQ("", p.calls()) << part;
-    }
-    for (NTA::xta_part_t part :
+      {
+        Parsed p = parsePart("", part);
+        EXPECT_EQ(0, p.status) << part;
+        EXPECT_EQ("", p.calls()) << part;
+      }
+    for (NTA::xta_part_t part:
          {NTA::PART_EXPRESSION, NTA::PART_INVARIANT, NTA::PART_GUARD})
-    {
-      Parsed p = parsePart("", part);
-      EXPECT_EQ(-1, p.status) << part;
-      EXPECT_EQ("error(syntax error, unexpected $end)", p.calls()) << part;
-    }
-    for (bool newxta : {true, false})
-    {
-      Parsed p = parsePart("", NTA::PART_FILE, newxta);
-      EXPECT_EQ(-1, p.status);
-      ASSERT_EQ(1u, p.builder.errors.size());
-      EXPECT_EQ(0u, p.builder.errors[0].find("syntax error, unexpected $end"))
-        << p.builder.errors[0];
-    }
+      {
+        Parsed p = parsePart("", part);
+        EXPECT_EQ(-1, p.status) << part;
+        EXPECT_EQ("error(syntax error, unexpected $end)", p.calls()) << part;
+      }
+    for (bool newxta: {true, false})
+      {
+        Parsed p = parsePart("", NTA::PART_FILE, newxta);
+        EXPECT_EQ(-1, p.status);
+        ASSERT_EQ(1u, p.builder.errors.size());
+        EXPECT_EQ(0u, p.builder.errors[0].find("syntax error, unexpected $end"))
+          << p.builder.errors[0];
+      }
   }
 }

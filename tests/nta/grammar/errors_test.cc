@@ -22,43 +22,70 @@ namespace
   TEST(SyntaxErrors, MessagesAndResults)
   {
     const ErrorCase cases[] = {
-      {"int a int b; int c;", NTA::PART_DECLARATIONS, true, 0,
+      {"int a int b; int c;",
+       NTA::PART_DECLARATIONS,
+       true,
+       0,
        {"syntax error, unexpected T_INT, expecting ';' or ','"}},
-      {"x = 1; int b;", NTA::PART_DECLARATIONS, true, 0,
+      {"x = 1; int b;",
+       NTA::PART_DECLARATIONS,
+       true,
+       0,
        {"syntax error, unexpected T_NAT"}},
-      {"a # b", NTA::PART_EXPRESSION, true, -1,
+      {"a # b",
+       NTA::PART_EXPRESSION,
+       true,
+       -1,
        {"Unknown symbol", "syntax error, unexpected T_ERROR, expecting $end"}},
-      {"a + # b", NTA::PART_EXPRESSION, true, -1,
+      {"a + # b",
+       NTA::PART_EXPRESSION,
+       true,
+       -1,
        {"Unknown symbol", "syntax error, unexpected T_ERROR"}},
-      {"a =< b", NTA::PART_EXPRESSION, true, -1,
+      {"a =< b",
+       NTA::PART_EXPRESSION,
+       true,
+       -1,
        {"Unknown symbol", "syntax error, unexpected T_ERROR, expecting $end"}},
       {"a =< b", NTA::PART_EXPRESSION, false, 0, {}},
-      {"int a; /* open", NTA::PART_DECLARATIONS, true, 0,
+      {"int a; /* open",
+       NTA::PART_DECLARATIONS,
+       true,
+       0,
        {"Unclosed comment."}},
-      {"f(", NTA::PART_EXPRESSION, true, -1,
+      {"f(",
+       NTA::PART_EXPRESSION,
+       true,
+       -1,
        {"syntax error, unexpected $end, expecting ')' or ','"}},
-      {"(a", NTA::PART_EXPRESSION, true, -1,
-       {"syntax error, unexpected $end"}},
+      {"(a", NTA::PART_EXPRESSION, true, -1, {"syntax error, unexpected $end"}},
       // Flag lists come before the init line.
-      {"process P() { state a; init a; buchi a; } system P;", NTA::PART_FILE,
-       true, -1, {"syntax error, unexpected T_BUCHI, expecting '}'"}},
+      {"process P() { state a; init a; buchi a; } system P;",
+       NTA::PART_FILE,
+       true,
+       -1,
+       {"syntax error, unexpected T_BUCHI, expecting '}'"}},
       // A missing init line: the recovery takes up to the next ';'.
-      {"process P() { state a; trans a -> a {}; } system P;", NTA::PART_FILE,
-       true, 0,
+      {"process P() { state a; trans a -> a {}; } system P;",
+       NTA::PART_FILE,
+       true,
+       0,
        {"syntax error, unexpected T_TRANS, expecting T_URGENT or T_COMMIT or "
         "T_BUCHI or T_INIT"}},
       {"process P() { state a, b; init a; trans a -> b { guard x > ; "
        "sync c!; assign 1 2; }, b -> a { guard y; }; } system P;",
-       NTA::PART_FILE, true, 0,
+       NTA::PART_FILE,
+       true,
+       0,
        {"syntax error, unexpected ';'",
         "syntax error, unexpected T_NAT, expecting ';' or ','"}},
     };
-    for (const ErrorCase& c : cases)
-    {
-      Parsed p = parsePart(c.text, c.part, c.newxta);
-      EXPECT_EQ(c.status, p.status) << c.text;
-      EXPECT_EQ(c.errors, p.builder.errors) << c.text << ": " << p.calls();
-    }
+    for (const ErrorCase& c: cases)
+      {
+        Parsed p = parsePart(c.text, c.part, c.newxta);
+        EXPECT_EQ(c.status, p.status) << c.text;
+        EXPECT_EQ(c.errors, p.builder.errors) << c.text << ": " << p.calls();
+      }
   }
 
   TEST(SyntaxErrors, DeclarationsAfterTheNextSemicolonAreRead)
@@ -122,7 +149,8 @@ namespace
               big.builder.errors);
     EXPECT_NE(std::string::npos, big.calls().find("exprNat(2147483647)"));
 
-    Parsed huge = parsePart("x = 99999999999999999999999", NTA::PART_EXPRESSION);
+    Parsed huge
+      = parsePart("x = 99999999999999999999999", NTA::PART_EXPRESSION);
     EXPECT_EQ(std::vector<std::string>{"Integer constant out of range"},
               huge.builder.errors);
 
@@ -157,9 +185,9 @@ namespace
       void handleError(std::string) override {}
       void handleWarning(std::string) override {}
     } refusing;
-    EXPECT_THROW(parseXTA("int a;", &refusing, true,
-                          NTA::PART_DECLARATIONS, ""),
-                 NTA::NotSupportedException);
+    EXPECT_THROW(
+      parseXTA("int a;", &refusing, true, NTA::PART_DECLARATIONS, ""),
+      NTA::NotSupportedException);
     // The next parse starts afresh.
     Parsed p = parsePart("a", NTA::PART_EXPRESSION);
     EXPECT_EQ(0, p.status);
@@ -186,12 +214,12 @@ namespace
       {"process P() { void f() { int y = } state a; init a; } "
        "process Q() { state b; init b; } system P;",
        NTA::PART_FILE, 0},
-      {"process P() { state a; init a; trans a -> a { guard x",
-       NTA::PART_FILE, -1},
-      {"process P() { int x = 1 } process Q() { state b; init b; } "
-       "system Q;", NTA::PART_FILE, 0},
-      {"void f() { int x = 1 } void g() { }", NTA::PART_LOCAL_DECLARATIONS,
+      {"process P() { state a; init a; trans a -> a { guard x", NTA::PART_FILE,
        -1},
+      {"process P() { int x = 1 } process Q() { state b; init b; } "
+       "system Q;",
+       NTA::PART_FILE, 0},
+      {"void f() { int x = 1 } void g() { }", NTA::PART_LOCAL_DECLARATIONS, -1},
       // The error in the loop's body is taken up by the recovery of the
       // loop's header, which finds no ')' to end it.
       {"void f() { for (i : int[0,3]) x = ; }", NTA::PART_DECLARATIONS, -1},
@@ -205,22 +233,22 @@ namespace
        "process Q() { state b; init b; } system Q;",
        NTA::PART_FILE, -1},
     };
-    for (const Case& c : cases)
-    {
-      for (bool newxta : {true, false})
+    for (const Case& c: cases)
       {
-        Parsed p = parsePart(c.text, c.part, newxta);
-        if (newxta)
-        {
-          EXPECT_EQ(c.status, p.status) << c.text;
-        }
-        EXPECT_FALSE(p.builder.errors.empty()) << c.text;
-        EXPECT_EQ(std::vector<std::string>{}, p.builder.faults)
-          << c.text << ": " << p.calls();
-        EXPECT_FALSE(p.builder.functionOpen) << c.text;
-        EXPECT_FALSE(p.builder.templateOpen) << c.text;
+        for (bool newxta: {true, false})
+          {
+            Parsed p = parsePart(c.text, c.part, newxta);
+            if (newxta)
+              {
+                EXPECT_EQ(c.status, p.status) << c.text;
+              }
+            EXPECT_FALSE(p.builder.errors.empty()) << c.text;
+            EXPECT_EQ(std::vector<std::string>{}, p.builder.faults)
+              << c.text << ": " << p.calls();
+            EXPECT_FALSE(p.builder.functionOpen) << c.text;
+            EXPECT_FALSE(p.builder.templateOpen) << c.text;
+          }
       }
-    }
   }
 
   TEST(Recovery, StaleScopesEndInnermostFirst)

@@ -11,24 +11,21 @@ namespace
     const CallCase cases[] = {
       {"a - b - c",
        "exprId(a) exprId(b) exprBinary(MINUS) exprId(c) exprBinary(MINUS)"},
-      {"a = b = c",
-       "exprId(a) exprId(b) exprId(c) exprAssignment(ASSIGN) "
-       "exprAssignment(ASSIGN)"},
+      {"a = b = c", "exprId(a) exprId(b) exprId(c) exprAssignment(ASSIGN) "
+                    "exprAssignment(ASSIGN)"},
       {"c ? a : b ? d : e",
        "exprId(c) exprId(a) exprId(b) exprId(d) exprId(e) exprInlineIf() "
        "exprInlineIf()"},
       {"not a || b", "exprId(a) exprId(b) exprBinary(OR) exprUnary(NOT)"},
       {"not a and b", "exprId(a) exprUnary(NOT) exprId(b) exprBinary(AND)"},
-      {"a = b and c",
-       "exprId(a) exprId(b) exprAssignment(ASSIGN) exprId(c) "
-       "exprBinary(AND)"},
+      {"a = b and c", "exprId(a) exprId(b) exprAssignment(ASSIGN) exprId(c) "
+                      "exprBinary(AND)"},
       {"a or b and c",
        "exprId(a) exprId(b) exprId(c) exprBinary(AND) exprBinary(OR)"},
       {"a + b * c",
        "exprId(a) exprId(b) exprId(c) exprBinary(MULT) exprBinary(PLUS)"},
-      {"1 << 2 + 3",
-       "exprNat(1) exprNat(2) exprNat(3) exprBinary(PLUS) "
-       "exprBinary(BIT_LSHIFT)"},
+      {"1 << 2 + 3", "exprNat(1) exprNat(2) exprNat(3) exprBinary(PLUS) "
+                     "exprBinary(BIT_LSHIFT)"},
       {"a <? b < c",
        "exprId(a) exprId(b) exprBinary(MIN) exprId(c) exprBinary(LT)"},
       {"a < b == c",
@@ -47,14 +44,12 @@ namespace
       {"!a++", "exprId(a) exprPostIncrement() exprUnary(NOT)"},
       {"++a--", "exprId(a) exprPostDecrement() exprPreIncrement()"},
       {"a imply b", "exprId(a) exprUnary(NOT) exprId(b) exprBinary(OR)"},
-      {"a += b -= 2",
-       "exprId(a) exprId(b) exprNat(2) exprAssignment(ASSMINUS) "
-       "exprAssignment(ASSPLUS)"},
-      {"a --> b --> c",
-       "exprId(a) exprId(b) exprBinary(LEADSTO) exprId(c) "
-       "exprBinary(LEADSTO)"},
+      {"a += b -= 2", "exprId(a) exprId(b) exprNat(2) exprAssignment(ASSMINUS) "
+                      "exprAssignment(ASSPLUS)"},
+      {"a --> b --> c", "exprId(a) exprId(b) exprBinary(LEADSTO) exprId(c) "
+                        "exprBinary(LEADSTO)"},
     };
-    for (const CallCase& c : cases)
+    for (const CallCase& c: cases)
       expectCalls(c, NTA::PART_EXPRESSION);
   }
 
@@ -72,15 +67,14 @@ namespace
        "exprId(d) exprBinary(GE)"},
       {"A + U / W", "exprId(A) exprId(U) exprId(W) exprBinary(DIV) "
                     "exprBinary(PLUS)"},
-      {"a >> 1 <= +b",
-       "exprId(a) exprNat(1) exprBinary(BIT_RSHIFT) exprId(b) "
-       "exprUnary(PLUS) exprBinary(LE)"},
+      {"a >> 1 <= +b", "exprId(a) exprNat(1) exprBinary(BIT_RSHIFT) exprId(b) "
+                       "exprUnary(PLUS) exprBinary(LE)"},
       {"x %= y <<= 1",
        "exprId(x) exprId(y) exprNat(1) exprAssignment(ASSLSHIFT) "
        "exprAssignment(ASSMOD)"},
       {"x := 2", "exprId(x) exprNat(2) exprAssignment(ASSIGN)"},
     };
-    for (const CallCase& c : cases)
+    for (const CallCase& c: cases)
       expectCalls(c, NTA::PART_EXPRESSION);
   }
 
@@ -91,9 +85,8 @@ namespace
       {"A[] a + b", "exprId(a) exprId(b) exprBinary(PLUS) exprUnary(AG)"},
       {"E<>* a", "exprId(a) exprUnary(EF_R)"},
       {"E<> a or b", "exprId(a) exprId(b) exprBinary(OR) exprUnary(EF)"},
-      {"A<> a --> E[] b",
-       "exprId(a) exprUnary(AF) exprId(b) exprUnary(EG) "
-       "exprBinary(LEADSTO)"},
+      {"A<> a --> E[] b", "exprId(a) exprUnary(AF) exprId(b) exprUnary(EG) "
+                          "exprBinary(LEADSTO)"},
       {"forall (i : int[0,3]) a[i] --> b",
        "exprNat(0) exprNat(3) typeBoundedInt(0) exprForAllBegin(i) "
        "exprId(a) exprId(i) exprArray() exprForAllEnd(i) exprId(b) "
@@ -106,7 +99,7 @@ namespace
       {"A{c}[a W b]",
        "exprId(c) exprId(a) exprId(b) exprTernary(A_WEAKUNTIL,0)"},
     };
-    for (const CallCase& c : cases)
+    for (const CallCase& c: cases)
       expectCalls(c, NTA::PART_EXPRESSION);
   }
 

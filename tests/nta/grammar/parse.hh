@@ -16,8 +16,8 @@ struct Parsed
   std::string calls() const { return builder.text(); }
 };
 
-inline void parseInto(Parsed& p, const std::string& text,
-                      NTA::xta_part_t part, bool newxta = true)
+inline void parseInto(Parsed& p, const std::string& text, NTA::xta_part_t part,
+                      bool newxta = true)
 {
   p.status = parseXTA(text.c_str(), &p.builder, newxta, part, "");
 }

@@ -30,8 +30,9 @@ namespace
       {"E + AFx", true, "exprId(E) exprId(AFx) exprBinary(PLUS)"},
       {"A < b", true, "exprId(A) exprId(b) exprBinary(LT)"},
       {"a-->b", true, "exprId(a) exprId(b) exprBinary(LEADSTO)"},
-      {"a-- > b", true, "exprId(a) exprPostDecrement() exprId(b) "
-                        "exprBinary(GT)"},
+      {"a-- > b", true,
+       "exprId(a) exprPostDecrement() exprId(b) "
+       "exprBinary(GT)"},
       {"x$1#_ + _y", true, "exprId(x$1#_) exprId(_y) exprBinary(PLUS)"},
       {"a /* x // */ \n */ + /**/b // c", true,
        "exprId(a) exprId(b) exprBinary(PLUS)"},
@@ -48,22 +49,22 @@ namespace
        "exprId(a) exprId(b) exprBinary(GE) exprId(c) exprBinary(GE) "
        "exprId(d) exprBinary(LE)"},
     };
-    for (const Case& c : cases)
-    {
-      Parsed p = parsePart(c.text, NTA::PART_EXPRESSION, c.newxta);
-      EXPECT_EQ(0, p.status) << c.text;
-      EXPECT_TRUE(p.builder.errors.empty()) << c.text << ": " << p.calls();
-      EXPECT_EQ(c.calls, p.calls()) << c.text;
-    }
+    for (const Case& c: cases)
+      {
+        Parsed p = parsePart(c.text, NTA::PART_EXPRESSION, c.newxta);
+        EXPECT_EQ(0, p.status) << c.text;
+        EXPECT_TRUE(p.builder.errors.empty()) << c.text << ": " << p.calls();
+        EXPECT_EQ(c.calls, p.calls()) << c.text;
+      }
   }
 
   TEST(Scanner, PathOperatorsAreNoNames)
   {
-    for (const char* text : {"AF", "AG = 1", "A <> b"})
-    {
-      Parsed p = parsePart(text, NTA::PART_EXPRESSION);
-      EXPECT_FALSE(p.builder.errors.empty()) << text;
-    }
+    for (const char* text: {"AF", "AG = 1", "A <> b"})
+      {
+        Parsed p = parsePart(text, NTA::PART_EXPRESSION);
+        EXPECT_FALSE(p.builder.errors.empty()) << text;
+      }
   }
 
   TEST(Scanner, NamesAreCutTo63Characters)
@@ -117,19 +118,21 @@ namespace
     const LineCase cases[] = {
       {"int a;\n\n\nint b;", {"0:0,1", "9:9,4"}, {}},
       {"int a;\r\n\r\nint b;", {"0:0,1", "10:10,3"}, {}},
-      {"int a;\rint b;", {"0:0,1"},
+      {"int a;\rint b;",
+       {"0:0,1"},
        {"Unknown symbol", "syntax error, unexpected T_ERROR, expecting $end"}},
       {"int \\ \t\na;", {"0:0,1", "8:8,2"}, {}},
-      {"int \\\r\na;", {"0:0,1", "7:7,2"},
+      {"int \\\r\na;",
+       {"0:0,1", "7:7,2"},
        {"Unknown symbol", "syntax error, unexpected T_ERROR"}},
       {"/*\n\n*/ int a;", {"0:0,1", "3:3,2", "4:4,3"}, {}},
     };
-    for (const LineCase& c : cases)
-    {
-      Parsed p = parsePart(c.text, NTA::PART_DECLARATIONS);
-      EXPECT_EQ(c.positions, p.builder.positions) << c.text;
-      EXPECT_EQ(c.errors, p.builder.errors) << c.text;
-    }
+    for (const LineCase& c: cases)
+      {
+        Parsed p = parsePart(c.text, NTA::PART_DECLARATIONS);
+        EXPECT_EQ(c.positions, p.builder.positions) << c.text;
+        EXPECT_EQ(c.errors, p.builder.errors) << c.text;
+      }
   }
 
   TEST(Scanner, TextsFollowEachOtherInTheRunningPosition)
@@ -189,8 +192,7 @@ namespace
     RecordingBuilder b;
     EXPECT_EQ(0, parseXTA(f, &b, true));
     EXPECT_TRUE(b.errors.empty());
-    EXPECT_EQ("process(P) done()",
-              b.text().substr(b.text().size() - 17));
+    EXPECT_EQ("process(P) done()", b.text().substr(b.text().size() - 17));
     std::fclose(f);
 
     std::FILE* g = tempFile("E<> a\n");
@@ -206,14 +208,14 @@ namespace
     ASSERT_NE(nullptr, dir);
     RecordingBuilder b;
     try
-    {
-      parseXTA(dir, &b, true);
-      ADD_FAILURE() << "no exception";
-    }
+      {
+        parseXTA(dir, &b, true);
+        ADD_FAILURE() << "no exception";
+      }
     catch (NTA::TypeException& e)
-    {
-      EXPECT_STREQ("input in flex scanner failed", e.what());
-    }
+      {
+        EXPECT_STREQ("input in flex scanner failed", e.what());
+      }
     std::fclose(dir);
     Parsed p = parsePart("a", NTA::PART_EXPRESSION);
     EXPECT_EQ("exprId(a)", p.calls());

@@ -69,11 +69,11 @@ namespace
       {"void f(int a) { typedef int T; T t; t = a; }",
        "\nvoid f(int a)\n{\n   T t;\n   t = a;\n}\n"},
     };
-    for (const FunctionCase& c : cases)
-    {
-      Model m(c.model);
-      EXPECT_EQ(c.expected, printFunction(m, "f")) << c.model;
-    }
+    for (const FunctionCase& c: cases)
+      {
+        Model m(c.model);
+        EXPECT_EQ(c.expected, printFunction(m, "f")) << c.model;
+      }
   }
 
   TEST(PrettyPrinterFunctions, StatementsTheTextFormCannotSpell)
@@ -86,10 +86,10 @@ namespace
     body->push_stat(new BreakStatement());
     body->push_stat(new ContinueStatement());
     body->push_stat(new EmptyStatement());
-    SwitchStatement* sw = new SwitchStatement(body->frame,
-                                              expression_t::createConstant(1));
-    CaseStatement* cs = new CaseStatement(body->frame,
-                                          expression_t::createConstant(2));
+    SwitchStatement* sw
+      = new SwitchStatement(body->frame, expression_t::createConstant(1));
+    CaseStatement* cs
+      = new CaseStatement(body->frame, expression_t::createConstant(2));
     cs->push_stat(new BreakStatement());
     sw->push_stat(cs);
     sw->push_stat(new DefaultStatement(body->frame));
@@ -129,14 +129,14 @@ namespace
       {"struct { int a; bool b; } r;", "r",
        "struct{\n   int a;\n   bool b;\n} r;\n"},
     };
-    for (const DeclCase& c : cases)
-    {
-      Model m(c.model);
-      std::ostringstream out;
-      SimplePrettyPrinter printer(out);
-      printer.visitVariable(m.variable(c.variable));
-      EXPECT_EQ(c.expected, out.str()) << c.model;
-    }
+    for (const DeclCase& c: cases)
+      {
+        Model m(c.model);
+        std::ostringstream out;
+        SimplePrettyPrinter printer(out);
+        printer.visitVariable(m.variable(c.variable));
+        EXPECT_EQ(c.expected, out.str()) << c.model;
+      }
   }
 
   TEST(PrettyPrinterDeclarations, TypeDefinitionsAndOtherKinds)
@@ -189,7 +189,7 @@ namespace
               "Functions declared:\n     h\n"
               "States declared:\n     a\n     b\n"
               "Variables declared:\n     w\n"
-              + std::string(70, '-') + "\n",
+                + std::string(70, '-') + "\n",
               out.str());
 
     out.str("");
@@ -198,7 +198,8 @@ namespace
               "-------------------------------------------\n"
               "Number of arguments: 0\nInitial location: q\nProgresses:\n"
               "Edges:\nFunctions declared:\nStates declared:\n     q\n"
-              "Variables declared:\n" + std::string(70, '-') + "\n",
+              "Variables declared:\n"
+                + std::string(70, '-') + "\n",
               out.str());
 
     out.str("");

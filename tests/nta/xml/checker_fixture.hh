@@ -31,7 +31,8 @@ namespace checker_test
     static type_t prim(kind_t k) { return type_t::createPrimitive(k); }
     static type_t intType()
     {
-      return type_t::createRange(prim(INT), expression_t::createConstant(-32767),
+      return type_t::createRange(prim(INT),
+                                 expression_t::createConstant(-32767),
                                  expression_t::createConstant(32767));
     }
     static type_t constInt() { return prim(INT).createPrefix(CONSTANT); }
@@ -40,13 +41,13 @@ namespace checker_test
                      expression_t init = expression_t())
     {
       try
-      {
-        return sys.addVariable(&sys.getGlobals(), type, name, init)->uid;
-      }
+        {
+          return sys.addVariable(&sys.getGlobals(), type, name, init)->uid;
+        }
       catch (const TypeException&)
-      {
-        return symbol_t();
-      }
+        {
+          return symbol_t();
+        }
     }
 
     // Declares x, y: clock; n: int; b: bool; c: cost; N: const int = 5.
@@ -86,14 +87,18 @@ namespace checker_test
                                         a.getType().getSub());
     }
 
-    static std::vector<std::string> messages(const std::vector<NTA::error_t>& list)
+    static std::vector<std::string>
+    messages(const std::vector<NTA::error_t>& list)
     {
       std::vector<std::string> out;
-      for (const NTA::error_t& e : list)
+      for (const NTA::error_t& e: list)
         out.push_back(e.msg);
       return out;
     }
-    std::vector<std::string> errors() const { return messages(sys.getErrors()); }
+    std::vector<std::string> errors() const
+    {
+      return messages(sys.getErrors());
+    }
     std::vector<std::string> warnings() const
     {
       return messages(sys.getWarnings());

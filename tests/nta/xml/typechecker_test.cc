@@ -23,7 +23,7 @@ namespace
   {
     const char* text;
     Build build;
-    kind_t type;    // FAILS: the check fails with one "Type error"
+    kind_t type; // FAILS: the check fails with one "Type error"
   };
 }
 
@@ -32,114 +32,188 @@ TEST(TypeChecker, ExpressionTyping)
   const TypingCase cases[] = {
     {"n + 1", [](Model& m) { return m.bin(PLUS, m.id("n"), m.num(1)); }, INT},
     {"n < 2", [](Model& m) { return m.bin(LT, m.id("n"), m.num(2)); }, BOOL},
-    {"x + n", [](Model& m) { return m.bin(PLUS, m.id("x"), m.id("n")); }, CLOCK},
-    {"n - x", [](Model& m) { return m.bin(MINUS, m.id("n"), m.id("x")); }, FAILS},
-    {"x - y", [](Model& m) { return m.bin(MINUS, m.id("x"), m.id("y")); }, DIFF},
-    {"x - y <= 3", [](Model& m) {
-       return m.bin(LE, m.bin(MINUS, m.id("x"), m.id("y")), m.num(3)); }, INVARIANT},
-    {"3 >= x - y", [](Model& m) {
-       return m.bin(GE, m.num(3), m.bin(MINUS, m.id("x"), m.id("y"))); }, INVARIANT},
-    {"x <= 5", [](Model& m) { return m.bin(LE, m.id("x"), m.num(5)); }, INVARIANT},
-    {"5 >= x", [](Model& m) { return m.bin(GE, m.num(5), m.id("x")); }, INVARIANT},
+    {"x + n", [](Model& m) { return m.bin(PLUS, m.id("x"), m.id("n")); },
+     CLOCK},
+    {"n - x", [](Model& m) { return m.bin(MINUS, m.id("n"), m.id("x")); },
+     FAILS},
+    {"x - y", [](Model& m) { return m.bin(MINUS, m.id("x"), m.id("y")); },
+     DIFF},
+    {"x - y <= 3",
+     [](Model& m) {
+       return m.bin(LE, m.bin(MINUS, m.id("x"), m.id("y")), m.num(3));
+     },
+     INVARIANT},
+    {"3 >= x - y",
+     [](Model& m) {
+       return m.bin(GE, m.num(3), m.bin(MINUS, m.id("x"), m.id("y")));
+     },
+     INVARIANT},
+    {"x <= 5", [](Model& m) { return m.bin(LE, m.id("x"), m.num(5)); },
+     INVARIANT},
+    {"5 >= x", [](Model& m) { return m.bin(GE, m.num(5), m.id("x")); },
+     INVARIANT},
     {"3 <= x", [](Model& m) { return m.bin(LE, m.num(3), m.id("x")); }, GUARD},
     {"x >= 3", [](Model& m) { return m.bin(GE, m.id("x"), m.num(3)); }, GUARD},
     {"x == 3", [](Model& m) { return m.bin(EQ, m.id("x"), m.num(3)); }, GUARD},
     // Comparisons of two clocks, of a clock and an integer in either
     // order, and of a difference.
-    {"x < y", [](Model& m) { return m.bin(LT, m.id("x"), m.id("y")); }, INVARIANT},
-    {"x > y", [](Model& m) { return m.bin(GT, m.id("x"), m.id("y")); }, INVARIANT},
-    {"n > x", [](Model& m) { return m.bin(GT, m.id("n"), m.id("x")); }, INVARIANT},
+    {"x < y", [](Model& m) { return m.bin(LT, m.id("x"), m.id("y")); },
+     INVARIANT},
+    {"x > y", [](Model& m) { return m.bin(GT, m.id("x"), m.id("y")); },
+     INVARIANT},
+    {"n > x", [](Model& m) { return m.bin(GT, m.id("n"), m.id("x")); },
+     INVARIANT},
     {"x > n", [](Model& m) { return m.bin(GT, m.id("x"), m.id("n")); }, GUARD},
     {"n < x", [](Model& m) { return m.bin(LT, m.id("n"), m.id("x")); }, GUARD},
-    {"x < n", [](Model& m) { return m.bin(LT, m.id("x"), m.id("n")); }, INVARIANT},
-    {"x - y > 1", [](Model& m) {
-       return m.bin(GT, m.bin(MINUS, m.id("x"), m.id("y")), m.num(1)); }, INVARIANT},
-    {"1 < x - y", [](Model& m) {
-       return m.bin(LT, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, INVARIANT},
+    {"x < n", [](Model& m) { return m.bin(LT, m.id("x"), m.id("n")); },
+     INVARIANT},
+    {"x - y > 1",
+     [](Model& m) {
+       return m.bin(GT, m.bin(MINUS, m.id("x"), m.id("y")), m.num(1));
+     },
+     INVARIANT},
+    {"1 < x - y",
+     [](Model& m) {
+       return m.bin(LT, m.num(1), m.bin(MINUS, m.id("x"), m.id("y")));
+     },
+     INVARIANT},
     // A clock is compared with integers only, not with booleans.
     {"x < b", [](Model& m) { return m.bin(LT, m.id("x"), m.id("b")); }, FAILS},
-    {"x < x - y", [](Model& m) {
-       return m.bin(LT, m.id("x"), m.bin(MINUS, m.id("x"), m.id("y"))); }, FAILS},
-    {"x >= x - y", [](Model& m) {
-       return m.bin(GE, m.id("x"), m.bin(MINUS, m.id("x"), m.id("y"))); }, FAILS},
+    {"x < x - y",
+     [](Model& m) {
+       return m.bin(LT, m.id("x"), m.bin(MINUS, m.id("x"), m.id("y")));
+     },
+     FAILS},
+    {"x >= x - y",
+     [](Model& m) {
+       return m.bin(GE, m.id("x"), m.bin(MINUS, m.id("x"), m.id("y")));
+     },
+     FAILS},
     {"x == y", [](Model& m) { return m.bin(EQ, m.id("x"), m.id("y")); }, GUARD},
     {"n == x", [](Model& m) { return m.bin(EQ, m.id("n"), m.id("x")); }, GUARD},
-    {"1 == x - y", [](Model& m) {
-       return m.bin(EQ, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, GUARD},
+    {"1 == x - y",
+     [](Model& m) {
+       return m.bin(EQ, m.num(1), m.bin(MINUS, m.id("x"), m.id("y")));
+     },
+     GUARD},
     {"b == n", [](Model& m) { return m.bin(EQ, m.id("b"), m.id("n")); }, BOOL},
     // A disequality of two clocks is a constraint as x != 3 is, although
     // two clocks are equivalent types.
     {"x != y", [](Model& m) { return m.bin(NEQ, m.id("x"), m.id("y")); },
      CONSTRAINT},
-    {"n != x", [](Model& m) { return m.bin(NEQ, m.id("n"), m.id("x")); }, CONSTRAINT},
-    {"x - y != 1", [](Model& m) {
-       return m.bin(NEQ, m.bin(MINUS, m.id("x"), m.id("y")), m.num(1)); }, CONSTRAINT},
+    {"n != x", [](Model& m) { return m.bin(NEQ, m.id("n"), m.id("x")); },
+     CONSTRAINT},
+    {"x - y != 1",
+     [](Model& m) {
+       return m.bin(NEQ, m.bin(MINUS, m.id("x"), m.id("y")), m.num(1));
+     },
+     CONSTRAINT},
     {"b != n", [](Model& m) { return m.bin(NEQ, m.id("b"), m.id("n")); }, BOOL},
-    {"2 == c'", [](Model& m) {
-       return m.bin(EQ, m.num(2), m.un(RATE, m.id("c"))); }, INVARIANT_WR},
-    {"c' != 2", [](Model& m) {
-       return m.bin(NEQ, m.un(RATE, m.id("c")), m.num(2)); }, FAILS},
-    {"n + x", [](Model& m) { return m.bin(PLUS, m.id("n"), m.id("x")); }, CLOCK},
-    {"x - n", [](Model& m) { return m.bin(MINUS, m.id("x"), m.id("n")); }, CLOCK},
-    {"1 + (x - y)", [](Model& m) {
-       return m.bin(PLUS, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, DIFF},
-    {"1 - (x - y)", [](Model& m) {
-       return m.bin(MINUS, m.num(1), m.bin(MINUS, m.id("x"), m.id("y"))); }, DIFF},
-    {"x + y", [](Model& m) { return m.bin(PLUS, m.id("x"), m.id("y")); }, FAILS},
-    {"x != 3", [](Model& m) { return m.bin(NEQ, m.id("x"), m.num(3)); }, CONSTRAINT},
-    {"!(x < 3)", [](Model& m) {
-       return m.un(NOT, m.bin(LT, m.id("x"), m.num(3))); }, CONSTRAINT},
-    {"b || x <= 3", [](Model& m) {
-       return m.bin(OR, m.id("b"), m.bin(LE, m.id("x"), m.num(3))); }, INVARIANT},
+    {"2 == c'",
+     [](Model& m) { return m.bin(EQ, m.num(2), m.un(RATE, m.id("c"))); },
+     INVARIANT_WR},
+    {"c' != 2",
+     [](Model& m) { return m.bin(NEQ, m.un(RATE, m.id("c")), m.num(2)); },
+     FAILS},
+    {"n + x", [](Model& m) { return m.bin(PLUS, m.id("n"), m.id("x")); },
+     CLOCK},
+    {"x - n", [](Model& m) { return m.bin(MINUS, m.id("x"), m.id("n")); },
+     CLOCK},
+    {"1 + (x - y)",
+     [](Model& m) {
+       return m.bin(PLUS, m.num(1), m.bin(MINUS, m.id("x"), m.id("y")));
+     },
+     DIFF},
+    {"1 - (x - y)",
+     [](Model& m) {
+       return m.bin(MINUS, m.num(1), m.bin(MINUS, m.id("x"), m.id("y")));
+     },
+     DIFF},
+    {"x + y", [](Model& m) { return m.bin(PLUS, m.id("x"), m.id("y")); },
+     FAILS},
+    {"x != 3", [](Model& m) { return m.bin(NEQ, m.id("x"), m.num(3)); },
+     CONSTRAINT},
+    {"!(x < 3)",
+     [](Model& m) { return m.un(NOT, m.bin(LT, m.id("x"), m.num(3))); },
+     CONSTRAINT},
+    {"b || x <= 3",
+     [](Model& m) {
+       return m.bin(OR, m.id("b"), m.bin(LE, m.id("x"), m.num(3)));
+     },
+     INVARIANT},
     // A disjunction types alike in both orders.
-    {"x <= 3 || b", [](Model& m) {
-       return m.bin(OR, m.bin(LE, m.id("x"), m.num(3)), m.id("b")); }, INVARIANT},
-    {"b || x >= 3", [](Model& m) {
-       return m.bin(OR, m.id("b"), m.bin(GE, m.id("x"), m.num(3))); }, GUARD},
-    {"x >= 3 || b", [](Model& m) {
-       return m.bin(OR, m.bin(GE, m.id("x"), m.num(3)), m.id("b")); }, GUARD},
-    {"x <= 3 || x >= 5", [](Model& m) {
+    {"x <= 3 || b",
+     [](Model& m) {
+       return m.bin(OR, m.bin(LE, m.id("x"), m.num(3)), m.id("b"));
+     },
+     INVARIANT},
+    {"b || x >= 3",
+     [](Model& m) {
+       return m.bin(OR, m.id("b"), m.bin(GE, m.id("x"), m.num(3)));
+     },
+     GUARD},
+    {"x >= 3 || b",
+     [](Model& m) {
+       return m.bin(OR, m.bin(GE, m.id("x"), m.num(3)), m.id("b"));
+     },
+     GUARD},
+    {"x <= 3 || x >= 5",
+     [](Model& m) {
        return m.bin(OR, m.bin(LE, m.id("x"), m.num(3)),
-                    m.bin(GE, m.id("x"), m.num(5))); }, CONSTRAINT},
-    {"x <= 3 && b", [](Model& m) {
-       return m.bin(AND, m.bin(LE, m.id("x"), m.num(3)), m.id("b")); }, INVARIANT},
-    {"x >= 3 && x <= 5", [](Model& m) {
+                    m.bin(GE, m.id("x"), m.num(5)));
+     },
+     CONSTRAINT},
+    {"x <= 3 && b",
+     [](Model& m) {
+       return m.bin(AND, m.bin(LE, m.id("x"), m.num(3)), m.id("b"));
+     },
+     INVARIANT},
+    {"x >= 3 && x <= 5",
+     [](Model& m) {
        return m.bin(AND, m.bin(GE, m.id("x"), m.num(3)),
-                    m.bin(LE, m.id("x"), m.num(5))); }, GUARD},
-    {"c' == 2", [](Model& m) {
-       return m.bin(EQ, m.un(RATE, m.id("c")), m.num(2)); }, INVARIANT_WR},
-    {"x <= 5 && c' == 2", [](Model& m) {
+                    m.bin(LE, m.id("x"), m.num(5)));
+     },
+     GUARD},
+    {"c' == 2",
+     [](Model& m) { return m.bin(EQ, m.un(RATE, m.id("c")), m.num(2)); },
+     INVARIANT_WR},
+    {"x <= 5 && c' == 2",
+     [](Model& m) {
        return m.bin(AND, m.bin(LE, m.id("x"), m.num(5)),
-                    m.bin(EQ, m.un(RATE, m.id("c")), m.num(2))); }, INVARIANT_WR},
+                    m.bin(EQ, m.un(RATE, m.id("c")), m.num(2)));
+     },
+     INVARIANT_WR},
     {"x'", [](Model& m) { return m.un(RATE, m.id("x")); }, FAILS},
     {"-b", [](Model& m) { return m.un(UNARY_MINUS, m.id("b")); }, INT},
     {"x * 2", [](Model& m) { return m.bin(MULT, m.id("x"), m.num(2)); }, FAILS},
-    {"E<> x < 3", [](Model& m) {
-       return m.un(EF, m.bin(LT, m.id("x"), m.num(3))); }, FORMULA},
-    {"x = 5", [](Model& m) { return m.assign(ASSIGN, m.id("x"), m.num(5)); }, CLOCK},
+    {"E<> x < 3",
+     [](Model& m) { return m.un(EF, m.bin(LT, m.id("x"), m.num(3))); },
+     FORMULA},
+    {"x = 5", [](Model& m) { return m.assign(ASSIGN, m.id("x"), m.num(5)); },
+     CLOCK},
   };
-  for (const TypingCase& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    expression_t e = c.build(m);
-    TypeChecker checker(&m.sys);
-    bool ok = checker.checkExpression(e);
-    if (c.type == FAILS)
+  for (const TypingCase& c: cases)
     {
-      EXPECT_FALSE(ok);
-      EXPECT_EQ(Strings{"Type error"}, m.errors());
-      ASSERT_EQ(1u, m.sys.getErrors().size());
-      EXPECT_EQ(e.getPosition().start, m.sys.getErrors()[0].position.start);
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      expression_t e = c.build(m);
+      TypeChecker checker(&m.sys);
+      bool ok = checker.checkExpression(e);
+      if (c.type == FAILS)
+        {
+          EXPECT_FALSE(ok);
+          EXPECT_EQ(Strings{"Type error"}, m.errors());
+          ASSERT_EQ(1u, m.sys.getErrors().size());
+          EXPECT_EQ(e.getPosition().start, m.sys.getErrors()[0].position.start);
+        }
+      else
+        {
+          EXPECT_TRUE(ok);
+          EXPECT_TRUE(m.errors().empty());
+          EXPECT_EQ(c.type, e.getType().strip().getKind());
+        }
     }
-    else
-    {
-      EXPECT_TRUE(ok);
-      EXPECT_TRUE(m.errors().empty());
-      EXPECT_EQ(c.type, e.getType().strip().getKind());
-    }
-  }
 }
 
 TEST(TypeChecker, FailedOperandAddsNoFurtherError)
@@ -165,61 +239,102 @@ TEST(TypeChecker, AssignmentsAndLeftValues)
     Strings errors;
   };
   const Case cases[] = {
-    {"x += 1", [](Model& m) { return m.assign(ASSPLUS, m.id("x"), m.num(1)); },
-     true, {"Increment operator can only be used for integer and cost variables."}},
-    {"c += 2", [](Model& m) { return m.assign(ASSPLUS, m.id("c"), m.num(2)); },
-     true, {}},
-    {"N = 1", [](Model& m) { return m.assign(ASSIGN, m.id("N"), m.num(1)); },
-     false, {"Left hand side value expected"}},
-    {"N += 1", [](Model& m) { return m.assign(ASSPLUS, m.id("N"), m.num(1)); },
-     true, {"Left hand side value expected"}},
-    {"x *= 2", [](Model& m) { return m.assign(ASSMULT, m.id("x"), m.num(2)); },
-     false, {"Non-integer types must use regular assignment operator"}},
-    {"b++", [](Model& m) { return m.un(POSTINCREMENT, m.id("b")); },
-     false, {"Integer expected"}},
-    {"N++", [](Model& m) { return m.un(POSTINCREMENT, m.id("N")); },
-     false, {"Left hand side value expected"}},
-    {"--N", [](Model& m) { return m.un(PREDECREMENT, m.id("N")); },
-     false, {"Left hand side value expected"}},
-    {"N -= 1", [](Model& m) { return m.assign(ASSMINUS, m.id("N"), m.num(1)); },
-     false, {"Left hand side value expected"}},
-    {"n <<= b", [](Model& m) { return m.assign(ASSLSHIFT, m.id("n"), m.id("b")); },
-     true, {}},
-    {"(b ? n : N) = 1", [](Model& m) {
-       return m.assign(ASSIGN, expression_t::createTernary(
-                         INLINEIF, m.id("b"), m.id("n"), m.id("N"), m.next(),
-                         m.id("n").getType()), m.num(1)); },
-     false, {"Left hand side value expected"}},
-    {"(b ? n : n) = 1", [](Model& m) {
-       return m.assign(ASSIGN, expression_t::createTernary(
-                         INLINEIF, m.id("b"), m.id("n"), m.id("n"), m.next(),
-                         m.id("n").getType()), m.num(1)); },
-     true, {}},
-    {"x ? 1 : 2", [](Model& m) {
-       return expression_t::createTernary(INLINEIF, m.id("x"), m.num(1), m.num(2),
-                                          m.next()); },
-     false, {"First argument of inline if must be an integer"}},
-    {"b ? n : x", [](Model& m) {
-       return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"), m.id("x"),
-                                          m.next()); },
-     false, {"Incompatible arguments to inline if"}},
-    {"x < 1, n = 1", [](Model& m) {
+    {"x += 1",
+     [](Model& m) { return m.assign(ASSPLUS, m.id("x"), m.num(1)); },
+     true,
+     {"Increment operator can only be used for integer and cost variables."}},
+    {"c += 2",
+     [](Model& m) { return m.assign(ASSPLUS, m.id("c"), m.num(2)); },
+     true,
+     {}},
+    {"N = 1",
+     [](Model& m) { return m.assign(ASSIGN, m.id("N"), m.num(1)); },
+     false,
+     {"Left hand side value expected"}},
+    {"N += 1",
+     [](Model& m) { return m.assign(ASSPLUS, m.id("N"), m.num(1)); },
+     true,
+     {"Left hand side value expected"}},
+    {"x *= 2",
+     [](Model& m) { return m.assign(ASSMULT, m.id("x"), m.num(2)); },
+     false,
+     {"Non-integer types must use regular assignment operator"}},
+    {"b++",
+     [](Model& m) { return m.un(POSTINCREMENT, m.id("b")); },
+     false,
+     {"Integer expected"}},
+    {"N++",
+     [](Model& m) { return m.un(POSTINCREMENT, m.id("N")); },
+     false,
+     {"Left hand side value expected"}},
+    {"--N",
+     [](Model& m) { return m.un(PREDECREMENT, m.id("N")); },
+     false,
+     {"Left hand side value expected"}},
+    {"N -= 1",
+     [](Model& m) { return m.assign(ASSMINUS, m.id("N"), m.num(1)); },
+     false,
+     {"Left hand side value expected"}},
+    {"n <<= b",
+     [](Model& m) { return m.assign(ASSLSHIFT, m.id("n"), m.id("b")); },
+     true,
+     {}},
+    {"(b ? n : N) = 1",
+     [](Model& m) {
+       return m.assign(
+         ASSIGN,
+         expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"), m.id("N"),
+                                     m.next(), m.id("n").getType()),
+         m.num(1));
+     },
+     false,
+     {"Left hand side value expected"}},
+    {"(b ? n : n) = 1",
+     [](Model& m) {
+       return m.assign(
+         ASSIGN,
+         expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"), m.id("n"),
+                                     m.next(), m.id("n").getType()),
+         m.num(1));
+     },
+     true,
+     {}},
+    {"x ? 1 : 2",
+     [](Model& m) {
+       return expression_t::createTernary(INLINEIF, m.id("x"), m.num(1),
+                                          m.num(2), m.next());
+     },
+     false,
+     {"First argument of inline if must be an integer"}},
+    {"b ? n : x",
+     [](Model& m) {
+       return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
+                                          m.id("x"), m.next());
+     },
+     false,
+     {"Incompatible arguments to inline if"}},
+    {"x < 1, n = 1",
+     [](Model& m) {
        return m.bin(COMMA, m.bin(LT, m.id("x"), m.num(1)),
-                    m.assign(ASSIGN, m.id("n"), m.num(1))); },
-     false, {"Incompatible type for comma expression"}},
-    {"n[1]", [](Model& m) { return m.index(m.id("n"), m.num(1)); },
-     false, {"Array expected"}},
+                    m.assign(ASSIGN, m.id("n"), m.num(1)));
+     },
+     false,
+     {"Incompatible type for comma expression"}},
+    {"n[1]",
+     [](Model& m) { return m.index(m.id("n"), m.num(1)); },
+     false,
+     {"Array expected"}},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    expression_t e = c.build(m);
-    TypeChecker checker(&m.sys);
-    EXPECT_EQ(c.ok, checker.checkExpression(e));
-    EXPECT_EQ(c.errors, m.errors());
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      expression_t e = c.build(m);
+      TypeChecker checker(&m.sys);
+      EXPECT_EQ(c.ok, checker.checkExpression(e));
+      EXPECT_EQ(c.errors, m.errors());
+    }
 }
 
 // The three left-value tests, kind by kind: may the expression stand on
@@ -237,75 +352,93 @@ TEST(TypeChecker, LeftValuesByKind)
     {"n", [](Model& m) { return m.id("n"); }, true, true, true},
     {"N", [](Model& m) { return m.id("N"); }, true, false, true},
     {"1", [](Model& m) { return m.num(1); }, false, false, false},
-    {"n + 1", [](Model& m) { return m.bin(PLUS, m.id("n"), m.num(1)); },
-     false, false, false},
+    {"n + 1", [](Model& m) { return m.bin(PLUS, m.id("n"), m.num(1)); }, false,
+     false, false},
     {"N = 1", [](Model& m) { return m.assign(ASSIGN, m.id("N"), m.num(1)); },
      true, true, true},
-    {"a[n] += 1", [](Model& m) {
-       return m.assign(ASSPLUS, m.index(m.id("a"), m.id("n")), m.num(1)); },
+    {"a[n] += 1",
+     [](Model& m) {
+       return m.assign(ASSPLUS, m.index(m.id("a"), m.id("n")), m.num(1));
+     },
      true, true, false},
-    {"++N", [](Model& m) { return m.un(PREINCREMENT, m.id("N")); },
+    {"++N", [](Model& m) { return m.un(PREINCREMENT, m.id("N")); }, true, true,
+     true},
+    {"--n", [](Model& m) { return m.un(PREDECREMENT, m.id("n")); }, true, true,
+     true},
+    {"n++", [](Model& m) { return m.un(POSTINCREMENT, m.id("n")); }, false,
+     false, false},
+    {"a[1]", [](Model& m) { return m.index(m.id("a"), m.num(1)); }, true, true,
+     true},
+    {"a[N]", [](Model& m) { return m.index(m.id("a"), m.id("N")); }, true, true,
+     true},
+    {"a[n]", [](Model& m) { return m.index(m.id("a"), m.id("n")); }, true, true,
+     false},
+    {"ca[1]", [](Model& m) { return m.index(m.id("ca"), m.num(1)); }, true,
+     false, true},
+    {"r.f",
+     [](Model& m) {
+       return expression_t::createDot(m.id("r"), 0, m.next(), Model::intType());
+     },
      true, true, true},
-    {"--n", [](Model& m) { return m.un(PREDECREMENT, m.id("n")); },
-     true, true, true},
-    {"n++", [](Model& m) { return m.un(POSTINCREMENT, m.id("n")); },
-     false, false, false},
-    {"a[1]", [](Model& m) { return m.index(m.id("a"), m.num(1)); },
-     true, true, true},
-    {"a[N]", [](Model& m) { return m.index(m.id("a"), m.id("N")); },
-     true, true, true},
-    {"a[n]", [](Model& m) { return m.index(m.id("a"), m.id("n")); },
-     true, true, false},
-    {"ca[1]", [](Model& m) { return m.index(m.id("ca"), m.num(1)); },
+    {"p.f",
+     [](Model& m) {
+       return expression_t::createDot(m.id("p"), 0, m.next(), Model::intType());
+     },
      true, false, true},
-    {"r.f", [](Model& m) {
-       return expression_t::createDot(m.id("r"), 0, m.next(), Model::intType()); },
-     true, true, true},
-    {"p.f", [](Model& m) {
-       return expression_t::createDot(m.id("p"), 0, m.next(), Model::intType()); },
-     true, false, true},
-    {"b ? n : n", [](Model& m) {
+    {"b ? n : n",
+     [](Model& m) {
        return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
-                                          m.id("n"), m.next()); },
+                                          m.id("n"), m.next());
+     },
      true, true, false},
-    {"b ? n : N", [](Model& m) {
+    {"b ? n : N",
+     [](Model& m) {
        return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
-                                          m.id("N"), m.next()); },
+                                          m.id("N"), m.next());
+     },
      true, false, false},
-    {"b ? n : x", [](Model& m) {
+    {"b ? n : x",
+     [](Model& m) {
        return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
-                                          m.id("x"), m.next()); },
+                                          m.id("x"), m.next());
+     },
      false, false, false},
-    {"b ? n : 1", [](Model& m) {
+    {"b ? n : 1",
+     [](Model& m) {
        return expression_t::createTernary(INLINEIF, m.id("b"), m.id("n"),
-                                          m.num(1), m.next()); },
+                                          m.num(1), m.next());
+     },
      false, false, false},
-    {"n + 1, n", [](Model& m) {
-       return m.bin(COMMA, m.bin(PLUS, m.id("n"), m.num(1)), m.id("n")); },
+    {"n + 1, n",
+     [](Model& m) {
+       return m.bin(COMMA, m.bin(PLUS, m.id("n"), m.num(1)), m.id("n"));
+     },
      true, true, true},
-    {"n, N", [](Model& m) { return m.bin(COMMA, m.id("n"), m.id("N")); },
-     true, false, true},
-    {"n, n + 1", [](Model& m) {
-       return m.bin(COMMA, m.id("n"), m.bin(PLUS, m.id("n"), m.num(1))); },
+    {"n, N", [](Model& m) { return m.bin(COMMA, m.id("n"), m.id("N")); }, true,
+     false, true},
+    {"n, n + 1",
+     [](Model& m) {
+       return m.bin(COMMA, m.id("n"), m.bin(PLUS, m.id("n"), m.num(1)));
+     },
      false, false, false},
     {"(empty)", [](Model&) { return expression_t(); }, false, false, false},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    type_t size = type_t::createRange(Model::prim(INT), m.num(0), m.num(5));
-    m.declare("a", type_t::createArray(Model::intType(), size));
-    m.declare("ca", type_t::createArray(Model::constInt(), size));
-    m.declare("r", type_t::createRecord({Model::intType()}, {"f"}));
-    m.declare("p", type_t::createProcess(frame_t::createFrame()));
-    TypeChecker checker(&m.sys);
-    expression_t e = c.build(m);
-    EXPECT_EQ(c.lvalue, checker.isLValue(e));
-    EXPECT_EQ(c.modifiable, checker.isModifiableLValue(e));
-    EXPECT_EQ(c.unique, checker.isUniqueReference(e));
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      type_t size = type_t::createRange(Model::prim(INT), m.num(0), m.num(5));
+      m.declare("a", type_t::createArray(Model::intType(), size));
+      m.declare("ca", type_t::createArray(Model::constInt(), size));
+      m.declare("r", type_t::createRecord({Model::intType()}, {"f"}));
+      m.declare("p", type_t::createProcess(frame_t::createFrame()));
+      TypeChecker checker(&m.sys);
+      expression_t e = c.build(m);
+      EXPECT_EQ(c.lvalue, checker.isLValue(e));
+      EXPECT_EQ(c.modifiable, checker.isModifiableLValue(e));
+      EXPECT_EQ(c.unique, checker.isUniqueReference(e));
+    }
 }
 
 TEST(TypeChecker, ArrayIndicesAndRecords)
@@ -313,9 +446,9 @@ TEST(TypeChecker, ArrayIndicesAndRecords)
   Model m;
   m.standard();
   type_t scalarA = type_t::createRange(Model::prim(SCALAR), m.num(0), m.num(2))
-    .createLabel("#scalarset0");
+                     .createLabel("#scalarset0");
   type_t scalarB = type_t::createRange(Model::prim(SCALAR), m.num(0), m.num(2))
-    .createLabel("#scalarset1");
+                     .createLabel("#scalarset1");
   type_t bySize = type_t::createRange(Model::prim(INT), m.num(0), m.num(2));
   m.declare("a", type_t::createArray(Model::intType(), bySize));
   m.declare("s", type_t::createArray(Model::intType(), scalarA));
@@ -340,7 +473,8 @@ TEST(TypeChecker, ArrayIndicesAndRecords)
   EXPECT_EQ(Strings{"Incompatible type"}, m.errors());
   m.sys.clearErrors();
 
-  EXPECT_FALSE(checker.checkExpression(m.assign(ASSIGN, m.id("r1"), m.id("r2"))));
+  EXPECT_FALSE(
+    checker.checkExpression(m.assign(ASSIGN, m.id("r1"), m.id("r2"))));
   EXPECT_EQ(Strings{"Incompatible types"}, m.errors());
 }
 
@@ -359,8 +493,10 @@ TEST(TypeChecker, TypeRelations)
   EXPECT_TRUE(checker.areEquivalent(range(0, 3), Model::constInt()));
   EXPECT_TRUE(checker.areEquivalent(chan, Model::prim(CHANNEL)));
   EXPECT_FALSE(checker.areEquivalent(chan, urgent));
-  EXPECT_TRUE(checker.areAssignmentCompatible(Model::prim(CLOCK), Model::prim(BOOL)));
-  EXPECT_FALSE(checker.areAssignmentCompatible(Model::prim(BOOL), Model::prim(CLOCK)));
+  EXPECT_TRUE(
+    checker.areAssignmentCompatible(Model::prim(CLOCK), Model::prim(BOOL)));
+  EXPECT_FALSE(
+    checker.areAssignmentCompatible(Model::prim(BOOL), Model::prim(CLOCK)));
   EXPECT_TRUE(checker.areEqCompatible(Model::prim(BOOL), range(0, 1)));
 
   // Channel parameters accept channels of the same or a weaker rank.
@@ -397,42 +533,62 @@ TEST(TypeChecker, LocationInvariants)
     const char* text;
     Build build;
     Strings errors;
-    std::string invariant;   // after the check
+    std::string invariant; // after the check
     std::string rate;
   };
   const Case cases[] = {
-    {"x <= 5", [](Model& m) { return m.bin(LE, m.id("x"), m.num(5)); },
-     {}, "x <= 5", ""},
-    {"x >= 3", [](Model& m) { return m.bin(GE, m.id("x"), m.num(3)); },
-     {"Expression of type (guard) cannot be used as an invariant"}, "x >= 3", ""},
-    {"x <= 5 && c' == 2", [](Model& m) {
+    {"x <= 5",
+     [](Model& m) { return m.bin(LE, m.id("x"), m.num(5)); },
+     {},
+     "x <= 5",
+     ""},
+    {"x >= 3",
+     [](Model& m) { return m.bin(GE, m.id("x"), m.num(3)); },
+     {"Expression of type (guard) cannot be used as an invariant"},
+     "x >= 3",
+     ""},
+    {"x <= 5 && c' == 2",
+     [](Model& m) {
        return m.bin(AND, m.bin(LE, m.id("x"), m.num(5)),
-                    m.bin(EQ, m.un(RATE, m.id("c")), m.num(2))); },
-     {}, "x <= 5", "2"},
-    {"c' == 2", [](Model& m) {
-       return m.bin(EQ, m.un(RATE, m.id("c")), m.num(2)); },
-     {}, "", "2"},
-    {"3 == c' && c' == 4", [](Model& m) {
+                    m.bin(EQ, m.un(RATE, m.id("c")), m.num(2)));
+     },
+     {},
+     "x <= 5",
+     "2"},
+    {"c' == 2",
+     [](Model& m) { return m.bin(EQ, m.un(RATE, m.id("c")), m.num(2)); },
+     {},
+     "",
+     "2"},
+    {"3 == c' && c' == 4",
+     [](Model& m) {
        return m.bin(AND, m.bin(EQ, m.num(3), m.un(RATE, m.id("c"))),
-                    m.bin(EQ, m.un(RATE, m.id("c")), m.num(4))); },
-     {}, "", "3"},
-    {"x <= (n = 1)", [](Model& m) {
-       return m.bin(LE, m.id("x"), m.assign(ASSIGN, m.id("n"), m.num(1))); },
-     {"Invariant must be side-effect free"}, "x <= (n = 1)", ""},
+                    m.bin(EQ, m.un(RATE, m.id("c")), m.num(4)));
+     },
+     {},
+     "",
+     "3"},
+    {"x <= (n = 1)",
+     [](Model& m) {
+       return m.bin(LE, m.id("x"), m.assign(ASSIGN, m.id("n"), m.num(1)));
+     },
+     {"Invariant must be side-effect free"},
+     "x <= (n = 1)",
+     ""},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    state_t s;
-    s.invariant = c.build(m);
-    TypeChecker checker(&m.sys);
-    checker.visitState(s);
-    EXPECT_EQ(c.errors, m.errors());
-    EXPECT_EQ(c.invariant, s.invariant.toString());
-    EXPECT_EQ(c.rate, s.costRate.toString());
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      state_t s;
+      s.invariant = c.build(m);
+      TypeChecker checker(&m.sys);
+      checker.visitState(s);
+      EXPECT_EQ(c.errors, m.errors());
+      EXPECT_EQ(c.invariant, s.invariant.toString());
+      EXPECT_EQ(c.rate, s.costRate.toString());
+    }
 }
 
 namespace
@@ -456,65 +612,92 @@ TEST(TypeChecker, Edges)
 {
   const EdgeCase cases[] = {
     {"no guard, no update", [](Model&, edge_t&) {}, {}, {}},
-    {"guard x != 3", [](Model& m, edge_t& e) {
-       e.guard = m.bin(NEQ, m.id("x"), m.num(3)); },
-     {"Expression of type (constraint) cannot be used as a guard"}, {}},
-    {"guard x != y", [](Model& m, edge_t& e) {
-       e.guard = m.bin(NEQ, m.id("x"), m.id("y")); },
-     {"Expression of type (constraint) cannot be used as a guard"}, {}},
-    {"guard n++", [](Model& m, edge_t& e) {
-       e.guard = m.un(POSTINCREMENT, m.id("n")); },
-     {"Guard must be side-effect free"}, {}},
-    {"update n == 1", [](Model& m, edge_t& e) {
-       e.assign = m.bin(EQ, m.id("n"), m.num(1)); },
-     {}, {"Expression does not have any effect"}},
-    {"update n = 1, n == 2", [](Model& m, edge_t& e) {
+    {"guard x != 3",
+     [](Model& m, edge_t& e) { e.guard = m.bin(NEQ, m.id("x"), m.num(3)); },
+     {"Expression of type (constraint) cannot be used as a guard"},
+     {}},
+    {"guard x != y",
+     [](Model& m, edge_t& e) { e.guard = m.bin(NEQ, m.id("x"), m.id("y")); },
+     {"Expression of type (constraint) cannot be used as a guard"},
+     {}},
+    {"guard n++",
+     [](Model& m, edge_t& e) { e.guard = m.un(POSTINCREMENT, m.id("n")); },
+     {"Guard must be side-effect free"},
+     {}},
+    {"update n == 1",
+     [](Model& m, edge_t& e) { e.assign = m.bin(EQ, m.id("n"), m.num(1)); },
+     {},
+     {"Expression does not have any effect"}},
+    {"update n = 1, n == 2",
+     [](Model& m, edge_t& e) {
        e.assign = m.bin(COMMA, m.assign(ASSIGN, m.id("n"), m.num(1)),
-                        m.bin(EQ, m.id("n"), m.num(2))); },
-     {}, {"Expression does not have any effect"}},
-    {"update x < 1", [](Model& m, edge_t& e) {
-       e.assign = m.bin(LT, m.id("x"), m.num(1)); },
-     {"Invalid assignment expression"}, {}},
-    {"urgent channel with a clock guard", [](Model& m, edge_t& e) {
+                        m.bin(EQ, m.id("n"), m.num(2)));
+     },
+     {},
+     {"Expression does not have any effect"}},
+    {"update x < 1",
+     [](Model& m, edge_t& e) { e.assign = m.bin(LT, m.id("x"), m.num(1)); },
+     {"Invalid assignment expression"},
+     {}},
+    {"urgent channel with a clock guard",
+     [](Model& m, edge_t& e) {
        e.guard = m.bin(GE, m.id("x"), m.num(1));
-       e.sync = expression_t::createSync(m.id("u"), SYNC_SEND, m.next()); },
-     {"Clock guards are not allowed on urgent edges"}, {}},
-    {"urgent broadcast receiver with a clock guard", [](Model& m, edge_t& e) {
+       e.sync = expression_t::createSync(m.id("u"), SYNC_SEND, m.next());
+     },
+     {"Clock guards are not allowed on urgent edges"},
+     {}},
+    {"urgent broadcast receiver with a clock guard",
+     [](Model& m, edge_t& e) {
        e.guard = m.bin(GE, m.id("x"), m.num(1));
-       e.sync = expression_t::createSync(m.id("ub"), SYNC_RECEIVE, m.next()); },
-     {"Clock guards are not allowed on urgent edges"}, {}},
-    {"broadcast receiver with a clock guard", [](Model& m, edge_t& e) {
+       e.sync = expression_t::createSync(m.id("ub"), SYNC_RECEIVE, m.next());
+     },
+     {"Clock guards are not allowed on urgent edges"},
+     {}},
+    {"broadcast receiver with a clock guard",
+     [](Model& m, edge_t& e) {
        e.guard = m.bin(GE, m.id("x"), m.num(1));
-       e.sync = expression_t::createSync(m.id("bc"), SYNC_RECEIVE, m.next()); },
-     {"Clock guards are not allowed on broadcast receivers"}, {}},
-    {"broadcast receiver with an integer guard", [](Model& m, edge_t& e) {
+       e.sync = expression_t::createSync(m.id("bc"), SYNC_RECEIVE, m.next());
+     },
+     {"Clock guards are not allowed on broadcast receivers"},
+     {}},
+    {"broadcast receiver with an integer guard",
+     [](Model& m, edge_t& e) {
        e.guard = m.bin(GT, m.id("n"), m.num(0));
-       e.sync = expression_t::createSync(m.id("bc"), SYNC_RECEIVE, m.next()); },
-     {}, {}},
-    {"broadcast sender with a clock guard", [](Model& m, edge_t& e) {
+       e.sync = expression_t::createSync(m.id("bc"), SYNC_RECEIVE, m.next());
+     },
+     {},
+     {}},
+    {"broadcast sender with a clock guard",
+     [](Model& m, edge_t& e) {
        e.guard = m.bin(GE, m.id("x"), m.num(1));
-       e.sync = expression_t::createSync(m.id("bc"), SYNC_SEND, m.next()); },
-     {}, {}},
-    {"synchronisation on an integer", [](Model& m, edge_t& e) {
-       e.sync = expression_t::createSync(m.id("n"), SYNC_SEND, m.next()); },
-     {"Channel expected"}, {}},
+       e.sync = expression_t::createSync(m.id("bc"), SYNC_SEND, m.next());
+     },
+     {},
+     {}},
+    {"synchronisation on an integer",
+     [](Model& m, edge_t& e) {
+       e.sync = expression_t::createSync(m.id("n"), SYNC_SEND, m.next());
+     },
+     {"Channel expected"},
+     {}},
   };
-  for (const EdgeCase& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    m.declare("u", Model::prim(CHANNEL).createPrefix(URGENT));
-    m.declare("ub", Model::prim(CHANNEL).createPrefix(URGENT).createPrefix(BROADCAST));
-    m.declare("bc", Model::prim(CHANNEL).createPrefix(BROADCAST));
-    edge_t e;
-    edgeDefaults(m, e);
-    c.build(m, e);
-    TypeChecker checker(&m.sys);
-    checker.visitEdge(e);
-    EXPECT_EQ(c.errors, m.errors());
-    EXPECT_EQ(c.warnings, m.warnings());
-  }
+  for (const EdgeCase& c: cases)
+    {
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      m.declare("u", Model::prim(CHANNEL).createPrefix(URGENT));
+      m.declare("ub", Model::prim(CHANNEL).createPrefix(URGENT).createPrefix(
+                        BROADCAST));
+      m.declare("bc", Model::prim(CHANNEL).createPrefix(BROADCAST));
+      edge_t e;
+      edgeDefaults(m, e);
+      c.build(m, e);
+      TypeChecker checker(&m.sys);
+      checker.visitEdge(e);
+      EXPECT_EQ(c.errors, m.errors());
+      EXPECT_EQ(c.warnings, m.warnings());
+    }
 }
 
 TEST(TypeChecker, IgnoredValueIsReportedAtTheRightOperand)
@@ -541,80 +724,96 @@ TEST(TypeChecker, DeclaredTypes)
   };
   const Case cases[] = {
     {"int", [](Model&) { return Model::intType(); }, {}},
-    {"const clock", [](Model&) {
-       return Model::prim(CLOCK).createPrefix(CONSTANT); },
+    {"const clock",
+     [](Model&) { return Model::prim(CLOCK).createPrefix(CONSTANT); },
      {"This type cannot be declared const or meta"}},
-    {"meta chan", [](Model&) {
-       return Model::prim(CHANNEL).createPrefix(META); },
+    {"meta chan",
+     [](Model&) { return Model::prim(CHANNEL).createPrefix(META); },
      {"This type cannot be declared const or meta"}},
-    {"urgent int", [](Model&) {
-       return Model::intType().createPrefix(URGENT); },
+    {"urgent int",
+     [](Model&) { return Model::intType().createPrefix(URGENT); },
      {"Prefix only allowed for locations and channels"}},
-    {"broadcast int", [](Model&) {
-       return Model::intType().createPrefix(BROADCAST); },
+    {"broadcast int",
+     [](Model&) { return Model::intType().createPrefix(BROADCAST); },
      {"Prefix only allowed for channels"}},
-    {"committed chan", [](Model&) {
-       return Model::prim(CHANNEL).createPrefix(COMMITTED); },
+    {"committed chan",
+     [](Model&) { return Model::prim(CHANNEL).createPrefix(COMMITTED); },
      {"Prefix only allowed for locations"}},
-    {"buchi int", [](Model&) {
-       return Model::intType().createPrefix(BUCHI); },
+    {"buchi int",
+     [](Model&) { return Model::intType().createPrefix(BUCHI); },
      {"BUCHI only allowed for locations"}},
-    {"urgent broadcast chan", [](Model&) {
-       return Model::prim(CHANNEL).createPrefix(URGENT).createPrefix(BROADCAST); },
+    {"urgent broadcast chan",
+     [](Model&) {
+       return Model::prim(CHANNEL).createPrefix(URGENT).createPrefix(BROADCAST);
+     },
      {}},
-    {"buchi committed location", [](Model&) {
-       return Model::prim(LOCATION).createPrefix(COMMITTED).createPrefix(BUCHI); },
+    {"buchi committed location",
+     [](Model&) {
+       return Model::prim(LOCATION).createPrefix(COMMITTED).createPrefix(BUCHI);
+     },
      {}},
-    {"ref void", [](Model&) { return Model::prim(VOID_TYPE).createPrefix(REF); },
+    {"ref void",
+     [](Model&) { return Model::prim(VOID_TYPE).createPrefix(REF); },
      {"Reference to this type not allowed"}},
-    {"struct { clock f; }", [](Model&) {
-       return type_t::createRecord({Model::prim(CLOCK)}, {"f"}); },
+    {"struct { clock f; }",
+     [](Model&) { return type_t::createRecord({Model::prim(CLOCK)}, {"f"}); },
      {"This type cannot be declared const or meta"}},
-    {"int[0, n]", [](Model& m) {
-       return type_t::createRange(Model::prim(INT), m.num(0), m.id("n")); },
+    {"int[0, n]",
+     [](Model& m) {
+       return type_t::createRange(Model::prim(INT), m.num(0), m.id("n"));
+     },
      {"Must be computable at compile time"}},
-    {"int[0, true]", [](Model& m) {
+    {"int[0, true]",
+     [](Model& m) {
        expression_t t = expression_t::createConstant(1, m.next());
        t.setType(Model::prim(BOOL));
-       return type_t::createRange(Model::prim(INT), m.num(0), t); },
+       return type_t::createRange(Model::prim(INT), m.num(0), t);
+     },
      {"Integer expected"}},
-    {"int[0, N]", [](Model& m) {
-       return type_t::createRange(Model::prim(INT), m.num(0), m.id("N")); },
+    {"int[0, N]",
+     [](Model& m) {
+       return type_t::createRange(Model::prim(INT), m.num(0), m.id("N"));
+     },
      {}},
-    {"clock[0, 3]", [](Model& m) {
-       return type_t::createRange(Model::prim(CLOCK), m.num(0), m.num(3)); },
+    {"clock[0, 3]",
+     [](Model& m) {
+       return type_t::createRange(Model::prim(CLOCK), m.num(0), m.num(3));
+     },
      {"Range over this type not allowed"}},
-    {"int a[bool]", [](Model&) {
-       return type_t::createArray(Model::intType(), Model::prim(BOOL)); },
+    {"int a[bool]",
+     [](Model&) {
+       return type_t::createArray(Model::intType(), Model::prim(BOOL));
+     },
      {"Invalid array size"}},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    type_t t = c.build(m);
-    TypeChecker checker(&m.sys);
-    checker.checkType(t, false);
-    EXPECT_EQ(c.errors, m.errors());
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      type_t t = c.build(m);
+      TypeChecker checker(&m.sys);
+      checker.checkType(t, false);
+      EXPECT_EQ(c.errors, m.errors());
+    }
 }
 
 namespace
 {
   // An initialiser list as the builder makes it: typed as a record whose
   // labels are the field names written before the elements.
-  expression_t list(Model& m, std::vector<std::pair<std::string, expression_t>> elems)
+  expression_t list(Model& m,
+                    std::vector<std::pair<std::string, expression_t>> elems)
   {
     std::vector<expression_t> subs;
     std::vector<type_t> types;
     std::vector<std::string> names;
-    for (auto& p : elems)
-    {
-      subs.push_back(p.second);
-      types.push_back(p.second.getType());
-      names.push_back(p.first);
-    }
+    for (auto& p: elems)
+      {
+        subs.push_back(p.second);
+        types.push_back(p.second.getType());
+        names.push_back(p.first);
+      }
     return expression_t::createNary(LIST, subs, m.next(),
                                     type_t::createRecord(types, names));
   }
@@ -631,69 +830,115 @@ TEST(TypeChecker, Initialisers)
     std::string result;
   };
   auto array2 = [](Model& m) {
-    return type_t::createArray(Model::intType(),
-                               type_t::createRange(Model::prim(INT), m.num(0),
-                                                   m.num(1)));
+    return type_t::createArray(
+      Model::intType(),
+      type_t::createRange(Model::prim(INT), m.num(0), m.num(1)));
   };
   auto record = [](Model&) {
-    return type_t::createRecord({Model::intType(), Model::intType()}, {"a", "b"});
+    return type_t::createRecord({Model::intType(), Model::intType()},
+                                {"a", "b"});
   };
   const Case cases[] = {
-    {"int x = 5", [](Model&) { return Model::intType(); },
-     [](Model& m) { return m.num(5); }, {}, "5"},
-    {"clock x = 5", [](Model&) { return Model::prim(CLOCK); },
-     [](Model& m) { return m.num(5); }, {}, "5"},
-    {"int a[2] = {1, 2, 3}", array2,
-     [](Model& m) { return list(m, {{"", m.num(1)}, {"", m.num(2)}, {"", m.num(3)}}); },
-     {}, "{ 1, 2, 3 }"},
-    {"int a[2] = {f: 1, 2}", array2,
-     [](Model& m) { return list(m, {{"f", m.num(1)}, {"", m.num(2)}}); },
-     {"Field name not allowed in array initialiser"}, "{ 1, 2 }"},
-    {"record = {b: 1, a: 2}", record,
-     [](Model& m) { return list(m, {{"b", m.num(1)}, {"a", m.num(2)}}); },
-     {}, "{ 2, 1 }"},
-    {"record = {b: 1, 2}", record,
-     [](Model& m) { return list(m, {{"b", m.num(1)}, {"", m.num(2)}}); },
-     {"Excess elements in intialiser", "Incomplete initialiser"}, ""},
-    {"record = {1}", record,
-     [](Model& m) { return list(m, {{"", m.num(1)}}); },
-     {"Incomplete initialiser"}, ""},
-    {"record = {1, 2, 3}", record,
-     [](Model& m) { return list(m, {{"", m.num(1)}, {"", m.num(2)}, {"", m.num(3)}}); },
-     {"Excess elements in intialiser"}, "{ 1, 2 }"},
-    {"record = {c: 1}", record,
-     [](Model& m) { return list(m, {{"c", m.num(1)}}); },
-     {"Unknown field", "Incomplete initialiser"}, ""},
-    {"record = {a: 1, a: 2}", record,
-     [](Model& m) { return list(m, {{"a", m.num(1)}, {"a", m.num(2)}}); },
-     {"Multiple initialisers for field", "Incomplete initialiser"}, ""},
-    {"int x = {1}", [](Model&) { return Model::intType(); },
-     [](Model& m) { return list(m, {{"", m.num(1)}}); },
-     {"Invalid initialiser"}, "{ 1 }"},
-    {"record = 5", record, [](Model& m) { return m.num(5); },
-     {"Invalid initialiser"}, "5"},
+    {"int x = 5",
+     [](Model&) { return Model::intType(); },
+     [](Model& m) { return m.num(5); },
+     {},
+     "5"},
+    {"clock x = 5",
+     [](Model&) { return Model::prim(CLOCK); },
+     [](Model& m) { return m.num(5); },
+     {},
+     "5"},
+    {"int a[2] = {1, 2, 3}",
+     array2,
+     [](Model& m) {
+       return list(m, {{"", m.num(1)}, {"", m.num(2)}, {"", m.num(3)}});
+     },
+     {},
+     "{ 1, 2, 3 }"},
+    {"int a[2] = {f: 1, 2}",
+     array2,
+     [](Model& m) {
+       return list(m, {{"f", m.num(1)}, {"", m.num(2)}});
+     },
+     {"Field name not allowed in array initialiser"},
+     "{ 1, 2 }"},
+    {"record = {b: 1, a: 2}",
+     record,
+     [](Model& m) {
+       return list(m, {{"b", m.num(1)}, {"a", m.num(2)}});
+     },
+     {},
+     "{ 2, 1 }"},
+    {"record = {b: 1, 2}",
+     record,
+     [](Model& m) {
+       return list(m, {{"b", m.num(1)}, {"", m.num(2)}});
+     },
+     {"Excess elements in intialiser", "Incomplete initialiser"},
+     ""},
+    {"record = {1}",
+     record,
+     [](Model& m) {
+       return list(m, {{"", m.num(1)}});
+     },
+     {"Incomplete initialiser"},
+     ""},
+    {"record = {1, 2, 3}",
+     record,
+     [](Model& m) {
+       return list(m, {{"", m.num(1)}, {"", m.num(2)}, {"", m.num(3)}});
+     },
+     {"Excess elements in intialiser"},
+     "{ 1, 2 }"},
+    {"record = {c: 1}",
+     record,
+     [](Model& m) {
+       return list(m, {{"c", m.num(1)}});
+     },
+     {"Unknown field", "Incomplete initialiser"},
+     ""},
+    {"record = {a: 1, a: 2}",
+     record,
+     [](Model& m) {
+       return list(m, {{"a", m.num(1)}, {"a", m.num(2)}});
+     },
+     {"Multiple initialisers for field", "Incomplete initialiser"},
+     ""},
+    {"int x = {1}",
+     [](Model&) { return Model::intType(); },
+     [](Model& m) {
+       return list(m, {{"", m.num(1)}});
+     },
+     {"Invalid initialiser"},
+     "{ 1 }"},
+    {"record = 5",
+     record,
+     [](Model& m) { return m.num(5); },
+     {"Invalid initialiser"},
+     "5"},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    type_t type = c.type(m);
-    expression_t init = c.init(m);
-    TypeChecker checker(&m.sys);
-    expression_t result = checker.checkInitialiser(type, init);
-    EXPECT_EQ(c.errors, m.errors());
-    // Incomplete lists hold empty entries, which do not print.
-    if (!c.result.empty())
+  for (const Case& c: cases)
     {
-      EXPECT_EQ(c.result, result.toString());
+      SCOPED_TRACE(c.text);
+      Model m;
+      type_t type = c.type(m);
+      expression_t init = c.init(m);
+      TypeChecker checker(&m.sys);
+      expression_t result = checker.checkInitialiser(type, init);
+      EXPECT_EQ(c.errors, m.errors());
+      // Incomplete lists hold empty entries, which do not print.
+      if (!c.result.empty())
+        {
+          EXPECT_EQ(c.result, result.toString());
+        }
+      if (result.getKind() == LIST && init.getKind() == LIST
+          && c.errors.empty())
+        {
+          EXPECT_TRUE(result.getType() == type);
+        }
     }
-    if (result.getKind() == LIST && init.getKind() == LIST && c.errors.empty())
-    {
-      EXPECT_TRUE(result.getType() == type);
-    }
-  }
 }
-
 
 namespace
 {
@@ -706,12 +951,12 @@ namespace
     std::vector<type_t> types;
     std::vector<std::string> names;
     frame_t frame = frame_t::createFrame(m.sys.getGlobals().frame);
-    for (auto& p : params)
-    {
-      types.push_back(p.second);
-      names.push_back(p.first);
-      frame.addSymbol(p.first, p.second);
-    }
+    for (auto& p: params)
+      {
+        types.push_back(p.second);
+        names.push_back(p.first);
+        frame.addSymbol(p.first, p.second);
+      }
     function_t* fn = nullptr;
     m.sys.getGlobals().addFunction(type_t::createFunction(result, types, names),
                                    name, fn);
@@ -737,7 +982,8 @@ TEST(TypeChecker, GlobalInitialisers)
                            [](BlockStatement*, function_t*) {});
   g->changes.insert(m.id("n").getSymbol());
   expression_t call = expression_t::createNary(
-    FUNCALL, {expression_t::createIdentifier(g->uid)}, m.next(), Model::intType());
+    FUNCALL, {expression_t::createIdentifier(g->uid)}, m.next(),
+    Model::intType());
   expression_t init = m.id("n");
   m.declare("a", Model::intType(), init);
   m.declare("k", Model::intType(), m.bin(PLUS, m.id("N"), m.num(1)));
@@ -747,7 +993,8 @@ TEST(TypeChecker, GlobalInitialisers)
   m.sys.accept(checker);
   EXPECT_EQ("n\n", testing::internal::GetCapturedStderr());
   EXPECT_EQ((Strings{"Must be computable at compile time",
-                     "Initialiser must be side-effect free"}), m.errors());
+                     "Initialiser must be side-effect free"}),
+            m.errors());
   ASSERT_EQ(2u, m.sys.getErrors().size());
   EXPECT_EQ(init.getPosition().start, m.sys.getErrors()[0].position.start);
   EXPECT_EQ(call.getPosition().start, m.sys.getErrors()[1].position.start);
@@ -763,62 +1010,94 @@ TEST(TypeChecker, FunctionBodies)
     Strings errors;
   };
   const Case cases[] = {
-    {"clock f()", [](Model&, BlockStatement*, function_t*) {},
-     Model::prim(CLOCK), {"Invalid return type"}},
-    {"void f()", [](Model&, BlockStatement*, function_t*) {},
-     Model::prim(VOID_TYPE), {}},
-    {"while (x) ;", [](Model& m, BlockStatement* b, function_t*) {
-       b->push_stat(new WhileStatement(m.id("x"), new EmptyStatement())); },
-     Model::prim(VOID_TYPE), {"Boolean expected"}},
-    {"if (n) n = 1; else n == 1;", [](Model& m, BlockStatement* b, function_t*) {
+    {"clock f()",
+     [](Model&, BlockStatement*, function_t*) {},
+     Model::prim(CLOCK),
+     {"Invalid return type"}},
+    {"void f()",
+     [](Model&, BlockStatement*, function_t*) {},
+     Model::prim(VOID_TYPE),
+     {}},
+    {"while (x) ;",
+     [](Model& m, BlockStatement* b, function_t*) {
+       b->push_stat(new WhileStatement(m.id("x"), new EmptyStatement()));
+     },
+     Model::prim(VOID_TYPE),
+     {"Boolean expected"}},
+    {"if (n) n = 1; else n == 1;",
+     [](Model& m, BlockStatement* b, function_t*) {
        b->push_stat(new IfStatement(
          m.id("n"), new ExprStatement(m.assign(ASSIGN, m.id("n"), m.num(1))),
-         new ExprStatement(m.bin(EQ, m.id("n"), m.num(1))))); },
-     Model::prim(VOID_TYPE), {}},
-    {"assert(n++)", [](Model& m, BlockStatement* b, function_t*) {
-       b->push_stat(new AssertStatement(m.un(POSTINCREMENT, m.id("n")))); },
-     Model::prim(VOID_TYPE), {"Assertion must be side-effect free"}},
-    {"return true in int f()", [](Model& m, BlockStatement* b, function_t*) {
+         new ExprStatement(m.bin(EQ, m.id("n"), m.num(1)))));
+     },
+     Model::prim(VOID_TYPE),
+     {}},
+    {"assert(n++)",
+     [](Model& m, BlockStatement* b, function_t*) {
+       b->push_stat(new AssertStatement(m.un(POSTINCREMENT, m.id("n"))));
+     },
+     Model::prim(VOID_TYPE),
+     {"Assertion must be side-effect free"}},
+    {"return true in int f()",
+     [](Model& m, BlockStatement* b, function_t*) {
        expression_t t = expression_t::createConstant(1, m.next());
        t.setType(Model::prim(BOOL));
-       b->push_stat(new ReturnStatement(t)); },
-     Model::intType(), {}},
-    {"return r in int f()", [](Model& m, BlockStatement* b, function_t*) {
+       b->push_stat(new ReturnStatement(t));
+     },
+     Model::intType(),
+     {}},
+    {"return r in int f()",
+     [](Model& m, BlockStatement* b, function_t*) {
        m.declare("r", type_t::createRecord({Model::intType()}, {"f"}));
-       b->push_stat(new ReturnStatement(m.id("r"))); },
-     Model::intType(), {"Inompatible argument"}},
-    {"for (i : const int) ;", [](Model& m, BlockStatement* b, function_t* fn) {
+       b->push_stat(new ReturnStatement(m.id("r")));
+     },
+     Model::intType(),
+     {"Inompatible argument"}},
+    {"for (i : const int) ;",
+     [](Model& m, BlockStatement* b, function_t* fn) {
        frame_t f = frame_t::createFrame(b->frame);
-       variable_t* v = m.sys.addVariableToFunction(fn, f, Model::constInt(), "i",
-                                                   expression_t());
-       b->push_stat(new IterationStatement(v->uid, f, new EmptyStatement())); },
-     Model::prim(VOID_TYPE), {"Range expected"}},
-    {"for (i : bool) ;", [](Model& m, BlockStatement* b, function_t* fn) {
+       variable_t* v = m.sys.addVariableToFunction(fn, f, Model::constInt(),
+                                                   "i", expression_t());
+       b->push_stat(new IterationStatement(v->uid, f, new EmptyStatement()));
+     },
+     Model::prim(VOID_TYPE),
+     {"Range expected"}},
+    {"for (i : bool) ;",
+     [](Model& m, BlockStatement* b, function_t* fn) {
        frame_t f = frame_t::createFrame(b->frame);
        variable_t* v = m.sys.addVariableToFunction(
          fn, f, Model::prim(BOOL).createPrefix(CONSTANT), "i", expression_t());
-       b->push_stat(new IterationStatement(v->uid, f, new EmptyStatement())); },
-     Model::prim(VOID_TYPE), {"Scalar set or integer expected"}},
+       b->push_stat(new IterationStatement(v->uid, f, new EmptyStatement()));
+     },
+     Model::prim(VOID_TYPE),
+     {"Scalar set or integer expected"}},
     {"int l = n; (local initialiser need not be constant)",
      [](Model& m, BlockStatement* b, function_t* fn) {
-       m.sys.addVariableToFunction(fn, b->frame, Model::intType(), "l", m.id("n")); },
-     Model::prim(VOID_TYPE), {}},
-    {"int l = n++;", [](Model& m, BlockStatement* b, function_t* fn) {
        m.sys.addVariableToFunction(fn, b->frame, Model::intType(), "l",
-                                   m.un(POSTINCREMENT, m.id("n"))); },
-     Model::prim(VOID_TYPE), {"Initialiser must be side-effect free"}},
+                                   m.id("n"));
+     },
+     Model::prim(VOID_TYPE),
+     {}},
+    {"int l = n++;",
+     [](Model& m, BlockStatement* b, function_t* fn) {
+       m.sys.addVariableToFunction(fn, b->frame, Model::intType(), "l",
+                                   m.un(POSTINCREMENT, m.id("n")));
+     },
+     Model::prim(VOID_TYPE),
+     {"Initialiser must be side-effect free"}},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    function_t* fn = function(m, "f", c.result, {},
-                              [&](BlockStatement* b, function_t* f) { c.fill(m, b, f); });
-    TypeChecker checker(&m.sys);
-    checker.visitFunction(*fn);
-    EXPECT_EQ(c.errors, m.errors());
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      function_t* fn
+        = function(m, "f", c.result, {},
+                   [&](BlockStatement* b, function_t* f) { c.fill(m, b, f); });
+      TypeChecker checker(&m.sys);
+      checker.visitFunction(*fn);
+      EXPECT_EQ(c.errors, m.errors());
+    }
 }
 
 TEST(TypeChecker, FunctionEffectsLeaveOutLocalsAndParameters)
@@ -828,10 +1107,11 @@ TEST(TypeChecker, FunctionEffectsLeaveOutLocalsAndParameters)
   function_t* fn = function(
     m, "f", Model::prim(VOID_TYPE), {{"p", Model::intType()}},
     [&](BlockStatement* b, function_t* f) {
-      m.sys.addVariableToFunction(f, b->frame, Model::intType(), "l", expression_t());
+      m.sys.addVariableToFunction(f, b->frame, Model::intType(), "l",
+                                  expression_t());
       // l = p; n = l + N;
-      b->push_stat(new ExprStatement(
-        m.assign(ASSIGN, local(b, "l"), local(b, "p"))));
+      b->push_stat(
+        new ExprStatement(m.assign(ASSIGN, local(b, "l"), local(b, "p"))));
       b->push_stat(new ExprStatement(
         m.assign(ASSIGN, m.id("n"), m.bin(PLUS, local(b, "l"), m.id("N")))));
     });
@@ -840,7 +1120,7 @@ TEST(TypeChecker, FunctionEffectsLeaveOutLocalsAndParameters)
   EXPECT_TRUE(m.errors().empty());
   auto names = [](const std::set<symbol_t>& s) {
     std::set<std::string> out;
-    for (const symbol_t& x : s)
+    for (const symbol_t& x: s)
       out.insert(x.getName());
     return out;
   };
@@ -855,7 +1135,8 @@ TEST(TypeChecker, InstancesAndProcesses)
   frame_t params = frame_t::createFrame();
   params.addSymbol("v", Model::intType());
   params.addSymbol("r", Model::intType().createPrefix(REF));
-  params.addSymbol("cr", Model::intType().createPrefix(CONSTANT).createPrefix(REF));
+  params.addSymbol("cr",
+                   Model::intType().createPrefix(CONSTANT).createPrefix(REF));
   template_t& t = m.sys.addTemplate("P", params);
 
   // Q = P(N, n + 1, N): the reference parameter needs a variable.
@@ -870,17 +1151,20 @@ TEST(TypeChecker, InstancesAndProcesses)
   frame_t free = frame_t::createFrame();
   type_t freeType = Model::prim(BOOL);
   free.addSymbol("f", freeType);
-  instance_t& s = m.sys.addInstance("S", t, free, {m.id("N"), m.id("n"), m.id("N")});
+  instance_t& s
+    = m.sys.addInstance("S", t, free, {m.id("N"), m.id("n"), m.id("N")});
   m.sys.addProcess(s);
 
   TypeChecker checker(&m.sys);
   m.sys.accept(checker);
-  EXPECT_EQ((Strings{"Incompatible argument", "Incompatible argument",
-                     "Free process parameters must be a bounded integer or scalar."}),
-            m.errors());
+  EXPECT_EQ(
+    (Strings{"Incompatible argument", "Incompatible argument",
+             "Free process parameters must be a bounded integer or scalar."}),
+    m.errors());
   ASSERT_EQ(3u, m.sys.getErrors().size());
   EXPECT_EQ(bad.getPosition().start, m.sys.getErrors()[0].position.start);
-  EXPECT_EQ(notConstant.getPosition().start, m.sys.getErrors()[1].position.start);
+  EXPECT_EQ(notConstant.getPosition().start,
+            m.sys.getErrors()[1].position.start);
 }
 
 TEST(TypeChecker, ChannelPriorities)
@@ -920,35 +1204,52 @@ TEST(TypeChecker, PropertiesAndProgressMeasures)
     Strings errors;
   };
   const Case cases[] = {
-    {"E<> x < 3", [](Model& m, TypeChecker& c) {
-       c.visitProperty(m.un(EF, m.bin(LT, m.id("x"), m.num(3)))); }, {}},
-    {"x < 3", [](Model& m, TypeChecker& c) {
-       c.visitProperty(m.bin(LT, m.id("x"), m.num(3))); },
+    {"E<> x < 3",
+     [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.un(EF, m.bin(LT, m.id("x"), m.num(3))));
+     },
+     {}},
+    {"x < 3",
+     [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.bin(LT, m.id("x"), m.num(3)));
+     },
      {"Property must be a valid formula"}},
-    {"E<> n++", [](Model& m, TypeChecker& c) {
-       c.visitProperty(m.un(EF, m.un(POSTINCREMENT, m.id("n")))); },
+    {"E<> n++",
+     [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.un(EF, m.un(POSTINCREMENT, m.id("n"))));
+     },
      {"Property must be side-effect free"}},
-    {"(E<> b) --> b", [](Model& m, TypeChecker& c) {
-       c.visitProperty(m.bin(LEADSTO, m.un(EF, m.id("b")), m.id("b"))); },
+    {"(E<> b) --> b",
+     [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.bin(LEADSTO, m.un(EF, m.id("b")), m.id("b")));
+     },
      {"Nesting of path quantifiers is not allowed"}},
-    {"control: E<> b", [](Model& m, TypeChecker& c) {
-       c.visitProperty(m.un(CONTROL, m.un(EF, m.id("b")))); }, {}},
-    {"progress { b : n; }", [](Model& m, TypeChecker& c) {
+    {"control: E<> b",
+     [](Model& m, TypeChecker& c) {
+       c.visitProperty(m.un(CONTROL, m.un(EF, m.id("b"))));
+     },
+     {}},
+    {"progress { b : n; }",
+     [](Model& m, TypeChecker& c) {
        progress_t p{m.id("b"), m.id("n")};
-       c.visitProgressMeasure(p); }, {}},
-    {"progress { x < 1 : x; }", [](Model& m, TypeChecker& c) {
+       c.visitProgressMeasure(p);
+     },
+     {}},
+    {"progress { x < 1 : x; }",
+     [](Model& m, TypeChecker& c) {
        progress_t p{m.bin(LT, m.id("x"), m.num(1)), m.id("x")};
-       c.visitProgressMeasure(p); },
+       c.visitProgressMeasure(p);
+     },
      {"Progress measure must evaluate to a boolean",
       "Progress measure must evaluate to a value"}},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.text);
-    Model m;
-    m.standard();
-    TypeChecker checker(&m.sys);
-    c.check(m, checker);
-    EXPECT_EQ(c.errors, m.errors());
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.text);
+      Model m;
+      m.standard();
+      TypeChecker checker(&m.sys);
+      c.check(m, checker);
+      EXPECT_EQ(c.errors, m.errors());
+    }
 }

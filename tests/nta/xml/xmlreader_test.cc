@@ -39,31 +39,33 @@ namespace
   {
     XmlRecorder builder;
     int status = 0;
-    std::string failure;   // the message of a structural failure
+    std::string failure; // the message of a structural failure
   };
 
   void readInto(Read& r, const std::string& doc)
   {
     try
-    {
-      r.status = parseXMLBuffer(doc.c_str(), &r.builder, true);
-    }
+      {
+        r.status = parseXMLBuffer(doc.c_str(), &r.builder, true);
+      }
     catch (const std::runtime_error& e)
-    {
-      r.failure = e.what();
-    }
+      {
+        r.failure = e.what();
+      }
   }
 
   std::string nta(const std::string& body)
   {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>" + body + "</nta>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>" + body
+           + "</nta>";
   }
 
   // A template with one location (id a, name A) and its initial location.
   std::string templ(const std::string& more = "")
   {
     return "<template><name>P</name><location id=\"a\"><name>A</name>"
-           "</location><init ref=\"a\"/>" + more + "</template>";
+           "</location><init ref=\"a\"/>"
+           + more + "</template>";
   }
 
   const std::string SYSTEM = "<system>system P;</system>";
@@ -99,19 +101,20 @@ TEST(XmlReader, ReportsTheDocumentInOrder)
   EXPECT_EQ(0, r.status);
   EXPECT_TRUE(r.builder.errors.empty()) << r.builder.text();
   EXPECT_TRUE(r.builder.faults.empty());
-  EXPECT_EQ("typeClock() typeDuplicate() declVar(x,0) typePop() "
-            "typeChannel(0) typeDuplicate() declVar(c,0) typePop() "
-            "typeInt(0) declParameter(k,0) procBegin(P) "
-            "typeInt(0) typeDuplicate() declVar(n,0) typePop() "
-            "exprId(x) procState(A,1) procStateCommit(A) "
-            "procState(_id1,0) procStateUrgent(_id1) procBuchi(_id1) "
-            "procStateInit(A) "
-            "procEdgeBegin(A,_id1,0) exprId(n) procGuard() exprId(c) procSync(1) "
-            "exprId(n) procUpdate() procEdgeEnd(A,_id1) "
-            "procEdgeBegin(_id1,A,1) procEdgeEnd(_id1,A) procEnd() "
-            "instantiationBegin(Q,0,P) exprNat(1) instantiationEnd(Q,0,P,1) "
-            "process(Q) done()",
-            r.builder.text());
+  EXPECT_EQ(
+    "typeClock() typeDuplicate() declVar(x,0) typePop() "
+    "typeChannel(0) typeDuplicate() declVar(c,0) typePop() "
+    "typeInt(0) declParameter(k,0) procBegin(P) "
+    "typeInt(0) typeDuplicate() declVar(n,0) typePop() "
+    "exprId(x) procState(A,1) procStateCommit(A) "
+    "procState(_id1,0) procStateUrgent(_id1) procBuchi(_id1) "
+    "procStateInit(A) "
+    "procEdgeBegin(A,_id1,0) exprId(n) procGuard() exprId(c) procSync(1) "
+    "exprId(n) procUpdate() procEdgeEnd(A,_id1) "
+    "procEdgeBegin(_id1,A,1) procEdgeEnd(_id1,A) procEnd() "
+    "instantiationBegin(Q,0,P) exprNat(1) instantiationEnd(Q,0,P,1) "
+    "process(Q) done()",
+    r.builder.text());
 }
 
 TEST(XmlReader, StructuralFailures)
@@ -138,11 +141,13 @@ TEST(XmlReader, StructuralFailures)
      nta(templ("<transition><source ref=\"a\"/></transition>") + SYSTEM),
      "Missing target element"},
     {"a source naming no location",
-     nta(templ("<transition><source ref=\"b\"/><target ref=\"a\"/></transition>")
-         + SYSTEM),
+     nta(
+       templ("<transition><source ref=\"b\"/><target ref=\"a\"/></transition>")
+       + SYSTEM),
      "Missing reference"},
     {"a target without ref",
-     nta(templ("<transition><source ref=\"a\"/><target/></transition>") + SYSTEM),
+     nta(templ("<transition><source ref=\"a\"/><target/></transition>")
+         + SYSTEM),
      "Missing reference"},
     {"an initial location defined later",
      nta("<template><name>P</name><init ref=\"a\"/></template>" + SYSTEM),
@@ -153,13 +158,13 @@ TEST(XmlReader, StructuralFailures)
     {"a document cut short", "<nta><declaration>int x;",
      "Unexpected end of XML document"},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Read r;
-    readInto(r, c.doc);
-    EXPECT_EQ(c.failure, r.failure);
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.what);
+      Read r;
+      readInto(r, c.doc);
+      EXPECT_EQ(c.failure, r.failure);
+    }
 }
 
 TEST(XmlReader, ContentErrorsCarryTheirPaths)
@@ -174,44 +179,56 @@ TEST(XmlReader, ContentErrorsCarryTheirPaths)
     {"a name that is no identifier",
      nta("<template><name>P</name><location id=\"a\"/><location id=\"b\"/>"
          "<location id=\"c\"><name> 1x </name></location><init ref=\"a\"/>"
-         "</template>" + SYSTEM),
+         "</template>"
+         + SYSTEM),
      {"Invalid identifier in /nta/template[1]/location[3]/name"}},
     {"a name with a blank inside",
      nta("<template><name>P Q</name><location id=\"a\"/><init ref=\"a\"/>"
-         "</template>" + SYSTEM),
+         "</template>"
+         + SYSTEM),
      {"Invalid identifier in /nta/template[1]/name"}},
     {"a keyword as a name",
      nta("<template><name>P</name><location id=\"a\"><name>state</name>"
-         "</location><init ref=\"a\"/></template>" + SYSTEM),
+         "</location><init ref=\"a\"/></template>"
+         + SYSTEM),
      {"Keywords are not allowed here in /nta/template[1]/location[1]/name"}},
-    {"no initial location", nta(templ().replace(templ().find("<init"), 14, "") + SYSTEM),
+    {"no initial location",
+     nta(templ().replace(templ().find("<init"), 14, "") + SYSTEM),
      {"Missing initial state in /nta/template[1]"}},
     {"an initial location without ref",
-     nta("<template><name>P</name><location id=\"a\"/><init/></template>" + SYSTEM),
+     nta("<template><name>P</name><location id=\"a\"/><init/></template>"
+         + SYSTEM),
      {"Missing initial state in /nta/template[1]"}},
-    {"no system element", nta(templ() + "<instantiation/><imports/>"),
+    {"no system element",
+     nta(templ() + "<instantiation/><imports/>"),
      {"Missing system tag in /nta"}},
     {"imports after the declaration",
-     nta("<declaration>int x;</declaration><imports>a</imports>" + templ() + SYSTEM),
+     nta("<declaration>int x;</declaration><imports>a</imports>" + templ()
+         + SYSTEM),
      {"Missing system tag in /nta"}},
     {"buchi written before urgent",
-     nta("<template><name>P</name><location id=\"a\"><buchi/><urgent/></location>"
-         "<init ref=\"a\"/></template>" + SYSTEM),
-     {"Missing initial state in /nta/template[1]", "Missing system tag in /nta"}},
+     nta(
+       "<template><name>P</name><location id=\"a\"><buchi/><urgent/></location>"
+       "<init ref=\"a\"/></template>"
+       + SYSTEM),
+     {"Missing initial state in /nta/template[1]",
+      "Missing system tag in /nta"}},
     {"a syntax error in the first label of the second transition",
      nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/></transition>"
                "<transition><source ref=\"a\"/><target ref=\"a\"/>"
-               "<label kind=\"guard\">x +</label></transition>") + SYSTEM),
-     {"syntax error, unexpected $end in /nta/template[1]/transition[2]/label[1]"}},
+               "<label kind=\"guard\">x +</label></transition>")
+         + SYSTEM),
+     {"syntax error, unexpected $end in "
+      "/nta/template[1]/transition[2]/label[1]"}},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Read r;
-    readInto(r, c.doc);
-    EXPECT_EQ("", r.failure);
-    EXPECT_EQ(c.errors, r.builder.located) << r.builder.text();
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.what);
+      Read r;
+      readInto(r, c.doc);
+      EXPECT_EQ("", r.failure);
+      EXPECT_EQ(c.errors, r.builder.located) << r.builder.text();
+    }
 }
 
 TEST(XmlReader, LocationsAndTransitions)
@@ -220,50 +237,61 @@ TEST(XmlReader, LocationsAndTransitions)
   {
     const char* what;
     std::string doc;
-    std::string calls;   // must appear in the trace, in this order
+    std::string calls; // must appear in the trace, in this order
   };
   const Case cases[] = {
     {"a location without name takes its identifier",
      nta("<template><name>P</name><location id=\"id3\"/><init ref=\"id3\"/>"
          "<transition><source ref=\"id3\"/><target ref=\"id3\"/></transition>"
-         "</template>" + SYSTEM),
+         "</template>"
+         + SYSTEM),
      "procState(_id3,0) procStateInit(_id3) procEdgeBegin(_id3,_id3,1)"},
     {"a keyword name falls back to the identifier",
-     nta("<template><name>P</name><location id=\"k\"><name>int</name></location>"
-         "<init ref=\"k\"/></template>" + SYSTEM),
+     nta(
+       "<template><name>P</name><location id=\"k\"><name>int</name></location>"
+       "<init ref=\"k\"/></template>"
+       + SYSTEM),
      "procState(_k,0)"},
     {"identifiers refer across templates",
-     nta(templ() + "<template><name>R</name><location id=\"b\"/><init ref=\"b\"/>"
-         "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
-         "</template>" + SYSTEM),
+     nta(templ()
+         + "<template><name>R</name><location id=\"b\"/><init ref=\"b\"/>"
+           "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
+           "</template>"
+         + SYSTEM),
      "procBegin(R) procState(_b,0) procStateInit(_b) procEdgeBegin(A,_b,1)"},
     {"a repeated identifier names the later location",
      nta("<template><name>P</name><location id=\"a\"><name>A</name></location>"
          "<location id=\"a\"><name>B</name></location><init ref=\"a\"/>"
-         "</template>" + SYSTEM),
+         "</template>"
+         + SYSTEM),
      "procState(A,0) procState(B,0) procStateInit(B)"},
     {"a location without identifier",
      nta("<template><name>P</name><location><name>A</name></location>"
-         "<location id=\"b\"/><init ref=\"b\"/></template>" + SYSTEM),
+         "<location id=\"b\"/><init ref=\"b\"/></template>"
+         + SYSTEM),
      "procState(A,0) procState(_b,0) procStateInit(_b)"},
     {"only the exact value true makes an edge controllable",
      nta(templ("<transition controllable=\"True\"><source ref=\"a\"/>"
                "<target ref=\"a\"/></transition>"
                "<transition controllable=\"true\"><source ref=\"a\"/>"
-               "<target ref=\"a\"/></transition>") + SYSTEM),
+               "<target ref=\"a\"/></transition>")
+         + SYSTEM),
      "procEdgeBegin(A,A,0) procEdgeEnd(A,A) procEdgeBegin(A,A,1)"},
     {"two guards are both reported",
      nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
                "<label kind=\"guard\">1</label><label kind=\"guard\">2</label>"
-               "</transition>") + SYSTEM),
+               "</transition>")
+         + SYSTEM),
      "exprNat(1) procGuard() exprNat(2) procGuard()"},
     {"labels of unknown kind, without kind or without text are read over",
      nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
                "<label kind=\"Guard\">1</label><label>2</label>"
                "<label kind=\"guard\"><!-- none --></label>"
                "<label kind=\"select\">i : int[0,1]</label>"
-               "</transition>") + SYSTEM),
-     "procEdgeBegin(A,A,1) exprNat(0) exprNat(1) typeBoundedInt(0) procSelect(i)"
+               "</transition>")
+         + SYSTEM),
+     "procEdgeBegin(A,A,1) exprNat(0) exprNat(1) typeBoundedInt(0) "
+     "procSelect(i)"
      " procEdgeEnd(A,A)"},
     {"a declaration starting with a comment is not parsed",
      nta("<declaration><!-- c -->int x;</declaration>" + templ() + SYSTEM),
@@ -271,7 +299,8 @@ TEST(XmlReader, LocationsAndTransitions)
     {"the flags follow the location",
      nta("<template><name>P</name><location id=\"a\"><name>A</name>"
          "<urgent/><committed/><buchi>anything</buchi></location>"
-         "<init ref=\"a\"/></template>" + SYSTEM),
+         "<init ref=\"a\"/></template>"
+         + SYSTEM),
      "procState(A,0) procStateCommit(A) procStateUrgent(A) procBuchi(A)"},
     {"elements after the system are never read",
      nta(templ() + SYSTEM + "<queries><query/></queries>"),
@@ -280,15 +309,15 @@ TEST(XmlReader, LocationsAndTransitions)
      nta(templ() + "<instantiation/><system/>"),
      "procEnd() error(syntax error, unexpected $end"},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Read r;
-    readInto(r, c.doc);
-    EXPECT_EQ("", r.failure);
-    EXPECT_NE(std::string::npos, r.builder.text().find(c.calls))
-      << r.builder.text();
-  }
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.what);
+      Read r;
+      readInto(r, c.doc);
+      EXPECT_EQ("", r.failure);
+      EXPECT_NE(std::string::npos, r.builder.text().find(c.calls))
+        << r.builder.text();
+    }
 }
 
 TEST(XmlReader, FileThatCannotBeOpened)
@@ -301,20 +330,31 @@ TEST(XmlReader, FileThatCannotBeOpened)
 
 TEST(XmlReader, ElementNames)
 {
-  const char* names[] = {
-    "nta", "imports", "declaration", "template", "instantiation", "system",
-    "name", "parameter", "location", "init", "transition", "urgent",
-    "committed", "buchi", "source", "target", "label", "nail"};
+  const char* names[]
+    = {"nta",        "imports", "declaration", "template", "instantiation",
+       "system",     "name",    "parameter",   "location", "init",
+       "transition", "urgent",  "committed",   "buchi",    "source",
+       "target",     "label",   "nail"};
   for (unsigned i = 0; i < 18; i++)
-  {
-    const tag_t* t = Tags::in_word_set(names[i], std::strlen(names[i]));
-    ASSERT_NE(nullptr, t) << names[i];
-    EXPECT_EQ(i, static_cast<unsigned>(*t)) << names[i];
-  }
-  const char* others[] = {"", "na", "Nta", "ntax", "query", "queries",
-                          "instantiations", "labels", "location2", "sys",
-                          "inip", "targets", "nail\xff"};
-  for (const char* o : others)
+    {
+      const tag_t* t = Tags::in_word_set(names[i], std::strlen(names[i]));
+      ASSERT_NE(nullptr, t) << names[i];
+      EXPECT_EQ(i, static_cast<unsigned>(*t)) << names[i];
+    }
+  const char* others[] = {"",
+                          "na",
+                          "Nta",
+                          "ntax",
+                          "query",
+                          "queries",
+                          "instantiations",
+                          "labels",
+                          "location2",
+                          "sys",
+                          "inip",
+                          "targets",
+                          "nail\xff"};
+  for (const char* o: others)
     EXPECT_EQ(nullptr, Tags::in_word_set(o, std::strlen(o))) << o;
   // The name given may be longer than the length asked about.
   EXPECT_NE(nullptr, Tags::in_word_set("ntax", 3));

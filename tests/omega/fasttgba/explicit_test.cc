@@ -20,25 +20,11 @@ namespace
   {
     static int deleted;
 
-    int compare(const omega::fasttgba_state*) const override
-    {
-      return 0;
-    }
-    size_t hash() const override
-    {
-      return 0;
-    }
-    omega::fasttgba_state* clone() const override
-    {
-      return new counted_state;
-    }
-    void external_information() const override
-    {
-    }
-    ~counted_state() override
-    {
-      ++deleted;
-    }
+    int compare(const omega::fasttgba_state*) const override { return 0; }
+    size_t hash() const override { return 0; }
+    omega::fasttgba_state* clone() const override { return new counted_state; }
+    void external_information() const override {}
+    ~counted_state() override { ++deleted; }
   };
   int counted_state::deleted = 0;
 
@@ -67,9 +53,9 @@ namespace
                                 bool swarm = false, int seed = 0)
     {
       std::vector<int> res;
-      omega::fasttgba_succ_iterator* it =
-        swarm ? a.swarm_succ_iter(a.get_state(n), seed)
-              : a.succ_iter(a.get_state(n));
+      omega::fasttgba_succ_iterator* it
+        = swarm ? a.swarm_succ_iter(a.get_state(n), seed)
+                : a.succ_iter(a.get_state(n));
       for (it->first(); !it->done(); it->next())
         {
           omega::fasttgba_state* d = it->current_state();
@@ -109,8 +95,7 @@ namespace
     EXPECT_EQ(s2->get_strength(), 0);
     EXPECT_EQ(s2->successors_.size(), 3u);
     EXPECT_EQ(s2->successors_[2]->dst, a.get_state(3));
-    EXPECT_EQ(s2->successors_[2]->acceptance_marks,
-              make_marks(accs, {0, 1}));
+    EXPECT_EQ(s2->successors_[2]->acceptance_marks, make_marks(accs, {0, 1}));
 
     EXPECT_EQ(a.get_dict(), &aps);
     EXPECT_EQ(a.get_acc(), &accs);
@@ -150,8 +135,8 @@ namespace
       EXPECT_EQ(a.get_state(1)->refs_, 2);
     }
     // The state and its transitions survive until the last reference.
-    omega::fast_explicit_state* s =
-      static_cast<omega::fast_explicit_state*>(kept);
+    omega::fast_explicit_state* s
+      = static_cast<omega::fast_explicit_state*>(kept);
     EXPECT_EQ(s->label(), 1);
     EXPECT_EQ(s->successors_.size(), 1u);
     EXPECT_EQ(s->successors_[0]->condition, make_cube(aps, {1}));

@@ -39,7 +39,7 @@ namespace
 
     void build(omega::fasttgbaexplicit& a, const std::vector<edge>& es)
     {
-      for (const edge& e : es)
+      for (const edge& e: es)
         if (e.dst == 0)
           a.add_state(e.src);
         else
@@ -85,20 +85,30 @@ namespace
        {{1, 4, {-1}, {}}, {1, 5, {1}, {1}}, {1, 6, {}, {}}},
        false,
        {"2 -- 5 | a  && b;    \\nAcc { 0[m0] 1[m1] }",
-        "2 -- 6 | a ;    \\nAcc { 0[m0] }",
-        "3 -- 4 | ! a ;   ",
-        "3 -- 5 | ! a  && b;    \\nAcc { 1[m1] }",
-        "3 -- 6 | ! a ;   "}},
-      {"right marks only", {{1, 2, {}, {0}}}, {{1, 3, {}, {}}, {1, 4, {}, {1}}},
-       true, {"2 -- 3 | 1;   ", "2 -- 4 | 1;    \\nAcc { 1[m1] }"}},
-      {"every pair contradicts", {{1, 2, {0}, {}}, {1, 3, {0, 1}, {}}},
-       {{1, 2, {-1}, {}}}, false, {}},
-      {"right side without transitions", {{1, 2, {}, {}}}, {{1, 0, {}, {}}},
-       false, {}},
-      {"left side without transitions", {{1, 0, {}, {}}}, {{1, 2, {}, {}}},
-       false, {}},
+        "2 -- 6 | a ;    \\nAcc { 0[m0] }", "3 -- 4 | ! a ;   ",
+        "3 -- 5 | ! a  && b;    \\nAcc { 1[m1] }", "3 -- 6 | ! a ;   "}},
+      {"right marks only",
+       {{1, 2, {}, {0}}},
+       {{1, 3, {}, {}}, {1, 4, {}, {1}}},
+       true,
+       {"2 -- 3 | 1;   ", "2 -- 4 | 1;    \\nAcc { 1[m1] }"}},
+      {"every pair contradicts",
+       {{1, 2, {0}, {}}, {1, 3, {0, 1}, {}}},
+       {{1, 2, {-1}, {}}},
+       false,
+       {}},
+      {"right side without transitions",
+       {{1, 2, {}, {}}},
+       {{1, 0, {}, {}}},
+       false,
+       {}},
+      {"left side without transitions",
+       {{1, 0, {}, {}}},
+       {{1, 2, {}, {}}},
+       false,
+       {}},
     };
-    for (const succ_case& c : cases)
+    for (const succ_case& c: cases)
       {
         SCOPED_TRACE(c.what);
         omega::fasttgbaexplicit l(&aps, &accs), r(&aps, &accs);
@@ -220,9 +230,9 @@ namespace
         for (it->first(); !it->done(); it->next())
           {
             omega::fasttgba_state* d = it->current_state();
-            out.push_back(p.format_state(d) + " "
-                          + std::to_string(
-                            it->current_acceptance_marks().to_ulong()));
+            out.push_back(
+              p.format_state(d) + " "
+              + std::to_string(it->current_acceptance_marks().to_ulong()));
             todo.push_back(d);
           }
         delete it;
@@ -243,8 +253,8 @@ namespace
         if (res.count(s))
           continue;
         std::vector<std::string>& out = res[s];
-        for (auto& le : l[s.first])
-          for (auto& re : r[s.second])
+        for (auto& le: l[s.first])
+          for (auto& re: r[s.second])
             {
               unsigned long m = right_only ? re.second : le.second | re.second;
               out.push_back(std::to_string(le.first) + " -- "

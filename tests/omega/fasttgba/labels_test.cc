@@ -57,11 +57,9 @@ namespace
     omega::ltl::tbinop* t = omega::ltl::tbinop::instance(
       omega::ltl::tbinop::TU_LEQ, "<=5", p->clone(), test::ap("q"));
     int clock = t->generateClock();
-    formula* cc =
-      omega::ltl::atomic_clock_constraint::instance(clock, "<=", 5);
+    formula* cc = omega::ltl::atomic_clock_constraint::instance(clock, "<=", 5);
     formula* r = omega::ltl::clock_reset::instance(clock);
-    formula* np = omega::ltl::unop::instance(omega::ltl::unop::Not,
-                                             p->clone());
+    formula* np = omega::ltl::unop::instance(omega::ltl::unop::Not, p->clone());
     for (formula* f: {p, cc, r, np})
       {
         d.register_ap_for_aut(f, nullptr);
@@ -122,10 +120,7 @@ namespace
   class Cubes : public ::testing::Test
   {
   protected:
-    void SetUp() override
-    {
-      test::register_aps(d, {"a", "b", "c"});
-    }
+    void SetUp() override { test::register_aps(d, {"a", "b", "c"}); }
 
     omega::ap_dict d;
   };
@@ -154,11 +149,10 @@ namespace
       std::vector<int> left, right;
       bool valid;
     } cases[] = {
-      {{0}, {-1}, false},       // a and not a
-      {{0}, {}, true},          // a and all free
-      {{0, -2}, {2}, true},     // a, not b and c
-      {{-3}, {1, -3}, true},
-      {{1}, {0, -2}, false},
+      {{0}, {-1}, false},   // a and not a
+      {{0}, {}, true},      // a and all free
+      {{0, -2}, {2}, true}, // a, not b and c
+      {{-3}, {1, -3}, true}, {{1}, {0, -2}, false},
     };
     for (const auto& t: cases)
       {
@@ -210,10 +204,7 @@ namespace
   class Marksets : public ::testing::Test
   {
   protected:
-    void SetUp() override
-    {
-      test::register_marks(d, {"m0", "m1", "m2"});
-    }
+    void SetUp() override { test::register_marks(d, {"m0", "m1", "m2"}); }
 
     omega::acc_dict d;
   };

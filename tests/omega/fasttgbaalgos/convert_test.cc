@@ -49,7 +49,6 @@ namespace
     *os << " ]";
   }
 
-
   // Source transitions in the conversion's numbering: breadth-first from
   // 1, each state's transitions in iterator order.
   struct source_edge
@@ -64,8 +63,8 @@ namespace
     using tgba_reachable_iterator_breadth_first::
       tgba_reachable_iterator_breadth_first;
 
-    void process_link(const omega::state*, int in, const omega::state*,
-                      int out, const omega::tgba_succ_iterator* it) override
+    void process_link(const omega::state*, int in, const omega::state*, int out,
+                      const omega::tgba_succ_iterator* it) override
     {
       edges.push_back({in, out, it->current_condition(),
                        it->current_acceptance_conditions()});
@@ -83,7 +82,7 @@ namespace
       size_t held = 0;
       for (size_t i = 0; i < aps.size(); ++i)
         held += dynamic_cast<const omega::ltl::atomic_prop*>(aps.get(i))
-          != nullptr;
+                != nullptr;
       EXPECT_EQ(omega::ltl::atomic_prop::instance_count(), held);
     }
 
@@ -148,12 +147,11 @@ namespace
     // Checks that f has, for each transition of a in order, consecutive
     // disjoint cubes covering its condition exactly, each carrying the
     // marks named after a's acceptance conditions in the transition.
-    void expect_faithful(const omega::tgba& a,
-                         const omega::fasttgbaexplicit& f)
+    void expect_faithful(const omega::tgba& a, const omega::fasttgbaexplicit& f)
     {
       collect_edges c(&a);
       c.run();
-      std::map<int, size_t> next;   // per state, the next fast transition
+      std::map<int, size_t> next; // per state, the next fast transition
       for (const source_edge& e: c.edges)
         {
           std::set<std::string> want;
@@ -245,8 +243,8 @@ namespace
     // s0 and s2 form one cycle, s1 another: all accepting.
     EXPECT_EQ(f->get_state(1)->scc_, f->get_state(3)->scc_);
     EXPECT_NE(f->get_state(1)->scc_, f->get_state(2)->scc_);
-    EXPECT_EQ(edges(*f, 1), (std::vector<fast_edge>{{2, {"p"}, {}},
-                                                    {3, {"!p"}, {}}}));
+    EXPECT_EQ(edges(*f, 1),
+              (std::vector<fast_edge>{{2, {"p"}, {}}, {3, {"!p"}, {}}}));
   }
 
   TEST_F(Conversion, TrivialComponentIsNotAccepting)
@@ -270,9 +268,9 @@ namespace
     link(a, "s", "s", x & !y);
     auto f = convert(a);
     // a comes before b in the BDD order.
-    EXPECT_EQ(edges(*f, 1), (std::vector<fast_edge>{{1, {"!a", "b"}, {}},
-                                                    {1, {"a"}, {}},
-                                                    {1, {"a", "!b"}, {}}}));
+    EXPECT_EQ(edges(*f, 1),
+              (std::vector<fast_edge>{
+                {1, {"!a", "b"}, {}}, {1, {"a"}, {}}, {1, {"a", "!b"}, {}}}));
     // The false transition still reached its destination.
     EXPECT_EQ(f->getNum_of_states(), 2u);
     EXPECT_TRUE(edges(*f, 2).empty());
@@ -403,8 +401,7 @@ namespace
             for (bdd c: conds)
               if (gen() % 2)
                 acc |= c;
-            link(a, names[gen() % states], names[gen() % states], cond,
-                 acc);
+            link(a, names[gen() % states], names[gen() % states], cond, acc);
           }
         auto f = convert(a);
         expect_faithful(a, *f);
@@ -416,8 +413,8 @@ namespace
   TEST_F(Conversion, TranslatedProperties)
   {
     const char* props[] = {
-      "G(a -> F b)", "!(G(p -> F q))", "F G a & G F b", "a U[x<=5] b",
-      "!(G(p -> <>[<=3] q))", "a R[y>2] (b | c)",
+      "G(a -> F b)", "!(G(p -> F q))",       "F G a & G F b",
+      "a U[x<=5] b", "!(G(p -> <>[<=3] q))", "a R[y>2] (b | c)",
     };
     for (const char* text: props)
       {
@@ -430,8 +427,7 @@ namespace
         expect_faithful(*a, *fa);
         // The states keep the formulas of the source states.
         omega::state* init = a->get_init_state();
-        EXPECT_EQ(fa->format_state(fa->get_state(1)),
-                  a->format_state(init));
+        EXPECT_EQ(fa->format_state(fa->get_state(1)), a->format_state(init));
         init->destroy();
         // Every atom has the kind of its formula.
         for (size_t i = 0; i < aps.size(); ++i)

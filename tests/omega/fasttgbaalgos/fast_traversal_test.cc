@@ -30,7 +30,7 @@ namespace
   protected:
     void build(omega::fasttgbaexplicit& a, const std::vector<edge>& es)
     {
-      for (const edge& e : es)
+      for (const edge& e: es)
         if (e.dst == 0)
           a.add_state(e.src);
         else
@@ -69,24 +69,30 @@ namespace
     test::register_aps(aps, {"a", "b"});
     const std::vector<lbtt_case> cases = {
       {"lone initial state", 1, {{1, 0, {}, {}}}, "1 1t\n0 1\n-1\n", "1,0"},
-      {"loop with a mark, then a plain transition", 1,
+      {"loop with a mark, then a plain transition",
+       1,
        {{1, 1, {0}, {0}}, {1, 2, {}, {}}},
-       "2 1t\n0 1\n0 0 -1 \"a\"\n1 -1 t\n-1\n1 0\n-1\n", "2,2"},
-      {"several marks, two literals", 6,
+       "2 1t\n0 1\n0 0 -1 \"a\"\n1 -1 t\n-1\n1 0\n-1\n",
+       "2,2"},
+      {"several marks, two literals",
+       6,
        {{1, 2, {0, -2}, {2, 5}}, {2, 2, {-1}, {}}},
        "2 6t\n0 1\n1 2 5 -1 & \"a\" ! \"b\"\n-1\n1 0\n1 -1 ! \"a\"\n-1\n",
        "2,2"},
-      {"unreachable states are left out", 0,
-       {{1, 1, {}, {}}, {2, 1, {}, {}}}, "1 0t\n0 1\n0 -1 t\n-1\n", "1,1"},
+      {"unreachable states are left out",
+       0,
+       {{1, 1, {}, {}}, {2, 1, {}, {}}},
+       "1 0t\n0 1\n0 -1 t\n-1\n",
+       "1,1"},
     };
-    for (const lbtt_case& c : cases)
+    for (const lbtt_case& c: cases)
       {
         SCOPED_TRACE(c.what);
         omega::acc_dict acc;
         for (int i = 0; i < c.marks; ++i)
           acc.register_acc_for_aut("m" + std::to_string(i), nullptr);
         omega::fasttgbaexplicit a(&aps, &acc);
-        for (const edge& e : c.edges)
+        for (const edge& e: c.edges)
           if (e.dst == 0)
             a.add_state(e.src);
           else
@@ -102,13 +108,16 @@ namespace
   TEST_F(FastTraversals, StatesListInProcessingOrder)
   {
     omega::fasttgbaexplicit a(&aps, &accs);
-    build(a, {{1, 2, {}, {}}, {1, 3, {}, {}}, {3, 4, {}, {}},
-              {2, 1, {}, {}}, {5, 1, {}, {}}});
+    build(a, {{1, 2, {}, {}},
+              {1, 3, {}, {}},
+              {3, 4, {}, {}},
+              {2, 1, {}, {}},
+              {5, 1, {}, {}}});
     std::vector<const omega::fast_explicit_state*> states;
     omega::stateslist l(&a, states);
     l.run();
     std::vector<int> labels;
-    for (const omega::fast_explicit_state* s : states)
+    for (const omega::fast_explicit_state* s: states)
       labels.push_back(s->label());
     // Last in, first out: 3 (and then 4) before 2.
     EXPECT_EQ(labels, (std::vector<int>{1, 3, 4, 2}));

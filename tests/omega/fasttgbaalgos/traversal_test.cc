@@ -21,23 +21,18 @@ namespace
   {
   public:
     recorder(const omega::fasttgba* a, int refused)
-      : generic_dfs(a), refused_(refused)
+      : generic_dfs(a),
+        refused_(refused)
     {
     }
 
     bool want_state(const omega::fasttgba_state* s) const override
     {
       return static_cast<const omega::fast_explicit_state*>(s)->label()
-        != refused_;
+             != refused_;
     }
-    void start() override
-    {
-      log.push_back("start");
-    }
-    void end() override
-    {
-      log.push_back("end");
-    }
+    void start() override { log.push_back("start"); }
+    void end() override { log.push_back("end"); }
     void process_state(const omega::fasttgba_state*, int n,
                        omega::fasttgba_succ_iterator* it) override
     {
@@ -101,8 +96,8 @@ namespace
       recorder r(&f, 0);
       r.run();
       EXPECT_EQ(r.log, (std::vector<std::string>{
-            "start", "state 1", "1->2", "1->3", "state 3", "3->3", "3->1",
-            "state 2", "2->3", "end"}));
+                         "start", "state 1", "1->2", "1->3", "state 3", "3->3",
+                         "3->1", "state 2", "2->3", "end"}));
       // The traversal keeps one reference per state met.
       EXPECT_EQ(f.get_state(3)->refs_, 2);
     }
@@ -116,8 +111,9 @@ namespace
     {
       recorder r(&f, 2);
       r.run();
-      EXPECT_EQ(r.log, (std::vector<std::string>{
-            "start", "state 1", "1->3", "state 3", "3->3", "3->1", "end"}));
+      EXPECT_EQ(r.log,
+                (std::vector<std::string>{"start", "state 1", "1->3", "state 3",
+                                          "3->3", "3->1", "end"}));
     }
     expect_released(f);
     {
@@ -136,31 +132,29 @@ namespace
       f.add_state(1);
       std::ostringstream os;
       omega::dotty_dfs(&f, os).run();
-      EXPECT_EQ(os.str(),
-                "digraph G {\n"
-                "  0 [label=\"\", style=invis, height=0]\n"
-                "  0 -> 1\n"
-                "  1 [label = \"1\"]\n"
-                "}\n");
+      EXPECT_EQ(os.str(), "digraph G {\n"
+                          "  0 [label=\"\", style=invis, height=0]\n"
+                          "  0 -> 1\n"
+                          "  1 [label = \"1\"]\n"
+                          "}\n");
     }
     {
       omega::fasttgbaexplicit f(&aps, &accs);
       diamond(f);
       std::ostringstream os;
       omega::dotty_dfs(&f, os).run();
-      EXPECT_EQ(os.str(),
-                "digraph G {\n"
-                "  0 [label=\"\", style=invis, height=0]\n"
-                "  0 -> 1\n"
-                "  1 [label = \"1\"]\n"
-                "  1 -> 2 [label = \"a ;   \"]\n"
-                "  1 -> 3 [label = \"! a ;   \"]\n"
-                "  3 [label = \"3\"]\n"
-                "  3 -> 3 [label = \"1;    \\nAcc { [1] }\"]\n"
-                "  3 -> 1 [label = \"b;   \"]\n"
-                "  2 [label = \"2\"]\n"
-                "  2 -> 3 [label = \"1;   \"]\n"
-                "}\n");
+      EXPECT_EQ(os.str(), "digraph G {\n"
+                          "  0 [label=\"\", style=invis, height=0]\n"
+                          "  0 -> 1\n"
+                          "  1 [label = \"1\"]\n"
+                          "  1 -> 2 [label = \"a ;   \"]\n"
+                          "  1 -> 3 [label = \"! a ;   \"]\n"
+                          "  3 [label = \"3\"]\n"
+                          "  3 -> 3 [label = \"1;    \\nAcc { [1] }\"]\n"
+                          "  3 -> 1 [label = \"b;   \"]\n"
+                          "  2 [label = \"2\"]\n"
+                          "  2 -> 3 [label = \"1;   \"]\n"
+                          "}\n");
       expect_released(f);
     }
   }

@@ -27,11 +27,11 @@ namespace
     }
 
     // Names of the successors of `name`, in walking order.
-    static std::vector<std::string>
-    succs(const omega::kripke_explicit& k, const std::string& name)
+    static std::vector<std::string> succs(const omega::kripke_explicit& k,
+                                          const std::string& name)
     {
       const omega::state_kripke* s = nullptr;
-      for (auto& p : k.sn_get())
+      for (auto& p: k.sn_get())
         if (p.second == name)
           s = p.first;
       EXPECT_NE(s, nullptr);
@@ -145,7 +145,7 @@ namespace
     k.add_state("b");
     const omega::state* a = k.get_init_state();
     const omega::state* b = nullptr;
-    for (auto& p : k.sn_get())
+    for (auto& p: k.sn_get())
       if (p.second == "b")
         b = p.first;
     EXPECT_EQ(a->clone(), a);
@@ -170,25 +170,26 @@ namespace
   {
     const std::vector<print_case> cases = {
       {"single state", {"a"}, "\"a\", \"p\",;\n", "S1, \"p\",;\n"},
-      {"self loop", {"a>a"}, "\"a\", \"p\", \"a\";\n",
-       "S1, \"p\", S1;\n"},
+      {"self loop", {"a>a"}, "\"a\", \"p\", \"a\";\n", "S1, \"p\", S1;\n"},
       {"breadth first, repeated successors",
        {"A>B", "A>E", "B>E", "B>E", "E>A"},
        "\"A\", \"p\", \"B\" \"E\";\n\"B\", \"p\", \"E\" \"E\";\n"
        "\"E\", \"p\", \"A\";\n",
        "S1, \"p\", S2 S3;\nS2, \"p\", S3 S3;\nS3, \"p\", S1;\n"},
-      {"unreachable states are left out", {"a>b", "c>a"},
+      {"unreachable states are left out",
+       {"a>b", "c>a"},
        "\"a\", \"p\", \"b\";\n\"b\", \"p\",;\n",
        "S1, \"p\", S2;\nS2, \"p\",;\n"},
-      {"quotes escaped", {"x\"y>n\\l"},
+      {"quotes escaped",
+       {"x\"y>n\\l"},
        "\"x\\\"y\", \"p\", \"n\\\\l\";\n\"n\\\\l\", \"p\",;\n",
        "S1, \"p\", S2;\nS2, \"p\",;\n"},
     };
-    for (const print_case& c : cases)
+    for (const print_case& c: cases)
       {
         SCOPED_TRACE(c.what);
         omega::kripke_explicit k(&dict);
-        for (const std::string& t : c.build)
+        for (const std::string& t: c.build)
           {
             std::string::size_type gt = t.find('>');
             if (gt == std::string::npos)
@@ -196,7 +197,7 @@ namespace
             else
               k.add_transition(t.substr(0, gt), t.substr(gt + 1));
           }
-        for (auto& p : k.sn_get())
+        for (auto& p: k.sn_get())
           k.add_condition(test::ap("p"), p.second);
         std::ostringstream named, numbered;
         EXPECT_EQ(&omega::kripke_save_reachable(named, &k), &named);
@@ -215,10 +216,10 @@ namespace
     k.add_conditions(p & !q, "t");
     std::ostringstream os;
     omega::kripke_save_reachable_renumbered(os, &k);
-    EXPECT_EQ(os.str(),
-              "S1, \"" + omega::bdd_format_formula(&dict, bddtrue)
-              + "\", S2;\nS2, \""
-              + omega::bdd_format_formula(&dict, p & !q) + "\",;\n");
+    EXPECT_EQ(os.str(), "S1, \"" + omega::bdd_format_formula(&dict, bddtrue)
+                          + "\", S2;\nS2, \""
+                          + omega::bdd_format_formula(&dict, p & !q)
+                          + "\",;\n");
   }
 
   TEST_F(Kripke, EmptyStructurePrintsNothing)

@@ -16,16 +16,14 @@ namespace ft = omega::ltl::formula_tree;
 
 namespace
 {
-  ft::node_ptr
-  leaf(int i)
+  ft::node_ptr leaf(int i)
   {
     auto* n = new ft::node_atomic;
     n->i = i;
     return ft::node_ptr(n);
   }
 
-  ft::node_ptr
-  bin(binop::type op, ft::node_ptr l, ft::node_ptr r)
+  ft::node_ptr bin(binop::type op, ft::node_ptr l, ft::node_ptr r)
   {
     auto* n = new ft::node_binop;
     n->op = op;
@@ -34,8 +32,7 @@ namespace
     return ft::node_ptr(n);
   }
 
-  nfa::ptr
-  small_nfa(const char* name)
+  nfa::ptr small_nfa(const char* name)
   {
     nfa::ptr a(new nfa);
     a->set_name(name);
@@ -55,32 +52,32 @@ TEST_F(Automatop, InstanceSharesNodesPerAutomatonFlagAndOperands)
   formula* b = ap("b");
   nfa::ptr n = small_nfa("seq");
 
-  automatop* x = automatop::instance(
-      n, new automatop::vec{ b->clone(), a->clone() }, false);
-  automatop* y = automatop::instance(
-      n, new automatop::vec{ b->clone(), a->clone() }, false);
+  automatop* x
+    = automatop::instance(n, new automatop::vec{b->clone(), a->clone()}, false);
+  automatop* y
+    = automatop::instance(n, new automatop::vec{b->clone(), a->clone()}, false);
   EXPECT_EQ(x, y);
   EXPECT_EQ(2u, refs(x));
   EXPECT_EQ(2u, refs(a));  // the second vector was released
-  EXPECT_EQ(b, x->nth(0));  // operands keep their order
+  EXPECT_EQ(b, x->nth(0)); // operands keep their order
   EXPECT_EQ(2u, x->size());
   EXPECT_EQ(n, x->get_nfa());
   EXPECT_EQ("seq(AP(b), AP(a))", x->dump());
 
-  automatop* neg = automatop::instance(
-      n, new automatop::vec{ b->clone(), a->clone() }, true);
+  automatop* neg
+    = automatop::instance(n, new automatop::vec{b->clone(), a->clone()}, true);
   EXPECT_NE(x, neg);
   EXPECT_TRUE(neg->is_negated());
   EXPECT_EQ("!seq(AP(b), AP(a))", neg->dump());
 
   automatop* other = automatop::instance(
-      small_nfa("seq"), new automatop::vec{ b->clone(), a->clone() }, false);
+    small_nfa("seq"), new automatop::vec{b->clone(), a->clone()}, false);
   EXPECT_NE(x, other);
   EXPECT_EQ(3u, automatop::instance_count());
 
-  for (formula* f : { static_cast<formula*>(x), static_cast<formula*>(y),
-                      static_cast<formula*>(neg),
-                      static_cast<formula*>(other), a, b })
+  for (formula* f:
+       {static_cast<formula*>(x), static_cast<formula*>(y),
+        static_cast<formula*>(neg), static_cast<formula*>(other), a, b})
     f->destroy();
 }
 
@@ -89,8 +86,7 @@ TEST_F(Automatop, NodeKeepsItsAutomatonAlive)
   formula* a = ap("a");
   nfa::ptr n = small_nfa("keep");
   boost::weak_ptr<nfa> watch = n;
-  automatop* x =
-    automatop::instance(n, new automatop::vec{ a->clone() }, false);
+  automatop* x = automatop::instance(n, new automatop::vec{a->clone()}, false);
   n.reset();
   ASSERT_FALSE(watch.expired());
   EXPECT_EQ("keep", x->get_nfa()->get_name());
@@ -133,13 +129,11 @@ TEST_F(Automatop, TemplateArity)
     ft::node_ptr t;
     unsigned arity;
   } cases[] = {
-    { leaf(2), 3 },
-    { leaf(ft::True), 0 },
-    { leaf(ft::False), 0 },
-    { bin(binop::U, leaf(0), leaf(4)), 5 },
-    { empty_nfa, 0 },
+    {leaf(2), 3},         {leaf(ft::True), 0},
+    {leaf(ft::False), 0}, {bin(binop::U, leaf(0), leaf(4)), 5},
+    {empty_nfa, 0},
   };
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     EXPECT_EQ(c.arity, ft::arity(c.t));
 }
 
@@ -147,7 +141,7 @@ TEST_F(Automatop, InstantiatedTemplatesAreOrdinaryNodes)
 {
   formula* a = ap("a");
   formula* b = ap("b");
-  std::vector<formula*> ops{ a, b };
+  std::vector<formula*> ops{a, b};
 
   formula* u = ft::instanciate(bin(binop::U, leaf(0), leaf(1)), ops);
   formula* direct = binop::instance(binop::U, a->clone(), b->clone());
@@ -156,13 +150,12 @@ TEST_F(Automatop, InstantiatedTemplatesAreOrdinaryNodes)
   EXPECT_EQ(2u, refs(a));
 
   EXPECT_EQ(constant::true_instance(), ft::instanciate(leaf(ft::True), ops));
-  EXPECT_EQ(constant::false_instance(),
-            ft::instanciate(leaf(ft::False), ops));
+  EXPECT_EQ(constant::false_instance(), ft::instanciate(leaf(ft::False), ops));
 
   auto* nn = new ft::node_nfa;
   ft::node_ptr tn(nn);
   nn->automaton = small_nfa("t");
-  nn->children = { leaf(1), leaf(0) };
+  nn->children = {leaf(1), leaf(0)};
   formula* ao = ft::instanciate(tn, ops);
   EXPECT_EQ("t(AP(b), AP(a))", ao->dump());
   EXPECT_FALSE(static_cast<automatop*>(ao)->is_negated());
@@ -177,17 +170,17 @@ TEST_F(Automatop, InstantiatedTemplatesAreOrdinaryNodes)
 TEST_F(Automatop, OutOfRangeTemplateThrowsAndKeepsNothing)
 {
   formula* a = ap("a");
-  std::vector<formula*> ops{ a };
+  std::vector<formula*> ops{a};
   auto* nn = new ft::node_nfa;
   ft::node_ptr tn(nn);
   nn->automaton = small_nfa("t");
-  nn->children = { leaf(0), leaf(3) };
+  nn->children = {leaf(0), leaf(3)};
   ft::node_ptr cases[] = {
     leaf(1),
-    bin(binop::U, leaf(5), leaf(0)),  // the right side is built first
+    bin(binop::U, leaf(5), leaf(0)), // the right side is built first
     tn,
   };
-  for (const auto& t : cases)
+  for (const auto& t: cases)
     {
       EXPECT_THROW(ft::instanciate(t, ops), std::out_of_range);
       EXPECT_EQ(1u, refs(a));

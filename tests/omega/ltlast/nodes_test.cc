@@ -95,16 +95,16 @@ TEST_F(Nodes, ReleasingARootKeepsSharedSubtrees)
 {
   formula* a = ap("a");
   formula* b = ap("b");
-  formula* shared = binop::instance(binop::U, a, b);  // a U b
-  formula* root = multop::instance(multop::And,
-                                   unop::instance(unop::X, shared->clone()),
-                                   unop::instance(unop::Not, ap("c")));
+  formula* shared = binop::instance(binop::U, a, b); // a U b
+  formula* root
+    = multop::instance(multop::And, unop::instance(unop::X, shared->clone()),
+                       unop::instance(unop::Not, ap("c")));
   EXPECT_EQ(2u, refs(shared));
   EXPECT_EQ(3u, atomic_prop::instance_count());
   root->destroy();
   EXPECT_EQ(0u, multop::instance_count());
   EXPECT_EQ(0u, unop::instance_count());
-  EXPECT_EQ(2u, atomic_prop::instance_count());  // c is gone
+  EXPECT_EQ(2u, atomic_prop::instance_count()); // c is gone
   EXPECT_EQ(1u, refs(shared));
   shared->destroy();
   EXPECT_EQ(0u, atomic_prop::instance_count());
@@ -119,18 +119,18 @@ TEST_F(Nodes, DumpTexts)
     formula* f;
     const char* dump;
   } cases[] = {
-    { a->clone(), "AP(a)" },
-    { unop::instance(unop::Not, unop::instance(unop::Not, a->clone())),
-      "unop(Not, unop(Not, AP(a)))" },
-    { unop::instance(unop::Finish, a->clone()), "unop(Finish, AP(a))" },
-    { binop::instance(binop::M, b->clone(), a->clone()),
-      "binop(M, AP(b), AP(a))" },
-    { multop::instance(multop::And, b->clone(), a->clone()),
-      "multop(And, AP(a), AP(b))" },
-    { unop::instance(unop::X, constant::true_instance()),
-      "unop(X, constant(1))" },
+    {a->clone(), "AP(a)"},
+    {unop::instance(unop::Not, unop::instance(unop::Not, a->clone())),
+     "unop(Not, unop(Not, AP(a)))"},
+    {unop::instance(unop::Finish, a->clone()), "unop(Finish, AP(a))"},
+    {binop::instance(binop::M, b->clone(), a->clone()),
+     "binop(M, AP(b), AP(a))"},
+    {multop::instance(multop::And, b->clone(), a->clone()),
+     "multop(And, AP(a), AP(b))"},
+    {unop::instance(unop::X, constant::true_instance()),
+     "unop(X, constant(1))"},
   };
-  for (auto& c : cases)
+  for (auto& c: cases)
     {
       EXPECT_EQ(c.dump, c.f->dump());
       c.f->destroy();
@@ -143,7 +143,7 @@ TEST_F(Nodes, BinopOrdersOnlySymmetricOperators)
 {
   formula* a = ap("a");
   formula* b = ap("b");
-  for (binop::type t : { binop::Xor, binop::Equiv })
+  for (binop::type t: {binop::Xor, binop::Equiv})
     {
       formula* x = binop::instance(t, a->clone(), b->clone());
       formula* y = binop::instance(t, b->clone(), a->clone());
@@ -151,8 +151,7 @@ TEST_F(Nodes, BinopOrdersOnlySymmetricOperators)
       x->destroy();
       y->destroy();
     }
-  for (binop::type t : { binop::Implies, binop::U, binop::R, binop::W,
-                         binop::M })
+  for (binop::type t: {binop::Implies, binop::U, binop::R, binop::W, binop::M})
     {
       binop* x = binop::instance(t, a->clone(), b->clone());
       binop* y = binop::instance(t, b->clone(), a->clone());
@@ -192,7 +191,7 @@ TEST_F(Nodes, MultopNormalisesItsOperands)
   formula* bc = multop::instance(multop::Or, c->clone(), b->clone());
   formula* abc = multop::instance(multop::Or, bc, a->clone());
   EXPECT_EQ("multop(Or, AP(a), AP(b), AP(c))", abc->dump());
-  EXPECT_EQ(1u, multop::instance_count());  // the inner Or is gone
+  EXPECT_EQ(1u, multop::instance_count()); // the inner Or is gone
 
   // ... but not those of the other operator.
   formula* bc2 = multop::instance(multop::Or, b->clone(), c->clone());
@@ -205,7 +204,7 @@ TEST_F(Nodes, MultopNormalisesItsOperands)
   EXPECT_EQ(4u, static_cast<multop*>(abcd)->size());
   EXPECT_EQ(1u, refs(abc));
   abcd->destroy();
-  EXPECT_EQ(2u, refs(a));  // ours and abc's
+  EXPECT_EQ(2u, refs(a)); // ours and abc's
   abc->destroy();
 
   // Duplicates collapse; a single operand is returned itself.
@@ -215,14 +214,14 @@ TEST_F(Nodes, MultopNormalisesItsOperands)
   aa->destroy();
 
   formula* dup = multop::instance(
-      multop::Or, multop::instance(multop::Or, a->clone(), b->clone()),
-      multop::instance(multop::Or, b->clone(), a->clone()));
+    multop::Or, multop::instance(multop::Or, a->clone(), b->clone()),
+    multop::instance(multop::Or, b->clone(), a->clone()));
   EXPECT_EQ("multop(Or, AP(a), AP(b))", dup->dump());
   dup->destroy();
 
   // Constants stay operands.
-  formula* ta = multop::instance(multop::And, constant::true_instance(),
-                                 a->clone());
+  formula* ta
+    = multop::instance(multop::And, constant::true_instance(), a->clone());
   EXPECT_EQ(2u, static_cast<multop*>(ta)->size());
   ta->destroy();
 
@@ -238,8 +237,7 @@ TEST_F(Nodes, MultopOfFewOperands)
   EXPECT_EQ(constant::true_instance(),
             multop::instance(multop::And, new multop::vec));
   formula* a = ap("a");
-  formula* one = multop::instance(multop::And,
-                                  new multop::vec(1, a->clone()));
+  formula* one = multop::instance(multop::And, new multop::vec(1, a->clone()));
   EXPECT_EQ(a, one);
   EXPECT_EQ(2u, refs(a));
   one->destroy();
@@ -251,7 +249,7 @@ TEST_F(Nodes, ReleasingAConjunctionReleasesEachOperandOnce)
   formula* a = ap("a");
   formula* b = ap("b");
   formula* c = ap("c");
-  multop::vec* v = new multop::vec{ c->clone(), a->clone(), b->clone() };
+  multop::vec* v = new multop::vec{c->clone(), a->clone(), b->clone()};
   formula* m = multop::instance(multop::And, v);
   EXPECT_EQ(2u, refs(a));
   EXPECT_EQ(2u, refs(b));
@@ -304,9 +302,9 @@ TEST_F(Nodes, DeepFormulasAreReleasedWithoutDeepRecursion)
   formula* f = ap("a");
   for (int i = 0; i < depth; ++i)
     f = i % 3 == 0 ? static_cast<formula*>(unop::instance(unop::X, f))
-      : i % 3 == 1 ? static_cast<formula*>(
-                       binop::instance(binop::U, f, ap("b")))
-      : multop::instance(multop::Or, ap("c"), f);
+        : i % 3 == 1
+          ? static_cast<formula*>(binop::instance(binop::U, f, ap("b")))
+          : multop::instance(multop::Or, ap("c"), f);
   EXPECT_EQ(depth / 3, static_cast<int>(unop::instance_count()));
   f->destroy();
 }

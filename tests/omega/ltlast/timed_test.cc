@@ -17,11 +17,10 @@ using tmc_test::refs;
 
 namespace
 {
-  int
-  clocks_named(const std::string& name)
+  int clocks_named(const std::string& name)
   {
     int n = 0;
-    for (const std::string& c : tbinop::clock_names)
+    for (const std::string& c: tbinop::clock_names)
       n += c == name;
     return n;
   }
@@ -41,8 +40,7 @@ namespace
       b_->destroy();
       leak_checked::TearDown();
     }
-    tbinop*
-    timed(tbinop::type t, const std::string& text)
+    tbinop* timed(tbinop::type t, const std::string& text)
     {
       return tbinop::instance(t, text, a_->clone(), b_->clone());
     }
@@ -60,20 +58,20 @@ TEST_F(Timed, ConstraintTextIsNormalisedAndRead)
     const char* clock;
     int bound;
   } cases[] = {
-    { "<=5", "x<=5", "x", 5 },
-    { "x<=5", "x<=5", "x", 5 },
-    { ">12", "x>12", "x", 12 },
-    { "y2>10", "y2>10", "y2", 10 },
-    { "z<-3", "z<-3", "z", -3 },
-    { "x>= 7", "x>= 7", "x", 7 },      // read like atoi: blanks, a sign
-    { "x<=5a", "x<=5a", "x", 5 },      // ... and digits up to the first other
-    { "x<=", "x<=", "x", 0 },          // no digit at all
-    { "=4", "=4", "x", 4 },            // '=' alone does not call for "x"
-    { "", "x", "x", 0 },
-    { "x<=99999999999", "x<=99999999999", "x", INT_MAX },
-    { "x>=-99999999999", "x>=-99999999999", "x", INT_MIN },
+    {"<=5", "x<=5", "x", 5},
+    {"x<=5", "x<=5", "x", 5},
+    {">12", "x>12", "x", 12},
+    {"y2>10", "y2>10", "y2", 10},
+    {"z<-3", "z<-3", "z", -3},
+    {"x>= 7", "x>= 7", "x", 7}, // read like atoi: blanks, a sign
+    {"x<=5a", "x<=5a", "x", 5}, // ... and digits up to the first other
+    {"x<=", "x<=", "x", 0},     // no digit at all
+    {"=4", "=4", "x", 4},       // '=' alone does not call for "x"
+    {"", "x", "x", 0},
+    {"x<=99999999999", "x<=99999999999", "x", INT_MAX},
+    {"x>=-99999999999", "x>=-99999999999", "x", INT_MIN},
   };
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     {
       tbinop* t = timed(tbinop::TU_LEQ, c.text);
       EXPECT_EQ(c.stored, t->tstr_const()) << c.text;
@@ -90,12 +88,12 @@ TEST_F(Timed, NodesAreKeyedByTypeTextAndOperands)
   tbinop* t2 = timed(tbinop::TU_LEQ, "x<=5");
   EXPECT_EQ(t1, t2);
   EXPECT_EQ(2u, refs(t1));
-  EXPECT_EQ(2u, refs(a_));  // the second call released what it was given
+  EXPECT_EQ(2u, refs(a_)); // the second call released what it was given
 
   tbinop* other_type = timed(tbinop::TR_LEQ, "x<=5");
   tbinop* other_bound = timed(tbinop::TU_LEQ, "x<=7");
-  tbinop* swapped = tbinop::instance(tbinop::TU_LEQ, "x<=5", b_->clone(),
-                                     a_->clone());
+  tbinop* swapped
+    = tbinop::instance(tbinop::TU_LEQ, "x<=5", b_->clone(), a_->clone());
   EXPECT_NE(t1, other_type);
   EXPECT_NE(t1, other_bound);
   EXPECT_NE(t1, swapped);
@@ -109,22 +107,21 @@ TEST_F(Timed, NodesAreKeyedByTypeTextAndOperands)
   want << static_cast<const void*>(t1) << " = 2 * " << t1->dump() << "\n";
   EXPECT_NE(std::string::npos, os.str().find(want.str()));
 
-  for (tbinop* t : { t1, t2, other_type, other_bound, swapped })
+  for (tbinop* t: {t1, t2, other_type, other_bound, swapped})
     t->destroy();
   EXPECT_EQ(0u, tbinop::instance_count());
 }
 
 TEST_F(Timed, TypeNamesComparisonsAndClockKinds)
 {
-  const char* names[16] = {
-    "TU_LEQ", "TU_GEQ", "TU_LT", "TU_GT", "TR_LEQ", "TR_GEQ", "TR_LT",
-    "TR_GT", "TSU_LEQ", "TSU_GEQ", "TSU_LT", "TSU_GT", "TSR_LEQ", "TSR_GEQ",
-    "TSR_LT", "TSR_GT"
-  };
-  const char* cmp[4] = { "<=", ">=", "<", ">" };
+  const char* names[16]
+    = {"TU_LEQ",  "TU_GEQ",  "TU_LT",   "TU_GT",   "TR_LEQ", "TR_GEQ",
+       "TR_LT",   "TR_GT",   "TSU_LEQ", "TSU_GEQ", "TSU_LT", "TSU_GT",
+       "TSR_LEQ", "TSR_GEQ", "TSR_LT",  "TSR_GT"};
+  const char* cmp[4] = {"<=", ">=", "<", ">"};
   // until family with an upper bound 0, release family 1, until with a
   // lower bound 2, release with a lower bound 3.
-  const int kinds[16] = { 0, 2, 0, 2, 1, 3, 1, 3, 0, 2, 0, 2, 1, 3, 1, 3 };
+  const int kinds[16] = {0, 2, 0, 2, 1, 3, 1, 3, 0, 2, 0, 2, 1, 3, 1, 3};
   for (int i = 0; i < 16; ++i)
     {
       tbinop::type t = static_cast<tbinop::type>(i);
@@ -154,7 +151,7 @@ TEST_F(Timed, ClocksAreNumberedOnFirstRequestOnly)
   tbinop* t1 = timed(tbinop::TU_LEQ, x + "<=1");
   tbinop* t2 = timed(tbinop::TR_GT, y + ">2");
   tbinop* t3 = timed(tbinop::TSU_LT, x + "<3");
-  EXPECT_EQ(start, tbinop::numOfClocks());  // making nodes numbers nothing
+  EXPECT_EQ(start, tbinop::numOfClocks()); // making nodes numbers nothing
 
   // Numbers follow the order of the requests, not of the nodes.
   EXPECT_EQ(start, t3->generateClock());
@@ -180,7 +177,7 @@ TEST_F(Timed, ClocksAreNumberedOnFirstRequestOnly)
   EXPECT_EQ(start + 4, tbinop::numOfClocks());
   EXPECT_EQ(x, tbinop::clock_names[start + 1]);
 
-  for (tbinop* t : { t1, t2, t3 })
+  for (tbinop* t: {t1, t2, t3})
     t->destroy();
 }
 
@@ -198,13 +195,13 @@ TEST_F(Timed, ClockConstraintAtoms)
     int op;
     const char* neg;
   } cases[] = {
-    { ">=", 5, 0, "<" }, { "<=", 5, 1, ">" }, { ">", 5, 2, "<=" },
-    { "<", 5, 3, ">=" }, { "==", 5, 4, "!=" }, { "<=", -3, 1, ">" },
+    {">=", 5, 0, "<"}, {"<=", 5, 1, ">"},  {">", 5, 2, "<="},
+    {"<", 5, 3, ">="}, {"==", 5, 4, "!="}, {"<=", -3, 1, ">"},
   };
-  for (const auto& e : cases)
+  for (const auto& e: cases)
     {
-      atomic_clock_constraint* a =
-        atomic_clock_constraint::instance(c, e.cmp, e.bound);
+      atomic_clock_constraint* a
+        = atomic_clock_constraint::instance(c, e.cmp, e.bound);
       std::string b = std::to_string(e.bound);
       EXPECT_EQ(c, a->clock());
       EXPECT_EQ(e.op, a->op()) << e.cmp;
@@ -216,8 +213,8 @@ TEST_F(Timed, ClockConstraintAtoms)
       std::ostringstream os;
       atomic_clock_constraint::dump_instances(os);
       std::ostringstream want;
-      want << static_cast<const void*>(a)
-           << " = 1 * atomic_clock_constraint(" << key << e.cmp << b << ")\n";
+      want << static_cast<const void*>(a) << " = 1 * atomic_clock_constraint("
+           << key << e.cmp << b << ")\n";
       EXPECT_EQ(want.str(), os.str());
       a->destroy();
       EXPECT_EQ(0u, atomic_clock_constraint::instance_count());
@@ -231,8 +228,8 @@ TEST_F(Timed, ClockConstraintAtoms)
   EXPECT_EQ(2u, refs(a1));
   EXPECT_NE(a1, a3);
   EXPECT_EQ(2u, atomic_clock_constraint::instance_count());
-  for (formula* f : { static_cast<formula*>(a1), static_cast<formula*>(a2),
-                      static_cast<formula*>(a3) })
+  for (formula* f: {static_cast<formula*>(a1), static_cast<formula*>(a2),
+                    static_cast<formula*>(a3)})
     f->destroy();
   t->destroy();
 }
@@ -270,7 +267,7 @@ TEST_F(Timed, TimedNextWrapsATimedOperator)
   timed_next* n2 = timed_next::instance(t->clone());
   EXPECT_EQ(n1, n2);
   EXPECT_EQ(2u, refs(n1));
-  EXPECT_EQ(2u, refs(t));  // ours and the node's
+  EXPECT_EQ(2u, refs(t)); // ours and the node's
   EXPECT_EQ(t, n1->child());
   EXPECT_EQ("timed_next(tbinop(TU_LEQ, 5, AP(a), AP(b)))", n1->dump());
   n1->destroy();

@@ -31,7 +31,7 @@ TEST_F(Env, DefaultEnvironmentAcceptsEveryName)
   EXPECT_EQ("a", p->name());
   EXPECT_EQ(&env, &p->env());
 
-  for (const char* odd : { "", "1", "x<=5", "with blank" })
+  for (const char* odd: {"", "1", "x<=5", "with blank"})
     {
       formula* f = env.require(odd);
       ASSERT_NE(nullptr, f);
@@ -54,7 +54,7 @@ TEST_F(Env, DeclarativeEnvironmentAcceptsDeclaredNamesOnly)
 
   formula* p = env.require("p");
   ASSERT_NE(nullptr, p);
-  EXPECT_EQ(2u, refs(p));  // the map's and ours
+  EXPECT_EQ(2u, refs(p)); // the map's and ours
   EXPECT_EQ(&env, &static_cast<atomic_prop*>(p)->env());
   EXPECT_EQ(nullptr, env.require("q"));
 

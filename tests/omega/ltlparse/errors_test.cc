@@ -25,18 +25,16 @@ namespace
       formula_syntax_errors errors;
       std::string printed;
     };
-    for (const case_& c : std::vector<case_>{
+    for (const case_& c: std::vector<case_>{
            {"a & b", {}, ""},
-           {"", {entry(1, 1, "empty input")},
-            ">>> \n    ^\nempty input\n\n"},
+           {"", {entry(1, 1, "empty input")}, ">>> \n    ^\nempty input\n\n"},
            {"ab(cde", {entry(3, 6, "m")}, ">>> ab(cde\n      ^^^\nm\n\n"},
            // An end before the begin still gets one caret.
            {"abc", {entry(3, 2, "m")}, ">>> abc\n      ^\nm\n\n"},
          })
       {
         std::ostringstream os;
-        EXPECT_EQ(format_parse_errors(os, c.text, c.errors),
-                  !c.errors.empty());
+        EXPECT_EQ(format_parse_errors(os, c.text, c.errors), !c.errors.empty());
         EXPECT_EQ(os.str(), c.printed) << c.text;
       }
   }
@@ -47,15 +45,14 @@ namespace
     formula* f = parse("a &", errors);
     std::ostringstream os;
     EXPECT_TRUE(format_parse_errors(os, "a &", errors));
-    EXPECT_EQ(os.str(),
-              ">>> a &\n"
-              "       ^\n"
-              "syntax error, unexpected end of formula\n"
-              "\n"
-              ">>> a &\n"
-              "      ^\n"
-              "missing right operand for \"and operator\"\n"
-              "\n");
+    EXPECT_EQ(os.str(), ">>> a &\n"
+                        "       ^\n"
+                        "syntax error, unexpected end of formula\n"
+                        "\n"
+                        ">>> a &\n"
+                        "      ^\n"
+                        "missing right operand for \"and operator\"\n"
+                        "\n");
     f->destroy();
   }
 }

@@ -27,7 +27,7 @@ namespace
 
   TEST(LtlFile, OneFormulaPerNonEmptyLine)
   {
-    for (std::string text : {"a\n\nb U c\n", "a\n\n\nb U c"})
+    for (std::string text: {"a\n\nb U c\n", "a\n\n\nb U c"})
       {
         ltl_file file(write_file("lines", text));
         formula* a = formula_of("a");
@@ -38,7 +38,7 @@ namespace
         EXPECT_EQ(f2, buc);
         EXPECT_EQ(file.next(), nullptr);
         EXPECT_EQ(file.next(), nullptr);
-        for (formula* f : {a, buc, f1, f2})
+        for (formula* f: {a, buc, f1, f2})
           f->destroy();
       }
   }

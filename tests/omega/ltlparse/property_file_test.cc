@@ -24,7 +24,7 @@ namespace
     {
       std::string in, out;
     };
-    for (const case_& c : std::vector<case_>{
+    for (const case_& c: std::vector<case_>{
            {"a/* x */b", "ab"},
            {"a // x\nb", "a \nb"},
            {"/* one\ntwo */a\n", "a\n"},
@@ -48,8 +48,8 @@ namespace
 
   TEST(RemoveComments, UnreadableFiles)
   {
-    for (std::string path : {std::string("/nonexistent/p.prop"),
-                             testing::TempDir()})
+    for (std::string path:
+         {std::string("/nonexistent/p.prop"), testing::TempDir()})
       {
         std::ostringstream out;
         EXPECT_FALSE(XYZ::removecomments(out, path.c_str())) << path;
@@ -64,11 +64,10 @@ namespace
       std::string text;
       std::vector<std::string> lines;
     };
-    for (const case_& c : std::vector<case_>{
+    for (const case_& c: std::vector<case_>{
            {"", {}},
            {"\n  \n\t\n", {}},
-           {"1 < 2\n(1)\n  a U b\n\t\"p\"\n_\n",
-            {"a U b", "\"p\"", "_"}},
+           {"1 < 2\n(1)\n  a U b\n\t\"p\"\n_\n", {"a U b", "\"p\"", "_"}},
            {"G p\r\nF q\r\n", {"G p ", "F q "}},
            {" \t -Exists a", {"-Exists a"}},
            {"last line", {"last line"}},
@@ -84,7 +83,7 @@ namespace
       std::string out;
       bool universal;
     };
-    for (const case_& c : std::vector<case_>{
+    for (const case_& c: std::vector<case_>{
            {"G p", "G p", true},
            {"-Exists F p", " F p", false},
            {"-Forall G p", " G p", true},

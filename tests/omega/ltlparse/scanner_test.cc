@@ -22,33 +22,53 @@ namespace
       return "#" + std::to_string(code);
     switch (code)
       {
-      case token::PAR_OPEN: return "(";
-      case token::PAR_CLOSE: return ")";
-      case token::OP_OR: return "|";
-      case token::OP_XOR: return "^";
-      case token::OP_AND: return "&";
-      case token::OP_IMPLIES: return "->";
-      case token::OP_EQUIV: return "<->";
-      case token::OP_U: return "U";
-      case token::OP_R: return "R";
-      case token::OP_W: return "W";
-      case token::OP_M: return "M";
-      case token::OP_F: return "F";
-      case token::OP_G: return "G";
-      case token::OP_X: return "X";
-      case token::OP_NOT: return "!";
-      case token::CONST_TRUE: return "1";
-      case token::CONST_FALSE: return "0";
-      case token::OP_POST_NEG: return "=0";
-      case token::OP_POST_POS: return "=1";
-      case token::END_OF_INPUT: return "END";
-      case token::ATOMIC_PROP: return "ap:" + *v.str;
+      case token::PAR_OPEN:
+        return "(";
+      case token::PAR_CLOSE:
+        return ")";
+      case token::OP_OR:
+        return "|";
+      case token::OP_XOR:
+        return "^";
+      case token::OP_AND:
+        return "&";
+      case token::OP_IMPLIES:
+        return "->";
+      case token::OP_EQUIV:
+        return "<->";
+      case token::OP_U:
+        return "U";
+      case token::OP_R:
+        return "R";
+      case token::OP_W:
+        return "W";
+      case token::OP_M:
+        return "M";
+      case token::OP_F:
+        return "F";
+      case token::OP_G:
+        return "G";
+      case token::OP_X:
+        return "X";
+      case token::OP_NOT:
+        return "!";
+      case token::CONST_TRUE:
+        return "1";
+      case token::CONST_FALSE:
+        return "0";
+      case token::OP_POST_NEG:
+        return "=0";
+      case token::OP_POST_POS:
+        return "=1";
+      case token::END_OF_INPUT:
+        return "END";
+      case token::ATOMIC_PROP:
+        return "ap:" + *v.str;
       default:
         {
           auto kind = static_cast<ltlyy::parser::symbol_kind_type>(
             code - token::OP_TU_LEQ + symbol_kind::S_OP_TU_LEQ);
-          return std::string(ltlyy::parser::symbol_name(kind)) + ":"
-            + *v.str;
+          return std::string(ltlyy::parser::symbol_name(kind)) + ":" + *v.str;
         }
       }
   }
@@ -80,7 +100,7 @@ namespace
 
   void check(const std::vector<scan_case>& cases)
   {
-    for (const scan_case& c : cases)
+    for (const scan_case& c: cases)
       EXPECT_EQ(scan(c.text), c.tokens) << "text: " << c.text;
   }
 
@@ -161,8 +181,7 @@ namespace
       {"U[X<=5]", {"U", "#91", "X", "#60", "#61", "#53", "#93"}},
       {"U[a_b<=1]", {"U", "#91", "ap:a_b", "#60", "=1", "#93"}},
       {"U[x<=-5]", {"U", "#91", "ap:x", "#60", "#61", "#45", "#53", "#93"}},
-      {"U[x<=5.5]", {"U", "#91", "ap:x", "#60", "#61", "#53", "ap:.5",
-                     "#93"}},
+      {"U[x<=5.5]", {"U", "#91", "ap:x", "#60", "#61", "#53", "ap:.5", "#93"}},
       {"U[x=5]", {"U", "#91", "ap:x", "#61", "#53", "#93"}},
       {"F[x<=3]", {"F", "#91", "ap:x", "#60", "#61", "#51", "#93"}},
     });
@@ -188,7 +207,7 @@ namespace
     struct case_
     {
       std::string text;
-      std::vector<span> spans;  // every token, the end of formula last
+      std::vector<span> spans; // every token, the end of formula last
     };
     std::vector<case_> cases = {
       {"a & b", {{1, 2}, {3, 4}, {5, 6}, {6, 6}}},
@@ -197,7 +216,7 @@ namespace
       {"\"a b\"c", {{1, 6}, {6, 7}, {7, 7}}},
       {"", {{1, 1}}},
     };
-    for (const case_& c : cases)
+    for (const case_& c: cases)
       {
         ltlyy::location loc;
         flex_set_buffer(c.text.c_str());

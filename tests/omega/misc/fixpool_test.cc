@@ -22,7 +22,8 @@ namespace
           {
             void* p = pool.allocate();
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p)
-                      % alignof(std::max_align_t), 0u);
+                        % alignof(std::max_align_t),
+                      0u);
             std::memset(p, 0xAB, size);
           }
       }
@@ -37,7 +38,7 @@ namespace
     EXPECT_NE(a, b);
     pool.deallocate(a);
     pool.deallocate(c);
-    EXPECT_EQ(pool.allocate(), c);   // last released, first reused
+    EXPECT_EQ(pool.allocate(), c); // last released, first reused
     EXPECT_EQ(pool.allocate(), a);
     void* d = pool.allocate();
     EXPECT_NE(d, a);

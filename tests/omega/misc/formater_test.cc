@@ -10,7 +10,10 @@ namespace
   class printable_text : public omega::printable
   {
   public:
-    explicit printable_text(std::string t) : text_(std::move(t)) {}
+    explicit printable_text(std::string t)
+      : text_(std::move(t))
+    {
+    }
     void print(std::ostream& os, const char*) const override { os << text_; }
 
   private:

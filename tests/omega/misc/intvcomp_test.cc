@@ -57,9 +57,9 @@ namespace
       {
         SCOPED_TRACE(c.values.size());
         EXPECT_EQ(compress1(c.values), c.expected);
-        EXPECT_EQ(omega::int_array_vector_compress(c.values.data(),
-                                                   c.values.size()),
-                  c.expected);
+        EXPECT_EQ(
+          omega::int_array_vector_compress(c.values.data(), c.values.size()),
+          c.expected);
 
         std::vector<int> out(c.expected.size() + 2, -1);
         size_t cap = out.size();
@@ -85,8 +85,8 @@ namespace
   {
     std::vector<ints> cases = {
       {21, 22, -1, INT_MIN, INT_MAX, 6, 5, 2, 1, 0},
-      {1, 1},            // 010 then 010
-      {2, 2},            // 011 00 then run 101 000
+      {1, 1}, // 010 then 010
+      {2, 2}, // 011 00 then run 101 000
       concat({7}, repeat(7, 8)),
       concat({7}, repeat(7, 9)),
       concat({7}, repeat(7, 40)),
@@ -123,13 +123,12 @@ namespace
   TEST(IntvComp, DecodingStopsAtCount)
   {
     // Counts that end inside a run: nothing past `count` is written.
-    words w = compress1(repeat(0, 4));   // 00 then run of 3
+    words w = compress1(repeat(0, 4)); // 00 then run of 3
     for (size_t count = 0; count <= 4; ++count)
       {
         ints out(6, 9);
         omega::int_array_array_decompress(
-          reinterpret_cast<const int*>(w.data()), w.size(), out.data(),
-          count);
+          reinterpret_cast<const int*>(w.data()), w.size(), out.data(), count);
         for (size_t i = 0; i < 6; ++i)
           EXPECT_EQ(out[i], i < count ? 0 : 9) << count << ' ' << i;
       }
@@ -160,12 +159,12 @@ namespace
 
   TEST(IntvComp, ArrayOutputRespectsCapacity)
   {
-    ints v = {100000, 100000 + 1, 100000 + 2};   // 3 x 35 bits: 4 words
+    ints v = {100000, 100000 + 1, 100000 + 2}; // 3 x 35 bits: 4 words
     std::vector<int> out(5, -7);
     size_t cap = 3;
-    EXPECT_THROW(omega::int_array_array_compress(v.data(), v.size(),
-                                                 out.data(), cap),
-                 std::length_error);
+    EXPECT_THROW(
+      omega::int_array_array_compress(v.data(), v.size(), out.data(), cap),
+      std::length_error);
     EXPECT_EQ(out[3], -7);
     cap = 4;
     omega::int_array_array_compress(v.data(), v.size(), out.data(), cap);
@@ -189,7 +188,7 @@ namespace
     {
       ints values;
       words expected;
-      ints decoded;   // every slot of every word
+      ints decoded; // every slot of every word
     } cases[] = {
       {{}, {}, {}},
       {{0}, {0xF0000000}, {0}},
@@ -211,8 +210,7 @@ namespace
         ints out(c.decoded.size() + 3, 55);
         omega::int_array_array_decompress2(w.data(), w.size(), out.data(),
                                            out.size());
-        EXPECT_EQ(ints(out.begin(), out.begin() + c.decoded.size()),
-                  c.decoded);
+        EXPECT_EQ(ints(out.begin(), out.begin() + c.decoded.size()), c.decoded);
         EXPECT_EQ(out[c.decoded.size()], 55);
       }
   }
@@ -221,8 +219,10 @@ namespace
   {
     ints v;
     for (int i = 0; i < 400; ++i)
-      v.push_back(i % 37 == 0 ? 200000 + i
-                  : i % 13 == 0 ? 9000 : i % 5 == 0 ? 300 : i % 3);
+      v.push_back(i % 37 == 0   ? 200000 + i
+                  : i % 13 == 0 ? 9000
+                  : i % 5 == 0  ? 300
+                                : i % 3);
     ints w = compress2(v, v.size());
     EXPECT_LT(w.size(), v.size() / 2);
     ints out(v.size());
@@ -239,9 +239,9 @@ namespace
         ints v = {1, 2, bad};
         ints out(4, 7);
         size_t cap = out.size();
-        EXPECT_THROW(omega::int_array_array_compress2(v.data(), v.size(),
-                                                      out.data(), cap),
-                     std::invalid_argument);
+        EXPECT_THROW(
+          omega::int_array_array_compress2(v.data(), v.size(), out.data(), cap),
+          std::invalid_argument);
         EXPECT_EQ(out, ints(4, 7));
         EXPECT_EQ(cap, 4u);
       }
@@ -249,9 +249,9 @@ namespace
     ints v = {1000, 1000, 1000};
     ints out(3, 7);
     size_t cap = 1;
-    EXPECT_THROW(omega::int_array_array_compress2(v.data(), v.size(),
-                                                  out.data(), cap),
-                 std::length_error);
+    EXPECT_THROW(
+      omega::int_array_array_compress2(v.data(), v.size(), out.data(), cap),
+      std::length_error);
     EXPECT_EQ(out[1], 7);
     // Decoding writes at most `size` values.
     ints w = {0x3FFFFFFF};

@@ -39,7 +39,7 @@ namespace
     omega::option_map m;
     EXPECT_EQ(m.parse_options("a=-1K b=4096M c=2097151K"), nullptr);
     EXPECT_EQ(m.get("a"), -1024);
-    EXPECT_EQ(m.get("b"), 0);  // 2^32 narrowed to 32 bits
+    EXPECT_EQ(m.get("b"), 0); // 2^32 narrowed to 32 bits
     EXPECT_EQ(m.get("c"), 2147482624);
   }
 
@@ -52,13 +52,13 @@ namespace
     } cases[] = {
       {"q !a=3", 2}, {"q a=", 2}, {"q a=x", 2}, {"q a=12x", 4}, {"q !", 2},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         omega::option_map m;
         const char* r = m.parse_options(c.text);
         ASSERT_NE(r, nullptr) << c.text;
         EXPECT_EQ(r - c.text, c.pos) << c.text;
-        EXPECT_EQ(m.get("q"), 1) << c.text;  // options before the error stay
+        EXPECT_EQ(m.get("q"), 1) << c.text; // options before the error stay
       }
   }
 

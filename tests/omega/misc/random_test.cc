@@ -30,7 +30,7 @@ namespace
     std::srand(99);
     omega::bmrand();
     if (std::rand() != seq[0])
-      omega::bmrand();  // it drew a fresh pair: drop the waiting half
+      omega::bmrand(); // it drew a fresh pair: drop the waiting half
   }
 
   TEST(Random, SameSeedSameValues)
@@ -61,8 +61,7 @@ namespace
     omega::srand(42);
     EXPECT_EQ(omega::drand(), seq[0] * two_m31);
     EXPECT_EQ(omega::mrand(10), static_cast<int>(seq[1] * two_m31 * 10));
-    EXPECT_EQ(omega::rrand(3, 8),
-              3 + static_cast<int>(6 * (seq[2] * two_m31)));
+    EXPECT_EQ(omega::rrand(3, 8), 3 + static_cast<int>(6 * (seq[2] * two_m31)));
   }
 
   TEST(Random, Ranges)
@@ -84,7 +83,7 @@ namespace
         ASSERT_LE(r, 9);
         r09.insert(r);
         int w = omega::rrand(-2147483647 - 1, 2147483647);
-        (void) w;  // no overflow on the widest range (checked by UBSan)
+        (void)w; // no overflow on the widest range (checked by UBSan)
         double d48 = omega::drand48();
         ASSERT_GE(d48, 0.0);
         ASSERT_LT(d48, 1.0);
@@ -149,7 +148,7 @@ namespace
     while (used < seq.size() && seq[used] != next)
       ++used;
     ASSERT_GE(used, 2u);
-    ASSERT_EQ(used % 2, 0u);  // pairs of draws
+    ASSERT_EQ(used % 2, 0u); // pairs of draws
     // The pair drawn last gives x and the waiting value.
     double u = 2 * (seq[used - 2] * two_m31) - 1;
     double v = 2 * (seq[used - 1] * two_m31) - 1;
@@ -159,7 +158,7 @@ namespace
 
     omega::srand(5);
     EXPECT_DOUBLE_EQ(omega::bmrand(), v * f);
-    EXPECT_EQ(std::rand(), seq[0]);  // nothing drawn for the second value
+    EXPECT_EQ(std::rand(), seq[0]); // nothing drawn for the second value
   }
 
   TEST(Random, NrandFollowsTheApproximation)
@@ -169,10 +168,15 @@ namespace
     double p = seq[0] * two_m31;
     double q = p < 0.5 ? p : 1 - p;
     double t = std::sqrt(-2 * std::log(q));
-    double n = (((t * 4.53642210148e-5 + 0.0204231210245) * t
-                 + 0.342242088547) * t + 1.0) * t + 0.322232431088;
-    double d = (((t * 0.0038560700634 + 0.10353775285) * t
-                 + 0.531103462366) * t + 0.588581570495) * t + 0.099348462606;
+    double n
+      = (((t * 4.53642210148e-5 + 0.0204231210245) * t + 0.342242088547) * t
+         + 1.0)
+          * t
+        + 0.322232431088;
+    double d = (((t * 0.0038560700634 + 0.10353775285) * t + 0.531103462366) * t
+                + 0.588581570495)
+                 * t
+               + 0.099348462606;
     double expect = p < 0.5 ? n / d - t : t - n / d;
     EXPECT_DOUBLE_EQ(omega::nrand(), expect);
   }

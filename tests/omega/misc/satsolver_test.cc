@@ -26,10 +26,7 @@ namespace
     {
     }
 
-    void print(std::ostream& os, const char*) const override
-    {
-      os << name_;
-    }
+    void print(std::ostream& os, const char*) const override { os << name_; }
 
   private:
     std::string name_;
@@ -60,9 +57,9 @@ namespace
       char tmpl[] = "/tmp/tmc-sat-XXXXXX";
       ASSERT_NE(mkdtemp(tmpl), nullptr);
       dir = tmpl;
-      const std::string script =
-        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
-        "cat\n";
+      const std::string script
+        = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+          "cat\n";
       for (const char* name: {"glucose", "echoargs"})
         {
           std::string path = dir + "/" + name;
@@ -74,10 +71,7 @@ namespace
       unsetenv("OMEGA_SATSOLVER");
     }
 
-    void TearDown() override
-    {
-      EXPECT_EQ(remove_dir(), 0);
-    }
+    void TearDown() override { EXPECT_EQ(remove_dir(), 0); }
 
     int remove_dir()
     {
@@ -116,16 +110,14 @@ namespace
   TEST_F(SatSolver, NamesCannotChangeTheCommand)
   {
     fresh([this]() {
-      setenv("OMEGA_SATSOLVER", "echoargs -v 'two words' %I <%I > %O",
-             1);
+      setenv("OMEGA_SATSOLVER", "echoargs -v 'two words' %I <%I > %O", 1);
       std::string odd = dir + "/in put;touch pwned $(touch pwned2) '\"";
       write_file(odd, "clauses\n");
       name_printer in(odd), out(dir + "/o'ut");
       int st = omega::satsolver(&in, &out);
       if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
         return 1;
-      if (read_file(dir + "/o'ut")
-          != "-v\ntwo words\n" + odd + "\nclauses\n")
+      if (read_file(dir + "/o'ut") != "-v\ntwo words\n" + odd + "\nclauses\n")
         return 2;
       struct stat sb;
       if (stat("pwned", &sb) == 0 || stat("pwned2", &sb) == 0)
@@ -172,7 +164,7 @@ namespace
                      "to use the output filename."},
         {"solve '%I >%O", "OMEGA_SATSOLVER has an unterminated quote."},
         {"solve %I %O >", "OMEGA_SATSOLVER names no file after a "
-                       "redirection."},
+                          "redirection."},
         {"<%I >%O", "OMEGA_SATSOLVER should name the command to run."},
       };
       int code = 10;
@@ -223,7 +215,6 @@ namespace
         EXPECT_EQ(omega::satsolver_get_solution(name.c_str()), c.lits)
           << c.text;
       }
-    EXPECT_TRUE(omega::satsolver_get_solution(
-                  (dir + "/none").c_str()).empty());
+    EXPECT_TRUE(omega::satsolver_get_solution((dir + "/none").c_str()).empty());
   }
 }

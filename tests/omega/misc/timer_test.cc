@@ -51,20 +51,23 @@ namespace
     EXPECT_DEATH(m.stop("other"), "running_");
   }
 
-  const std::string header =
-    "                       |    user time   |    sys. time   |"
-    "      total     |\n"
-    "                  name | ticks        % | ticks        % |"
-    " ticks        % |   n\n" + std::string(79, '-') + "\n";
+  const std::string header
+    = "                       |    user time   |    sys. time   |"
+      "      total     |\n"
+      "                  name | ticks        % | ticks        % |"
+      " ticks        % |   n\n"
+      + std::string(79, '-') + "\n";
 
   TEST(TimerMap, EmptyTable)
   {
     omega::timer_map m;
     std::ostringstream os;
     m.print(os);
-    EXPECT_EQ(os.str(), header + std::string(79, '-') + "\n"
-              "                 TOTAL |     0    100.0 |     0    100.0 |"
-              "     0    100.0 |\n");
+    EXPECT_EQ(os.str(),
+              header + std::string(79, '-')
+                + "\n"
+                  "                 TOTAL |     0    100.0 |     0    100.0 |"
+                  "     0    100.0 |\n");
   }
 
   // The row the table must hold for one timer, built independently.
@@ -74,9 +77,9 @@ namespace
     std::ostringstream os;
     os << std::fixed << std::setprecision(1) << std::setw(22) << name << sep
        << std::setw(6) << ticks << ' ' << std::setw(8) << pct << sep
-       << std::setw(6) << 0 << ' ' << std::setw(8) << 0.0 << sep
-       << std::setw(6) << ticks << ' ' << std::setw(8) << pct << sep
-       << std::setw(4) << n << '\n';
+       << std::setw(6) << 0 << ' ' << std::setw(8) << 0.0 << sep << std::setw(6)
+       << ticks << ' ' << std::setw(8) << pct << sep << std::setw(4) << n
+       << '\n';
     return os.str();
   }
 
@@ -111,9 +114,9 @@ namespace
     EXPECT_EQ(second + "\n", row("model checking", mc_ticks,
                                  mc_ticks * 100.0 / total, " |", 2));
     std::ostringstream tot;
-    tot << std::string(79, '-') << "\n                 TOTAL |"
-        << std::setw(6) << total << "    100.0 |     0    100.0 |"
-        << std::setw(6) << total << "    100.0 |\n";
+    tot << std::string(79, '-') << "\n                 TOTAL |" << std::setw(6)
+        << total << "    100.0 |     0    100.0 |" << std::setw(6) << total
+        << "    100.0 |\n";
     std::string rest((std::istreambuf_iterator<char>(in)),
                      std::istreambuf_iterator<char>());
     EXPECT_EQ(rest, tot.str());

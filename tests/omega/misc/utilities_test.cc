@@ -42,10 +42,7 @@ namespace
     {
       std::string in, out;
     } cases[] = {
-      {"", ""},
-      {"   ", ""},
-      {" a b ", "a b"},
-      {"\t\n\v\f\r x\r\n", "x"},
+      {"", ""},   {"   ", ""}, {" a b ", "a b"}, {"\t\n\v\f\r x\r\n", "x"},
       {"x", "x"},
     };
     for (auto& c: cases)
@@ -164,21 +161,21 @@ namespace
 
   TEST(BitVect, Arrays)
   {
-    std::unique_ptr<omega::bitvect_array, bitvect_deleter>
-      none(omega::make_bitvect_array(5, 0));
+    std::unique_ptr<omega::bitvect_array, bitvect_deleter> none(
+      omega::make_bitvect_array(5, 0));
     std::ostringstream os0;
     os0 << *none;
     EXPECT_EQ(os0.str(), "empty\n");
 
-    std::unique_ptr<omega::bitvect_array, bitvect_deleter>
-      one(omega::make_bitvect_array(3, 1));
+    std::unique_ptr<omega::bitvect_array, bitvect_deleter> one(
+      omega::make_bitvect_array(3, 1));
     one->at(0).set(1);
     std::ostringstream os1;
     os1 << *one;
     EXPECT_EQ(os1.str(), "0: 010\n");
 
-    std::unique_ptr<omega::bitvect_array, bitvect_deleter>
-      a(omega::make_bitvect_array(70, 12));
+    std::unique_ptr<omega::bitvect_array, bitvect_deleter> a(
+      omega::make_bitvect_array(70, 12));
     for (size_t i = 0; i < a->size(); ++i)
       a->at(i).set(i);
     a->at(11).set(69);

@@ -121,8 +121,7 @@ namespace
     omega::tgba_explicit_string s(&dict);
     EXPECT_EQ(s.format_state(s.add_state("a \"b\"")), "a \"b\"");
     omega::tgba_explicit_formula f(&dict);
-    const formula* g = omega::ltl::unop::instance(
-      omega::ltl::unop::G, ap("p"));
+    const formula* g = omega::ltl::unop::instance(omega::ltl::unop::G, ap("p"));
     std::string text = omega::ltl::to_string(g);
     // The automaton takes over the reference.
     EXPECT_EQ(f.format_state(f.add_state(g)), text);
@@ -138,8 +137,8 @@ namespace
     omega::tgba_explicit_number::transition* t = a.create_transition(1, 2);
     a.add_condition(t, ap("a"));
     omega::tgba_explicit_number::transition* u = a.create_transition(1, 3);
-    const formula* nb = omega::ltl::unop::instance(
-      omega::ltl::unop::Not, ap("b"));
+    const formula* nb
+      = omega::ltl::unop::instance(omega::ltl::unop::Not, ap("b"));
     a.add_condition(u, nb);
     bdd va = var("a", &a), vb = var("b", &a);
     EXPECT_EQ(t->condition, va);
@@ -177,15 +176,13 @@ namespace
     omega::tgba_explicit_string a(&dict);
     EXPECT_EQ(a.all_acceptance_conditions(), bddfalse);
 
-    omega::tgba_explicit_string::transition* t = a.create_transition("s",
-                                                                      "s");
+    omega::tgba_explicit_string::transition* t = a.create_transition("s", "s");
     const formula* p = ap("p");
     EXPECT_FALSE(a.has_acceptance_condition(p));
     a.declare_acceptance_condition(p->clone());
     EXPECT_TRUE(a.has_acceptance_condition(p));
     t->acceptance_conditions |= a.get_acceptance_condition(p->clone());
-    omega::tgba_explicit_string::transition* u = a.create_transition("s",
-                                                                      "t");
+    omega::tgba_explicit_string::transition* u = a.create_transition("s", "t");
 
     // A condition declared afterwards is excluded from existing
     // transitions.
@@ -198,8 +195,7 @@ namespace
     EXPECT_EQ(acc_q, bdd_ithvar(vq) & bdd_nithvar(vp));
     EXPECT_EQ(t->acceptance_conditions, acc_p);
     EXPECT_EQ(u->acceptance_conditions, bddfalse);
-    EXPECT_EQ(a.neg_acceptance_conditions(),
-              bdd_nithvar(vp) & bdd_nithvar(vq));
+    EXPECT_EQ(a.neg_acceptance_conditions(), bdd_nithvar(vp) & bdd_nithvar(vq));
     EXPECT_EQ(a.all_acceptance_conditions(), acc_p | acc_q);
     EXPECT_EQ(a.number_of_acceptance_conditions(), 2u);
 
@@ -234,13 +230,13 @@ namespace
       bdd cond;
       bool accepting;
     } trans[] = {
-      {1, x, false}, {2, y, false}, {1, y, false}, {1, z, true},
-      {2, z, false}, {1, !x, true},
+      {1, x, false}, {2, y, false}, {1, y, false},
+      {1, z, true},  {2, z, false}, {1, !x, true},
     };
     for (auto& t: trans)
       {
-        omega::tgba_explicit_number::transition* tr =
-          a.create_transition(0, t.dst);
+        omega::tgba_explicit_number::transition* tr
+          = a.create_transition(0, t.dst);
         tr->condition = t.cond;
         if (t.accepting)
           tr->acceptance_conditions = acc;
@@ -255,7 +251,9 @@ namespace
       bdd cond;
       bdd acc;
     } expected[] = {
-      {1, x | y, bddfalse}, {2, y | z, bddfalse}, {1, z | !x, acc},
+      {1, x | y, bddfalse},
+      {2, y | z, bddfalse},
+      {1, z | !x, acc},
     };
     omega::state* s0 = a.add_state(0);
     omega::tgba_succ_iterator* it = a.succ_iter(s0);
@@ -284,7 +282,7 @@ namespace
     a.add_state(3);
     EXPECT_TRUE(a.state_is_accepting(a.add_state(0)));
     EXPECT_FALSE(a.state_is_accepting(a.add_state(1)));
-    EXPECT_FALSE(a.state_is_accepting(a.add_state(3)));   // no transition
+    EXPECT_FALSE(a.state_is_accepting(a.add_state(3))); // no transition
   }
 
   TEST_F(ExplicitAutomata, FormulaLabelsAreReleased)
@@ -293,8 +291,8 @@ namespace
       omega::tgba_explicit_formula a(&dict);
       a.set_init_state(ap("p"));
       const formula* p = ap("p");
-      omega::tgba_explicit_formula::transition* t =
-        a.create_transition(p, ap("q"));
+      omega::tgba_explicit_formula::transition* t
+        = a.create_transition(p, ap("q"));
       // The label p was known: that reference stayed ours.
       p->destroy();
       a.add_condition(t, ap("r"));

@@ -30,7 +30,9 @@ namespace
   public:
     tiny_kripke(omega::bdd_dict* dict, std::vector<bdd> labels,
                 std::vector<std::vector<int>> succ)
-      : dict_(dict), labels_(std::move(labels)), succ_(std::move(succ))
+      : dict_(dict),
+        labels_(std::move(labels)),
+        succ_(std::move(succ))
     {
     }
 
@@ -47,10 +49,7 @@ namespace
       return new iter(labels_[n], succ_[n]);
     }
 
-    omega::bdd_dict* get_dict() const override
-    {
-      return dict_;
-    }
+    omega::bdd_dict* get_dict() const override { return dict_; }
 
     std::string format_state(const omega::state* s) const override
     {
@@ -73,21 +72,13 @@ namespace
     {
     public:
       iter(const bdd& cond, const std::vector<int>& succ)
-        : kripke_succ_iterator(cond), succ_(succ)
+        : kripke_succ_iterator(cond),
+          succ_(succ)
       {
       }
-      void first() override
-      {
-        pos_ = 0;
-      }
-      void next() override
-      {
-        ++pos_;
-      }
-      bool done() const override
-      {
-        return pos_ >= succ_.size();
-      }
+      void first() override { pos_ = 0; }
+      void next() override { ++pos_; }
+      bool done() const override { return pos_ >= succ_.size(); }
       omega::state* current_state() const override
       {
         return new test::int_state(succ_[pos_]);
@@ -233,12 +224,12 @@ namespace
     r.declare_acceptance_condition(q->clone());
     r.declare_acceptance_condition(s->clone());
     int vp = dict.acc_map.at(p), vq = dict.acc_map.at(q),
-      vs = dict.acc_map.at(s);
-    l.create_transition("l", "l")->acceptance_conditions =
-      l.get_acceptance_condition(p->clone());
+        vs = dict.acc_map.at(s);
+    l.create_transition("l", "l")->acceptance_conditions
+      = l.get_acceptance_condition(p->clone());
     r.create_transition("r", "r");
-    r.create_transition("r", "r")->acceptance_conditions =
-      r.get_acceptance_condition(q->clone());
+    r.create_transition("r", "r")->acceptance_conditions
+      = r.get_acceptance_condition(q->clone());
     {
       omega::tgba_product prod(&l, &r);
       // q is used by both: the right one became a clone.
@@ -260,7 +251,7 @@ namespace
       ASSERT_NE(clone, -1);
       EXPECT_EQ(prod.all_acceptance_conditions(),
                 minterm(vp, neg) | minterm(vq, neg) | minterm(vs, neg)
-                | minterm(clone, neg));
+                  | minterm(clone, neg));
       // The left transition in p, the right in none: exactly the product
       // condition p, every other variable negated.
       EXPECT_EQ(st[0].acc, minterm(vp, neg));
@@ -291,10 +282,10 @@ namespace
   {
     bdd a = var("a", this);
     tiny_kripke k(&dict, {a, !a}, {{1, 0}, {1}});
-    test::graph_automaton g(graph{{{1, a, bddfalse, "ga"},
-                                   {0, !a, bddfalse, "gna"}},
-                                  {{1, bddtrue, bddfalse, "g1"}}},
-                            &dict);
+    test::graph_automaton g(
+      graph{{{1, a, bddfalse, "ga"}, {0, !a, bddfalse, "gna"}},
+            {{1, bddtrue, bddfalse, "g1"}}},
+      &dict);
     g.annotate = true;
     {
       omega::tgba_product p(&g, &k);
@@ -360,8 +351,7 @@ namespace
     };
     for (auto& c: cases)
       {
-        test::graph_automaton l(graph{{{0, bddtrue, bddfalse, c.left}}},
-                                &dict);
+        test::graph_automaton l(graph{{{0, bddtrue, bddfalse, c.left}}}, &dict);
         test::graph_automaton r(graph{{{0, bddtrue, bddfalse, c.right}}},
                                 &dict);
         l.annotate = r.annotate = true;
@@ -383,7 +373,7 @@ namespace
     omega::state* init = p.get_init_state();
 
     omega::state* same = p.project_state(init, &p);
-    EXPECT_EQ(same, init);   // shared, one more reference
+    EXPECT_EQ(same, init); // shared, one more reference
     same->destroy();
     omega::state* ls = p.project_state(init, &l);
     ASSERT_NE(ls, nullptr);

@@ -80,7 +80,8 @@ namespace
   public:
     twins(omega::bdd_dict& dict, const table& t, const std::string& q = "Q",
           const std::string& acc_name = "A")
-      : fact(&dict), expl(new omega::tgba_explicit_number(&dict))
+      : fact(&dict),
+        expl(new omega::tgba_explicit_number(&dict))
     {
       for (int i = 0; i < t.states; ++i)
         now.push_back(state_var(fact, q + std::to_string(i)));
@@ -109,11 +110,11 @@ namespace
               if (e.lits & (1u << (2 * i + 1)))
                 cond &= !props[i];
             }
-          bdd tr = one_hot(e.src, 0, t.states) & cond
-            & one_hot(e.dst, 1, t.states);
+          bdd tr
+            = one_hot(e.src, 0, t.states) & cond & one_hot(e.dst, 1, t.states);
           rel |= tr;
-          omega::tgba_explicit_number::transition* x =
-            expl->create_transition(e.src, e.dst);
+          omega::tgba_explicit_number::transition* x
+            = expl->create_transition(e.src, e.dst);
           expl->get_dict()->register_propositions(cond, expl.get());
           x->condition = cond;
           for (int i = 0; i < t.accs; ++i)
@@ -136,7 +137,7 @@ namespace
       bdd res = bddtrue;
       for (int j = 0; j < n; ++j)
         res &= j == i ? bdd_ithvar(now[j] + offset)
-          : bdd_nithvar(now[j] + offset);
+                      : bdd_nithvar(now[j] + offset);
       return res;
     }
 
@@ -176,8 +177,8 @@ namespace
     std::unique_ptr<omega::tgba_succ_iterator> it(a->succ_iter(s));
     for (it->first(); !it->done(); it->next())
       {
-        omega::state_bdd* d =
-          dynamic_cast<omega::state_bdd*>(it->current_state());
+        omega::state_bdd* d
+          = dynamic_cast<omega::state_bdd*>(it->current_state());
         res.push_back({d->as_bdd(), it->current_condition(),
                        it->current_acceptance_conditions()});
         d->destroy();
@@ -195,16 +196,18 @@ namespace
       seed = seed * 1103515245u + 12345u;
       return (seed >> 16) % n;
     };
-    table t{static_cast<int>(1 + rnd(max_states)), 2,
-            static_cast<int>(min_accs + rnd(acc_range)), {}};
+    table t{static_cast<int>(1 + rnd(max_states)),
+            2,
+            static_cast<int>(min_accs + rnd(acc_range)),
+            {}};
     for (int s = 0; s < t.states; ++s)
       for (unsigned k = min_edges + rnd(3); k > 0; --k)
         {
           unsigned lits = 0;
           for (int i = 0; i < 2; ++i)
             lits |= rnd(3) == 0 ? 0u : (1u << (2 * i + rnd(2)));
-          t.edges.push_back({s, static_cast<int>(rnd(t.states)), lits,
-                             rnd(1u << t.accs)});
+          t.edges.push_back(
+            {s, static_cast<int>(rnd(t.states)), lits, rnd(1u << t.accs)});
         }
     return t;
   }
@@ -216,11 +219,10 @@ namespace
     EXPECT_EQ(d.relation, bddtrue);
     EXPECT_EQ(d.acceptance_conditions, bddfalse);
     EXPECT_EQ(d.all_acceptance_conditions, bddfalse);
-    for (const bdd* s: {&d.now_set, &d.next_set, &d.nownext_set,
-                        &d.notnow_set, &d.notnext_set, &d.var_set,
-                        &d.notvar_set, &d.varandnext_set, &d.acc_set,
-                        &d.notacc_set, &d.negacc_set,
-                        &d.acceptance_conditions_support})
+    for (const bdd* s: {&d.now_set, &d.next_set, &d.nownext_set, &d.notnow_set,
+                        &d.notnext_set, &d.var_set, &d.notvar_set,
+                        &d.varandnext_set, &d.acc_set, &d.notacc_set,
+                        &d.negacc_set, &d.acceptance_conditions_support})
       EXPECT_EQ(*s, bddtrue);
 
     int first = dict.register_anonymous_variables(4, &d);
@@ -285,8 +287,10 @@ namespace
        {3, 0, 1, {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 1}, {2, 2, 0, 0}}},
        {false, false, false}},
       {"both conditions needed on one cycle",
-       {3, 0, 2, {{0, 1, 0, 0}, {1, 1, 0, 1}, {0, 2, 0, 0},
-                  {2, 0, 0, 1}, {0, 0, 0, 2}}},
+       {3,
+        0,
+        2,
+        {{0, 1, 0, 0}, {1, 1, 0, 1}, {0, 2, 0, 0}, {2, 0, 0, 1}, {0, 0, 0, 2}}},
        {true, false, true}},
     };
     for (const row& r: rows)
@@ -298,8 +302,7 @@ namespace
         const tgba_bdd_core_data& d = tw.sym->get_core_data();
         for (int i = 0; i < r.t.states; ++i)
           {
-            bool in = (d.relation & tw.one_hot(i, 1, r.t.states))
-              != bddfalse;
+            bool in = (d.relation & tw.one_hot(i, 1, r.t.states)) != bddfalse;
             EXPECT_EQ(in, r.alive[i]) << "state " << i;
           }
         EXPECT_EQ(tw.sym->get_init_bdd() != bddfalse,
@@ -427,13 +430,12 @@ namespace
               if (e.acc & (1u << i))
                 {
                   bdd v = acc_var(dict, "A" + std::to_string(i));
-                  acc |= v & bdd_exist(tw.sym->neg_acceptance_conditions(),
-                                       v);
+                  acc |= v & bdd_exist(tw.sym->neg_acceptance_conditions(), v);
                 }
             bool found = false;
             for (const step& s: got)
               found |= s.dest == tw.one_hot(e.dst, 0, r.t.states)
-                && s.cond == cond && s.acc == acc;
+                       && s.cond == cond && s.acc == acc;
             EXPECT_TRUE(found) << "step to " << e.dst;
           }
         init->destroy();
@@ -466,8 +468,7 @@ namespace
   {
     omega::bdd_dict dict;
     // 0 -p0-> 1, 0 -!p0&p1-> 0, 1 -true-> 1.
-    twins tw(dict, {2, 2, 0, {{0, 1, 1, 0}, {0, 0, 2 | 4, 0},
-                              {1, 1, 0, 0}}});
+    twins tw(dict, {2, 2, 0, {{0, 1, 1, 0}, {0, 0, 2 | 4, 0}, {1, 1, 0, 0}}});
     bdd p0 = tw.props[0], p1 = tw.props[1];
     omega::state_bdd* init = tw.sym->get_init_state();
     EXPECT_EQ(tw.sym->support_conditions(init), p0 | ((!p0) & p1));
@@ -549,27 +550,26 @@ namespace
     twins tw(dict, {2, 1, 1, {{0, 1, 1, 1}, {1, 0, 0, 0}}});
     {
       tgba_bdd_concrete copy(tw.fact, tw.one_hot(0, 0, 2));
-      std::unique_ptr<tgba_bdd_concrete> p(omega::product(tw.sym.get(),
-                                                          &copy));
-      EXPECT_EQ(p->get_core_data().relation,
-                tw.sym->get_core_data().relation);
+      std::unique_ptr<tgba_bdd_concrete> p(omega::product(tw.sym.get(), &copy));
+      EXPECT_EQ(p->get_core_data().relation, tw.sym->get_core_data().relation);
       EXPECT_EQ(p->get_init_bdd(), tw.one_hot(0, 0, 2));
       EXPECT_EQ(p->all_acceptance_conditions(),
                 tw.sym->all_acceptance_conditions());
       // No common initial state.
       tgba_bdd_concrete other(tw.fact, tw.one_hot(1, 0, 2));
-      std::unique_ptr<tgba_bdd_concrete> q(omega::product(tw.sym.get(),
-                                                          &other));
+      std::unique_ptr<tgba_bdd_concrete> q(
+        omega::product(tw.sym.get(), &other));
       EXPECT_EQ(q->get_init_bdd(), bddfalse);
     }
     // p0 on the left, !p0 on the right: no product transition.
     twins left(dict, {1, 1, 0, {{0, 0, 1, 0}}}, "L");
     twins right(dict, {1, 1, 0, {{0, 0, 2, 0}}}, "R");
-    std::unique_ptr<tgba_bdd_concrete> p(omega::product(left.sym.get(),
-                                                        right.sym.get()));
+    std::unique_ptr<tgba_bdd_concrete> p(
+      omega::product(left.sym.get(), right.sym.get()));
     EXPECT_EQ(p->get_init_bdd(), bddfalse);
     EXPECT_EQ(p->get_core_data().relation & left.one_hot(0, 0, 1)
-              & right.one_hot(0, 0, 1), bddfalse);
+                & right.one_hot(0, 0, 1),
+              bddfalse);
     // The product stays valid after both factories are gone: it reads the
     // operands' variables, owned by the operands.
     EXPECT_EQ(p->get_dict(), &dict);

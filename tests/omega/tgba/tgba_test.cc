@@ -51,7 +51,7 @@ namespace
       omega::state* again = new test::int_state(0);
       EXPECT_EQ(a.support_conditions(again), v[0] | v[1]);
       again->destroy();
-      EXPECT_EQ(test::int_state::live, 2);   // the caches' own clones
+      EXPECT_EQ(test::int_state::live, 2); // the caches' own clones
     }
     // The automaton released the states held by its caches.
     EXPECT_EQ(test::int_state::live, 0);

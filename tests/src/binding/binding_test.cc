@@ -12,17 +12,21 @@ namespace
 {
   using timed_test::product_setup;
 
-  const char* const model =
-    "clock x, y;\nint v;\n"
-    "process P() { state A; init A; }\nsystem P;\n";
+  const char* const model = "clock x, y;\nint v;\n"
+                            "process P() { state A; init A; }\nsystem P;\n";
 
   TEST(ModelReaderRule, OnlyExactXmlSuffixSelectsTheXmlReader)
   {
-    const struct { const char* name; bool xml; } cases[] = {
-      {"m.xml", true}, {"dir.x/m.xml", true}, {"m.XML", false},
-      {"m.xml.bak", false}, {"m.xta", false}, {"xml", false}, {".xml", true},
+    const struct
+    {
+      const char* name;
+      bool xml;
+    } cases[] = {
+      {"m.xml", true},      {"dir.x/m.xml", true}, {"m.XML", false},
+      {"m.xml.bak", false}, {"m.xta", false},      {"xml", false},
+      {".xml", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       EXPECT_EQ(c.xml, rovozo::is_xml_model_name(c.name)) << c.name;
   }
 
@@ -31,7 +35,8 @@ namespace
     timed_test::model_file f(
       "<?xml version=\"1.0\"?><nta><declaration>int v;</declaration>"
       "<template><name>P</name><location id=\"a\"><name>A</name></location>"
-      "<init ref=\"a\"/></template><system>system P;</system></nta>", ".xml");
+      "<init ref=\"a\"/></template><system>system P;</system></nta>",
+      ".xml");
     NTA::TimedAutomataSystem sys;
     ASSERT_TRUE(rovozo::read_model_file(f.path(), sys));
     EXPECT_FALSE(sys.hasErrors());
@@ -42,12 +47,18 @@ namespace
 
   TEST(Binding, PropositionsAreStoredWithTheirTextAndClockReadingsMarked)
   {
-    const struct { const char* text; bool clock; } cases[] = {
-      {"x > 5", true}, {"5 < x", true}, {"v == 1", false},
+    const struct
+    {
+      const char* text;
+      bool clock;
+    } cases[] = {
+      {"x > 5", true},
+      {"5 < x", true},
+      {"v == 1", false},
       // Not a model expression at all: stored by name, no clock.
       {"no_such_name", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         product_setup s(model);
         bdd v = s.prop(c.text);
@@ -81,7 +92,11 @@ namespace
   // but in a plain comparison cannot be read on a zone.
   TEST(BindingDeathTest, RefusedPropositionsEndTheRun)
   {
-    const struct { const char* text; const char* message; } rejected[] = {
+    const struct
+    {
+      const char* text;
+      const char* message;
+    } rejected[] = {
       {"x == 5", "x == 5 is not a valid atomic clock constraint!"},
       {"x != 5", "x != 5 is not a valid atomic clock constraint!"},
       {"x > y", "x > y is not a valid atomic clock constraint!"},
@@ -92,7 +107,7 @@ namespace
       {"v++ > 0", "Property must be side-effect free: v\\+\\+ > 0"},
       {"x = 5", "Property must be side-effect free: x = 5"},
     };
-    for (const auto& c : rejected)
+    for (const auto& c: rejected)
       {
         product_setup s(model);
         s.prop(c.text);
@@ -117,13 +132,22 @@ namespace
   {
     NTA::TimedAutomataSystem sys;
     ASSERT_TRUE(parseXTA(model, &sys, true));
-    const struct { const char* text; bool has; bool constraint; } cases[] = {
-      {"x > 5", true, true},   {"x <= v", true, true},  {"x == 5", true, false},
-      {"x - y < 2", true, false}, {"v > 1", false, false},
-      {"!(x > 5)", true, false}, {"x > (y > 2 ? 1 : 0)", true, false},
+    const struct
+    {
+      const char* text;
+      bool has;
+      bool constraint;
+    } cases[] = {
+      {"x > 5", true, true},
+      {"x <= v", true, true},
+      {"x == 5", true, false},
+      {"x - y < 2", true, false},
+      {"v > 1", false, false},
+      {"!(x > 5)", true, false},
+      {"x > (y > 2 ? 1 : 0)", true, false},
       {"v > 1 || x > 1", true, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         NTA::expression_t e = parseExpression(c.text, &sys, true);
         EXPECT_EQ(c.has, XYZ::has_a_clock(e)) << c.text;

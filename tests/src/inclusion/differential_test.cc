@@ -56,42 +56,39 @@ namespace
         nonempty += expected;
 
         // Every check on `a`, whose runs `valid` also inspects.
-        auto check_all = [&](const omega::tgba* a, const char* kind,
-                             std::function<bool(const omega::tgba_run&)>
-                             valid) {
-          for (size_t i = 0; i < insts.size(); ++i)
-            {
-              SCOPED_TRACE("round " + std::to_string(round) + ", " + kind
-                           + ", " + specs[i]);
-              std::unique_ptr<omega::emptiness_check> ec(
-                insts[i]->instantiate(a));
-              std::unique_ptr<omega::emptiness_check_result> res(
-                ec->check());
-              ASSERT_EQ(res != nullptr, expected);
-              if (res)
-                {
-                  std::unique_ptr<omega::tgba_run> run(
-                    res->accepting_run());
-                  ASSERT_TRUE(run);
-                  EXPECT_TRUE(valid(*run));
-                  std::ostringstream os;
-                  EXPECT_TRUE(omega::replay_tgba_run(os, a, run.get(),
-                                                     true)) << os.str();
-                }
-              ec.reset();
-              res.reset();
-            }
-        };
-        check_all(&aut, "new state objects",
-                  [&](const omega::tgba_run& run) {
-                    return test::run_is_accepting(r, acc, run);
-                  });
+        auto check_all =
+          [&](const omega::tgba* a, const char* kind,
+              std::function<bool(const omega::tgba_run&)> valid) {
+            for (size_t i = 0; i < insts.size(); ++i)
+              {
+                SCOPED_TRACE("round " + std::to_string(round) + ", " + kind
+                             + ", " + specs[i]);
+                std::unique_ptr<omega::emptiness_check> ec(
+                  insts[i]->instantiate(a));
+                std::unique_ptr<omega::emptiness_check_result> res(ec->check());
+                ASSERT_EQ(res != nullptr, expected);
+                if (res)
+                  {
+                    std::unique_ptr<omega::tgba_run> run(res->accepting_run());
+                    ASSERT_TRUE(run);
+                    EXPECT_TRUE(valid(*run));
+                    std::ostringstream os;
+                    EXPECT_TRUE(omega::replay_tgba_run(os, a, run.get(), true))
+                      << os.str();
+                  }
+                ec.reset();
+                res.reset();
+              }
+          };
+        check_all(&aut, "new state objects", [&](const omega::tgba_run& run) {
+          return test::run_is_accepting(r, acc, run);
+        });
 
         // The same automaton as an explicit one, whose states are handed
         // out as the same objects again and again.
         {
-          std::unique_ptr<omega::tgba_explicit_number> ex =
-            test::explicit_of(r, dict);
+          std::unique_ptr<omega::tgba_explicit_number> ex
+            = test::explicit_of(r, dict);
           check_all(ex.get(), "explicit",
                     [](const omega::tgba_run&) { return true; });
         }

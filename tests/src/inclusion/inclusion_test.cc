@@ -19,12 +19,18 @@ namespace
 
   const int INF = INT_MAX;
 
-  enum variant { PLAIN, SUBSET, SUPERSET, BOTH };
+  enum variant
+  {
+    PLAIN,
+    SUBSET,
+    SUPERSET,
+    BOTH
+  };
 
   const char* name_of(variant v)
   {
-    static const char* names[] = {"Cou99", "newSubset", "newSuperset",
-                                  "newBoth"};
+    static const char* names[]
+      = {"Cou99", "newSubset", "newSuperset", "newBoth"};
     return names[v];
   }
 
@@ -83,10 +89,7 @@ namespace
   class Inclusion : public ::testing::Test
   {
   protected:
-    void TearDown() override
-    {
-      EXPECT_EQ(zone_state::live, 0);
-    }
+    void TearDown() override { EXPECT_EQ(zone_state::live, 0); }
   };
 
   TEST_F(Inclusion, IncludedSuccessorDoesNotCloseACycle)
@@ -117,7 +120,7 @@ namespace
         int seed = -1;
         outcome o = run(v, &a, &seed);
         EXPECT_TRUE(o.nonempty);
-        EXPECT_EQ(seed, 0);   // the included state, not the successor
+        EXPECT_EQ(seed, 0); // the included state, not the successor
         EXPECT_EQ(o.states, 2u);
         // The automaton's own transitions close no cycle: no run.
         EXPECT_FALSE(o.has_run);
@@ -131,9 +134,8 @@ namespace
     // The match closes a cycle without the condition: the successor gets
     // the next number and its own successors are explored.
     test::acc_conds acc(1);
-    test::zone_automaton a(
-      {{0, 5, INF}, {1, 0, INF}, {0, 0, INF}, {2, 0, 0}},
-      {{{1}}, {{2}}, {{3}}, {{3, bddtrue, acc.mark(0)}}});
+    test::zone_automaton a({{0, 5, INF}, {1, 0, INF}, {0, 0, INF}, {2, 0, 0}},
+                           {{{1}}, {{2}}, {{3}}, {{3, bddtrue, acc.mark(0)}}});
     a.all_ = acc.all();
     for (variant v: {SUPERSET, BOTH})
       {
@@ -241,21 +243,21 @@ namespace
 
   TEST(InclusionMap, MatchesByRelationWithinOneHash)
   {
-    std::vector<zone_node> nodes = {
-      {0, 0, 10}, {0, 2, 5}, {0, 0, 20}, {0, 30, 40}};
+    std::vector<zone_node> nodes
+      = {{0, 0, 10}, {0, 2, 5}, {0, 0, 20}, {0, 30, 40}};
     std::vector<zone_state*> s;
     for (int i = 0; i < 4; ++i)
       s.push_back(new zone_state(&nodes, i, true));
     omega::inclusion_map<omega::state_ptr_newSubset_equal> dead;
     dead.insert(s[0], -1);
-    EXPECT_EQ(dead.find(s[1])->first, s[0]);   // answers 1
-    EXPECT_EQ(dead.find(s[2]), nullptr);       // answers 2
-    EXPECT_EQ(dead.find(s[3]), nullptr);       // answers 10
+    EXPECT_EQ(dead.find(s[1])->first, s[0]); // answers 1
+    EXPECT_EQ(dead.find(s[2]), nullptr);     // answers 2
+    EXPECT_EQ(dead.find(s[3]), nullptr);     // answers 10
     omega::inclusion_map<omega::state_ptr_newSuperset_equal> live;
     live.insert(s[0], 4);
     live.insert(s[3], 5);
-    EXPECT_EQ(live.find(s[2])->second, 4);     // answers 2
-    EXPECT_EQ(live.find(s[1]), nullptr);       // answers 1
+    EXPECT_EQ(live.find(s[2])->second, 4); // answers 2
+    EXPECT_EQ(live.find(s[1]), nullptr);   // answers 1
     live.erase(s[2]);
     EXPECT_EQ(live.find(s[0]), nullptr);
     EXPECT_EQ(live.find(s[3])->second, 5);

@@ -88,8 +88,8 @@ namespace
 
   TEST(Options, NumberErrorsNameTheOption)
   {
-    for (const char* bad : {"-pp", "-a", "-ax", "-DS", "-tnq", "-p99999999999",
-                            "-a-99999999999"})
+    for (const char* bad:
+         {"-pp", "-a", "-ax", "-DS", "-tnq", "-p99999999999", "-a-99999999999"})
       {
         option_values v = read_options({"-b", bad}, 4);
         EXPECT_NE(v.error.find(bad), std::string::npos) << bad;

@@ -51,8 +51,8 @@ TEST(Clocks, ResizeResetsBoundsAndKeepsNames)
   c.print(out);
   EXPECT_EQ("\n", out.str());
   c.resize(2);
-  EXPECT_EQ((std::vector<int32_t>{0, dbm_MINUS_INFINITY, dbm_MINUS_INFINITY,
-                                  0, dbm_MINUS_INFINITY, dbm_MINUS_INFINITY}),
+  EXPECT_EQ((std::vector<int32_t>{0, dbm_MINUS_INFINITY, dbm_MINUS_INFINITY, 0,
+                                  dbm_MINUS_INFINITY, dbm_MINUS_INFINITY}),
             c.lu);
   ASSERT_EQ(3u, c.names.size());
   EXPECT_EQ("z", c.names[2]);
@@ -92,14 +92,14 @@ TEST(Clocks, ConstraintsResetsAndDifferences)
   TwoClocks z;
   z.c.up();
   EXPECT_TRUE(z.c.isUnbounded());
-  z.c.set(1, 3);   // y := 3, x still free above 0
+  z.c.set(1, 3); // y := 3, x still free above 0
   EXPECT_FALSE(z.c.isUnbounded());
-  EXPECT_TRUE(z.c.constrainClocks(0, 1, -1, false));   // x - y <= -1
+  EXPECT_TRUE(z.c.constrainClocks(0, 1, -1, false)); // x - y <= -1
   EXPECT_EQ("x <= 2\t3 <= y <= 3\n-3 <= x-y <= -1\t\n", z.text());
   EXPECT_FALSE(z.c.constrainBelow(1, 3, true));
   z.c.initial();
   z.c.up();
-  z.c.copy(1, 0, 2);   // y := x + 2
+  z.c.copy(1, 0, 2); // y := x + 2
   EXPECT_EQ("2 <= y\t-2 <= x-y <= -2\n\n", z.text());
 }
 
@@ -130,25 +130,23 @@ TEST(Clocks, ExtrapolationByMode)
   struct Case
   {
     int mode;
-    bool bothMax;   // bounds installed as their maximum
+    bool bothMax; // bounds installed as their maximum
     const char* zone;
   } cases[] = {
-    {0, true, "7 <= x <= 8\t\n"},
-    {1, true, "7 <= x <= 8\t\n"},
-    {2, false, "7 <= x\t\n"},
-    {3, false, "7 <= x\t\n"},
+    {0, true, "7 <= x <= 8\t\n"},  {1, true, "7 <= x <= 8\t\n"},
+    {2, false, "7 <= x\t\n"},      {3, false, "7 <= x\t\n"},
     {4, false, "7 <= x <= 8\t\n"},
   };
-  for (const Case& k : cases)
-  {
-    TwoClocks z(1);
-    z.c.up();
-    z.c.constrainAbove(0, 7, false);
-    z.c.constrainBelow(0, 8, false);
-    z.c.setLowerBound(0, k.bothMax ? 10 : 5);
-    z.c.setUpperBound(0, 10);
-    z.c.extrapolation_mode = k.mode;
-    z.c.extrapolate();
-    EXPECT_EQ(k.zone, z.text()) << "mode " << k.mode;
-  }
+  for (const Case& k: cases)
+    {
+      TwoClocks z(1);
+      z.c.up();
+      z.c.constrainAbove(0, 7, false);
+      z.c.constrainBelow(0, 8, false);
+      z.c.setLowerBound(0, k.bothMax ? 10 : 5);
+      z.c.setUpperBound(0, 10);
+      z.c.extrapolation_mode = k.mode;
+      z.c.extrapolate();
+      EXPECT_EQ(k.zone, z.text()) << "mode " << k.mode;
+    }
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-  const int32_t NB = -1073741823;   // no bound
+  const int32_t NB = -1073741823; // no bound
 
   // (upper, lower) of a clock in a location of process 0.
   std::pair<int32_t, int32_t> at(Model& m, int loc, int clock)
@@ -16,16 +16,15 @@ namespace
     return m.ev.locClockLimits.at(0).at(loc).at(clock);
   }
 
-  const char* chain =
-    "clock x, y, z; int[0,20] v; int arr[3];\n"
-    "process P() {\n"
-    "  state a { x <= 10 }, b, c, d;\n"
-    "  init a;\n"
-    "  trans a -> b { guard x > 5; },\n"
-    "        b -> c { guard y < v; },\n"
-    "        c -> d { guard z > -3; assign x = 0; },\n"
-    "        d -> a { guard x < arr[1]; };\n"
-    "}\nsystem P;";
+  const char* chain = "clock x, y, z; int[0,20] v; int arr[3];\n"
+                      "process P() {\n"
+                      "  state a { x <= 10 }, b, c, d;\n"
+                      "  init a;\n"
+                      "  trans a -> b { guard x > 5; },\n"
+                      "        b -> c { guard y < v; },\n"
+                      "        c -> d { guard z > -3; assign x = 0; },\n"
+                      "        d -> a { guard x < arr[1]; };\n"
+                      "}\nsystem P;";
 }
 
 TEST(Bounds, LocationsCollectAndPropagateConstants)
@@ -40,15 +39,15 @@ TEST(Bounds, LocationsCollectAndPropagateConstants)
   } cases[] = {
     {0, B(10, 5), B(20, NB), B(NB, 3)},
     {1, B(NB, NB), B(20, NB), B(NB, 3)},
-    {2, B(NB, NB), B(20, NB), B(NB, 3)},   // the reset of x stops x
+    {2, B(NB, NB), B(20, NB), B(NB, 3)}, // the reset of x stops x
     {3, B(2147483647, 5), B(20, NB), B(NB, 3)},
   };
-  for (const Case& c : cases)
-  {
-    EXPECT_EQ(c.x, at(m, c.loc, 0)) << c.loc;
-    EXPECT_EQ(c.y, at(m, c.loc, 1)) << c.loc;
-    EXPECT_EQ(c.z, at(m, c.loc, 2)) << c.loc;
-  }
+  for (const Case& c: cases)
+    {
+      EXPECT_EQ(c.x, at(m, c.loc, 0)) << c.loc;
+      EXPECT_EQ(c.y, at(m, c.loc, 1)) << c.loc;
+      EXPECT_EQ(c.z, at(m, c.loc, 2)) << c.loc;
+    }
   EXPECT_TRUE(m.ev.cuts.empty());
 }
 
@@ -73,7 +72,8 @@ TEST(Bounds, InstalledBoundsFollowTheLocationsAndTheMode)
   std::ostringstream out;
   m.ev.print_LU_bundeds(out);
   EXPECT_EQ("\nLU-Bounds:\nx:   5,  1073741822\ny:   -1073741823,  20\n"
-            "z:   3,  -1073741823", out.str());
+            "z:   3,  -1073741823",
+            out.str());
 }
 
 TEST(Bounds, PropertyStatesAddTheirRows)
@@ -84,7 +84,7 @@ TEST(Bounds, PropertyStatesAddTheirRows)
   m.ev.propClockLimits[1][1] = std::make_pair(40, 30);
   m.ev.computeLocalBounds();
   EXPECT_EQ(20, m.ev.clocks.getUpperBound(1));
-  m.loc(1) = 1;   // the property state slot follows the locations
+  m.loc(1) = 1; // the property state slot follows the locations
   m.ev.computeLocalBounds();
   EXPECT_EQ(40, m.ev.clocks.getUpperBound(1));
   EXPECT_EQ(30, m.ev.clocks.getLowerBound(1));
@@ -105,20 +105,20 @@ TEST(Bounds, ConstraintForms)
     {"y - 2 > 1 && x < 4", 1, {NB, 3}},
     {"c[1] > 2", 3, {NB, 2}},
     {"c[1] > 2", 2, {NB, NB}},
-    {"c[i] < 3", 2, {3, NB}},   // state subscript: every element
+    {"c[i] < 3", 2, {3, NB}}, // state subscript: every element
     {"c[i] < 3", 4, {3, NB}},
     {"x < (v > 2 ? 9 : 11)", 0, {11, NB}},
   };
-  for (const Case& c : cases)
-  {
-    std::string text = std::string("clock x, y, c[3]; int i; int[0,20] v;\n"
-                                    "process P() { state a, b; init a;\n"
-                                    "trans a -> b { guard ") + c.guard
-      + "; }; }\nsystem P;";
-    Model m(text);
-    ASSERT_EQ("", m.errors) << c.guard;
-    EXPECT_EQ(c.bound, at(m, 0, c.clock)) << c.guard;
-  }
+  for (const Case& c: cases)
+    {
+      std::string text = std::string("clock x, y, c[3]; int i; int[0,20] v;\n"
+                                     "process P() { state a, b; init a;\n"
+                                     "trans a -> b { guard ")
+                         + c.guard + "; }; }\nsystem P;";
+      Model m(text);
+      ASSERT_EQ("", m.errors) << c.guard;
+      EXPECT_EQ(c.bound, at(m, 0, c.clock)) << c.guard;
+    }
 }
 
 TEST(Bounds, DiagonalConstraintsBecomeCuts)
@@ -133,21 +133,24 @@ TEST(Bounds, DiagonalConstraintsBecomeCuts)
     {{"x - y < 4", "x - y >= 4"}, 1},
     {{"x < y", "y - x > 2"}, 2},
   };
-  for (const Case& c : cases)
-  {
-    std::string text = std::string("clock x, y;\nprocess P() { state a, b; init a;\n"
-                                    "trans a -> b { guard ") + c.guards[0]
-      + "; }, b -> a { guard " + c.guards[1] + "; }; }\nsystem P;";
-    Model m(text);
-    ASSERT_EQ("", m.errors) << c.guards[0];
-    EXPECT_EQ(c.cuts, m.ev.cuts.size()) << c.guards[0];
-    if (c.cuts > 0)
+  for (const Case& c: cases)
     {
-      EXPECT_EQ(0, m.ev.cuts[0].process);
-      EXPECT_EQ(rovozo::Evaluator::negIneq(m.ev.cuts[0].inequality).getKind(),
-                m.ev.cuts[0].negation.getKind());
+      std::string text
+        = std::string("clock x, y;\nprocess P() { state a, b; init a;\n"
+                      "trans a -> b { guard ")
+          + c.guards[0] + "; }, b -> a { guard " + c.guards[1]
+          + "; }; }\nsystem P;";
+      Model m(text);
+      ASSERT_EQ("", m.errors) << c.guards[0];
+      EXPECT_EQ(c.cuts, m.ev.cuts.size()) << c.guards[0];
+      if (c.cuts > 0)
+        {
+          EXPECT_EQ(0, m.ev.cuts[0].process);
+          EXPECT_EQ(
+            rovozo::Evaluator::negIneq(m.ev.cuts[0].inequality).getKind(),
+            m.ev.cuts[0].negation.getKind());
+        }
     }
-  }
   Model m("clock x, y;\nprocess P() { state a, b; init a;\n"
           "trans a -> b { guard x - y < 4; }; }\nsystem P;");
   ASSERT_EQ("", m.errors);
@@ -171,7 +174,8 @@ TEST(Bounds, ClockCopiesCarryConstantsBack)
 
 TEST(Bounds, ModelWithoutClocks)
 {
-  Model m("int i;\nprocess P() { state a, b; init a; trans a -> b { guard i < 3; }; }\n"
+  Model m("int i;\nprocess P() { state a, b; init a; trans a -> b { guard i < "
+          "3; }; }\n"
           "system P;");
   ASSERT_EQ("", m.errors);
   EXPECT_TRUE(m.ev.clockLimits.empty());

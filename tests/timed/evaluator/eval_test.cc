@@ -12,25 +12,25 @@ using rovozo::ModelError;
 
 namespace
 {
-  const char* integers =
-    "int a = 7; int b = -3; int i = 0; int[0,3] small = 2; bool t = true;\n"
-    "int arr[4] = {1, 2, 3, 4}; int neg[int[-2,1]] = {10, 20, 30, 40};\n"
-    "const int MIN = -2147483647 - 1; const int MAX = 2147483647;\n"
-    "int cnt;\n"
-    "bool pos(int k) { cnt++; return arr[k] > 1; }\n"
-    "process P() { state s; init s; }\nsystem P;";
+  const char* integers
+    = "int a = 7; int b = -3; int i = 0; int[0,3] small = 2; bool t = true;\n"
+      "int arr[4] = {1, 2, 3, 4}; int neg[int[-2,1]] = {10, 20, 30, 40};\n"
+      "const int MIN = -2147483647 - 1; const int MAX = 2147483647;\n"
+      "int cnt;\n"
+      "bool pos(int k) { cnt++; return arr[k] > 1; }\n"
+      "process P() { state s; init s; }\nsystem P;";
 
   // The code of the EvalError that running f raises; 0 when none.
   int errorOf(const std::function<void()>& f)
   {
     try
-    {
-      f();
-    }
+      {
+        f();
+      }
     catch (const EvalError& e)
-    {
-      return e.getCode();
-    }
+      {
+        return e.getCode();
+      }
     return 0;
   }
 }
@@ -44,22 +44,46 @@ TEST(Eval, IntegerOperators)
     const char* text;
     int32_t value;
   } cases[] = {
-    {"a + b", 4}, {"a - b", 10}, {"a * b", -21}, {"a / 2", 3},
-    {"-a / 2", -3}, {"a % 3", 1}, {"-a % 3", -1}, {"a << 2", 28},
-    {"b >> 1", -2}, {"a & 3", 3}, {"a | 8", 15}, {"a ^ 1", 6},
-    {"a < b", 0}, {"a <= 7", 1}, {"a == 7", 1}, {"a != 7", 0},
-    {"a >= 8", 0}, {"a > b", 1}, {"a && 0", 0}, {"0 || b", 1},
-    {"!a", 0}, {"-a", -7}, {"t ? a : b", 7}, {"!t ? a : b", -3},
-    {"MAX + 1", INT32_MIN}, {"MIN - 1", INT32_MAX}, {"MIN * -1", INT32_MIN},
-    {"-MIN", INT32_MIN}, {"MIN / -1", INT32_MIN}, {"MIN % -1", 0},
-    {"neg[-2]", 10}, {"neg[1]", 40}, {"arr[3]", 4},
+    {"a + b", 4},
+    {"a - b", 10},
+    {"a * b", -21},
+    {"a / 2", 3},
+    {"-a / 2", -3},
+    {"a % 3", 1},
+    {"-a % 3", -1},
+    {"a << 2", 28},
+    {"b >> 1", -2},
+    {"a & 3", 3},
+    {"a | 8", 15},
+    {"a ^ 1", 6},
+    {"a < b", 0},
+    {"a <= 7", 1},
+    {"a == 7", 1},
+    {"a != 7", 0},
+    {"a >= 8", 0},
+    {"a > b", 1},
+    {"a && 0", 0},
+    {"0 || b", 1},
+    {"!a", 0},
+    {"-a", -7},
+    {"t ? a : b", 7},
+    {"!t ? a : b", -3},
+    {"MAX + 1", INT32_MIN},
+    {"MIN - 1", INT32_MAX},
+    {"MIN * -1", INT32_MIN},
+    {"-MIN", INT32_MIN},
+    {"MIN / -1", INT32_MIN},
+    {"MIN % -1", 0},
+    {"neg[-2]", 10},
+    {"neg[1]", 40},
+    {"arr[3]", 4},
     {"forall (k : int[0,3]) arr[k] > 0", 1},
     {"forall (k : int[0,3]) arr[k] > 2", 0},
     {"exists (k : int[0,3]) arr[k] == 3", 1},
     {"exists (k : int[4,3]) arr[0] == 1", 0},
     {"forall (k : int[4,3]) arr[0] == 0", 1},
   };
-  for (const Case& c : cases)
+  for (const Case& c: cases)
     EXPECT_EQ(c.value, m.value(c.text)) << c.text;
 }
 
@@ -72,12 +96,12 @@ TEST(Eval, ErrorCodes)
     const char* text;
     int code;
   } cases[] = {
-    {"a / 0", 200}, {"a % 0", 200}, {"1 << 32", 203}, {"1 << -1", 203},
-    {"a >> 40", 203}, {"arr[4]", 201}, {"arr[-1]", 201}, {"neg[2]", 201},
-    {"neg[-3]", 201}, {"arr[4] = 1", 201}, {"a /= 0", 200},
-    {"a %= 0", 200}, {"a <<= 33", 203},
+    {"a / 0", 200},    {"a % 0", 200},      {"1 << 32", 203}, {"1 << -1", 203},
+    {"a >> 40", 203},  {"arr[4]", 201},     {"arr[-1]", 201}, {"neg[2]", 201},
+    {"neg[-3]", 201},  {"arr[4] = 1", 201}, {"a /= 0", 200},  {"a %= 0", 200},
+    {"a <<= 33", 203},
   };
-  for (const Case& c : cases)
+  for (const Case& c: cases)
     EXPECT_EQ(c.code, errorOf([&] { m.run(c.text); })) << c.text;
   // The divisor is checked before the dividend is evaluated.
   EXPECT_EQ(200, errorOf([&] { m.run("i++ / 0"); }));
@@ -89,13 +113,15 @@ TEST(Eval, ErrorCodes)
   {
     int code;
     const char* text;
-  } texts[] = {{200, "Divide by zero"}, {201, "Array index out of bounds"},
+  } texts[] = {{200, "Divide by zero"},
+               {201, "Array index out of bounds"},
                {202, "Out of range variable assignment"},
                {203, "Invalid shift operation"},
                {204, "Negative clock assignment"},
-               {205, "Invariant does not hold"}, {206, "Time deadlock"},
+               {205, "Invariant does not hold"},
+               {206, "Time deadlock"},
                {7, "Unknown error"}};
-  for (const Text& t : texts)
+  for (const Text& t: texts)
     EXPECT_STREQ(t.text, EvalError(t.code).what());
 }
 
@@ -147,9 +173,8 @@ TEST(Eval, EmptyExpressionIsTrue)
 
 namespace
 {
-  const char* clockModel =
-    "clock x, y, c[3]; int i = 1; int j = 0;\n"
-    "process P() { state s; init s; }\nsystem P;";
+  const char* clockModel = "clock x, y, c[3]; int i = 1; int j = 0;\n"
+                           "process P() { state s; init s; }\nsystem P;";
 
   // x - y in [0, inf), y >= 0, c equal to x.
   void baseZone(Model& m)
@@ -162,7 +187,8 @@ namespace
 
   std::vector<raw_t> zoneOf(Model& m)
   {
-    return std::vector<raw_t>(m.zone(), m.zone() + m.ev.clocks.dim * m.ev.clocks.dim);
+    return std::vector<raw_t>(m.zone(),
+                              m.zone() + m.ev.clocks.dim * m.ev.clocks.dim);
   }
 }
 
@@ -175,44 +201,64 @@ TEST(Eval, ClockConstraintsNarrowTheZone)
   {
     const char* text;
     int32_t value;
-    std::function<void()> same;   // the primitive constraints it stands for
+    std::function<void()> same; // the primitive constraints it stands for
   } cases[] = {
-    {"x < 5 && y > 3", 1, [&] { c.constrainBelow(0, 5, true); c.constrainAbove(1, 3, true); }},
+    {"x < 5 && y > 3", 1,
+     [&] {
+       c.constrainBelow(0, 5, true);
+       c.constrainAbove(1, 3, true);
+     }},
     {"5 > x", 1, [&] { c.constrainBelow(0, 5, true); }},
     {"3 <= y", 1, [&] { c.constrainAbove(1, 3, false); }},
-    {"x == 3", 1, [&] { c.constrainAbove(0, 3, false); c.constrainBelow(0, 3, false); }},
+    {"x == 3", 1,
+     [&] {
+       c.constrainAbove(0, 3, false);
+       c.constrainBelow(0, 3, false);
+     }},
     {"x + 1 < 5", 1, [&] { c.constrainBelow(0, 4, true); }},
     {"x - 2 >= 1", 1, [&] { c.constrainAbove(0, 3, false); }},
     {"1 + y <= 4", 1, [&] { c.constrainBelow(1, 3, false); }},
     {"x - y <= 3", 1, [&] { c.constrainClocks(0, 1, 3, false); }},
     {"3 >= x - y", 1, [&] { c.constrainClocks(0, 1, 3, false); }},
     {"x - y > 2", 1, [&] { c.constrainClocks(1, 0, -2, true); }},
-    {"x - y == 2", 1, [&] { c.constrainClocks(1, 0, -2, false); c.constrainClocks(0, 1, 2, false); }},
+    {"x - y == 2", 1,
+     [&] {
+       c.constrainClocks(1, 0, -2, false);
+       c.constrainClocks(0, 1, 2, false);
+     }},
     {"5 - (x - y) > 1", 1, [&] { c.constrainClocks(0, 1, 4, true); }},
     {"x - y + 1 < 3", 1, [&] { c.constrainClocks(0, 1, 2, true); }},
     {"y < x", 1, [&] { c.constrainClocks(1, 0, 0, true); }},
     {"x + 2 >= y + 1", 1, [&] { c.constrainClocks(1, 0, 1, false); }},
     {"c[i] < 3", 1, [&] { c.constrainBelow(3, 3, true); }},
-    {"x > 5 && y < 3", 1, [&] { c.constrainAbove(0, 5, true); c.constrainBelow(1, 3, true); }},
+    {"x > 5 && y < 3", 1,
+     [&] {
+       c.constrainAbove(0, 5, true);
+       c.constrainBelow(1, 3, true);
+     }},
     {"x < y", 0, [&] { c.constrainClocks(0, 1, 0, true); }},
-    {"x < 2 && y > 3", 0, [&] { c.constrainBelow(0, 2, true); c.constrainAbove(1, 3, true); }},
+    {"x < 2 && y > 3", 0,
+     [&] {
+       c.constrainBelow(0, 2, true);
+       c.constrainAbove(1, 3, true);
+     }},
   };
-  for (const Case& k : cases)
-  {
-    baseZone(m);
-    k.same();
-    std::vector<raw_t> expected = zoneOf(m);
-    baseZone(m);
-    EXPECT_EQ(k.value, m.value(k.text)) << k.text;
-    if (k.value == 1)
+  for (const Case& k: cases)
     {
-      EXPECT_EQ(expected, zoneOf(m)) << k.text;
+      baseZone(m);
+      k.same();
+      std::vector<raw_t> expected = zoneOf(m);
+      baseZone(m);
+      EXPECT_EQ(k.value, m.value(k.text)) << k.text;
+      if (k.value == 1)
+        {
+          EXPECT_EQ(expected, zoneOf(m)) << k.text;
+        }
+      else
+        {
+          EXPECT_TRUE(c.isEmpty()) << k.text;
+        }
     }
-    else
-    {
-      EXPECT_TRUE(c.isEmpty()) << k.text;
-    }
-  }
   // A constraint that empties the zone stops the conjunction: y keeps its
   // lower bound 0.
   baseZone(m);
@@ -227,7 +273,8 @@ TEST(Eval, ClockDisequalityIsReportedAndLeavesTheZone)
   std::vector<raw_t> before = zoneOf(m);
   testing::internal::CaptureStderr();
   EXPECT_EQ(0, m.value("x != 3"));
-  EXPECT_EQ("Unknown binop 23 on clocks\n", testing::internal::GetCapturedStderr());
+  EXPECT_EQ("Unknown binop 23 on clocks\n",
+            testing::internal::GetCapturedStderr());
   EXPECT_EQ(before, zoneOf(m));
 }
 
@@ -242,27 +289,31 @@ TEST(Eval, ClockAssignments)
     int code;
     std::function<void()> same;
   } cases[] = {
-    {"x = 0, y = 5", 0, [&] { c.set(0, 0); c.set(1, 5); }},
+    {"x = 0, y = 5", 0,
+     [&] {
+       c.set(0, 0);
+       c.set(1, 5);
+     }},
     {"c[i] = 2", 0, [&] { c.set(3, 2); }},
     {"x = y", 0, [&] { c.copy(0, 1, 0); }},
     {"y = x + 2", 0, [&] { c.copy(1, 0, 2); }},
     {"x = -1", 204, nullptr},
     {"c[j - 1] = 0", 201, nullptr},
-    {"x = y - 1", 204, nullptr},   // y may be 0
+    {"x = y - 1", 204, nullptr}, // y may be 0
   };
-  for (const Case& k : cases)
-  {
-    baseZone(m);
-    if (k.same)
-      k.same();
-    std::vector<raw_t> expected = zoneOf(m);
-    baseZone(m);
-    EXPECT_EQ(k.code, errorOf([&] { m.run(k.text); })) << k.text;
-    if (k.code == 0)
+  for (const Case& k: cases)
     {
-      EXPECT_EQ(expected, zoneOf(m)) << k.text;
+      baseZone(m);
+      if (k.same)
+        k.same();
+      std::vector<raw_t> expected = zoneOf(m);
+      baseZone(m);
+      EXPECT_EQ(k.code, errorOf([&] { m.run(k.text); })) << k.text;
+      if (k.code == 0)
+        {
+          EXPECT_EQ(expected, zoneOf(m)) << k.text;
+        }
     }
-  }
   // With y >= 1 the copy stays non-negative.
   baseZone(m);
   c.constrainAbove(1, 1, false);
@@ -274,36 +325,38 @@ TEST(Eval, ClockMisusesAreModelErrors)
   Model m(clockModel);
   ASSERT_EQ("", m.errors);
   baseZone(m);
-  const char* texts[] = {"i = x", "x + y < 3", "x - y < c[0] - c[1]", "x += 1",
-                         "x++", "i + x", "x = x - y", "x < 1000000000000 / 1"};
-  for (const char* text : texts)
-  {
-    NTA::expression_t e = m.expr(text);
-    if (e.empty())
-      continue;   // not even parsed
-    EXPECT_THROW(m.ev.evalCmd(-1, e), std::exception) << text;
-  }
+  const char* texts[]
+    = {"i = x", "x + y < 3", "x - y < c[0] - c[1]", "x += 1",
+       "x++",   "i + x",     "x = x - y",           "x < 1000000000000 / 1"};
+  for (const char* text: texts)
+    {
+      NTA::expression_t e = m.expr(text);
+      if (e.empty())
+        continue; // not even parsed
+      EXPECT_THROW(m.ev.evalCmd(-1, e), std::exception) << text;
+    }
   EXPECT_THROW(m.run("x < 2147483647"), ModelError);
   EXPECT_THROW(m.run("x = 2147483647"), ModelError);
 }
 
 namespace
 {
-  const char* functions =
-    "int g; int arr[3]; int[0,3] small; clock x, cs[2];\n"
-    "void rst(clock &c, int v) { c = v; }\n"
-    "void noret() { g = 1; }\n"
-    "int dw() { int n = 0; do { n++; } while (false); return n; }\n"
-    "int fact(int n) { return n; }\n"
-    "void setref(int &r, int v) { r = v; }\n"
-    "int add(int v, int w) { return v + w; }\n"
-    "int sum() { int s = 0; for (k : int[1,4]) { s += k; } return s; }\n"
-    "int loop() { int s = 0; int k; for (k = 0; k < 5; k++) s += k; while (s > 3) s--; return s; }\n"
-    "int local() { int q = 5; q++; return q; }\n"
-    "int narrow(int[0,3] v) { return v; }\n"
-    "void bump(int &r) { r++; }\n"
-    "int brk() { g = 2; return 3; }\n"
-    "process P() { state s; init s; }\nsystem P;";
+  const char* functions
+    = "int g; int arr[3]; int[0,3] small; clock x, cs[2];\n"
+      "void rst(clock &c, int v) { c = v; }\n"
+      "void noret() { g = 1; }\n"
+      "int dw() { int n = 0; do { n++; } while (false); return n; }\n"
+      "int fact(int n) { return n; }\n"
+      "void setref(int &r, int v) { r = v; }\n"
+      "int add(int v, int w) { return v + w; }\n"
+      "int sum() { int s = 0; for (k : int[1,4]) { s += k; } return s; }\n"
+      "int loop() { int s = 0; int k; for (k = 0; k < 5; k++) s += k; while (s "
+      "> 3) s--; return s; }\n"
+      "int local() { int q = 5; q++; return q; }\n"
+      "int narrow(int[0,3] v) { return v; }\n"
+      "void bump(int &r) { r++; }\n"
+      "int brk() { g = 2; return 3; }\n"
+      "process P() { state s; init s; }\nsystem P;";
 }
 
 TEST(Eval, FunctionCalls)
@@ -315,10 +368,10 @@ TEST(Eval, FunctionCalls)
     const char* text;
     int32_t value;
   } cases[] = {
-    {"noret()", 0}, {"dw()", 1}, {"add(1, add(2, 3))", 6}, {"sum()", 10},
-    {"loop()", 3}, {"local()", 6}, {"local()", 6}, {"narrow(3)", 3},
+    {"noret()", 0}, {"dw()", 1},    {"add(1, add(2, 3))", 6}, {"sum()", 10},
+    {"loop()", 3},  {"local()", 6}, {"local()", 6},           {"narrow(3)", 3},
   };
-  for (const Case& c : cases)
+  for (const Case& c: cases)
     EXPECT_EQ(c.value, m.value(c.text)) << c.text;
   EXPECT_EQ(1, m.value("g"));
   // Reference parameters are bound anew at every call.
@@ -337,14 +390,15 @@ TEST(Eval, FunctionCalls)
   testing::internal::GetCapturedStdout();
   testing::internal::CaptureStdout();
   EXPECT_EQ(202, errorOf([&] { m.run("narrow(5)"); }));
-  EXPECT_EQ("\ninRange: v = 5, out of Range", testing::internal::GetCapturedStdout());
+  EXPECT_EQ("\ninRange: v = 5, out of Range",
+            testing::internal::GetCapturedStdout());
 }
 
 namespace
 {
   NTA::function_t& function(Model& m, const char* name)
   {
-    for (NTA::function_t& f : m.sys.getGlobals().functions)
+    for (NTA::function_t& f: m.sys.getGlobals().functions)
       if (f.uid.getName() == name)
         return f;
     throw std::runtime_error(name);
@@ -360,29 +414,35 @@ TEST(Eval, UnsupportedStatementsEndTheCall)
     std::function<NTA::Statement*()> make;
     const char* message;
   } cases[] = {
-    {[] { return new NTA::BreakStatement(); }, "Break statement is not supported\n"},
-    {[] { return new NTA::ContinueStatement(); }, "Continue statement is not supported\n"},
-    {[] { return new NTA::SwitchStatement(NTA::frame_t::createFrame(),
-                                          NTA::expression_t::createConstant(1)); },
+    {[] { return new NTA::BreakStatement(); },
+     "Break statement is not supported\n"},
+    {[] { return new NTA::ContinueStatement(); },
+     "Continue statement is not supported\n"},
+    {[] {
+       return new NTA::SwitchStatement(NTA::frame_t::createFrame(),
+                                       NTA::expression_t::createConstant(1));
+     },
      "Switch statement is not supported\n"},
     {[] { return new NTA::DefaultStatement(NTA::frame_t::createFrame()); },
      "Default statement is not supported\n"},
-    {[] { return new NTA::AssertStatement(NTA::expression_t::createConstant(1)); },
+    {[] {
+       return new NTA::AssertStatement(NTA::expression_t::createConstant(1));
+     },
      "Unknown statement type\n"},
     {[] { return nullptr; }, "Unknown statement type\n"},
   };
-  for (const Case& c : cases)
-  {
-    Model m(functions, false);
-    ASSERT_EQ("", m.errors);
-    NTA::BlockStatement* body = function(m, "brk").body;
-    body->stats.insert(body->stats.begin() + 1, c.make());
-    m.load();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(0, m.value("brk()")) << c.message;
-    EXPECT_EQ(c.message, testing::internal::GetCapturedStderr());
-    EXPECT_EQ(2, m.value("g"));   // the statement before it ran
-  }
+  for (const Case& c: cases)
+    {
+      Model m(functions, false);
+      ASSERT_EQ("", m.errors);
+      NTA::BlockStatement* body = function(m, "brk").body;
+      body->stats.insert(body->stats.begin() + 1, c.make());
+      m.load();
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(0, m.value("brk()")) << c.message;
+      EXPECT_EQ(c.message, testing::internal::GetCapturedStderr());
+      EXPECT_EQ(2, m.value("g")); // the statement before it ran
+    }
 }
 
 TEST(Eval, RecursionIsRefused)
@@ -390,8 +450,8 @@ TEST(Eval, RecursionIsRefused)
   Model m(functions, false);
   ASSERT_EQ("", m.errors);
   NTA::function_t& fact = function(m, "fact");
-  NTA::ReturnStatement* ret =
-    dynamic_cast<NTA::ReturnStatement*>(fact.body->stats.back());
+  NTA::ReturnStatement* ret
+    = dynamic_cast<NTA::ReturnStatement*>(fact.body->stats.back());
   ASSERT_NE(nullptr, ret);
   ret->value = NTA::expression_t::createNary(
     NTA::Constants::FUNCALL,
@@ -399,19 +459,20 @@ TEST(Eval, RecursionIsRefused)
     NTA::position_t(), fact.uid.getType().get(0));
   m.load();
   try
-  {
-    m.value("fact(3)");
-    ADD_FAILURE() << "recursion accepted";
-  }
+    {
+      m.value("fact(3)");
+      ADD_FAILURE() << "recursion accepted";
+    }
   catch (const ModelError& e)
-  {
-    EXPECT_NE(nullptr, std::strstr(e.what(), "fact"));
-  }
+    {
+      EXPECT_NE(nullptr, std::strstr(e.what(), "fact"));
+    }
 }
 
 TEST(Eval, ProcessMembersAndLocations)
 {
-  Model m("process P(const int id) { int v = id * 10; clock z; state a, b; init a; }\n"
+  Model m("process P(const int id) { int v = id * 10; clock z; state a, b; "
+          "init a; }\n"
           "A = P(1); B = P(2); system A, B;");
   ASSERT_EQ("", m.errors);
   EXPECT_EQ(20, m.value("B.v"));

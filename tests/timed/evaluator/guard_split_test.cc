@@ -9,10 +9,10 @@
 
 namespace
 {
-  const char* decls =
-    "clock x, y; int id = 0; int d = 0; int a[2]; int v = 3;\n"
-    "int f() { id = 1; return 1; }\n"
-    "process P() { state s; init s; }\nsystem P;";
+  const char* decls
+    = "clock x, y; int id = 0; int d = 0; int a[2]; int v = 3;\n"
+      "int f() { id = 1; return 1; }\n"
+      "process P() { state s; init s; }\nsystem P;";
 
   // The numbers of early and late conjuncts of a guard, as "early/rest".
   std::string split(Model& m, const std::string& guard)
@@ -31,7 +31,7 @@ TEST(GuardSplit, DiscreteConjunctsGoFirstOnlyWhenTheOutcomeStays)
   struct Case
   {
     const char* guard;
-    const char* split;   // early / rest
+    const char* split; // early / rest
   } cases[] = {
     {"id == 0", "1/0"},
     {"x > 10", "0/1"},
@@ -50,7 +50,7 @@ TEST(GuardSplit, DiscreteConjunctsGoFirstOnlyWhenTheOutcomeStays)
     {"f() == 1 && id == 1", "0/2"},
     {"x - y < 2 && id == 0", "1/1"},
   };
-  for (const Case& c : cases)
+  for (const Case& c: cases)
     EXPECT_EQ(c.split, split(m, c.guard)) << c.guard;
 }
 
@@ -70,9 +70,9 @@ TEST(GuardSplit, PureCodeChangesNothingButTheZone)
     {"x = 0", false},
     {"id++ == 0", false},
   };
-  for (const Case& c : cases)
-  {
-    rovozo::Evaluator::code_t code = m.ev.compile(-1, m.update(c.code));
-    EXPECT_EQ(c.pure, m.ev.isPure(code)) << c.code;
-  }
+  for (const Case& c: cases)
+    {
+      rovozo::Evaluator::code_t code = m.ev.compile(-1, m.update(c.code));
+      EXPECT_EQ(c.pure, m.ev.isPure(code)) << c.code;
+    }
 }

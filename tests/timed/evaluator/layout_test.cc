@@ -17,18 +17,18 @@ TEST(Layout, OffsetsFollowTheProcessCount)
     uint32_t processes, slots, dim;
     uint32_t offVar, offZone, size;
   } cases[] = {
-    {1, 2, 2, 8, 16, 32},     // locations 0, property 2, error 4, padding
-    {2, 0, 1, 8, 8, 12},      // no clocks: one raw bound
+    {1, 2, 2, 8, 16, 32}, // locations 0, property 2, error 4, padding
+    {2, 0, 1, 8, 8, 12},  // no clocks: one raw bound
     {3, 1, 1, 12, 16, 20},
     {0, 0, 1, 4, 4, 8},
   };
-  for (const Case& c : cases)
-  {
-    layout_t l = layout_t::make(c.processes, c.slots, c.dim);
-    EXPECT_EQ(c.offVar, l.offVar) << c.processes;
-    EXPECT_EQ(c.offZone, l.offZone) << c.processes;
-    EXPECT_EQ(c.size, l.stateSize) << c.processes;
-  }
+  for (const Case& c: cases)
+    {
+      layout_t l = layout_t::make(c.processes, c.slots, c.dim);
+      EXPECT_EQ(c.offVar, l.offVar) << c.processes;
+      EXPECT_EQ(c.offZone, l.offZone) << c.processes;
+      EXPECT_EQ(c.size, l.stateSize) << c.processes;
+    }
   EXPECT_THROW(layout_t::make(70000, 0, 1), ModelError);
 }
 
@@ -43,24 +43,21 @@ TEST(Layout, DefaultValuesAndRanges)
     const char* name;
     int32_t value, kind, storage, min, max;
   } cases[] = {
-    {"a", -5, 1, 2, -5, -2},
-    {"b", 3, 1, 2, 3, 7},
-    {"c", 0, 1, 2, -2, 4},
-    {"d", 0, 1, 2, 0, 1},
-    {"e", 0, 1, 2, -32767, 32767},
-    {"N", 4, 1, 0, INT32_MIN, INT32_MAX},
+    {"a", -5, 1, 2, -5, -2},       {"b", 3, 1, 2, 3, 7},
+    {"c", 0, 1, 2, -2, 4},         {"d", 0, 1, 2, 0, 1},
+    {"e", 0, 1, 2, -32767, 32767}, {"N", 4, 1, 0, INT32_MIN, INT32_MAX},
     {"f", 2, 1, 1, -32767, 32767},
   };
-  for (const Case& c : cases)
-  {
-    rovozo::Evaluator::VarData* v = m.ev.getVarData(-1, m.global(c.name));
-    ASSERT_NE(nullptr, v) << c.name;
-    EXPECT_EQ(c.value, m.value(c.name)) << c.name;
-    EXPECT_EQ(c.kind, v->kind) << c.name;
-    EXPECT_EQ(c.storage, v->storage) << c.name;
-    EXPECT_EQ(c.min, v->min) << c.name;
-    EXPECT_EQ(c.max, v->max) << c.name;
-  }
+  for (const Case& c: cases)
+    {
+      rovozo::Evaluator::VarData* v = m.ev.getVarData(-1, m.global(c.name));
+      ASSERT_NE(nullptr, v) << c.name;
+      EXPECT_EQ(c.value, m.value(c.name)) << c.name;
+      EXPECT_EQ(c.kind, v->kind) << c.name;
+      EXPECT_EQ(c.storage, v->storage) << c.name;
+      EXPECT_EQ(c.min, v->min) << c.name;
+      EXPECT_EQ(c.max, v->max) << c.name;
+    }
   // Five state slots; the constant and the meta variable live elsewhere.
   EXPECT_EQ(5, m.ev.slotCount());
   EXPECT_NE(std::string::npos, m.ev.printVars().find("(CONST)N=4; "));
@@ -72,34 +69,35 @@ TEST(Layout, ArraysAndRecordsAreFlattened)
   Model m("int a[3] = {1, 2, 3};\n"
           "struct { int x; int y; } r = {5, 6};\n"
           "struct { int x; int y; } rs[2];\n"
-          "int b[3] = {7};\n"            // shorter list: defaults after it
+          "int b[3] = {7};\n" // shorter list: defaults after it
           "int[1,9] c[2][2] = {{1, 2}};\n"
           "int n[int[-2,2]] = {-2, -1, 0, 1, 2};\n"
           "process P() { state s; init s; }\nsystem P;");
   ASSERT_EQ("", m.errors);
-  std::vector<int32_t> expected = {1, 2, 3, 5, 6, 0, 0, 0, 0, 7, 0, 0,
-                                   1, 2, 1, 1, -2, -1, 0, 1, 2};
+  std::vector<int32_t> expected
+    = {1, 2, 3, 5, 6, 0, 0, 0, 0, 7, 0, 0, 1, 2, 1, 1, -2, -1, 0, 1, 2};
   EXPECT_EQ(expected, m.ev.initialValues);
   struct Case
   {
     const char* name;
     int32_t offset, count;
-  } cases[] = {{"a", 0, 3}, {"r", 3, 2}, {"rs", 5, 4}, {"b", 9, 3},
-               {"c", 12, 4}, {"n", 16, 5}};
-  for (const Case& c : cases)
-  {
-    rovozo::Evaluator::VarData* v = m.ev.getVarData(-1, m.global(c.name));
-    ASSERT_NE(nullptr, v) << c.name;
-    EXPECT_EQ(3, v->kind) << c.name;
-    EXPECT_EQ(c.offset, v->offset) << c.name;
-    EXPECT_EQ(c.count, v->count) << c.name;
-  }
+  } cases[] = {{"a", 0, 3}, {"r", 3, 2},  {"rs", 5, 4},
+               {"b", 9, 3}, {"c", 12, 4}, {"n", 16, 5}};
+  for (const Case& c: cases)
+    {
+      rovozo::Evaluator::VarData* v = m.ev.getVarData(-1, m.global(c.name));
+      ASSERT_NE(nullptr, v) << c.name;
+      EXPECT_EQ(3, v->kind) << c.name;
+      EXPECT_EQ(c.offset, v->offset) << c.name;
+      EXPECT_EQ(c.count, v->count) << c.name;
+    }
   // Subscripts start at the index type's lower bound.
   EXPECT_EQ(-2, m.value("n[-2]"));
   EXPECT_EQ(2, m.value("n[2]"));
   EXPECT_EQ(6, m.value("r.y"));
   EXPECT_EQ(1, m.value("c[1][0]"));
-  EXPECT_NE(std::string::npos, m.ev.printVars().find("a[0]=1; a[1]=2; a[2]=3; "));
+  EXPECT_NE(std::string::npos,
+            m.ev.printVars().find("a[0]=1; a[1]=2; a[2]=3; "));
 }
 
 TEST(Layout, ClocksChannelsAndProcessesAreNumbered)
@@ -108,8 +106,8 @@ TEST(Layout, ClocksChannelsAndProcessesAreNumbered)
           "process P() { clock y, z[2]; state s; init s; }\n"
           "Q = P(); system P, Q;");
   ASSERT_EQ("", m.errors);
-  std::vector<std::string> names = {"x", "P.y", "P.z[0]", "P.z[1]",
-                                    "Q.y", "Q.z[0]", "Q.z[1]"};
+  std::vector<std::string> names
+    = {"x", "P.y", "P.z[0]", "P.z[1]", "Q.y", "Q.z[0]", "Q.z[1]"};
   EXPECT_EQ(names, m.ev.clocks.names);
   EXPECT_EQ(8u, m.ev.clocks.dim);
   EXPECT_EQ(4u, m.ev.channels.size());
@@ -128,16 +126,17 @@ TEST(Layout, ClocksChannelsAndProcessesAreNumbered)
 // its processes.
 TEST(Layout, AddedGlobalClocksComeBeforeProcessClocks)
 {
-  Model m("clock x;\nprocess P() { clock y; state s; init s; }\nsystem P;", false);
+  Model m("clock x;\nprocess P() { clock y; state s; init s; }\nsystem P;",
+          false);
   ASSERT_EQ("", m.errors);
   m.ev.processDeclGlobals(m.sys);
   for (int i = 0; i < 2; ++i)
-  {
-    NTA::symbol_t s = m.sys.getGlobals().frame.addSymbol(
-      "_x" + std::to_string(i),
-      NTA::type_t::createPrimitive(NTA::Constants::CLOCK));
-    m.ev.processSingleDecl(s, NTA::expression_t(), -1, false);
-  }
+    {
+      NTA::symbol_t s = m.sys.getGlobals().frame.addSymbol(
+        "_x" + std::to_string(i),
+        NTA::type_t::createPrimitive(NTA::Constants::CLOCK));
+      m.ev.processSingleDecl(s, NTA::expression_t(), -1, false);
+    }
   std::vector<NTA::instance_t> procs(m.sys.getProcesses().begin(),
                                      m.sys.getProcesses().end());
   m.ev.processDecl(procs);
@@ -150,7 +149,8 @@ TEST(Layout, AddedGlobalClocksComeBeforeProcessClocks)
 TEST(Layout, ParametersAndLocalsOfProcesses)
 {
   Model m("int g[3] = {4, 5, 6};\n"
-          "process P(const int id, int v, int &r) { int w = id * 4; state s; init s; }\n"
+          "process P(const int id, int v, int &r) { int w = id * 4; state s; "
+          "init s; }\n"
           "A = P(1, 7, g[1]); B = P(2, 8, g[2]); system A, B;");
   ASSERT_EQ("", m.errors);
   EXPECT_EQ(1, m.value("id", 0));
@@ -167,20 +167,22 @@ TEST(Layout, ParametersAndLocalsOfProcesses)
 
 TEST(Layout, InitialValueOutOfRangeFails)
 {
-  Model m("int[0,3] a = 5;\nprocess P() { state s; init s; }\nsystem P;", false);
+  Model m("int[0,3] a = 5;\nprocess P() { state s; init s; }\nsystem P;",
+          false);
   ASSERT_EQ("", m.errors);
   testing::internal::CaptureStdout();
   try
-  {
-    m.load();
-    ADD_FAILURE() << "no error";
-  }
+    {
+      m.load();
+      ADD_FAILURE() << "no error";
+    }
   catch (const EvalError& e)
-  {
-    EXPECT_EQ(202, e.getCode());
-    EXPECT_STREQ("Out of range variable assignment", e.what());
-  }
-  EXPECT_EQ("\ninRange: a = 5, out of Range", testing::internal::GetCapturedStdout());
+    {
+      EXPECT_EQ(202, e.getCode());
+      EXPECT_STREQ("Out of range variable assignment", e.what());
+    }
+  EXPECT_EQ("\ninRange: a = 5, out of Range",
+            testing::internal::GetCapturedStdout());
 }
 
 TEST(Layout, LocationNumbersMustFitTheirSlots)
@@ -205,7 +207,8 @@ TEST(Layout, ChannelPriorities)
 
 TEST(Layout, PrintsVariablesAndZone)
 {
-  Model m("int a = 1; clock x;\nprocess P() { int b[2] = {3, 4}; state s; init s; }\nsystem P;");
+  Model m("int a = 1; clock x;\nprocess P() { int b[2] = {3, 4}; state s; init "
+          "s; }\nsystem P;");
   ASSERT_EQ("", m.errors);
   std::ostringstream out;
   out << m.ev;

@@ -24,7 +24,7 @@ struct Model
   explicit Model(const std::string& text, bool declare = true)
   {
     parseXTA(text.c_str(), &sys, true);
-    for (const NTA::error_t& e : sys.getErrors())
+    for (const NTA::error_t& e: sys.getErrors())
       errors += e.msg + "\n";
     if (declare && errors.empty())
       load();
@@ -44,21 +44,30 @@ struct Model
       slots()[i] = ev.initialValues[i];
     ev.clocks.initial();
     for (size_t p = 0; p < procs.size(); ++p)
-    {
-      NTA::template_t* t = procs[p].templ;
-      const NTA::state_t* init =
-        static_cast<const NTA::state_t*>(t->init.getData());
-      loc(p) = static_cast<uint16_t>(init ? init->locNr : 0);
-    }
+      {
+        NTA::template_t* t = procs[p].templ;
+        const NTA::state_t* init
+          = static_cast<const NTA::state_t*>(t->init.getData());
+        loc(p) = static_cast<uint16_t>(init ? init->locNr : 0);
+      }
   }
 
-  int32_t* slots() { return reinterpret_cast<int32_t*>(state.data() + layout.offVar); }
-  raw_t* zone() { return reinterpret_cast<raw_t*>(state.data() + layout.offZone); }
-  uint16_t& loc(size_t p) { return reinterpret_cast<uint16_t*>(state.data())[p]; }
+  int32_t* slots()
+  {
+    return reinterpret_cast<int32_t*>(state.data() + layout.offVar);
+  }
+  raw_t* zone()
+  {
+    return reinterpret_cast<raw_t*>(state.data() + layout.offZone);
+  }
+  uint16_t& loc(size_t p)
+  {
+    return reinterpret_cast<uint16_t*>(state.data())[p];
+  }
 
   NTA::template_t& templ(const char* name)
   {
-    for (NTA::template_t& t : sys.getTemplates())
+    for (NTA::template_t& t: sys.getTemplates())
       if (t.uid.getName() == name)
         return t;
     return sys.getTemplates().front();

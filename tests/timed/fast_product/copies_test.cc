@@ -17,14 +17,14 @@ namespace
 {
   using fast_test::fast_setup;
 
-  const char* fan =
-    "int[0,8] v;\nprocess P() { state A, B; init A;\n"
-    "  trans A -> B { select i : int[1,8]; assign v = i; }; }\nsystem P;\n";
+  const char* fan
+    = "int[0,8] v;\nprocess P() { state A, B; init A;\n"
+      "  trans A -> B { select i : int[1,8]; assign v = i; }; }\nsystem P;\n";
 
   // The orders of `rounds` shuffled iterators over the initial state, each
   // as the successors' state buffers one after the other.
-  std::vector<std::string> shuffles(const omega::fasttgba& a,
-                                    size_t state_size, int rounds)
+  std::vector<std::string> shuffles(const omega::fasttgba& a, size_t state_size,
+                                    int rounds)
   {
     std::vector<std::string> out;
     const omega::fasttgba_state* init = a.get_init_state();

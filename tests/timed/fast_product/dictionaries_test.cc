@@ -15,19 +15,22 @@ namespace
 
   TEST(ModelMarks, OneMarkPerProcessWithABuchiLocation)
   {
-    const struct {
+    const struct
+    {
       const char* model;
       std::vector<int> marks;
       std::vector<std::string> names;
     } cases[] = {
       {"process P() { state A, B; init A; }\nQ = P();\nsystem P, Q;\n",
-       {0, 0}, {}},
+       {0, 0},
+       {}},
       {"process P() { state A, B, C; buchi B, C; init A; }\n"
        "process R() { state A; init A; }\n"
        "process S() { state A; buchi A; init A; }\nsystem P, R, S;\n",
-       {0, 0, 1}, {"P", "S"}},
+       {0, 0, 1},
+       {"P", "S"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         model_file f(c.model);
         rovozo::TAGen g;
@@ -41,22 +44,22 @@ namespace
       }
   }
 
-  const char* clocked =
-    "clock x, y;\nint v;\n"
-    "process P() { state A; init A; trans A -> A { assign x = 0; }; }\n"
-    "system P;\n";
+  const char* clocked
+    = "clock x, y;\nint v;\n"
+      "process P() { state A; init A; trans A -> A { assign x = 0; }; }\n"
+      "system P;\n";
 
   TEST(ModelTexts, PropositionsKeepTheirTextAndClockComparisonsBecomeKind2)
   {
-    const struct { const char* text; int kind; } cases[] = {
-      {"v == 1", 1},
-      {"x < 5", 2},
-      {"5 <= x", 2},
-      {"x >= v", 2},
-      {"x > 2", 2},
+    const struct
+    {
+      const char* text;
+      int kind;
+    } cases[] = {
+      {"v == 1", 1}, {"x < 5", 2}, {"5 <= x", 2}, {"x >= v", 2}, {"x > 2", 2},
     };
     fast_setup s(clocked);
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       s.prop(c.text);
     s.ta().set_ap_dict(&s.aps());
     ASSERT_EQ(std::size(cases), s.aps().exprs_.size());
@@ -76,8 +79,8 @@ namespace
     s.clock_constraint(1, "<", 6);
     s.reset(1);
     s.ta().set_ap_dict(&s.aps());
-    const std::vector<std::string> expected = {
-      "_x0 >= 3", "_x1 <= 4", "_x0 > 5", "_x1 < 6", "_x1 = 0"};
+    const std::vector<std::string> expected
+      = {"_x0 >= 3", "_x1 <= 4", "_x0 > 5", "_x1 < 6", "_x1 = 0"};
     EXPECT_EQ(expected, s.aps().exprs_);
   }
 
@@ -90,7 +93,11 @@ namespace
 
   TEST(ModelTextsDeathTest, RefusedPropositionsEndTheRun)
   {
-    const struct { const char* text; const char* message; } cases[] = {
+    const struct
+    {
+      const char* text;
+      const char* message;
+    } cases[] = {
       {"x", "x is not a valid atomic clock constraint!"},
       {"x == 3", "x == 3 is not a valid atomic clock constraint!"},
       {"x != 3", "x != 3 is not a valid atomic clock constraint!"},
@@ -101,25 +108,24 @@ namespace
       {"v = 1", "Property must be side-effect free: v = 1"},
       {"v-- == 0", "Property must be side-effect free: v-- == 0"},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         fast_setup s(clocked);
         s.prop(c.text);
-        EXPECT_EXIT(s.ta().set_ap_dict(&s.aps()),
-                    ::testing::ExitedWithCode(1), c.message)
+        EXPECT_EXIT(s.ta().set_ap_dict(&s.aps()), ::testing::ExitedWithCode(1),
+                    c.message)
           << c.text;
       }
   }
 
   TEST(ModelOnlyGenerator, ReadsBothFormsAndRefusesBrokenModels)
   {
-    const char* xml =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>\n"
-      "<declaration>int v;</declaration>\n"
-      "<template><name>P</name>"
-      "<location id=\"a\"><name>A</name></location>"
-      "<init ref=\"a\"/></template>\n"
-      "<system>system P;</system>\n</nta>\n";
+    const char* xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>\n"
+                      "<declaration>int v;</declaration>\n"
+                      "<template><name>P</name>"
+                      "<location id=\"a\"><name>A</name></location>"
+                      "<init ref=\"a\"/></template>\n"
+                      "<system>system P;</system>\n</nta>\n";
     model_file x(xml, ".xml");
     rovozo::TAGen g;
     g.read(x.path());
@@ -162,7 +168,8 @@ namespace
                            "\n*****TAGen::showEdge: \n  guard:  x >= 2 "))
       << out;
     EXPECT_NE(std::string::npos, out.find("P = B; "));
-    EXPECT_NE(std::string::npos, out.find("\n------End of callback in test1\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("\n------End of callback in test1\n"));
 
     g.makeErrState(buf.data(), 203);
     EXPECT_EQ("Error:Invalid shift operation", g.showNode(buf.data()));

@@ -58,14 +58,11 @@ namespace fast_test
     }
 
     // Atoms of the property, in registration order.
-    int prop(const std::string& text)
-    {
-      return reg(timed_test::ap(text));
-    }
+    int prop(const std::string& text) { return reg(timed_test::ap(text)); }
     int clock_constraint(int clock, const char* cmp, int bound)
     {
-      return reg(omega::ltl::atomic_clock_constraint::instance(clock, cmp,
-                                                               bound));
+      return reg(
+        omega::ltl::atomic_clock_constraint::instance(clock, cmp, bound));
     }
     int reset(int clock)
     {
@@ -84,7 +81,7 @@ namespace fast_test
       if (aut_ == nullptr)
         aut_ = new omega::fasttgbaexplicit(&aps_, &accs_);
       omega::cube c(aps_);
-      for (const auto& l : lits)
+      for (const auto& l: lits)
         {
           if (l.second)
             c.set_true_var(size_t(l.first));
@@ -92,7 +89,7 @@ namespace fast_test
             c.set_false_var(size_t(l.first));
         }
       omega::markset m(accs_);
-      for (int k : marks)
+      for (int k: marks)
         m.set_mark(k);
       aut_->add_transition(from, to, c, m);
     }
@@ -107,8 +104,8 @@ namespace fast_test
       model_only_.set_ap_dict(&aps_);
       gen_.reset(new rovozo::ftgba_Gen(aut_));
       gen_->read(file_.path());
-      gen_->evaluator().clocks.extrapolation_mode =
-        timed_test::setup_extrapolation();
+      gen_->evaluator().clocks.extrapolation_mode
+        = timed_test::setup_extrapolation();
       return *gen_;
     }
 
@@ -157,23 +154,26 @@ namespace fast_test
 
   inline char* buffer(const omega::fasttgba_state* s)
   {
-    return const_cast<char*>(dynamic_cast<const XYZ::ftgba_State*>(s)->buffer());
+    return const_cast<char*>(
+      dynamic_cast<const XYZ::ftgba_State*>(s)->buffer());
   }
 
   using timed_test::counts;
 
   // Breadth-first exploration of the reachable part; with `swarm` the
   // iterators are shuffled with that seed.
-  inline counts explore(const omega::fasttgba& a, int swarm = -1,
-                        const std::function<void(const omega::fasttgba_state*)>&
-                          visit = {})
+  inline counts
+  explore(const omega::fasttgba& a, int swarm = -1,
+          const std::function<void(const omega::fasttgba_state*)>& visit = {})
   {
     return timed_test::explore_graph<omega::fasttgba_state,
                                      omega::fasttgba_state_ptr_hash,
                                      omega::fasttgba_state_ptr_equal>(
-      a, [&a, swarm](const omega::fasttgba_state* s) {
+      a,
+      [&a, swarm](const omega::fasttgba_state* s) {
         return swarm < 0 ? a.succ_iter(s) : a.swarm_succ_iter(s, swarm);
-      }, visit);
+      },
+      visit);
   }
 
   // The successors of a state: (location text, condition text, marks
@@ -186,7 +186,7 @@ namespace fast_test
     bool operator<(const successor& o) const
     {
       return std::tie(where, condition, marks)
-        < std::tie(o.where, o.condition, o.marks);
+             < std::tie(o.where, o.condition, o.marks);
     }
     bool operator==(const successor& o) const
     {
@@ -199,8 +199,8 @@ namespace fast_test
                                            int swarm = -1)
   {
     std::vector<successor> out;
-    omega::fasttgba_succ_iterator* it =
-      swarm < 0 ? a.succ_iter(s) : a.swarm_succ_iter(s, swarm);
+    omega::fasttgba_succ_iterator* it
+      = swarm < 0 ? a.succ_iter(s) : a.swarm_succ_iter(s, swarm);
     for (it->first(); !it->done(); it->next())
       {
         omega::fasttgba_state* d = it->current_state();

@@ -49,7 +49,8 @@ namespace
       "process P() { state A, B; commit A; init A; trans A -> B {}; }\n"
       "process Q() { state C, D; init C; trans C -> D {}; }\n"
       "system P, Q;\n",
-      "chan a;\nprocess P() { state A, B; init A; trans A -> B { sync a!; }; }\n"
+      "chan a;\nprocess P() { state A, B; init A; trans A -> B { sync a!; }; "
+      "}\n"
       "process Q() { state C, D; init C; trans C -> D { sync a?; }; }\n"
       "system P, Q;\n",
       "clock x;\nprocess P() { state A { x <= 5 }, B; init A;\n"
@@ -65,10 +66,11 @@ namespace
       "process Q() { state A; init A; trans A -> A { sync a?; },\n"
       "  A -> A { sync b?; }; }\nsystem P, Q;\n",
     };
-    for (const char* m : models)
+    for (const char* m: models)
       {
         timed_test::product_setup bdd_side(m);
-        const timed_test::counts expected = timed_test::explore(bdd_side.product());
+        const timed_test::counts expected
+          = timed_test::explore(bdd_side.product());
         fast_setup s(m);
         const fast_test::counts plain = explore(s.product());
         const fast_test::counts shuffled = explore(s.product(), 3);
@@ -118,7 +120,7 @@ namespace
             delete prod.succ_iter(d);
             d->destroy();
           }
-        for (omega::fasttgba_succ_iterator* it : open)
+        for (omega::fasttgba_succ_iterator* it: open)
           {
             EXPECT_EQ(listed(it), expected);
             delete it;
@@ -127,18 +129,24 @@ namespace
     init->destroy();
   }
 
-  const char* toggle =
-    "int[0,1] v;\nprocess P() { state A; init A;\n"
-    "  trans A -> A { assign v = 1 - v; }; }\nsystem P;\n";
+  const char* toggle = "int[0,1] v;\nprocess P() { state A; init A;\n"
+                       "  trans A -> A { assign v = 1 - v; }; }\nsystem P;\n";
 
   TEST(FastGenerator, TransitionsAreFilteredByTheSourcePropositions)
   {
     // Source v == 0: a transition requiring "v == 0" fires, one forbidding
     // it does not; a cube without plain literal always fires.
-    const struct { bool literal; bool free; size_t successors; } cases[] = {
-      {true, false, 1}, {false, false, 0}, {true, true, 1},
+    const struct
+    {
+      bool literal;
+      bool free;
+      size_t successors;
+    } cases[] = {
+      {true, false, 1},
+      {false, false, 0},
+      {true, true, 1},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         fast_setup s(toggle);
         const int p = s.prop("v == 0");
@@ -156,24 +164,31 @@ namespace
       }
   }
 
-  const char* urgent_step =
-    "clock x;\nprocess P() { state A, B; urgent B; init A;\n"
-    "  trans A -> B {}; }\nsystem P;\n";
+  const char* urgent_step
+    = "clock x;\nprocess P() { state A, B; urgent B; init A;\n"
+      "  trans A -> B {}; }\nsystem P;\n";
 
   TEST(FastGenerator, ClockAtomsConstrainTheZoneWithTheirComplementWhenFalse)
   {
     timed_test::exact_zones exact;
     // x < 5 from a model clock (kind 2) and _x0 <= 4 of a property clock.
-    const struct { bool model; bool value; raw_t upper; raw_t lower; } cases[] = {
+    const struct
+    {
+      bool model;
+      bool value;
+      raw_t upper;
+      raw_t lower;
+    } cases[] = {
       {true, true, dbm_bound2raw(5, true), dbm_bound2raw(0, false)},
       {true, false, dbm_LS_INFINITY, dbm_bound2raw(-5, false)},
       {false, true, dbm_bound2raw(4, false), dbm_bound2raw(0, false)},
       {false, false, dbm_LS_INFINITY, dbm_bound2raw(-4, true)},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         fast_setup s(urgent_step, 1);
-        const int a = c.model ? s.prop("x < 5") : s.clock_constraint(0, "<=", 4);
+        const int a
+          = c.model ? s.prop("x < 5") : s.clock_constraint(0, "<=", 4);
         s.edge(1, 1, {{a, c.value}});
         const auto succ = successor_buffers(s);
         ASSERT_EQ(1u, succ.size());
@@ -189,16 +204,20 @@ namespace
   TEST(FastGenerator, ResetsRequiredTrueSetTheirClockAndFreeAtomsDoNothing)
   {
     timed_test::exact_zones exact;
-    const struct { int reset; raw_t upper; } cases[] = {
-      {1, dbm_bound2raw(0, false)},   // required true
-      {0, dbm_LS_INFINITY},           // required false
-      {-1, dbm_LS_INFINITY},          // free
+    const struct
+    {
+      int reset;
+      raw_t upper;
+    } cases[] = {
+      {1, dbm_bound2raw(0, false)}, // required true
+      {0, dbm_LS_INFINITY},         // required false
+      {-1, dbm_LS_INFINITY},        // free
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         fast_setup s(urgent_step, 1);
         const int r = s.reset(0);
-        s.clock_constraint(0, ">", 9);   // free everywhere
+        s.clock_constraint(0, ">", 9); // free everywhere
         if (c.reset < 0)
           s.edge(1, 1);
         else
@@ -212,7 +231,8 @@ namespace
   TEST(FastGenerator, ConditionsValuePlainPropositionsOnly)
   {
     fast_setup s("clock x;\nint v = 1;\nprocess P() { state A; init A; }\n"
-                 "system P;\n", 1);
+                 "system P;\n",
+                 1);
     const int p = s.prop("v == 1");
     const int q = s.prop("v == 2");
     const int c = s.prop("x < 5");
@@ -223,8 +243,9 @@ namespace
     omega::cube cond = prod.current_condition(init);
     EXPECT_TRUE(cond.get_true_var(size_t(p)));
     EXPECT_TRUE(cond.get_false_var(size_t(q)));
-    for (int free : {c, cc})
-      EXPECT_FALSE(cond.get_true_var(size_t(free)) || cond.get_false_var(size_t(free)));
+    for (int free: {c, cc})
+      EXPECT_FALSE(cond.get_true_var(size_t(free))
+                   || cond.get_false_var(size_t(free)));
     init->destroy();
 
     fast_setup empty(toggle);
@@ -277,7 +298,7 @@ namespace
   {
     // State 2 compares _x0 with 7; state 1 reaches 2 over a resetting
     // transition and, in the second property, over one that keeps it.
-    for (bool keep : {false, true})
+    for (bool keep: {false, true})
       {
         fast_setup s("process P() { state A; init A; }\nsystem P;\n", 1);
         const int r = s.reset(0);
@@ -342,7 +363,7 @@ namespace
   // whether or not the model has Büchi locations.
   TEST(FastGeneratorDeathTest, ErrorsEndTheRunWithTheirCode)
   {
-    for (const auto& c : timed_test::error_models())
+    for (const auto& c: timed_test::error_models())
       {
         fast_setup s(c.model);
         s.bind();

@@ -11,24 +11,27 @@ namespace
   using fast_test::fast_setup;
   using Literals = rovozo::ftgba_Gen::Literals;
 
-  const char* model =
-    "clock x;\nint i = 3;\nprocess P() { state A; init A;\n"
-    "  trans A -> A {}; }\nsystem P;\n";
+  const char* model = "clock x;\nint i = 3;\nprocess P() { state A; init A;\n"
+                      "  trans A -> A {}; }\nsystem P;\n";
 
   TEST(PropertyGuards, LiteralsBecomeOneConjunction)
   {
-    const struct { Literals literals; const char* text; } cases[] = {
+    const struct
+    {
+      Literals literals;
+      const char* text;
+    } cases[] = {
       {{}, ""},
       {{{false, "i > 2"}}, "!(i > 2)"},
       {{{false, "x <= 3"}}, "x > 3"},
       {{{true, "big"}, {true, "x < 5"}}, "i > 2 && x < 5"},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         fast_setup s(model);
         rovozo::ftgba_Gen& g = s.bind();
-        const rovozo::ftgba_Gen::PropGuard guard =
-          g.buildPropGuard(c.literals, {{"big", "i > 2"}});
+        const rovozo::ftgba_Gen::PropGuard guard
+          = g.buildPropGuard(c.literals, {{"big", "i > 2"}});
         EXPECT_EQ(c.text, guard.guard.toString(false));
       }
   }
@@ -40,16 +43,20 @@ namespace
     std::vector<char> buf(g.getStateSize());
     g.initial(buf.data());
     const std::vector<char> before = buf;
-    const struct { Literals literals; bool holds; } cases[] = {
+    const struct
+    {
+      Literals literals;
+      bool holds;
+    } cases[] = {
       {{}, true},
       {{{true, "i == 3"}}, true},
       {{{false, "i == 3"}}, false},
       {{{true, "x > 7"}}, true},
       {{{true, "x < 0"}}, false},
     };
-    for (const auto& c : cases)
-      EXPECT_EQ(c.holds, g.evalPropGuard(buf.data(),
-                                         g.buildPropGuard(c.literals, {})));
+    for (const auto& c: cases)
+      EXPECT_EQ(c.holds,
+                g.evalPropGuard(buf.data(), g.buildPropGuard(c.literals, {})));
     EXPECT_EQ(before, buf);
   }
 
@@ -85,8 +92,8 @@ namespace
   {
     fast_setup s(model);
     rovozo::ftgba_Gen& g = s.bind();
-    const rovozo::ftgba_Gen::PropGuard guard =
-      g.buildPropGuard({{true, "x > 2"}}, {});
+    const rovozo::ftgba_Gen::PropGuard guard
+      = g.buildPropGuard({{true, "x > 2"}}, {});
     EXPECT_THROW(g.addAuxToGuard(guard), std::runtime_error);
     g.addAuxClock();
     auto parts = g.addAuxToGuard(guard);

@@ -18,9 +18,9 @@ namespace
   using fast_test::successors;
 
   // Eight internal moves out of the initial state.
-  const char* fan =
-    "int[0,8] v;\nprocess P() { state A, B; init A;\n"
-    "  trans A -> B { select i : int[1,8]; assign v = i; }; }\nsystem P;\n";
+  const char* fan
+    = "int[0,8] v;\nprocess P() { state A, B; init A;\n"
+      "  trans A -> B { select i : int[1,8]; assign v = i; }; }\nsystem P;\n";
 
   TEST(FastProduct, AutomatonInterfaceAnswers)
   {
@@ -74,9 +74,8 @@ namespace
     XYZ::fastta_Product& prod = s.product();
     XYZ::ftgba_nta& nta = s.model_only();
     const omega::fasttgba_state* init = prod.get_init_state();
-    for (const omega::fasttgba* a :
-         {static_cast<const omega::fasttgba*>(&prod),
-          static_cast<const omega::fasttgba*>(&nta)})
+    for (const omega::fasttgba* a: {static_cast<const omega::fasttgba*>(&prod),
+                                    static_cast<const omega::fasttgba*>(&nta)})
       {
         std::vector<successor> plain = successors(*a, init);
         std::vector<successor> first = successors(*a, init, 5);
@@ -85,7 +84,7 @@ namespace
         // Sixteen or eight elements: an unchanged order is most unlikely.
         EXPECT_NE(plain, first);
         EXPECT_NE(first, second);
-        for (std::vector<successor>* v : {&plain, &first, &second})
+        for (std::vector<successor>* v: {&plain, &first, &second})
           std::sort(v->begin(), v->end());
         EXPECT_EQ(plain, first);
         EXPECT_EQ(plain, second);
@@ -99,7 +98,7 @@ namespace
       "process P() { state A; init A; }\nsystem P;\n",
       "process P() { state A, B; init A; trans A -> B {}; }\nsystem P;\n",
     };
-    for (const char* m : models)
+    for (const char* m: models)
       {
         fast_setup s(m);
         XYZ::fastta_Product& prod = s.product();
@@ -146,9 +145,9 @@ namespace
       threads.emplace_back([&, i] {
         found[size_t(i)] = explore(*prods[size_t(i)], i == 0 ? -1 : i).states;
       });
-    for (std::thread& t : threads)
+    for (std::thread& t: threads)
       t.join();
-    for (size_t n : found)
+    for (size_t n: found)
       EXPECT_EQ(expected, n);
   }
 }

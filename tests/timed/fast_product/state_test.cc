@@ -38,17 +38,23 @@ namespace
     ftgba_State* inner = b.state(1, 3, 1);
     ftgba_State* other = b.state(1, 7, 6);
     ftgba_State* discrete = b.state(2, 5, 0);
-    const struct { ftgba_State* x; ftgba_State* y; int expected; } cases[] = {
-      {a, a, 0}, {a, same, 0}, {same, a, 0}, {inner, a, 1}, {a, inner, 2},
-      {a, other, 10}, {other, a, 10}, {a, discrete, 10}, {discrete, a, 10},
+    const struct
+    {
+      ftgba_State* x;
+      ftgba_State* y;
+      int expected;
+    } cases[] = {
+      {a, a, 0},      {a, same, 0},      {same, a, 0},
+      {inner, a, 1},  {a, inner, 2},     {a, other, 10},
+      {other, a, 10}, {a, discrete, 10}, {discrete, a, 10},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       EXPECT_EQ(c.expected, c.x->compare(c.y));
     EXPECT_EQ(a->hash(), same->hash());
     omega::fasttgba_state_ptr_equal eq;
     EXPECT_TRUE(eq(a, same));
     EXPECT_FALSE(eq(a, inner));
-    for (ftgba_State* s : {a, same, inner, other, discrete})
+    for (ftgba_State* s: {a, same, inner, other, discrete})
       s->destroy();
   }
 

@@ -22,7 +22,8 @@ namespace
     bdd acceptance;
   };
 
-  std::vector<successor> successors(const omega::tgba& a, bdd* condition = nullptr)
+  std::vector<successor> successors(const omega::tgba& a,
+                                    bdd* condition = nullptr)
   {
     std::vector<successor> out;
     const omega::state* init = a.get_init_state();
@@ -31,8 +32,9 @@ namespace
       {
         omega::state* d = it->current_state();
         const auto* t = dynamic_cast<const XYZ::tgba_State*>(d);
-        out.push_back({std::vector<char>(t->buffer(), t->buffer() + t->total_length()),
-                       it->current_acceptance_conditions()});
+        out.push_back(
+          {std::vector<char>(t->buffer(), t->buffer() + t->total_length()),
+           it->current_acceptance_conditions()});
         if (condition != nullptr)
           *condition = it->current_condition();
         d->destroy();
@@ -42,21 +44,24 @@ namespace
     return out;
   }
 
-  const char* const loop =
-    "clock x;\nint v;\nprocess P() { state A; init A;\n"
-    "  trans A -> A { guard v < 1; }; }\nsystem P;\n";
+  const char* const loop = "clock x;\nint v;\nprocess P() { state A; init A;\n"
+                           "  trans A -> A { guard v < 1; }; }\nsystem P;\n";
 
   TEST(Product, PropertyEdgesMatchTheSourceValuation)
   {
-    const struct { bool negate; size_t expected; } cases[] = {
-      {false, 0}, {true, 1}};
-    for (const auto& c : cases)
+    const struct
+    {
+      bool negate;
+      size_t expected;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const auto& c: cases)
       {
         product_setup s(loop);
         bdd p = s.prop("v == 1");
         s.edge("s0", "s0", c.negate ? !p : p);
         bdd cond = bddtrue;
-        EXPECT_EQ(c.expected, successors(s.product(), &cond).size()) << c.negate;
+        EXPECT_EQ(c.expected, successors(s.product(), &cond).size())
+          << c.negate;
         if (c.expected)
           {
             EXPECT_EQ(!p, cond);
@@ -68,9 +73,9 @@ namespace
   {
     timed_test::exact_zones exact;
     // The model keeps x below 5; _x0 is the property clock.
-    const char* model =
-      "clock x;\nprocess P() { state A { x <= 5 }, B; init A;\n"
-      "  trans A -> B {}; }\nsystem P;\n";
+    const char* model
+      = "clock x;\nprocess P() { state A { x <= 5 }, B; init A;\n"
+        "  trans A -> B {}; }\nsystem P;\n";
     {
       product_setup s(model, 1);
       s.edge("s0", "s1", s.clock_constraint(0, ">=", 7));
@@ -95,8 +100,8 @@ namespace
     {
       // Two cubes of one edge: two independent successors.
       product_setup s(model, 1);
-      s.edge("s0", "s0", s.clock_constraint(0, "<=", 1)
-                           | s.clock_constraint(0, ">=", 3));
+      s.edge("s0", "s0",
+             s.clock_constraint(0, "<=", 1) | s.clock_constraint(0, ">=", 3));
       std::vector<successor> succ = successors(s.product());
       ASSERT_EQ(2u, succ.size());
       EXPECT_NE(succ[0].buf, succ[1].buf);
@@ -111,7 +116,8 @@ namespace
     XYZ::tgba_prod_Tgba& prod = s.product();
     const omega::state* init = prod.get_init_state();
     const size_t h = init->hash();
-    std::vector<char> before(buffer(init), buffer(init) + s.gen().getStateSize());
+    std::vector<char> before(buffer(init),
+                             buffer(init) + s.gen().getStateSize());
     prod.current_condition(init);
     omega::tgba_succ_iterator* it = prod.succ_iter(init);
     for (it->first(); !it->done(); it->next())
@@ -199,7 +205,7 @@ namespace
   // whether or not the model has Büchi locations.
   TEST(ProductDeathTest, ErrorsEndTheRunWithTheirCode)
   {
-    for (const auto& c : timed_test::error_models())
+    for (const auto& c: timed_test::error_models())
       {
         product_setup s(c.model);
         s.bind();
@@ -219,8 +225,9 @@ namespace
                     "process P() { state A, B, C; init A;\n"
                     "  trans A -> B {}, A -> C { assign x = v; }; }\n"
                     "system P;\n");
-    for (const omega::tgba* a : {static_cast<const omega::tgba*>(&s.product()),
-                                 static_cast<const omega::tgba*>(&s.model_only())})
+    for (const omega::tgba* a:
+         {static_cast<const omega::tgba*>(&s.product()),
+          static_cast<const omega::tgba*>(&s.model_only())})
       {
         const omega::state* init = a->get_init_state();
         EXPECT_THROW(delete a->succ_iter(init), std::runtime_error);

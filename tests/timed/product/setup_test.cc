@@ -14,23 +14,29 @@ namespace
   std::vector<std::string> processNames(rovozo::tgba_Gen& g)
   {
     std::vector<std::string> names;
-    for (const auto& i : g.evaluator().instances)
+    for (const auto& i: g.evaluator().instances)
       names.push_back(i.name);
     return names;
   }
 
   TEST(GeneratorSetup, LayoutAndPropertyClocks)
   {
-    const struct { const char* system; int clocks; uint32_t offVar; } cases[] = {
+    const struct
+    {
+      const char* system;
+      int clocks;
+      uint32_t offVar;
+    } cases[] = {
       {"system P;", 0, 8},
       {"Q = P(); system P, Q;", 1, 8},
       {"Q = P(); R = P(); system P, Q, R;", 3, 12},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         product_setup s(std::string("clock x;\nint[0,3] v;\n"
                                     "process P() { state A; init A; }\n")
-                        + c.system, c.clocks);
+                          + c.system,
+                        c.clocks);
         rovozo::tgba_Gen& g = s.bind();
         EXPECT_EQ(c.offVar, g.getOffVar()) << c.system;
         std::vector<std::string> names = {"x"};
@@ -44,19 +50,19 @@ namespace
 
   TEST(GeneratorSetup, UnboundParametersAndSelectsAreExpandedInOrder)
   {
-    product_setup s(
-      "process P(int[0,1] a, int[0,1] b) { state A; init A; }\n"
-      "process Q(int[0,2] i) { int[0,9] v; state A; init A;\n"
-      "  trans A -> A { select j : int[1,3]; assign v = j; }; }\n"
-      "system P, Q;\n");
+    product_setup s("process P(int[0,1] a, int[0,1] b) { state A; init A; }\n"
+                    "process Q(int[0,2] i) { int[0,9] v; state A; init A;\n"
+                    "  trans A -> A { select j : int[1,3]; assign v = j; }; }\n"
+                    "system P, Q;\n");
     rovozo::tgba_Gen& g = s.bind();
-    std::vector<std::string> expected = {"P[0,0]", "P[1,0]", "P[0,1]",
-                                         "P[1,1]", "Q[0]",   "Q[1]",   "Q[2]"};
+    std::vector<std::string> expected
+      = {"P[0,0]", "P[1,0]", "P[0,1]", "P[1,1]", "Q[0]", "Q[1]", "Q[2]"};
     EXPECT_EQ(expected, processNames(g));
     const auto& edges = g.getStateInfos()[4][0].edges;
     ASSERT_EQ(3u, edges.size());
     for (int j = 0; j < 3; ++j)
-      EXPECT_EQ("v = " + std::to_string(j + 1), edges[size_t(j)].assign.toString())
+      EXPECT_EQ("v = " + std::to_string(j + 1),
+                edges[size_t(j)].assign.toString())
         << j;
     EXPECT_EQ("\n edge: (A, 1, , v = 1, A)", [&] {
       std::vector<char> buf(g.getStateSize());
@@ -90,7 +96,8 @@ namespace
   TEST(GeneratorSetup, AtomsAreParsedWithNegationsForClockAtoms)
   {
     product_setup s("clock x;\nint v;\nprocess P() { state A; init A; }\n"
-                    "system P;\n", 1);
+                    "system P;\n",
+                    1);
     bdd plain = s.prop("v == 1");
     bdd onClock = s.prop("x > 2");
     bdd cc = s.clock_constraint(0, "<=", 4);
@@ -150,8 +157,9 @@ namespace
       {
         EXPECT_EQ("Error reading input model.", std::string(e.what()));
       }
-    timed_test::model_file range("int[0,3] v = 5;\nprocess P() { state A; init A; }\n"
-                                 "system P;\n");
+    timed_test::model_file range(
+      "int[0,3] v = 5;\nprocess P() { state A; init A; }\n"
+      "system P;\n");
     try
       {
         s.gen().read(range.path());
@@ -168,7 +176,7 @@ namespace
   {
     // s1 compares _x0 with 7; s0 reaches s1 over a resetting edge and,
     // in the second model, over one more edge that keeps the clock.
-    for (bool keep : {false, true})
+    for (bool keep: {false, true})
       {
         product_setup s("process P() { state A; init A; }\nsystem P;\n", 1);
         bdd r = s.reset(0);
@@ -196,7 +204,8 @@ namespace
     timed_test::model_file xml(
       "<?xml version=\"1.0\"?><nta><declaration>int v = 2;</declaration>"
       "<template><name>P</name><location id=\"a\"><name>A</name></location>"
-      "<init ref=\"a\"/></template><system>system P;</system></nta>", ".xml");
+      "<init ref=\"a\"/></template><system>system P;</system></nta>",
+      ".xml");
     omega::bdd_dict dict;
     omega::tgba_explicit_formula aut(&dict);
     aut.create_transition(timed_test::ap("s0"), timed_test::ap("t0"));

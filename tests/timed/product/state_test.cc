@@ -53,7 +53,7 @@ namespace
     EXPECT_EQ(10, a->compare(other));
     EXPECT_EQ(10, other->compare(a));
     EXPECT_EQ(10, a->compare(discrete));
-    for (tgba_State* s : {a, same, inner, other, discrete})
+    for (tgba_State* s: {a, same, inner, other, discrete})
       s->destroy();
   }
 

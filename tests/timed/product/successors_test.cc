@@ -42,33 +42,46 @@ namespace
 
   TEST(Successors, StateCountsOfSmallNetworks)
   {
-    const struct { const char* name; const char* model; size_t states; } cases[] = {
+    const struct
+    {
+      const char* name;
+      const char* model;
+      size_t states;
+    } cases[] = {
       {"counter",
        "int[0,3] i;\nprocess P() { state A; init A;\n"
-       "  trans A -> A { guard i < 3; assign i++; }; }\nsystem P;\n", 4},
+       "  trans A -> A { guard i < 3; assign i++; }; }\nsystem P;\n",
+       4},
       {"interleaving",
        "process P() { state A, B; init A; trans A -> B {}; }\n"
-       "Q = P();\nsystem P, Q;\n", 4},
+       "Q = P();\nsystem P, Q;\n",
+       4},
       {"committed",
        "process P() { state A, B; commit A; init A; trans A -> B {}; }\n"
        "process Q() { state C, D; init C; trans C -> D {}; }\n"
-       "system P, Q;\n", 3},
+       "system P, Q;\n",
+       3},
       {"binary sync",
-       "chan a;\nprocess P() { state A, B; init A; trans A -> B { sync a!; }; }\n"
+       "chan a;\nprocess P() { state A, B; init A; trans A -> B { sync a!; }; "
+       "}\n"
        "process Q() { state C, D; init C; trans C -> D { sync a?; }; }\n"
-       "system P, Q;\n", 2},
+       "system P, Q;\n",
+       2},
       {"sync within one process",
        "chan a;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { sync a!; }, A -> B { sync a?; }; }\nsystem P;\n", 1},
+       "  trans A -> B { sync a!; }, A -> B { sync a?; }; }\nsystem P;\n",
+       1},
       {"no enabled transition",
        "clock x;\nprocess P() { state A, B; init A;\n"
-       "  trans A -> B { guard x < 0; }; }\nsystem P;\n", 1},
+       "  trans A -> B { guard x < 0; }; }\nsystem P;\n",
+       1},
       {"timed",
        "clock x;\nprocess P() { state A { x <= 5 }, B; init A;\n"
        "  trans A -> B { guard x >= 3; }, B -> A { assign x = 0; }; }\n"
-       "system P;\n", 2},
+       "system P;\n",
+       2},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         product_setup s(c.model);
         counts m = explore(s.model_only());
@@ -88,9 +101,9 @@ namespace
       "process R() { state A, B, C; init A;\n"
       "  trans A -> B { sync b?; }, A -> C { sync b?; }; }\n"
       "T = R();\nsystem S, R, T;\n");
-    std::vector<std::string> expected = {
-      "  Loc: [B,B,B,0]  ", "  Loc: [B,C,B,0]  ",
-      "  Loc: [B,B,C,0]  ", "  Loc: [B,C,C,0]  "};
+    std::vector<std::string> expected
+      = {"  Loc: [B,B,B,0]  ", "  Loc: [B,C,B,0]  ", "  Loc: [B,B,C,0]  ",
+         "  Loc: [B,C,C,0]  "};
     EXPECT_EQ(expected, successors(s));
 
     product_setup alone("broadcast chan b;\n"
@@ -101,12 +114,12 @@ namespace
 
   TEST(Successors, CommittedProcessesTakePart)
   {
-    product_setup s(
-      "chan a;\n"
-      "process P() { state A, B; commit A; init A; trans A -> B { sync a?; }; }\n"
-      "process Q() { state C, D, E; init C;\n"
-      "  trans C -> D { sync a!; }, C -> E {}; }\n"
-      "system P, Q;\n");
+    product_setup s("chan a;\n"
+                    "process P() { state A, B; commit A; init A; trans A -> B "
+                    "{ sync a?; }; }\n"
+                    "process Q() { state C, D, E; init C;\n"
+                    "  trans C -> D { sync a!; }, C -> E {}; }\n"
+                    "system P, Q;\n");
     EXPECT_EQ(std::vector<std::string>{"  Loc: [B,D,0]  "}, successors(s));
   }
 
@@ -137,18 +150,20 @@ namespace
       }
     delete it;
     init->destroy();
-    std::vector<std::string> expected = {"  Loc: [B,A,0]  ", "  Loc: [C,A,0]  "};
+    std::vector<std::string> expected
+      = {"  Loc: [B,A,0]  ", "  Loc: [C,A,0]  "};
     EXPECT_EQ(expected, locs);
   }
 
   TEST(Successors, UrgentAndCommittedTargetsAreNotDelayed)
   {
     timed_test::exact_zones exact;
-    for (const char* mark : {"urgent B;", "commit B;", ""})
+    for (const char* mark: {"urgent B;", "commit B;", ""})
       {
         product_setup s(std::string("clock x;\nprocess P() { state A, B; ")
-                        + mark + " init A;\n"
-                        "  trans A -> B { assign x = 0; }; }\nsystem P;\n");
+                        + mark
+                        + " init A;\n"
+                          "  trans A -> B { assign x = 0; }; }\nsystem P;\n");
         const omega::tgba& a = s.model_only();
         const omega::state* init = a.get_init_state();
         omega::tgba_succ_iterator* it = a.succ_iter(init);
@@ -165,7 +180,11 @@ namespace
 
   TEST(Successors, EvaluationErrorsBecomeErrorStatesOfTheModelView)
   {
-    const struct { const char* model; const char* text; } cases[] = {
+    const struct
+    {
+      const char* model;
+      const char* text;
+    } cases[] = {
       {"int v;\nprocess P() { state A, B; init A;\n"
        "  trans A -> B { assign v = 1 / v; }; }\nsystem P;\n",
        "Error:Divide by zero"},
@@ -176,7 +195,7 @@ namespace
        "  trans A -> B { guard a[v] == 0; }; }\nsystem P;\n",
        "Error:Array index out of bounds"},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         product_setup s(c.model);
         std::vector<std::string> texts;
@@ -201,7 +220,7 @@ namespace
 
   TEST(Successors, FischerKeepsMutualExclusion)
   {
-    for (int n : {2, 3})
+    for (int n: {2, 3})
       {
         product_setup s(timed_test::fischer(n));
         size_t violations = 0;
@@ -241,8 +260,8 @@ namespace
       }
     delete it;
     init->destroy();
-    std::vector<raw_t> expected = {dbm_bound2raw(1, false),
-                                   dbm_bound2raw(3, false)};
+    std::vector<raw_t> expected
+      = {dbm_bound2raw(1, false), dbm_bound2raw(3, false)};
     EXPECT_EQ(expected, diff);
   }
 
@@ -260,10 +279,9 @@ namespace
 {
   TEST(Successors, AnErrorInACutOfTheInitialStateMakesAnErrorState)
   {
-    product_setup s(
-      "clock x, y;\nint a[2]; int i = 5;\n"
-      "process P() { state A, B; init A;\n"
-      "  trans A -> B { guard x - y <= a[i]; }; }\nsystem P;\n");
+    product_setup s("clock x, y;\nint a[2]; int i = 5;\n"
+                    "process P() { state A, B; init A;\n"
+                    "  trans A -> B { guard x - y <= a[i]; }; }\nsystem P;\n");
     const omega::tgba& a = s.model_only();
     ASSERT_FALSE(s.gen().evaluator().cuts.empty());
     const omega::state* init = a.get_init_state();
@@ -276,16 +294,21 @@ namespace
 {
   TEST(Successors, ProcessPrioritiesOrderInternalMoves)
   {
-    const struct { const char* system; std::vector<std::string> locs; } cases[] = {
+    const struct
+    {
+      const char* system;
+      std::vector<std::string> locs;
+    } cases[] = {
       {"system P < Q;", {"  Loc: [A,D,0]  "}},
       {"system P, Q < R;", {"  Loc: [B,C,E,0]  ", "  Loc: [A,D,E,0]  "}},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
-        product_setup s(std::string(
-          "process P() { state A, B; init A; trans A -> B {}; }\n"
-          "process Q() { state C, D; init C; trans C -> D {}; }\n"
-          "process R() { state E; init E; }\n") + c.system + "\n");
+        product_setup s(
+          std::string("process P() { state A, B; init A; trans A -> B {}; }\n"
+                      "process Q() { state C, D; init C; trans C -> D {}; }\n"
+                      "process R() { state E; init E; }\n")
+          + c.system + "\n");
         EXPECT_EQ(c.locs, successors(s)) << c.system;
       }
   }

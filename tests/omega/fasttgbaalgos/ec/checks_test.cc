@@ -27,21 +27,22 @@ namespace
 
   typedef std::function<outcome(omega::instanciator*)> runner;
 
-  template<class C, class... A>
-  runner run_check(A... args)
+  template <class C, class... A> runner run_check(A... args)
   {
-    return [=](omega::instanciator* i)
-      {
-        C c(i, args...);
-        bool found = c.check();
-        return outcome{found, c.extra_info_csv()};
-      };
+    return [=](omega::instanciator* i) {
+      C c(i, args...);
+      bool found = c.check();
+      return outcome{found, c.extra_info_csv()};
+    };
   }
 
   // Silences the trace of the nested DFS.
   struct quiet_stderr
   {
-    quiet_stderr() : old(std::cerr.rdbuf(sink.rdbuf())) {}
+    quiet_stderr()
+      : old(std::cerr.rdbuf(sink.rdbuf()))
+    {
+    }
     ~quiet_stderr() { std::cerr.rdbuf(old); }
     std::ostringstream sink;
     std::streambuf* old;
@@ -65,12 +66,11 @@ namespace
 
   std::string keyed(std::initializer_list<long> v)
   {
-    static const char* keys[] = {
-      "max_dfs_size:", "stack_max_size:", "max_live_size:",
-      "deadstore_size:", "update_cpt:", "update_loop_cpt:",
-      "roots_poped_cpt:", "transitions_count:", "states_count:",
-      "memory_cost:", "trival_scc_:"
-    };
+    static const char* keys[]
+      = {"max_dfs_size:",    "stack_max_size:",    "max_live_size:",
+         "deadstore_size:",  "update_cpt:",        "update_loop_cpt:",
+         "roots_poped_cpt:", "transitions_count:", "states_count:",
+         "memory_cost:",     "trival_scc_:"};
     std::string s;
     size_t k = 0;
     for (long x: v)
@@ -97,39 +97,38 @@ namespace
       {"tarjan single", run_check<omega::opt_tarjan_ec>(std::string("")),
        single, 1, false, keyed({1, 1, 1, 1, 0, 0, 1, 0, 1, 3, 1})},
       {"tarjan chain plain",
-       run_check<omega::opt_tarjan_ec>(std::string("-cs")),
-       chain, 1, false, keyed({2, 2, 2, 2, 0, 0, 2, 1, 2, 6, 2})},
+       run_check<omega::opt_tarjan_ec>(std::string("-cs")), chain, 1, false,
+       keyed({2, 2, 2, 2, 0, 0, 2, 1, 2, 6, 2})},
       {"tarjan chain compressed",
-       run_check<omega::opt_tarjan_ec>(std::string("")),
-       chain, 1, false, keyed({2, 1, 2, 2, 0, 0, 2, 1, 2, 5, 2})},
-      {"tarjan split marks",
-       run_check<omega::opt_tarjan_ec>(std::string("")),
+       run_check<omega::opt_tarjan_ec>(std::string("")), chain, 1, false,
+       keyed({2, 1, 2, 2, 0, 0, 2, 1, 2, 5, 2})},
+      {"tarjan split marks", run_check<omega::opt_tarjan_ec>(std::string("")),
        split, 2, true, keyed({2, 2, 2, 0, 1, 0, 0, 2, 2, 5, 0})},
       {"dijkstra opt single",
-       run_check<omega::opt_dijkstra_ec>(std::string("")),
-       single, 1, false, keyed({1, 1, 1, 1, 0, 0, 1, 0, 1, 3, 1})},
+       run_check<omega::opt_dijkstra_ec>(std::string("")), single, 1, false,
+       keyed({1, 1, 1, 1, 0, 0, 1, 0, 1, 3, 1})},
       {"dijkstra opt split marks",
-       run_check<omega::opt_dijkstra_ec>(std::string("")),
-       split, 2, true, keyed({2, 1, 2, 0, 1, 1, 0, 2, 2, 5, 0})},
+       run_check<omega::opt_dijkstra_ec>(std::string("")), split, 2, true,
+       keyed({2, 1, 2, 0, 1, 1, 0, 2, 2, 5, 0})},
       {"unioncheck single", run_check<omega::unioncheck>(std::string("")),
        single, 1, false, "1,1,1,0,0,0,1,0,1,10,0"},
       {"tarjanunioncheck single",
-       run_check<omega::tarjanunioncheck>(std::string("")),
-       single, 1, false, "1,1,1,0,0,0,1,0,1,10,0\n"},
+       run_check<omega::tarjanunioncheck>(std::string("")), single, 1, false,
+       "1,1,1,0,0,0,1,0,1,10,0\n"},
       {"unioncheck split, third mark missing",
-       run_check<omega::unioncheck>(std::string("")),
-       split, 3, false, "2,1,2,0,1,1,1,2,2,14,0"},
-      {"dijkstracheck single", run_check<omega::dijkstracheck>(
-         std::string("")), single, 1, false, "1,1,1,1,0,0,1,0,1,5,1\n"},
+       run_check<omega::unioncheck>(std::string("")), split, 3, false,
+       "2,1,2,0,1,1,1,2,2,14,0"},
+      {"dijkstracheck single", run_check<omega::dijkstracheck>(std::string("")),
+       single, 1, false, "1,1,1,1,0,0,1,0,1,5,1\n"},
       {"dijkstracheck single without dead store",
-       run_check<omega::dijkstracheck>(std::string("-cs-ds")),
-       single, 1, false, "1,1,1,0,0,0,1,0,1,5,1\n"},
+       run_check<omega::dijkstracheck>(std::string("-cs-ds")), single, 1, false,
+       "1,1,1,0,0,0,1,0,1,5,1\n"},
       {"dijkstracheck split marks",
-       run_check<omega::dijkstracheck>(std::string("")),
-       split, 2, true, "2,1,2,0,1,1,0,2,2,8,0\n"},
+       run_check<omega::dijkstracheck>(std::string("")), split, 2, true,
+       "2,1,2,0,1,1,0,2,2,8,0\n"},
       {"dijkstracheck split, third mark missing",
-       run_check<omega::dijkstracheck>(std::string("")),
-       split, 3, false, "2,1,2,2,1,1,1,2,2,8,0\n"},
+       run_check<omega::dijkstracheck>(std::string("")), split, 3, false,
+       "2,1,2,2,1,1,1,2,2,8,0\n"},
     };
     for (const stats_case& c: cases)
       {
@@ -156,17 +155,16 @@ namespace
       {"no mark at all: any cycle", {{{1, 0}}, {{0, 0}}}, 0, true},
       {"no mark, no cycle", {{{1, 0}}, {}}, 0, false},
       {"marks split over two components",
-       {{{1, 1}, {0, 1}}, {{1, 2}}}, 2, false},
-      {"edge into a dead component", {{{1, 3}, {2, 0}}, {}, {{2, 3}}}, 2,
-       true},
+       {{{1, 1}, {0, 1}}, {{1, 2}}},
+       2,
+       false},
+      {"edge into a dead component", {{{1, 3}, {2, 0}}, {}, {{2, 3}}}, 2, true},
     };
     const std::pair<const char*, runner> checks[] = {
       {"opt_tarjan_ec", run_check<omega::opt_tarjan_ec>(std::string(""))},
-      {"opt_dijkstra_ec",
-       run_check<omega::opt_dijkstra_ec>(std::string(""))},
+      {"opt_dijkstra_ec", run_check<omega::opt_dijkstra_ec>(std::string(""))},
       {"unioncheck", run_check<omega::unioncheck>(std::string(""))},
-      {"tarjanunioncheck",
-       run_check<omega::tarjanunioncheck>(std::string(""))},
+      {"tarjanunioncheck", run_check<omega::tarjanunioncheck>(std::string(""))},
       {"dijkstracheck", run_check<omega::dijkstracheck>(std::string(""))},
     };
     for (const auto& s: shapes)
@@ -180,8 +178,7 @@ namespace
   TEST(FastChecks, NestedDfsTrace)
   {
     quiet_stderr q;
-    outcome o = run_on(run_check<omega::opt_ndfs>(std::string("")),
-                       single, 1);
+    outcome o = run_on(run_check<omega::opt_ndfs>(std::string("")), single, 1);
     EXPECT_FALSE(o.found);
     EXPECT_EQ(o.csv, "1,0");
     EXPECT_EQ(q.sink.str(), "Opt_Ndfs::Init\nPush \nMain \nPop \n");
@@ -202,16 +199,19 @@ namespace
       {"chain", {{{1, 1}}, {}}, false},
       {"plain cycle", {{{1, 0}}, {{0, 0}}}, false},
       {"accepting edge into a finished cycle",
-       {{{1, 0}, {2, 1}}, {{0, 0}}, {}}, false},
+       {{{1, 0}, {2, 1}}, {{0, 0}}, {}},
+       false},
       {"nested search from a blue state",
-       {{{1, 0}}, {{2, 0}}, {{1, 0}, {3, 1}}, {{1, 0}}}, true},
+       {{{1, 0}}, {{2, 0}}, {{1, 0}, {3, 1}}, {{1, 0}}},
+       true},
     };
     for (const auto& s: shapes)
       {
         SCOPED_TRACE(s.name);
         quiet_stderr q;
-        EXPECT_EQ(run_on(run_check<omega::opt_ndfs>(std::string("")),
-                         s.graph, 1).found, s.found);
+        EXPECT_EQ(
+          run_on(run_check<omega::opt_ndfs>(std::string("")), s.graph, 1).found,
+          s.found);
       }
   }
 
@@ -242,8 +242,7 @@ namespace
       {"unioncheck", run_check<omega::unioncheck>(std::string(""))},
       {"tarjanunioncheck -cs",
        run_check<omega::tarjanunioncheck>(std::string("-cs"))},
-      {"tarjanunioncheck",
-       run_check<omega::tarjanunioncheck>(std::string(""))},
+      {"tarjanunioncheck", run_check<omega::tarjanunioncheck>(std::string(""))},
       {"dijkstracheck -cs-ds",
        run_check<omega::dijkstracheck>(std::string("-cs-ds"))},
       {"dijkstracheck -cs+ds",
@@ -258,8 +257,7 @@ namespace
       {"opt_tarjan_scc", run_check<omega::opt_tarjan_scc>(std::string(""))},
       {"opt_dijkstra_scc -cs",
        run_check<omega::opt_dijkstra_scc>(std::string("-cs"), false, 0)},
-      {"opt_dijkstra_scc",
-       run_check<omega::opt_dijkstra_scc>(std::string(""))},
+      {"opt_dijkstra_scc", run_check<omega::opt_dijkstra_scc>(std::string(""))},
     };
     runner ndfs = run_check<omega::opt_ndfs>(std::string(""));
     std::mt19937 gen(20261212);
@@ -319,8 +317,7 @@ namespace
           for (auto& e: g[v])
             {
               omega::markset m(acc);
-              aut.add_transition(static_cast<int>(v), e.first,
-                                 omega::cube(aps),
+              aut.add_transition(static_cast<int>(v), e.first, omega::cube(aps),
                                  e.second ? m | e.second : m);
             }
         std::vector<const omega::fasttgba*> v = {&aut, &aut};

@@ -13,7 +13,8 @@ namespace
 {
   struct marks_fixture : ::testing::Test
   {
-    marks_fixture() : m(acc)
+    marks_fixture()
+      : m(acc)
     {
       acc.register_acc_for_aut("a", nullptr);
       acc.register_acc_for_aut("b", nullptr);
@@ -31,7 +32,7 @@ namespace
     omega::generic_stack plain(acc);
     omega::compressed_generic_stack packed(acc);
     for (omega::generic_stack* s:
-           std::initializer_list<omega::generic_stack*>{&plain, &packed})
+         std::initializer_list<omega::generic_stack*>{&plain, &packed})
       {
         s->push_transient(0);
         auto e = s->pop(0);
@@ -76,7 +77,7 @@ namespace
     omega::generic_stack plain(acc);
     omega::compressed_generic_stack packed(acc);
     for (omega::generic_stack* s:
-           std::initializer_list<omega::generic_stack*>{&plain, &packed})
+         std::initializer_list<omega::generic_stack*>{&plain, &packed})
       {
         s->push_non_transient(2, omega::markset(acc));
         s->push_non_transient(5, m);
@@ -176,7 +177,10 @@ namespace
 
   struct probe
   {
-    explicit probe(int n) : s(n) {}
+    explicit probe(int n)
+      : s(n)
+    {
+    }
     operator const omega::fasttgba_state*() const { return &s; }
     test::graph_state s;
   };
@@ -284,8 +288,7 @@ namespace
       new omega::setOfDisjointSetsIPC_LRPC_MS(acc));
     std::unique_ptr<omega::setOfDisjointSetsIPC_LRPC_MS_Dead> dead(
       new omega::setOfDisjointSetsIPC_LRPC_MS_Dead(acc));
-    omega::union_find* all[] = {root.get(), lrpc.get(), ms.get(),
-                                dead.get()};
+    omega::union_find* all[] = {root.get(), lrpc.get(), ms.get(), dead.get()};
     for (omega::union_find* uf: all)
       {
         int idx;
@@ -296,18 +299,17 @@ namespace
         uf->unite(probe(1), probe(3));
         uf->unite(probe(5), probe(1));
       }
-    EXPECT_EQ(std::vector<int>({root->nbPart(), root->maxDepth(),
-                                root->maxPart()}),
+    EXPECT_EQ(
+      std::vector<int>({root->nbPart(), root->maxDepth(), root->maxPart()}),
+      std::vector<int>({2, 2, 5}));
+    EXPECT_EQ(
+      std::vector<int>({lrpc->nbPart(), lrpc->maxDepth(), lrpc->maxPart()}),
+      std::vector<int>({2, 2, 5}));
+    EXPECT_EQ(std::vector<int>({ms->nbPart(), ms->maxDepth(), ms->maxPart()}),
               std::vector<int>({2, 2, 5}));
-    EXPECT_EQ(std::vector<int>({lrpc->nbPart(), lrpc->maxDepth(),
-                                lrpc->maxPart()}),
-              std::vector<int>({2, 2, 5}));
-    EXPECT_EQ(std::vector<int>({ms->nbPart(), ms->maxDepth(),
-                                ms->maxPart()}),
-              std::vector<int>({2, 2, 5}));
-    EXPECT_EQ(std::vector<int>({dead->nbPart(), dead->maxDepth(),
-                                dead->maxPart()}),
-              std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(
+      std::vector<int>({dead->nbPart(), dead->maxDepth(), dead->maxPart()}),
+      std::vector<int>({0, 0, 0}));
     // The root: all six states' classes after path compression.
     for (omega::union_find* uf: all)
       EXPECT_EQ(uf->root(4), 1);

@@ -34,25 +34,23 @@ namespace
   // stream, as one block of text.
   typedef std::function<std::string(omega::instanciator*)> runner;
 
-  template<class C, class... A>
-  runner run(A... args)
+  template <class C, class... A> runner run(A... args)
   {
-    return [=](omega::instanciator* i)
+    return [=](omega::instanciator* i) {
+      std::ostringstream trace;
+      std::streambuf* old = std::cerr.rdbuf(trace.rdbuf());
+      std::string res;
       {
-        std::ostringstream trace;
-        std::streambuf* old = std::cerr.rdbuf(trace.rdbuf());
-        std::string res;
-        {
-          C c(i, args...);
-          bool found = c.check();
-          res = std::string(found ? "found" : "empty") + "\n"
-            + c.extra_info_csv() + "\n";
-        }
-        std::cerr.rdbuf(old);
-        if (!trace.str().empty())
-          res += "trace:\n" + trace.str();
-        return res;
-      };
+        C c(i, args...);
+        bool found = c.check();
+        res = std::string(found ? "found" : "empty") + "\n" + c.extra_info_csv()
+              + "\n";
+      }
+      std::cerr.rdbuf(old);
+      if (!trace.str().empty())
+        res += "trace:\n" + trace.str();
+      return res;
+    };
   }
 
   struct graph_case
@@ -70,11 +68,17 @@ namespace
     // A component {1, 2, 3} closed by two back edges (several roots merge),
     // a self-loop at 4 with m0 only, and edges into finished components.
     {"nested components, no accepting one",
-     {{{1, 1}, {4, 0}}, {{2, 0}}, {{3, 2}, {1, 0}}, {{1, 0}, {5, 0}},
-      {{4, 1}, {5, 0}}, {}}, 2},
+     {{{1, 1}, {4, 0}},
+      {{2, 0}},
+      {{3, 2}, {1, 0}},
+      {{1, 0}, {5, 0}},
+      {{4, 1}, {5, 0}},
+      {}},
+     2},
     // A finished self-loop, then an accepting cycle that also reaches it.
     {"accepting cycle after a finished one",
-     {{{1, 0}, {2, 0}}, {{1, 0}}, {{3, 1}}, {{1, 0}, {2, 0}}}, 1},
+     {{{1, 0}, {2, 0}}, {{1, 0}}, {{3, 1}}, {{1, 0}, {2, 0}}},
+     1},
   };
 
   struct check_case
@@ -96,8 +100,7 @@ namespace
       {"opt_dijkstra_scc -cs",
        run<omega::opt_dijkstra_scc>(std::string("-cs"))},
       {"opt_dijkstra_ec", run<omega::opt_dijkstra_ec>(e)},
-      {"opt_dijkstra_ec -cs",
-       run<omega::opt_dijkstra_ec>(std::string("-cs"))},
+      {"opt_dijkstra_ec -cs", run<omega::opt_dijkstra_ec>(std::string("-cs"))},
       {"opt_dijkstra_ec swarm", run<omega::opt_dijkstra_ec>(e, true, 1)},
       {"unioncheck", run<omega::unioncheck>(e)},
       {"unioncheck -cs", run<omega::unioncheck>(std::string("-cs"))},
@@ -116,12 +119,9 @@ namespace
       {"tarjan_scc", run<omega::tarjan_scc>(e)},
       {"tarjan_scc -ds", run<omega::tarjan_scc>(std::string("-ds"))},
       {"dijkstra_scc", run<omega::dijkstra_scc>(e)},
-      {"dijkstra_scc -cs-ds",
-       run<omega::dijkstra_scc>(std::string("-cs-ds"))},
-      {"dijkstra_scc -cs+ds",
-       run<omega::dijkstra_scc>(std::string("-cs+ds"))},
-      {"dijkstra_scc +cs-ds",
-       run<omega::dijkstra_scc>(std::string("+cs-ds"))},
+      {"dijkstra_scc -cs-ds", run<omega::dijkstra_scc>(std::string("-cs-ds"))},
+      {"dijkstra_scc -cs+ds", run<omega::dijkstra_scc>(std::string("-cs+ds"))},
+      {"dijkstra_scc +cs-ds", run<omega::dijkstra_scc>(std::string("+cs-ds"))},
       {"union_scc", run<omega::union_scc>(e)},
       {"union_scc -cs-ds", run<omega::union_scc>(std::string("-cs-ds"))},
       {"union_scc -cs+ds", run<omega::union_scc>(std::string("-cs+ds"))},
@@ -143,8 +143,7 @@ namespace
           test::graph_instanciator inst(&aut);
           out += std::string("== ") + c.name + " on " + g.name + "\n";
           out += c.r(&inst);
-          EXPECT_EQ(test::graph_state::alive, 0) << c.name << " on "
-                                                 << g.name;
+          EXPECT_EQ(test::graph_state::alive, 0) << c.name << " on " << g.name;
         }
     return out;
   }
@@ -166,9 +165,9 @@ namespace
 
   TEST(FastChecksGolden, StatisticsAndTracesStayPut)
   {
-    const std::string path =
-      TMC_SOURCE_DIR "/tests/omega/fasttgbaalgos/ec/golden/"
-      "sequential_checks.txt";
+    const std::string path
+      = TMC_SOURCE_DIR "/tests/omega/fasttgbaalgos/ec/golden/"
+                       "sequential_checks.txt";
     std::string now = all_texts();
     const char* update = std::getenv("TMC_UPDATE_GOLDEN");
     if (update && std::string(update) == "1")

@@ -29,8 +29,7 @@ namespace
   // Runs one check on `g` and reads its line.
   typedef std::function<outcome(const edge_list& g, int marks)> runner;
 
-  template <class Check>
-  runner run_check(const std::string& option)
+  template <class Check> runner run_check(const std::string& option)
   {
     return [option](const edge_list& g, int marks) {
       omega::acc_dict acc;
@@ -90,14 +89,12 @@ namespace
        three_cycle, "3,0,3,0,1,0,1,3,3,12,0\n"},
       {"dijkstra lone", run_check<omega::dijkstra_scc>(""), lone,
        "1,1,1,1,0,0,1,0,1,4,1\n"},
-      {"dijkstra lone -cs-ds", run_check<omega::dijkstra_scc>("-cs-ds"),
-       lone, "1,1,1,0,0,0,1,0,1,4,1\n"},
-      {"dijkstra two-cycle -cs+ds",
-       run_check<omega::dijkstra_scc>("-cs+ds"), two_cycle,
-       "2,2,2,2,1,1,1,2,2,8,0\n"},
-      {"dijkstra three-cycle +cs-ds",
-       run_check<omega::dijkstra_scc>("+cs-ds"), three_cycle,
-       "3,1,3,0,1,2,1,3,3,10,0\n"},
+      {"dijkstra lone -cs-ds", run_check<omega::dijkstra_scc>("-cs-ds"), lone,
+       "1,1,1,0,0,0,1,0,1,4,1\n"},
+      {"dijkstra two-cycle -cs+ds", run_check<omega::dijkstra_scc>("-cs+ds"),
+       two_cycle, "2,2,2,2,1,1,1,2,2,8,0\n"},
+      {"dijkstra three-cycle +cs-ds", run_check<omega::dijkstra_scc>("+cs-ds"),
+       three_cycle, "3,1,3,0,1,2,1,3,3,10,0\n"},
       {"union self loop -cs-ds", run_check<omega::union_scc>("-cs-ds"),
        self_loop, "1,1,1,0,1,0,1,1,1,7,0\n"},
       {"union two-cycle", run_check<omega::union_scc>(""), two_cycle,
@@ -107,7 +104,7 @@ namespace
       {"lazy two-cycle without mark", run_check<omega::lazycheck>("-ds"),
        two_cycle, "2,0,2,0,1,0,1,2,2,10,0\n"},
     };
-    for (const shape_case& c : cases)
+    for (const shape_case& c: cases)
       {
         SCOPED_TRACE(c.what);
         outcome o = c.run(c.g, 1);
@@ -129,21 +126,36 @@ namespace
   TEST(LazyCheck, Verdicts)
   {
     const std::vector<lazy_case> cases = {
-      {"mark on the discovering transition", {{{1, 1}}, {{0, 0}}}, 1, true,
-       0, 0},
-      {"mark on the closing transition", {{{1, 0}}, {{0, 1}}}, 1, true, 0,
+      {"mark on the discovering transition",
+       {{{1, 1}}, {{0, 0}}},
+       1,
+       true,
+       0,
        0},
+      {"mark on the closing transition", {{{1, 0}}, {{0, 1}}}, 1, true, 0, 0},
       {"no mark on the cycle", {{{1, 0}}, {{0, 0}}}, 1, false, 1, 0},
-      {"no mark at all: any cycle accepts", {{{1, 0}}, {{1, 0}}}, 0, true,
-       0, 0},
+      {"no mark at all: any cycle accepts",
+       {{{1, 0}}, {{1, 0}}},
+       0,
+       true,
+       0,
+       0},
       {"acyclic, no mark at all", {{{1, 0}}, {}}, 0, false, 2, 2},
       {"marks split over two components",
-       {{{0, 1}, {1, 0}}, {{1, 2}}}, 2, false, 2, 2},
+       {{{0, 1}, {1, 0}}, {{1, 2}}},
+       2,
+       false,
+       2,
+       2},
       {"two marks gathered along a longer cycle",
-       {{{1, 1}}, {{2, 0}}, {{0, 2}}}, 2, true, 0, 0},
+       {{{1, 1}}, {{2, 0}}, {{0, 2}}},
+       2,
+       true,
+       0,
+       0},
     };
-    for (const lazy_case& c : cases)
-      for (const char* option : {"", "-ds"})
+    for (const lazy_case& c: cases)
+      for (const char* option: {"", "-ds"})
         {
           SCOPED_TRACE(std::string(c.what) + " " + option);
           outcome o = run_check<omega::lazycheck>(option)(c.g, c.marks);
@@ -164,9 +176,10 @@ namespace
         SCOPED_TRACE("round " + std::to_string(round));
         bool expected = test::oracle_nonempty(g, marks);
         nonempty += expected;
-        for (const char* option : {"", "-ds"})
+        for (const char* option: {"", "-ds"})
           EXPECT_EQ(run_check<omega::lazycheck>(option)(g, marks).found,
-                    expected) << option;
+                    expected)
+            << option;
       }
     EXPECT_GT(nonempty, 100);
     EXPECT_LT(nonempty, 500);
@@ -184,15 +197,15 @@ namespace
     const std::vector<ingoing_case> cases = {
       {"lone state", lone, "0/1 (0)"},
       {"chain", {{{1, 0}}, {{2, 0}}, {}}, "2/3 (2)"},
-      {"two transitions from the discoverer", {{{1, 0}, {1, 1}}, {}},
+      {"two transitions from the discoverer",
+       {{{1, 0}, {1, 1}}, {}},
        "1/2 (1)"},
       {"self loop", {{{1, 0}}, {{1, 0}}}, "0/2 (0)"},
       {"cycle s0 s1 s2 s1", {{{1, 0}}, {{2, 0}}, {{1, 0}}}, "1/3 (0)"},
-      {"dead state entered again", {{{1, 0}, {2, 0}}, {}, {{1, 0}}},
-       "1/3 (1)"},
+      {"dead state entered again", {{{1, 0}, {2, 0}}, {}, {{1, 0}}}, "1/3 (1)"},
     };
-    for (const ingoing_case& c : cases)
-      for (const char* option : {"", "-ds"})
+    for (const ingoing_case& c: cases)
+      for (const char* option: {"", "-ds"})
         {
           SCOPED_TRACE(std::string(c.what) + " " + option);
           outcome o = run_check<omega::ingoing>(option)(c.g, 1);
@@ -242,7 +255,7 @@ namespace
               int s = todo.back();
               todo.pop_back();
               ++states;
-              for (auto& e : g[s])
+              for (auto& e: g[s])
                 {
                   ++transitions;
                   if (!seen[e.first])
@@ -253,7 +266,7 @@ namespace
                 }
             }
         }
-        for (const auto& c : checks)
+        for (const auto& c: checks)
           {
             outcome o = c.second(g, marks);
             EXPECT_FALSE(o.found) << c.first;

@@ -39,29 +39,55 @@ namespace
   TEST(SccStats, Texts)
   {
     const std::vector<stats_case> cases = {
-      {"lone state", {{}}, 1, "", false,
+      {"lone state",
+       {{}},
+       1,
+       "",
+       false,
        "1,0,1,1,0,1,0,0,0,0,0,1,0,0,1,1,1,1,<1;1;0;0;0;0;0;0>,<0;1>"},
-      {"accepting self loop", {{{0, 1}}}, 1, "", false,
+      {"accepting self loop",
+       {{{0, 1}}},
+       1,
+       "",
+       false,
        "1,1,1,1,1,0,1,0,0,0,0,0,1,1,0,0,1,1,<1;1;1;0;1;0;0;0>,<1;1>"},
-      {"self loop, acceptance ignored", {{{0, 1}}}, 1, "", true,
+      {"self loop, acceptance ignored",
+       {{{0, 1}}},
+       1,
+       "",
+       true,
        "1,1,0,1,0,1,1,0,0,0,0,0,1,0,0,0,1,1,<1;1;1;0;0;0;0;0>,<1;1>"},
       // Without any mark every component is accepting.
-      {"chain", {{{1, 0}}, {{2, 0}}, {}}, 0, "", false,
+      {"chain",
+       {{{1, 0}}, {{2, 0}}, {}},
+       0,
+       "",
+       false,
        "3,2,0,3,3,0,0,0,0,0,0,3,0,0,3,3,3,3,<1;3;0;2;3;0;0;0>,"
        "<0;1> <1;2>"},
-      {"chain with a mark, -ds", {{{1, 0}}, {{2, 0}}, {}}, 1, "-ds", false,
+      {"chain with a mark, -ds",
+       {{{1, 0}}, {{2, 0}}, {}},
+       1,
+       "-ds",
+       false,
        "3,2,1,3,0,3,0,0,0,0,0,3,0,0,3,3,3,3,<1;3;0;2;0;0;0;0>,"
        "<0;1> <1;2>"},
-      {"cycle, then a dead end", {{{1, 0}}, {{0, 0}, {2, 0}}, {}}, 1, "-ds",
+      {"cycle, then a dead end",
+       {{{1, 0}}, {{0, 0}, {2, 0}}, {}},
+       1,
+       "-ds",
        false,
        "3,3,1,2,0,2,1,0,0,0,0,1,0,0,1,1,3,3,"
        "<1;1;0;0;0;0;0;0> <2;1;2;1;0;0;0;0>,<0;1> <1;1> <2;1>"},
-      {"two cycles in a row, dead store", {{{1, 0}}, {{0, 0}, {2, 0}},
-       {{3, 0}}, {{2, 0}}}, 0, "", false,
+      {"two cycles in a row, dead store",
+       {{{1, 0}}, {{0, 0}, {2, 0}}, {{3, 0}}, {{2, 0}}},
+       0,
+       "",
+       false,
        "4,5,0,2,2,0,2,0,0,0,0,0,0,0,0,0,4,4,"
        "<2;2;4;1;2;0;0;0>,<1;3> <2;1>"},
     };
-    for (const stats_case& c : cases)
+    for (const stats_case& c: cases)
       {
         SCOPED_TRACE(c.what);
         omega::acc_dict acc;

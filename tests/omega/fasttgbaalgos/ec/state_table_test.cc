@@ -18,7 +18,11 @@ namespace
   class keyed_state : public omega::fasttgba_state
   {
   public:
-    keyed_state(int n, size_t h) : n(n), h(h) {}
+    keyed_state(int n, size_t h)
+      : n(n),
+        h(h)
+    {
+    }
     int compare(const omega::fasttgba_state* other) const override
     {
       return static_cast<const keyed_state*>(other)->n == n ? 0 : 10;
@@ -41,8 +45,7 @@ namespace
   };
 
   const hash_case hash_cases[] = {
-    {"spread",
-     [](int n) { return size_t(n) * size_t(0x9E3779B97F4A7C15ull); }},
+    {"spread", [](int n) { return size_t(n) * size_t(0x9E3779B97F4A7C15ull); }},
     // Eight hashes only: long runs of equal stored hashes, kept apart by
     // compare.
     {"eight_values", [](int n) { return size_t(n % 8); }},
@@ -66,11 +69,12 @@ namespace
     {
       ASSERT_EQ(t.size(), oracle.size());
       std::map<int, int> seen;
-      for (auto& e : t)
-        EXPECT_TRUE(seen.emplace(static_cast<const keyed_state*>(e.first)->n,
-                                 e.second).second);
+      for (auto& e: t)
+        EXPECT_TRUE(
+          seen.emplace(static_cast<const keyed_state*>(e.first)->n, e.second)
+            .second);
       EXPECT_EQ(seen, oracle);
-      for (auto& p : oracle)
+      for (auto& p: oracle)
         {
           auto it = t.find(state(p.first));
           ASSERT_NE(it, t.end()) << p.first;
@@ -89,7 +93,7 @@ namespace
     // Rounds that grow the table past several doublings, then drain it
     // through the shrinking sizes, then fill it again.
     const int phases[][2] = {{3000, 80}, {3000, 20}, {2000, 70}};
-    for (auto& phase : phases)
+    for (auto& phase: phases)
       for (int step = 0; step < phase[0]; ++step)
         {
           int n = int(g() % 1500);
@@ -109,7 +113,7 @@ namespace
         }
     expect_same(t, oracle);
 
-    for (auto& p : std::map<int, int>(oracle))
+    for (auto& p: std::map<int, int>(oracle))
       {
         t.erase(t.find(state(p.first)));
         oracle.erase(p.first);
@@ -139,10 +143,10 @@ namespace
     expect_same(t, {{5, 5}});
   }
 
-  INSTANTIATE_TEST_SUITE_P(Hashes, StateTable,
-                           ::testing::ValuesIn(hash_cases),
-                           [](const ::testing::TestParamInfo<hash_case>& i)
-                           { return std::string(i.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Hashes, StateTable, ::testing::ValuesIn(hash_cases),
+                           [](const ::testing::TestParamInfo<hash_case>& i) {
+                             return std::string(i.param.name);
+                           });
 
   // The smallest hash whose home is slot `slot` of the first, 16-slot
   // array (the table places a hash by its top four bits after multiplying
@@ -161,10 +165,10 @@ namespace
     size_t h13 = hash_at_home(13), h15 = hash_at_home(15);
     keyed_state a(1, h13), b(2, h13), c(3, h15), d(4, h15);
     omega::fast_state_set_table s;
-    for (const keyed_state* k : {&a, &b, &c, &d})
+    for (const keyed_state* k: {&a, &b, &c, &d})
       s.insert(k);
     EXPECT_EQ(s.erase(&b), 1u);
-    for (const keyed_state* k : {&a, &c, &d})
+    for (const keyed_state* k: {&a, &c, &d})
       EXPECT_EQ(s.find(k)->first, k) << k->n;
     EXPECT_EQ(s.find(&b), s.end());
     EXPECT_EQ(s.size(), 3u);

@@ -94,7 +94,7 @@ TEST(LanguageContainment, KnownAnswers)
     {"equal", equal, "X 1", "1", true},
   };
   unsigned live = fixtures::live_nodes();
-  for (const question& c : cases)
+  for (const question& c: cases)
     {
       SCOPED_TRACE(std::string(c.name) + "(" + c.l + ", " + c.g + ")");
       held l = prop(c.l);
@@ -119,11 +119,11 @@ TEST(LanguageContainment, AFormulaAgainstItself)
     const char* f;
     bool satisfiable;
   } cases[] = {
-    {"a", true}, {"F G a & G F !a", false}, {"a U b", true},
-    {"0", false}, {"G a & F !a", false}, {"1", true},
+    {"a", true},  {"F G a & G F !a", false}, {"a U b", true},
+    {"0", false}, {"G a & F !a", false},     {"1", true},
   };
   checker_fixture cf;
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     {
       SCOPED_TRACE(c.f);
       held f = prop(c.f);
@@ -174,7 +174,7 @@ TEST(LanguageContainment, RefusesTimedFormulas)
     {"(& a (finish b))", "Finish"},
   };
   unsigned live = fixtures::live_nodes();
-  for (const auto& c : cases)
+  for (const auto& c: cases)
     {
       SCOPED_TRACE(c.text);
       held t(fixtures::make(c.text));
@@ -190,7 +190,7 @@ TEST(LanguageContainment, RefusesTimedFormulas)
           [&] { lcc.neg_contained(a, t); }, [&] { lcc.contained_neg(t, a); },
           [&] { lcc.equal(a, t); },
         };
-        for (const auto& ask : asks)
+        for (const auto& ask: asks)
           try
             {
               ask();
@@ -248,8 +248,8 @@ TEST(LanguageContainment, DestructorReleasesEverything)
 // earlier one (in the order of the formula without abbreviations).
 TEST(ReduceTau03, EquivalentOperands)
 {
-  for (bool is_or : {true, false})
-    for (bool stronger : {false, true})
+  for (bool is_or: {true, false})
+    for (bool stronger: {false, true})
       {
         held f = prop(is_or ? "F a | F F a" : "G a & G G a");
         held u(unabbreviate_ltl(f));
@@ -279,9 +279,8 @@ TEST(ReduceTau03, AutomatonOperatorsStay)
       seq, new automatop::vec{translate_test::parse("a | !a")}, false));
     held f(multop::instance(multop::Or, op.get()->clone(),
                             translate_test::parse("c & !c")));
-    held g(binop::instance(binop::U, op.get()->clone(),
-                           op.get()->clone()));
-    for (bool stronger : {false, true})
+    held g(binop::instance(binop::U, op.get()->clone(), op.get()->clone()));
+    for (bool stronger: {false, true})
       {
         held r(reduce_tau03(f, stronger));
         EXPECT_EQ(r.get(), op.get());
@@ -315,7 +314,7 @@ namespace
 
     explicit propositions(const std::vector<std::string>& names)
     {
-      for (const std::string& n : names)
+      for (const std::string& n: names)
         {
           held_props.push_back(prop(n));
           set.insert(static_cast<const atomic_prop*>(held_props.back().get()));
@@ -357,22 +356,22 @@ TEST(ReduceTau03, KeepsTheMeaning)
           words.push_back(translate_test::random_lasso(names, 3, 4, 0));
           expected.push_back(translate_test::holds(f, words.back()));
         }
-      for (const named_reduction& r : reductions)
+      for (const named_reduction& r: reductions)
         {
           held g(r.run(f));
           changed += g.get() != f.get();
           for (std::size_t i = 0; i < words.size(); ++i)
             if (translate_test::holds(g, words[i]) != expected[i])
               {
-                ADD_FAILURE() << r.name << " changed the meaning of "
-                              << to_string(f, false) << " into "
-                              << to_string(g, false) << " on "
-                              << words[i].str();
+                ADD_FAILURE()
+                  << r.name << " changed the meaning of " << to_string(f, false)
+                  << " into " << to_string(g, false) << " on "
+                  << words[i].str();
                 break;
               }
         }
     }
-  EXPECT_GT(changed, formulas);  // the reductions did rewrite
+  EXPECT_GT(changed, formulas); // the reductions did rewrite
   EXPECT_EQ(fixtures::live_nodes(), live);
 }
 
@@ -389,18 +388,18 @@ TEST(ReduceTau03, InsideTheTranslations)
     "G(a | !a) W F(b U c)",
   };
   std::srand(1224);
-  for (const char* text : texts)
-    for (int options : {1 | 8, 1 | 16})
+  for (const char* text: texts)
+    for (int options: {1 | 8, 1 | 16})
       {
         SCOPED_TRACE(text);
         held f = prop(text);
         bdd_dict d;
-        std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(
-          f, &d, false, true, true, false, nullptr, options));
+        std::unique_ptr<tgba_explicit_formula> a(
+          mtl_to_tgba_fm(f, &d, false, true, true, false, nullptr, options));
         for (int i = 0; i < 200; ++i)
           {
-            translate_test::lasso w =
-              translate_test::random_lasso(names, 3, 4, 3);
+            translate_test::lasso w
+              = translate_test::random_lasso(names, 3, 4, 3);
             ASSERT_EQ(translate_test::accepts(a.get(), w),
                       translate_test::holds(f, w))
               << "reduction " << options << " on " << w.str();
@@ -423,11 +422,11 @@ TEST(ReduceTau03, TranslationDestinations)
   w.delays = {0, 0, 0, 0, 0, 0, 0};
   w.loop = 3;
   ASSERT_FALSE(translate_test::holds(f, w));
-  for (int options : {1 | 8, 1 | 16})
+  for (int options: {1 | 8, 1 | 16})
     {
       bdd_dict d;
-      std::unique_ptr<tgba_explicit_formula> a(ltl_to_tgba_fm(
-        f, &d, false, true, true, false, nullptr, options));
+      std::unique_ptr<tgba_explicit_formula> a(
+        ltl_to_tgba_fm(f, &d, false, true, true, false, nullptr, options));
       EXPECT_FALSE(translate_test::accepts(a.get(), w))
         << "reduction " << options;
     }

@@ -41,13 +41,12 @@ namespace
           break;
         case 1:
           f = binop::instance(binop::Xor,
-                              default_environment::instance().require("q"),
-                              f);
+                              default_environment::instance().require("q"), f);
           break;
         default:
           {
             formula* q = default_environment::instance().require(
-                "q" + std::to_string(i % 7));
+              "q" + std::to_string(i % 7));
             f = i % 2 ? multop::instance(multop::And, q, f)
                       : binop::instance(binop::U, q, f);
           }
@@ -60,30 +59,30 @@ namespace
   const std::vector<std::pair<const char*, pass>>& passes()
   {
     static const std::vector<std::pair<const char*, pass>> p = {
-      {"unabbreviate_logic", [](const formula* f) {
-         unabbreviate_logic(f)->destroy();
-       }},
-      {"unabbreviate_ltl", [](const formula* f) {
-         unabbreviate_ltl(f)->destroy();
-       }},
-      {"negative_normal_form", [](const formula* f) {
-         negative_normal_form(f, true)->destroy();
-       }},
+      {"unabbreviate_logic",
+       [](const formula* f) { unabbreviate_logic(f)->destroy(); }},
+      {"unabbreviate_ltl",
+       [](const formula* f) { unabbreviate_ltl(f)->destroy(); }},
+      {"negative_normal_form",
+       [](const formula* f) { negative_normal_form(f, true)->destroy(); }},
       {"simplify_f_g", [](const formula* f) { simplify_f_g(f)->destroy(); }},
       {"basic_reduce", [](const formula* f) { basic_reduce(f)->destroy(); }},
       {"reduce", [](const formula* f) { reduce(f, 1)->destroy(); }},
-      {"syntactic_implication", [](const formula* f) {
+      {"syntactic_implication",
+       [](const formula* f) {
          held b("b");
          syntactic_implication(f, b);
          syntactic_implication(b, f);
        }},
-      {"syntactic_implication_neg", [](const formula* f) {
+      {"syntactic_implication_neg",
+       [](const formula* f) {
          held b("b");
          syntactic_implication_neg(f, b, false);
          syntactic_implication_neg(b, f, true);
        }},
       {"classification", [](const formula* f) { is_eventual(f); }},
-      {"dotty", [](const formula* f) {
+      {"dotty",
+       [](const formula* f) {
          std::ostringstream os;
          dotty(os, f);
        }},
@@ -93,8 +92,8 @@ namespace
 
   TEST(Depth, Measured)
   {
-    for (int shape : {0, 1, 2})
-      for (int d : {1, 2, 10, 30000})
+    for (int shape: {0, 1, 2})
+      for (int d: {1, 2, 10, 30000})
         {
           held f(chain(d, shape));
           EXPECT_EQ(formula_depth(f), d) << "shape " << shape;
@@ -106,12 +105,12 @@ namespace
   TEST(Depth, TooDeepIsRefused)
   {
     unsigned live = fixtures::live_nodes();
-    for (int shape : {0, 1, 2})
+    for (int shape: {0, 1, 2})
       {
         held f(chain(20000, shape));
         unsigned nodes = fixtures::live_nodes();
         unsigned refs = fixtures::refs(f);
-        for (const auto& p : passes())
+        for (const auto& p: passes())
           {
             SCOPED_TRACE(p.first);
             try
@@ -135,10 +134,10 @@ namespace
   TEST(Depth, UpToTheLimitIsAccepted)
   {
     unsigned live = fixtures::live_nodes();
-    for (int shape : {0, 1, 2})
+    for (int shape: {0, 1, 2})
       {
         held f(chain(max_rewrite_depth, shape));
-        for (const auto& p : passes())
+        for (const auto& p: passes())
           {
             SCOPED_TRACE(p.first);
             EXPECT_NO_THROW(p.second(f));
@@ -148,7 +147,7 @@ namespace
       }
     // The further reductions rewrite every operand with the whole loop,
     // which takes time on deep formulas: a shallower chain for them.
-    for (int shape : {0, 1, 2})
+    for (int shape: {0, 1, 2})
       {
         held f(chain(max_rewrite_depth / 10, shape));
         held g(reduce(f, 7));
@@ -159,10 +158,10 @@ namespace
   TEST(Depth, OptimizationEndsTheRunOnTooDeep)
   {
     EXPECT_EXIT(
-        {
-          formula* f = chain(max_rewrite_depth + 1, 0);
-          XYZ::optimization(f);
-        },
-        ::testing::ExitedWithCode(1), "nested too deeply");
+      {
+        formula* f = chain(max_rewrite_depth + 1, 0);
+        XYZ::optimization(f);
+      },
+      ::testing::ExitedWithCode(1), "nested too deeply");
   }
 }

@@ -93,25 +93,25 @@ namespace
         held f(rl.generate(1 + i % 14));
         std::vector<lasso> ws = words(8);
         std::vector<std::vector<bool>> expect;
-        for (const lasso& w : ws)
+        for (const lasso& w: ws)
           expect.push_back(fixtures::eval(f, w));
-        for (const named_pass& pass : passes)
+        for (const named_pass& pass: passes)
           {
             held g(pass.run(f));
             changed += g.get() != f.get();
             for (std::size_t k = 0; k < ws.size(); ++k)
               if (fixtures::eval(g, ws[k]) != expect[k])
                 {
-                  ADD_FAILURE() << pass.name << " changed the meaning of\n  "
-                                << f.get()->dump() << "\ninto\n  "
-                                << g.get()->dump();
+                  ADD_FAILURE()
+                    << pass.name << " changed the meaning of\n  "
+                    << f.get()->dump() << "\ninto\n  " << g.get()->dump();
                   break;
                 }
           }
         if (HasFailure())
           break;
       }
-    EXPECT_GT(changed, formulas);  // the passes did rewrite
+    EXPECT_GT(changed, formulas); // the passes did rewrite
     EXPECT_EQ(fixtures::live_nodes(), live);
   }
 
@@ -119,7 +119,7 @@ namespace
   bool implied_on(const formula* f, const formula* g,
                   const std::vector<lasso>& ws)
   {
-    for (const lasso& w : ws)
+    for (const lasso& w: ws)
       {
         std::vector<bool> vf = fixtures::eval(f, w), vg = fixtures::eval(g, w);
         for (std::size_t i = 0; i < vf.size(); ++i)
@@ -142,22 +142,22 @@ namespace
         held f(rl.generate(1 + i % 7));
         held g(rl.generate(1 + (i / 7) % 7));
         // Pairs related by construction imply more often.
-        held fg(multop::instance(multop::And, f.get()->clone(),
-                                 g.get()->clone()));
-        held gf(multop::instance(multop::Or, g.get()->clone(),
-                                 f.get()->clone()));
+        held fg(
+          multop::instance(multop::And, f.get()->clone(), g.get()->clone()));
+        held gf(
+          multop::instance(multop::Or, g.get()->clone(), f.get()->clone()));
         std::vector<lasso> ws = words(10);
-        const formula* pairs[][2] = {{f, g}, {g, f}, {fg, g}, {f, gf},
-                                     {fg, gf}};
-        for (auto& pr : pairs)
+        const formula* pairs[][2]
+          = {{f, g}, {g, f}, {fg, g}, {f, gf}, {fg, gf}};
+        for (auto& pr: pairs)
           {
             if (syntactic_implication(pr[0], pr[1]))
               {
                 ++found;
                 EXPECT_TRUE(implied_on(pr[0], pr[1], ws))
-                    << pr[0]->dump() << " => " << pr[1]->dump();
+                  << pr[0]->dump() << " => " << pr[1]->dump();
               }
-            for (bool right : {false, true})
+            for (bool right: {false, true})
               if (syntactic_implication_neg(pr[0], pr[1], right))
                 {
                   ++found_neg;
@@ -165,10 +165,10 @@ namespace
                   held ng(unop::instance(unop::Not, pr[1]->clone()));
                   if (right)
                     EXPECT_TRUE(implied_on(pr[0], ng, ws))
-                        << pr[0]->dump() << " => !" << pr[1]->dump();
+                      << pr[0]->dump() << " => !" << pr[1]->dump();
                   else
                     EXPECT_TRUE(implied_on(nf, pr[1], ws))
-                        << "!" << pr[0]->dump() << " => " << pr[1]->dump();
+                      << "!" << pr[0]->dump() << " => " << pr[1]->dump();
                 }
           }
         if (HasFailure())
@@ -194,17 +194,17 @@ namespace
           {
             ++eventual;
             held ff(unop::instance(unop::F, f.get()->clone()));
-            for (const lasso& w : ws)
+            for (const lasso& w: ws)
               ASSERT_EQ(fixtures::eval(ff, w), fixtures::eval(f, w))
-                  << f.get()->dump() << " is not eventual";
+                << f.get()->dump() << " is not eventual";
           }
         if (is_universal(f))
           {
             ++universal;
             held gf(unop::instance(unop::G, f.get()->clone()));
-            for (const lasso& w : ws)
+            for (const lasso& w: ws)
               ASSERT_EQ(fixtures::eval(gf, w), fixtures::eval(f, w))
-                  << f.get()->dump() << " is not universal";
+                << f.get()->dump() << " is not universal";
           }
       }
     EXPECT_GT(eventual, rounds / 30);

@@ -29,24 +29,24 @@ namespace
       {"(U a b)", "(U a b)"},
       {"1", "1"},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         SCOPED_TRACE(c.in);
         unsigned live = fixtures::live_nodes();
         {
           formula* f = fixtures::make(c.in);
-          held extra(f->clone());  // watches what happens to f
+          held extra(f->clone()); // watches what happens to f
           unsigned refs = fixtures::refs(f);
-          held r(XYZ::optimization(f));  // takes over one reference
+          held r(XYZ::optimization(f)); // takes over one reference
           if (r.get() != extra.get())
             {
               EXPECT_EQ(fixtures::refs(extra), refs - 1)
-                  << "the caller's reference was not taken over";
+                << "the caller's reference was not taken over";
             }
           held expected(c.out);
           EXPECT_EQ(r.get(), expected.get())
-              << "got " << r.get()->dump() << "\nexpected "
-              << expected.get()->dump();
+            << "got " << r.get()->dump() << "\nexpected "
+            << expected.get()->dump();
         }
         EXPECT_EQ(fixtures::live_nodes(), live) << "intermediates left alive";
       }

@@ -24,13 +24,14 @@ namespace
     atomic_proposition_set set;
     random_ltl rl;
 
-    generator() : rl(fill())
+    generator()
+      : rl(fill())
     {
     }
 
     const atomic_proposition_set* fill()
     {
-      for (const held* p : {&a, &b, &c})
+      for (const held* p: {&a, &b, &c})
         set.insert(static_cast<const atomic_prop*>(p->get()));
       return &set;
     }
@@ -51,9 +52,9 @@ namespace
     }
   };
 
-  const char* const initial =
-    "ap\t3\nfalse\t1\ntrue\t1\nnot\t1\nF\t1\nG\t1\nX\t1\nequiv\t1\n"
-    "implies\t1\nxor\t1\nR\t1\nU\t1\nW\t1\nM\t1\nand\t1\nor\t1\n";
+  const char* const initial
+    = "ap\t3\nfalse\t1\ntrue\t1\nnot\t1\nF\t1\nG\t1\nX\t1\nequiv\t1\n"
+      "implies\t1\nxor\t1\nR\t1\nU\t1\nW\t1\nM\t1\nand\t1\nor\t1\n";
 
   TEST(RandomLtl, Priorities)
   {
@@ -80,8 +81,8 @@ namespace
     struct
     {
       const char* text;
-      const char* error;  // "" for success
-      const char* changed;  // expected "key\tweight" lines, after success
+      const char* error;   // "" for success
+      const char* changed; // expected "key\tweight" lines, after success
     } cases[] = {
       {"F=0, and:2", "", "F\t0\n|and\t2\n"},
       {"NOT 3", "", "not\t3\n"},
@@ -101,7 +102,7 @@ namespace
       {" not=0,F=0,G=0,X=0", "not", ""},
       {"and=0 or=0 U=0 R=0 W=0 M=0 xor=0 implies=0 equiv=0", "", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         SCOPED_TRACE(c.text);
         generator g;
@@ -134,14 +135,13 @@ namespace
       {
         held leaf(g.rl.generate(1));
         EXPECT_TRUE(g.set.count(static_cast<const atomic_prop*>(leaf.get())))
-            << leaf.get()->dump();
+          << leaf.get()->dump();
 
         // Length 2: a unary operator over a leaf.
         held two(g.rl.generate(2));
         const unop* u = dynamic_cast<const unop*>(two.get());
         ASSERT_NE(u, nullptr) << two.get()->dump();
-        EXPECT_TRUE(g.set.count(
-            dynamic_cast<const atomic_prop*>(u->child())));
+        EXPECT_TRUE(g.set.count(dynamic_cast<const atomic_prop*>(u->child())));
 
         // Length 3: a binary or n-ary operator over two leaves (which
         // may collapse when And or Or gets the same leaf twice), or a
@@ -153,7 +153,7 @@ namespace
           EXPECT_TRUE(dynamic_cast<const binop*>(three.get())
                       || dynamic_cast<const multop*>(three.get())
                       || dynamic_cast<const atomic_prop*>(three.get()))
-              << three.get()->dump();
+            << three.get()->dump();
       }
     EXPECT_EQ(fixtures::live_nodes(), live);
   }
@@ -170,8 +170,8 @@ namespace
       {
         held f(g.rl.generate(1 + i % 9));
         std::string d = f.get()->dump();
-        for (const char* banned : {"Not", "multop", "constant", "binop(R",
-                                   "binop(W", "binop(M", "unop(F", "unop(G"})
+        for (const char* banned: {"Not", "multop", "constant", "binop(R",
+                                  "binop(W", "binop(M", "unop(F", "unop(G"})
           EXPECT_EQ(d.find(banned), std::string::npos) << d;
       }
   }

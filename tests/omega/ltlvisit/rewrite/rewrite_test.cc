@@ -53,7 +53,7 @@ namespace
   {
     const char* pass;
     const char* in;
-    const char* out;  // null: the input itself
+    const char* out; // null: the input itself
   };
 
   void check(const rewrite_case& c)
@@ -62,24 +62,24 @@ namespace
     unsigned live = fixtures::live_nodes();
     {
       held in(c.in);
-      held extra(in.get()->clone());  // the caller's own reference
+      held extra(in.get()->clone()); // the caller's own reference
       unsigned refs = fixtures::refs(in);
       {
         held out(passes().at(c.pass)(in));
         held expected(c.out ? fixtures::make(c.out) : in.get()->clone());
         EXPECT_EQ(out.get(), expected.get())
-            << "got      " << out.get()->dump() << "\nexpected "
-            << expected.get()->dump();
+          << "got      " << out.get()->dump() << "\nexpected "
+          << expected.get()->dump();
       }
       EXPECT_EQ(fixtures::refs(in), refs)
-          << "the pass changed its argument's references";
+        << "the pass changed its argument's references";
     }
     EXPECT_EQ(fixtures::live_nodes(), live) << "nodes left alive";
   }
 
   void check_all(const std::vector<rewrite_case>& cases)
   {
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       check(c);
   }
 
@@ -91,8 +91,7 @@ namespace
       {"unabbreviate_logic", "(<-> a b)", "(| (& a b) (& (! a) (! b)))"},
       {"unabbreviate_logic", "(U (-> a b) (F (^ a a)))",
        "(U (| (! a) b) (F (& a (! a))))"},
-      {"unabbreviate_logic", "(U[x<=5] (-> a b) c)",
-       "(U[x<=5] (| (! a) b) c)"},
+      {"unabbreviate_logic", "(U[x<=5] (-> a b) c)", "(U[x<=5] (| (! a) b) c)"},
       {"unabbreviate_logic", "(next (SR[y>3] (<-> a b) c))",
        "(next (SR[y>3] (| (& a b) (& (! a) (! b))) c))"},
       {"unabbreviate_logic", "(W a (M b (R c (X (G (F d))))))", nullptr},
@@ -188,8 +187,7 @@ namespace
       {"basic_reduce", "(G 1)", "1"},
       {"basic_reduce", "(X (G (F a)))", "(G (F a))"},
       {"basic_reduce", "(X (& a (G (F b))))", "(& (X a) (G (F b)))"},
-      {"basic_reduce", "(X (| (G (F a)) (G (F b))))",
-       "(G (F (| a b)))"},
+      {"basic_reduce", "(X (| (G (F a)) (G (F b))))", "(G (F (| a b)))"},
       {"basic_reduce", "(G (| a (G (F b))))", "(| (G a) (G (F b)))"},
       {"basic_reduce", "(! (X 1))", "(! 1)"},
       {"basic_reduce", "(finish (U a 1))", "(finish 1)"},
@@ -244,8 +242,7 @@ namespace
       {"basic_reduce", "(SR[>3] a 1)", "1"},
       {"basic_reduce", "(U[x<=5] a 1)", nullptr},
       {"basic_reduce", "(R[x<=5] a 0)", nullptr},
-      {"basic_reduce", "(U[x<=5] (U a 1) (F (X b)))",
-       "(U[x<=5] 1 (X (F b)))"},
+      {"basic_reduce", "(U[x<=5] (U a 1) (F (X b)))", "(U[x<=5] 1 (X (F b)))"},
       // A pending obligation is not looked into.
       {"basic_reduce", "(next (U[x<=5] (U a 1) b))", nullptr},
       {"basic_reduce", "(& (X a) (next (U[x<=5] a b)) (X b))",

@@ -64,12 +64,12 @@ namespace
       {"(next (U[x<=5] a b))", "(| c (next (U[x<=5] a b)))", true},
     };
     unsigned live = fixtures::live_nodes();
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         held f(c.f), g(c.g);
         unsigned rf = fixtures::refs(f), rg = fixtures::refs(g);
         EXPECT_EQ(syntactic_implication(f, g), c.implies)
-            << c.f << " => " << c.g;
+          << c.f << " => " << c.g;
         EXPECT_EQ(fixtures::refs(f), rf);
         EXPECT_EQ(fixtures::refs(g), rg);
       }
@@ -85,22 +85,22 @@ namespace
       bool right;
       bool implies;
     } cases[] = {
-      {"a", "(! a)", false, true},   // !a => !a
-      {"a", "(! a)", true, true},    // a => !!a
-      {"a", "a", false, false},      // !a => a
-      {"(G a)", "(F (! a))", false, true},   // F !a => F !a
-      {"(& a b)", "(! a)", true, true},      // a & b => !!a
+      {"a", "(! a)", false, true},         // !a => !a
+      {"a", "(! a)", true, true},          // a => !!a
+      {"a", "a", false, false},            // !a => a
+      {"(G a)", "(F (! a))", false, true}, // F !a => F !a
+      {"(& a b)", "(! a)", true, true},    // a & b => !!a
       {"(& a b)", "(! a)", false, false},
       {"(U a b)", "(R (! a) (! b))", false, true},
-      {"a", "(-> a b)", false, true},       // !a => !a | b
-      {"(X a)", "(X (! a))", true, true},   // X a => X a
+      {"a", "(-> a b)", false, true},     // !a => !a | b
+      {"(X a)", "(X (! a))", true, true}, // X a => X a
     };
     unsigned live = fixtures::live_nodes();
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         held f(c.f), g(c.g);
         EXPECT_EQ(syntactic_implication_neg(f, g, c.right), c.implies)
-            << c.f << ", " << c.g << ", right " << c.right;
+          << c.f << ", " << c.g << ", right " << c.right;
       }
     EXPECT_EQ(fixtures::live_nodes(), live);
   }
@@ -138,7 +138,7 @@ namespace
       {"(<-> (G a) (G b))", false, false},
       {"(U[x<=5] (F a) (F b))", false, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c: cases)
       {
         held f(c.f);
         EXPECT_EQ(is_eventual(f), c.eventual) << c.f;

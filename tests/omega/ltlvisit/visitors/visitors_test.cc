@@ -25,20 +25,17 @@ namespace
   {
   };
 
-  formula*
-  U(formula* f, formula* g)
+  formula* U(formula* f, formula* g)
   {
     return binop::instance(binop::U, f, g);
   }
 
-  formula*
-  And(formula* f, formula* g)
+  formula* And(formula* f, formula* g)
   {
     return multop::instance(multop::And, f, g);
   }
 
-  formula*
-  G(formula* f)
+  formula* G(formula* f)
   {
     return unop::instance(unop::G, f);
   }
@@ -49,14 +46,12 @@ namespace
   public:
     using clone_visitor::visit;
 
-    void
-    visit(atomic_prop* p) override
+    void visit(atomic_prop* p) override
     {
       result_ = p->name() == "a" ? ap("b") : p->clone();
     }
 
-    formula*
-    recurse(formula* f) override
+    formula* recurse(formula* f) override
     {
       a_to_b v;
       f->accept(v);
@@ -70,8 +65,7 @@ namespace
   public:
     std::string seen;
 
-    formula*
-    recurse(formula* f) override
+    formula* recurse(formula* f) override
     {
       seen += f->dump() + ";";
       return clone_visitor::recurse(f);
@@ -84,20 +78,14 @@ namespace
   public:
     std::string seen;
 
-    void
-    doit(atomic_prop* p) override
-    {
-      seen += p->name() + " ";
-    }
+    void doit(atomic_prop* p) override { seen += p->name() + " "; }
 
-    void
-    doit(constant* c) override
+    void doit(constant* c) override
     {
       seen += std::string(c->val_name()) + " ";
     }
 
-    void
-    doit_default(formula* f) override
+    void doit_default(formula* f) override
     {
       seen += f->dump().substr(0, f->dump().find('(')) + " ";
     }
@@ -118,16 +106,15 @@ TEST_F(Visitors, PlainCloneGivesTheSameNodeWithOneMoreReference)
     a->clone(),
     constant::true_instance(),
     U(a->clone(), G(b->clone())),
-    multop::instance(multop::Or, new multop::vec{ a->clone(), b->clone(),
-                                                  G(a->clone()) }),
+    multop::instance(multop::Or,
+                     new multop::vec{a->clone(), b->clone(), G(a->clone())}),
     t->clone(),
     timed_next::instance(t->clone()),
     t->cc(),
     t->reset(),
-    automatop::instance(n, new automatop::vec{ b->clone(), a->clone() },
-                        true),
+    automatop::instance(n, new automatop::vec{b->clone(), a->clone()}, true),
   };
-  for (formula* f : cases)
+  for (formula* f: cases)
     {
       unsigned before = refs(f);
       clone_visitor v;
@@ -159,13 +146,13 @@ TEST_F(Visitors, RewritingPassesRebuildThroughInstance)
     formula* in;
     const char* out;
   } cases[] = {
-    { U(a->clone(), b->clone()), "binop(U, AP(b), AP(b))" },
-    { And(a->clone(), c->clone()), "multop(And, AP(b), AP(c))" },
-    { And(a->clone(), b->clone()), "AP(b)" },
-    { G(tbinop::instance(tbinop::TR_GT, "<3", a->clone(), c->clone())),
-      "unop(G, tbinop(TR_GT, 3, AP(b), AP(c)))" },
+    {U(a->clone(), b->clone()), "binop(U, AP(b), AP(b))"},
+    {And(a->clone(), c->clone()), "multop(And, AP(b), AP(c))"},
+    {And(a->clone(), b->clone()), "AP(b)"},
+    {G(tbinop::instance(tbinop::TR_GT, "<3", a->clone(), c->clone())),
+     "unop(G, tbinop(TR_GT, 3, AP(b), AP(c)))"},
   };
-  for (const auto& e : cases)
+  for (const auto& e: cases)
     {
       a_to_b v;
       e.in->accept(v);
@@ -182,7 +169,7 @@ TEST_F(Visitors, CloneKeepsTimedTextAndTransformsSecondOperandFirst)
 {
   formula* t = tbinop::instance(tbinop::TSU_LT, "<7", ap("a"), ap("b"));
   formula* u = U(ap("c"), ap("d"));
-  for (formula* f : { t, u })
+  for (formula* f: {t, u})
     {
       order_recorder v;
       f->accept(v);
@@ -198,8 +185,7 @@ TEST_F(Visitors, CloneKeepsTimedTextAndTransformsSecondOperandFirst)
 TEST_F(Visitors, PostfixWalksOperandsFirstAndEveryOccurrence)
 {
   formula* a = ap("a");
-  formula* tb = tbinop::instance(tbinop::TU_LEQ, "x<=1", a->clone(),
-                                 ap("b"));
+  formula* tb = tbinop::instance(tbinop::TU_LEQ, "x<=1", a->clone(), ap("b"));
   formula* pending = timed_next::instance(tb->clone());
   formula* next_true = unop::instance(unop::X, constant::true_instance());
   formula* f = U(G(a->clone()), And(pending, next_true));
@@ -222,22 +208,22 @@ TEST_F(Visitors, AtomicPropositionsAreCollected)
   formula* f = And(U(a->clone(), b->clone()), G(a->clone()));
 
   std::unique_ptr<atomic_proposition_set> s(atomic_prop_collect(f));
-  EXPECT_EQ((atomic_proposition_set{ static_cast<atomic_prop*>(a),
-                                     static_cast<atomic_prop*>(b) }),
+  EXPECT_EQ((atomic_proposition_set{static_cast<atomic_prop*>(a),
+                                    static_cast<atomic_prop*>(b)}),
             *s);
 
-  atomic_proposition_set mine{ static_cast<atomic_prop*>(c) };
+  atomic_proposition_set mine{static_cast<atomic_prop*>(c)};
   EXPECT_EQ(&mine, atomic_prop_collect(f, &mine));
   EXPECT_EQ(3u, mine.size());
-  EXPECT_EQ(a, *mine.begin());  // oldest first
+  EXPECT_EQ(a, *mine.begin()); // oldest first
 
   // Clock atoms are not propositions.
   formula* atoms = And(tb->cc(), tb->reset());
   std::unique_ptr<atomic_proposition_set> none(atomic_prop_collect(atoms));
   EXPECT_TRUE(none->empty());
 
-  EXPECT_EQ(2u, refs(b));  // ours and f's: the sets hold no references
-  for (formula* x : { atoms, f, static_cast<formula*>(tb), a, b, c })
+  EXPECT_EQ(2u, refs(b)); // ours and f's: the sets hold no references
+  for (formula* x: {atoms, f, static_cast<formula*>(tb), a, b, c})
     x->destroy();
 }
 
@@ -246,8 +232,7 @@ TEST_F(Visitors, AtomTypeAndLength)
   formula* a = ap("a");
   formula* b = ap("b");
   formula* c = ap("c");
-  tbinop* tb = tbinop::instance(tbinop::TU_LEQ, "x<=5", a->clone(),
-                                b->clone());
+  tbinop* tb = tbinop::instance(tbinop::TU_LEQ, "x<=5", a->clone(), b->clone());
   tb->generateClock();
   formula* cc = tb->cc();
   formula* rs = tb->reset();
@@ -258,29 +243,30 @@ TEST_F(Visitors, AtomTypeAndLength)
     int type;
     int length;
   } cases[] = {
-    { a->clone(), 1, 1 },
-    { cc->clone(), 4, 1 },
-    { rs->clone(), 5, 1 },
-    { constant::true_instance(), 0, 1 },
-    { constant::false_instance(), 0, 1 },
-    { G(a->clone()), 1, 2 },
-    { unop::instance(unop::Not, a->clone()), 1, 2 },
-    { U(a->clone(), b->clone()), 1, 3 },
-    { multop::instance(multop::And, new multop::vec{ a->clone(), b->clone(),
-                                                     c->clone() }), 1, 5 },
-    { G(And(a->clone(), b->clone())), 1, 4 },
-    { tb->clone(), 1, 3 },
-    { timed_next::instance(tb->clone()), 1, 4 },
-    { And(a->clone(), cc->clone()), 4, 3 },  // the last atom met
-    { unop::instance(unop::X, constant::true_instance()), 0, 2 },
+    {a->clone(), 1, 1},
+    {cc->clone(), 4, 1},
+    {rs->clone(), 5, 1},
+    {constant::true_instance(), 0, 1},
+    {constant::false_instance(), 0, 1},
+    {G(a->clone()), 1, 2},
+    {unop::instance(unop::Not, a->clone()), 1, 2},
+    {U(a->clone(), b->clone()), 1, 3},
+    {multop::instance(multop::And,
+                      new multop::vec{a->clone(), b->clone(), c->clone()}),
+     1, 5},
+    {G(And(a->clone(), b->clone())), 1, 4},
+    {tb->clone(), 1, 3},
+    {timed_next::instance(tb->clone()), 1, 4},
+    {And(a->clone(), cc->clone()), 4, 3}, // the last atom met
+    {unop::instance(unop::X, constant::true_instance()), 0, 2},
   };
-  for (const auto& e : cases)
+  for (const auto& e: cases)
     {
       EXPECT_EQ(e.type, atom_type(e.f)) << e.f->dump();
       EXPECT_EQ(e.length, length(e.f)) << e.f->dump();
       e.f->destroy();
     }
-  for (formula* x : { cc, rs, static_cast<formula*>(tb), a, b, c })
+  for (formula* x: {cc, rs, static_cast<formula*>(tb), a, b, c})
     x->destroy();
 }
 
@@ -288,10 +274,10 @@ TEST_F(Visitors, ClockCollection)
 {
   formula* a = ap("a");
   formula* b = ap("b");
-  tbinop* numbered = tbinop::instance(tbinop::TU_LEQ, "ck<=5", a->clone(),
-                                      b->clone());
-  tbinop* fresh = tbinop::instance(tbinop::TR_GEQ, "ck>=2", a->clone(),
-                                   b->clone());
+  tbinop* numbered
+    = tbinop::instance(tbinop::TU_LEQ, "ck<=5", a->clone(), b->clone());
+  tbinop* fresh
+    = tbinop::instance(tbinop::TR_GEQ, "ck>=2", a->clone(), b->clone());
   std::size_t c0 = numbered->generateClock();
   formula* cc = numbered->cc();
 
@@ -300,26 +286,25 @@ TEST_F(Visitors, ClockCollection)
   formula* ab = U(a->clone(), b->clone());
   std::unique_ptr<std::set<std::size_t>> none(clock_int_collect(ab));
   EXPECT_TRUE(none->empty());
-  std::set<std::size_t> kept{ 99 };
+  std::set<std::size_t> kept{99};
   clock_int_collect(numbered, &kept);
-  EXPECT_EQ(std::set<std::size_t>{ 99 }, kept);
+  EXPECT_EQ(std::set<std::size_t>{99}, kept);
 
   // A pending obligation numbers its clock if needed.
   int before = tbinop::numOfClocks();
-  formula* f = And(cc->clone(),
-                   G(timed_next::instance(fresh->clone())));
+  formula* f = And(cc->clone(), G(timed_next::instance(fresh->clone())));
   std::unique_ptr<std::set<std::size_t>> s(clock_int_collect(f));
   EXPECT_EQ(before + 1, tbinop::numOfClocks());
   std::size_t c1 = fresh->generateClock();
   EXPECT_EQ(static_cast<std::size_t>(before), c1);
-  EXPECT_EQ((std::set<std::size_t>{ c0, c1 }), *s);
+  EXPECT_EQ((std::set<std::size_t>{c0, c1}), *s);
 
   // Collecting again changes nothing.
   clock_int_collect(f, s.get());
   EXPECT_EQ(before + 1, tbinop::numOfClocks());
   EXPECT_EQ(2u, s->size());
 
-  for (formula* x : { f, ab, cc, static_cast<formula*>(numbered),
-                      static_cast<formula*>(fresh), a, b })
+  for (formula* x: {f, ab, cc, static_cast<formula*>(numbered),
+                    static_cast<formula*>(fresh), a, b})
     x->destroy();
 }

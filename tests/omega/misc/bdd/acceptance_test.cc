@@ -73,15 +73,12 @@ namespace
       {
         conditions c(n);
         omega::acceptance_convertor conv(c.neg);
-        for (int round = 0; round < 2; ++round)  // the second from memo
+        for (int round = 0; round < 2; ++round) // the second from memo
           for (unsigned mask = 0; mask < (1u << n); ++mask)
             {
-              SCOPED_TRACE(testing::Message() << "n=" << n
-                           << " set=" << mask);
-              EXPECT_EQ(conv.as_positive_product(c.set(mask)),
-                        c.s.vars(mask));
-              EXPECT_EQ(conv.as_full_product(c.set(mask)),
-                        c.minterm(mask));
+              SCOPED_TRACE(testing::Message() << "n=" << n << " set=" << mask);
+              EXPECT_EQ(conv.as_positive_product(c.set(mask)), c.s.vars(mask));
+              EXPECT_EQ(conv.as_full_product(c.set(mask)), c.minterm(mask));
             }
       }
   }

@@ -130,8 +130,7 @@ namespace
         test_list l(c.before);
         l.remove(c.removed.first, c.removed.second);
         EXPECT_EQ(l.intervals(), c.after)
-          << "removing (" << c.removed.first << ", " << c.removed.second
-          << ")";
+          << "removing (" << c.removed.first << ", " << c.removed.second << ")";
       }
   }
 
@@ -153,9 +152,9 @@ namespace
   {
     // (first, count) cut out of the single run (4, 4).
     std::pair<int, int> bad[] = {
-      {4, 5},   // from its start, past its end
-      {2, 6},   // ends at its end but starts before it
-      {5, 4},   // starts inside, runs past its end
+      {4, 5}, // from its start, past its end
+      {2, 6}, // ends at its end but starts before it
+      {5, 4}, // starts inside, runs past its end
     };
     for (auto& b: bad)
       EXPECT_DEATH(
@@ -205,8 +204,8 @@ namespace
     EXPECT_EQ(b.free_text(), a.free_text());
   }
 
-  // Many live nodes make the node table grow; garbage collections in the middle of deep operations keep every
-  // result intact.
+  // Many live nodes make the node table grow; garbage collections in the middle
+  // of deep operations keep every result intact.
   TEST(BddAllocator, TheNodeTableGrowsWithTheNodesInUse)
   {
     test_allocator a;
@@ -230,7 +229,8 @@ namespace
     bdd_stats(&after);
     EXPECT_GT(bdd_anodecount(cubes.data(), int(cubes.size())), before.nodenum);
     EXPECT_GT(after.nodenum, before.nodenum);
-    EXPECT_NEAR(bdd_satcount(f) / std::pow(2.0, bdd_varnum() - n), 20000.0, 1.0);
+    EXPECT_NEAR(bdd_satcount(f) / std::pow(2.0, bdd_varnum() - n), 20000.0,
+                1.0);
     f = bddfalse;
     cubes.clear();
     a.release_variables(first, n);
@@ -262,7 +262,7 @@ namespace
   {
     test_allocator a;
     int v = bdd_varnum();
-    bdd_extvarnum(3);     // someone else
+    bdd_extvarnum(3); // someone else
     EXPECT_EQ(a.known(), v);
     // The 3 foreign variables count towards the 5 new ones needed.
     EXPECT_EQ(a.allocate_variables(v + 5), 0);

@@ -40,16 +40,26 @@ namespace
     table_t all = s.all();
     switch (op)
       {
-      case bddop_and: return l & r;
-      case bddop_xor: return l ^ r;
-      case bddop_or: return l | r;
-      case bddop_nand: return ~(l & r) & all;
-      case bddop_nor: return ~(l | r) & all;
-      case bddop_imp: return (~l | r) & all;
-      case bddop_biimp: return ~(l ^ r) & all;
-      case bddop_diff: return l & ~r;
-      case bddop_less: return ~l & r;
-      case bddop_invimp: return (l | ~r) & all;
+      case bddop_and:
+        return l & r;
+      case bddop_xor:
+        return l ^ r;
+      case bddop_or:
+        return l | r;
+      case bddop_nand:
+        return ~(l & r) & all;
+      case bddop_nor:
+        return ~(l | r) & all;
+      case bddop_imp:
+        return (~l | r) & all;
+      case bddop_biimp:
+        return ~(l ^ r) & all;
+      case bddop_diff:
+        return l & ~r;
+      case bddop_less:
+        return ~l & r;
+      case bddop_invimp:
+        return (l | ~r) & all;
       }
     ADD_FAILURE() << "unknown operator " << op;
     return 0;
@@ -74,9 +84,14 @@ namespace
         for (int i = 0; i < s.size(); ++i)
           switch (gen() % 3)
             {
-            case 0: cube &= bdd_ithvar(s.var(i)); break;
-            case 1: cube &= bdd_nithvar(s.var(i)); break;
-            default: break;
+            case 0:
+              cube &= bdd_ithvar(s.var(i));
+              break;
+            case 1:
+              cube &= bdd_nithvar(s.var(i));
+              break;
+            default:
+              break;
             }
         res.push_back(s.table(cube));
         res.push_back(s.table(cube & s.from_table(gen() & s.all())));
@@ -129,8 +144,8 @@ namespace
           table_t l = fs[gen() % fs.size()];
           table_t r = fs[gen() % fs.size()];
           unsigned keep = gen() % 16;
-          bdd res = bdd_appexcomp(s.from_table(l), s.from_table(r), op,
-                                  s.vars(keep));
+          bdd res
+            = bdd_appexcomp(s.from_table(l), s.from_table(r), op, s.vars(keep));
           ASSERT_TRUE(s.within(res));
           EXPECT_EQ(s.table(res),
                     exist_outside(s, apply_table(s, l, r, op), keep))
@@ -198,9 +213,9 @@ namespace
     } cases[] = {
       {bddfalse, bddtrue, bddfalse},
       {bddtrue, bddtrue, bddtrue},
-      {a & nb & c, a & nb & c, bddtrue},       // a cube is all prefix
+      {a & nb & c, a & nb & c, bddtrue}, // a cube is all prefix
       {a & (b | c), a, b | c},
-      {na & nb & b, bddtrue, bddfalse},  // false once simplified
+      {na & nb & b, bddtrue, bddfalse}, // false once simplified
       {a | b, bddtrue, a | b},
       {na & (b | c) & nc, na & b & nc, bddtrue},
       {na & (b ^ c), na, b ^ c},
@@ -220,8 +235,7 @@ namespace
     std::vector<table_t> fs = sample(s, gen, 10);
     for (table_t a: fs)
       for (table_t b: fs)
-        EXPECT_EQ(bdd_implies(s.from_table(a), s.from_table(b)),
-                  (a & ~b) == 0)
+        EXPECT_EQ(bdd_implies(s.from_table(a), s.from_table(b)), (a & ~b) == 0)
           << "a=" << a << " b=" << b;
   }
 
@@ -236,8 +250,8 @@ namespace
     space s(3);
     int id;
     {
-      bdd f = (bdd_ithvar(s.var(0)) & bdd_ithvar(s.var(1)))
-        | bdd_nithvar(s.var(2));
+      bdd f
+        = (bdd_ithvar(s.var(0)) & bdd_ithvar(s.var(1))) | bdd_nithvar(s.var(2));
       id = f.id();
       EXPECT_EQ(bdd_addref_nc(id), id);
     }

@@ -45,8 +45,7 @@ namespace
           {
             bdd lit_free = bdd_exist(cubes[i], bdd_ithvar(bdd_var(rest)));
             EXPECT_FALSE(bdd_implies(lit_free, f));
-            rest = bdd_high(rest) == bddfalse ? bdd_low(rest)
-                                              : bdd_high(rest);
+            rest = bdd_high(rest) == bddfalse ? bdd_low(rest) : bdd_high(rest);
           }
       }
   }
@@ -60,7 +59,7 @@ namespace
         for (int k = 0; k < 150; ++k)
           {
             std::uint32_t t = gen() & s.all();
-            if (k % 3 == 0)         // a common literal chain on top
+            if (k % 3 == 0) // a common literal chain on top
               t &= s.table(bdd_ithvar(s.var(0)) & bdd_nithvar(s.var(n / 2)));
             bdd f = s.from_table(t);
             omega::minato_isop isop(f);
@@ -99,7 +98,7 @@ namespace
   {
     bdd_test::abc v;
     const bdd &a = v.a, &b = v.b, &c = v.c;
-    const bdd &na = v.na;
+    const bdd& na = v.na;
     // Splitting on a alone: each branch yields what is left of it.
     bdd f = (a & (b | c)) | (na & b & c);
     omega::minato_isop isop(f, a);

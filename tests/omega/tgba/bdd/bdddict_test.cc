@@ -39,7 +39,7 @@ namespace
     unsigned base = refs(a);
 
     int v = d.register_proposition(a, &a_owner);
-    EXPECT_EQ(refs(a), base + 1);             // the dictionary's reference
+    EXPECT_EQ(refs(a), base + 1); // the dictionary's reference
     EXPECT_EQ(d.register_proposition(a, &a_owner), v);
     EXPECT_EQ(d.var_refs[v].size(), 1u);
     // One table under three names.
@@ -93,7 +93,7 @@ namespace
     EXPECT_TRUE(d.is_registered_state(s, &owner));
     EXPECT_FALSE(d.is_registered_proposition(s, &owner));
     EXPECT_EQ(d.now_formula_map[now], s.get());
-    EXPECT_EQ(d.var_refs.count(now + 1), 0u);   // Next has no entry
+    EXPECT_EQ(d.var_refs.count(now + 1), 0u); // Next has no entry
     bdd nowv = bdd_ithvar(now);
     bdd next = bdd_ithvar(now + 1);
     EXPECT_EQ(bdd_replace(next, d.rename_next_as_now), nowv);
@@ -126,7 +126,7 @@ namespace
     d.register_propositions(bdd_ithvar(av) | bdd_nithvar(bv), &user);
     EXPECT_TRUE(d.is_registered_proposition(a, &user));
     EXPECT_TRUE(d.is_registered_proposition(b, &user));
-    d.register_propositions(bddtrue, &user);    // no variable: nothing
+    d.register_propositions(bddtrue, &user); // no variable: nothing
     d.register_acceptance_variables(bdd_ithvar(cv), &user);
     EXPECT_TRUE(d.is_registered_acceptance_variable(acc, &user));
     d.unregister_all_my_variables(&maker);
@@ -240,7 +240,7 @@ namespace
 
     d.unregister_all_my_variables(&a_owner);
     d.unregister_all_my_variables(&b_owner);
-    EXPECT_EQ(d.var_refs.size(), 3u);         // c still holds them
+    EXPECT_EQ(d.var_refs.size(), 3u); // c still holds them
     d.unregister_all_my_variables(&c_owner);
     expect_empty(d);
   }
@@ -252,7 +252,7 @@ namespace
     int v = d.register_anonymous_variables(3, &owner);
     d.register_all_variables_of(&owner, &other);
     d.unregister_variable(v + 1, &owner);
-    EXPECT_EQ(d.var_refs.count(v + 1), 1u);   // other still holds it
+    EXPECT_EQ(d.var_refs.count(v + 1), 1u); // other still holds it
     EXPECT_EQ(d.register_anonymous_variables(1, &owner), v + 1);
     d.unregister_all_my_variables(&owner);
     d.unregister_all_my_variables(&other);
@@ -298,8 +298,8 @@ namespace
     std::ostringstream dump;
     d.dump(dump);
     std::ostringstream lines;
-    lines << "Atomic Propositions:\n  " << av << " (x2): a\nStates:\n  "
-          << sv << " (x1): Now[s]\n  " << sv + 1 << " (x1): Next[s]\n"
+    lines << "Atomic Propositions:\n  " << av << " (x2): a\nStates:\n  " << sv
+          << " (x1): Now[s]\n  " << sv + 1 << " (x1): Next[s]\n"
           << "Acceptance Conditions:\n  " << cv << " (x1): Acc[acc]\n"
           << "Ref counts:\n";
     EXPECT_EQ(dump.str().substr(0, lines.str().size()), lines.str());
@@ -338,9 +338,7 @@ namespace
        },
        "some maps are not empty"},
       {"an anonymous variable",
-       [](bdd_dict& d, const void* o) {
-         d.register_anonymous_variables(1, o);
-       },
+       [](bdd_dict& d, const void* o) { d.register_anonymous_variables(1, o); },
        "maps are empty but var_refs is not"},
     };
     for (auto& c: cases)

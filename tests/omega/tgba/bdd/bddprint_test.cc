@@ -30,10 +30,7 @@ namespace
       anon = d.register_anonymous_variables(1, this);
     }
 
-    ~BddPrint() override
-    {
-      d.unregister_all_my_variables(this);
-    }
+    ~BddPrint() override { d.unregister_all_my_variables(this); }
 
     bdd_dict d;
     held a_f{bdd_test::ap("a")};
@@ -105,9 +102,9 @@ namespace
     held f(ltl::constant::false_instance());
     EXPECT_EQ(bdd_format_formula(&d, bddtrue), ltl::to_string(t));
     EXPECT_EQ(bdd_format_formula(&d, bddfalse), ltl::to_string(f));
-    held a_or_nb(ltl::multop::instance(
-      ltl::multop::Or, a_f.ref(),
-      ltl::unop::instance(ltl::unop::Not, b_f.ref())));
+    held a_or_nb(
+      ltl::multop::instance(ltl::multop::Or, a_f.ref(),
+                            ltl::unop::instance(ltl::unop::Not, b_f.ref())));
     EXPECT_EQ(bdd_format_formula(&d, a | !b), ltl::to_string(a_or_nb));
     EXPECT_EQ(text(bdd_print_formula, d, a | !b), ltl::to_string(a_or_nb));
   }

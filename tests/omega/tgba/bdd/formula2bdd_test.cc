@@ -31,10 +31,7 @@ namespace
   class FormulaToBdd : public testing::Test
   {
   protected:
-    ~FormulaToBdd() override
-    {
-      d.unregister_all_my_variables(this);
-    }
+    ~FormulaToBdd() override { d.unregister_all_my_variables(this); }
 
     bdd var(const formula* f)
     {
@@ -66,8 +63,7 @@ namespace
       {multop::instance(multop::Or, a.ref(), b.ref()), var(a) | var(b)},
       {multop::instance(multop::And, a.ref(), b.ref()), var(a) & var(b)},
       // !a & (b | true): just !a, with b registered all the same.
-      {multop::instance(multop::And,
-                        unop::instance(unop::Not, a.ref()),
+      {multop::instance(multop::And, unop::instance(unop::Not, a.ref()),
                         multop::instance(multop::Or, b.ref(), t.ref())),
        !var(a)},
     };
@@ -79,10 +75,8 @@ namespace
         EXPECT_EQ(got, c.want) << to_string(input);
         d.unregister_all_my_variables(&owner);
       }
-    held both(multop::instance(multop::And,
-                               unop::instance(unop::Not, a.ref()),
-                               multop::instance(multop::Or, b.ref(),
-                                                t.ref())));
+    held both(multop::instance(multop::And, unop::instance(unop::Not, a.ref()),
+                               multop::instance(multop::Or, b.ref(), t.ref())));
     int owner;
     formula_to_bdd(both, &d, &owner);
     EXPECT_EQ(registered(d, &owner), (std::set<std::string>{"a", "b"}));
@@ -104,12 +98,9 @@ namespace
       std::set<std::string> registered;
     } cases[] = {
       // The operands of an until are registered too; those of X are not.
-      {until, {"a", "b", to_string(until)}},
-      {next, {to_string(next)}},
-      {timed, {to_string(timed)}},
-      {cc, {to_string(cc)}},
-      {reset, {to_string(reset)}},
-      {tnext, {to_string(tnext)}},
+      {until, {"a", "b", to_string(until)}}, {next, {to_string(next)}},
+      {timed, {to_string(timed)}},           {cc, {to_string(cc)}},
+      {reset, {to_string(reset)}},           {tnext, {to_string(tnext)}},
     };
     for (auto& c: cases)
       {

@@ -19,10 +19,7 @@ namespace bdd_test
     }
     held(const held&) = delete;
     held& operator=(const held&) = delete;
-    ~held()
-    {
-      f_->destroy();
-    }
+    ~held() { f_->destroy(); }
     omega::ltl::formula* get() const { return f_; }
     operator omega::ltl::formula*() const { return f_; }
     // A new reference, for building bigger formulas.

@@ -76,9 +76,9 @@ namespace
     b.acc_conds({"c"});
     bdd c = b.acc("c");
     bdd a = b.p("a");
-    b.edge("q", "d", a, c);         // carries c
-    b.edge("q", "full", !a);        // every transition of full carries c
-    b.edge("q", "none", bddtrue);   // none carries c
+    b.edge("q", "d", a, c);       // carries c
+    b.edge("q", "full", !a);      // every transition of full carries c
+    b.edge("q", "none", bddtrue); // none carries c
     b.edge("full", "none", bddtrue, c);
     b.edge("none", "none");
     omega::tgba_tba_proxy v(b.aut.get());
@@ -101,7 +101,7 @@ namespace
     b.edge("m", "e", p, x);
     b.edge("m", "e", r, x | y);
     b.edge("m", "e", p & r, y);
-    b.edge("m", "e", !p, x);   // merged with the first one
+    b.edge("m", "e", !p, x); // merged with the first one
     b.edge("e", "e");
     omega::tgba_tba_proxy v(b.aut.get());
     // The cycle waits for y first, then x.
@@ -161,8 +161,7 @@ namespace
     const omega::state* acc_q = vstate(v, b, "q", 1);
     EXPECT_TRUE(v.state_is_accepting(acc_q));
     EXPECT_EQ(vedges(&v, acc_q),
-              (std::vector<vedge>{{"q", !a, true},
-                                  {"d {Acc[c]}", a, true}}));
+              (std::vector<vedge>{{"q", !a, true}, {"d {Acc[c]}", a, true}}));
     // An accepting self-loop on the initial state starts at the level.
     omega::bdd_dict dict2;
     test::builder l(dict2);
@@ -181,11 +180,12 @@ namespace
     struct walker : omega::tgba_reachable_iterator_breadth_first
     {
       explicit walker(const omega::tgba_sba_proxy& v)
-        : tgba_reachable_iterator_breadth_first(&v), v(v)
+        : tgba_reachable_iterator_breadth_first(&v),
+          v(v)
       {
       }
-      void process_link(const omega::state* s, int, const omega::state*,
-                        int, const omega::tgba_succ_iterator* it) override
+      void process_link(const omega::state* s, int, const omega::state*, int,
+                        const omega::tgba_succ_iterator* it) override
       {
         EXPECT_EQ(it->current_acceptance_conditions() != bddfalse,
                   v.state_is_accepting(s));
@@ -296,7 +296,10 @@ namespace
       unsigned count;
     };
     const vcase cases[] = {
-      {true, false, 1}, {false, false, 0}, {true, true, 1}, {false, true, 1},
+      {true, false, 1},
+      {false, false, 0},
+      {true, true, 1},
+      {false, true, 1},
     };
     for (const vcase& c: cases)
       {

@@ -21,8 +21,8 @@ namespace
   TEST(RankComplement, InitialStateText)
   {
     ab_automata::dict dict;
-    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
-      dict, {2, 1, {{0, 1, 2, 1}, {1, 1, all4, 0}}});
+    std::unique_ptr<omega::tgba_explicit_number> in
+      = ab_automata::build(dict, {2, 1, {{0, 1, 2, 1}, {1, 1, all4, 0}}});
     omega::tgba_kv_complement c(in.get());
     omega::state* init = c.get_init_state();
     // Three states of the state-based view (2 entered with and without
@@ -36,8 +36,8 @@ namespace
   TEST(RankComplement, InputWithoutTransitionsAcceptsEverything)
   {
     ab_automata::dict dict;
-    std::unique_ptr<omega::tgba_explicit_number> in =
-      ab_automata::build(dict, {1, 0, {}});
+    std::unique_ptr<omega::tgba_explicit_number> in
+      = ab_automata::build(dict, {1, 0, {}});
     omega::tgba_kv_complement c(in.get());
     omega::state* init = c.get_init_state();
     std::unique_ptr<omega::tgba_succ_iterator> it(c.succ_iter(init));
@@ -80,8 +80,8 @@ namespace
     bdd a = ab_automata::letters_bdd(dict, 2 | 8);
     bdd b = ab_automata::letters_bdd(dict, 4 | 8);
     // The initial state reads a&b only: both propositions are collected.
-    std::unique_ptr<omega::tgba_explicit_number> in =
-      ab_automata::build(dict, {1, 0, {{0, 0, 8, 0}}});
+    std::unique_ptr<omega::tgba_explicit_number> in
+      = ab_automata::build(dict, {1, 0, {{0, 0, 8, 0}}});
     omega::tgba_kv_complement c(in.get());
     omega::state* init = c.get_init_state();
     std::vector<bdd> letters;
@@ -100,10 +100,11 @@ namespace
         for (it2->first(); !it2->done(); it2->next())
           {
             std::string text = c.format_state(s);
-            bool odd_less_empty =
-              text.find("odd-less: {} }") != std::string::npos;
+            bool odd_less_empty
+              = text.find("odd-less: {} }") != std::string::npos;
             EXPECT_EQ(it2->current_acceptance_conditions() != bddfalse,
-                      odd_less_empty) << text;
+                      odd_less_empty)
+              << text;
           }
         s->destroy();
       }
@@ -121,16 +122,17 @@ namespace
         // The complement grows fast: two states, or one state with two
         // conditions.
         desc d = round % 5 == 4
-          ? ab_automata::random_desc(gen, 1, 2, false)
-          : ab_automata::random_desc(gen, 2, round % 2, false);
-        std::unique_ptr<omega::tgba_explicit_number> in =
-          ab_automata::build(dict, d);
+                   ? ab_automata::random_desc(gen, 1, 2, false)
+                   : ab_automata::random_desc(gen, 2, round % 2, false);
+        std::unique_ptr<omega::tgba_explicit_number> in
+          = ab_automata::build(dict, d);
         omega::tgba_kv_complement c(in.get());
         for (int k = 0; k < 8; ++k)
           {
             lasso w = ab_automata::random_lasso(gen);
             EXPECT_NE(ab_automata::accepts(in.get(), dict, w),
-                      ab_automata::accepts(&c, dict, w)) << k;
+                      ab_automata::accepts(&c, dict, w))
+              << k;
           }
         omega::tgba_product p(in.get(), &c);
         EXPECT_FALSE(ab_automata::nonempty(&p));

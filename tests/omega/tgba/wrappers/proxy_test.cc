@@ -29,8 +29,10 @@ namespace
   struct masked_graph
   {
     explicit masked_graph(omega::bdd_dict& dict)
-      : a(test::prop(dict, "a", this)), b(test::prop(dict, "b", this)),
-        aut({{{1, a, bddfalse, "one"}, {2, b, bddtrue, "two"},
+      : a(test::prop(dict, "a", this)),
+        b(test::prop(dict, "b", this)),
+        aut({{{1, a, bddfalse, "one"},
+              {2, b, bddtrue, "two"},
               {3, a & b, bddfalse, "three"}},
              {{1, !a, bddtrue, "loop"}},
              {},
@@ -39,10 +41,7 @@ namespace
     {
       aut.annotate = true;
     }
-    ~masked_graph()
-    {
-      aut.get_dict()->unregister_all_my_variables(this);
-    }
+    ~masked_graph() { aut.get_dict()->unregister_all_my_variables(this); }
 
     bdd a;
     bdd b;
@@ -110,8 +109,7 @@ namespace
         for (int q = 0; aut->has_state("q" + std::to_string(q)); ++q)
           {
             omega::state* s = aut->add_state("q" + std::to_string(q));
-            EXPECT_EQ(test::edges_of(m.get(), s),
-                      test::edges_of(aut.get(), s));
+            EXPECT_EQ(test::edges_of(m.get(), s), test::edges_of(aut.get(), s));
           }
         EXPECT_EQ(m->all_acceptance_conditions(),
                   aut->all_acceptance_conditions());

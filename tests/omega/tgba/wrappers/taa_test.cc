@@ -176,7 +176,7 @@ namespace
     omega::state* xy2 = xy->clone();
     EXPECT_EQ(xy->compare(xy2), 0);
     EXPECT_EQ(xy->hash(), xy2->hash());
-    EXPECT_GT(xy->compare(init), 0);   // larger set
+    EXPECT_GT(xy->compare(init), 0); // larger set
     EXPECT_LT(init->compare(xy), 0);
     EXPECT_NE(xy->hash(), init->hash());
     // The clone owns its own copy of the set.
@@ -204,10 +204,10 @@ namespace
     omega::ltl::formula* fb = ap("b");
     omega::ltl::formula* u = omega::ltl::binop::instance(
       omega::ltl::binop::U, fa->clone(), fb->clone());
-    omega::ltl::formula* f =
-      omega::ltl::unop::instance(omega::ltl::unop::F, fa->clone());
-    omega::ltl::formula* g =
-      omega::ltl::unop::instance(omega::ltl::unop::G, f->clone());
+    omega::ltl::formula* f
+      = omega::ltl::unop::instance(omega::ltl::unop::F, fa->clone());
+    omega::ltl::formula* g
+      = omega::ltl::unop::instance(omega::ltl::unop::G, f->clone());
 
     const std::vector<const omega::ltl::formula*> none;
     omega::taa_tgba_formula until(&dict);

@@ -34,8 +34,7 @@ namespace
     omega::state* init = u.get_init_state();
     EXPECT_EQ(u.format_state(init), "initial");
     EXPECT_EQ(test::edges_of(&u, init),
-              (std::vector<test::seen_edge>{{"l1", a, x},
-                                            {"r1", bddtrue, y}}));
+              (std::vector<test::seen_edge>{{"l1", a, x}, {"r1", bddtrue, y}}));
     EXPECT_EQ(u.support_conditions(init), bddtrue);
     // A transition under true depends on no variable.
     EXPECT_EQ(r.aut->support_variables(r.aut->add_state("r0")), bddtrue);
@@ -123,7 +122,7 @@ namespace
             test::lasso_word word = test::random_word(gen);
             EXPECT_EQ(test::accepts(&u, word),
                       test::accepts(l.get(), word)
-                      || test::accepts(r.get(), word))
+                        || test::accepts(r.get(), word))
               << i;
           }
       }

@@ -22,7 +22,9 @@ namespace
   public:
     test_bfs(const omega::tgba* a, match_fun m,
              std::function<bool(const omega::state*)> keep = nullptr)
-      : bfs_steps(a), m_(m), keep_(keep)
+      : bfs_steps(a),
+        m_(m),
+        keep_(keep)
     {
     }
 
@@ -86,7 +88,8 @@ namespace
     // it finds nothing.
     std::vector<int> path(const graph& g, match_fun m,
                           std::function<bool(const omega::state*)> keep
-                          = nullptr, int* offered = nullptr)
+                          = nullptr,
+                          int* offered = nullptr)
     {
       test::graph_automaton a(g);
       omega::tgba_run run;
@@ -113,12 +116,11 @@ namespace
       int target;
       std::vector<int> path;
     } cases[] = {
-      { "first transition", {{{1}, {2}}, {}, {}}, 1, {0} },
-      { "shortest of two", {{{1}, {2}}, {{3}}, {{4}}, {}, {{3}}}, 3,
-        {0, 1} },
-      { "nothing found", {{{1}}, {{0}}}, 5, {-1} },
-      { "self-loop on the start", {{{0}, {1}}, {{2}}, {}}, 2, {0, 1} },
-      { "back to the start", {{{1}}, {{0}}}, 0, {0, 1} },
+      {"first transition", {{{1}, {2}}, {}, {}}, 1, {0}},
+      {"shortest of two", {{{1}, {2}}, {{3}}, {{4}}, {}, {{3}}}, 3, {0, 1}},
+      {"nothing found", {{{1}}, {{0}}}, 5, {-1}},
+      {"self-loop on the start", {{{0}, {1}}, {{2}}, {}}, 2, {0, 1}},
+      {"back to the start", {{{1}}, {{0}}}, 0, {0, 1}},
     };
     for (const auto& c: cases)
       EXPECT_EQ(path(c.g, reaches(c.target)), c.path) << c.name;
@@ -152,9 +154,9 @@ namespace
       seen.push_back(num(d));
       return num(st.s) == 2 && num(d) == 1;
     };
-    EXPECT_EQ(path({{{1}, {2}, {3}}, {{2}}, {{1}}, {}}, m,
-                   [](const omega::state* s) { return num(s) != 3; },
-                   &offered),
+    EXPECT_EQ(path(
+                {{{1}, {2}, {3}}, {{2}}, {{1}}, {}}, m,
+                [](const omega::state* s) { return num(s) != 3; }, &offered),
               (std::vector<int>{0, 2}));
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, 1}));
   }
@@ -162,8 +164,8 @@ namespace
   TEST_F(BfsSteps, StatesOnlyOrderedByInclusionStayApart)
   {
     // Their compare never answers a negative number.
-    std::vector<test::zone_node> nodes = {
-      {0, 0, 10}, {0, 0, 5}, {0, 2, 8}, {1, 0, 1}};
+    std::vector<test::zone_node> nodes
+      = {{0, 0, 10}, {0, 0, 5}, {0, 2, 8}, {1, 0, 1}};
     for (bool loc_hash: {true, false})
       {
         test::zone_automaton a(nodes, {{{1}}, {{2}}, {{3}}, {}}, loc_hash);

@@ -21,31 +21,31 @@ namespace
   struct check_case
   {
     const char* spec;
-    int max_conds;    // the largest number of conditions it accepts
+    int max_conds; // the largest number of conditions it accepts
     int min_conds;
-    bool complete;    // finds every accepting run (on graph automata)
-    bool resumable;   // check() may be called again after a result
+    bool complete;  // finds every accepting run (on graph automata)
+    bool resumable; // check() may be called again after a result
   };
 
   const check_case cases[] = {
-    { "CVWY90", 1, 0, true, true },
-    { "CVWY90(ar:from_stack)", 1, 0, true, true },
+    {"CVWY90", 1, 0, true, true},
+    {"CVWY90(ar:from_stack)", 1, 0, true, true},
     // One byte: four slots for all states.
-    { "CVWY90(bsh=1)", 1, 0, false, true },
+    {"CVWY90(bsh=1)", 1, 0, false, true},
     // States are numbers below 12: every state has a slot of its own.
-    { "CVWY90(bsh=4096)", 1, 0, true, true },
-    { "SE05", 1, 0, true, true },
-    { "SE05(ar:from_stack)", 1, 0, true, true },
-    { "SE05(bsh=1)", 1, 0, false, true },
-    { "SE05(bsh=4096)", 1, 0, true, true },
-    { "GV04", 1, 0, true, false },
-    { "Tau03", 3, 1, true, false },
-    { "Tau03_opt", 3, 0, true, false },
-    { "Tau03_opt(!weights)", 3, 0, true, false },
-    { "Tau03_opt(!redweights)", 3, 0, true, false },
-    { "Tau03_opt(condstack)", 3, 0, true, false },
-    { "Tau03_opt(condstack, ordering)", 3, 0, true, false },
-    { "Tau03_opt(condstack, ordering, !weights)", 3, 0, true, false },
+    {"CVWY90(bsh=4096)", 1, 0, true, true},
+    {"SE05", 1, 0, true, true},
+    {"SE05(ar:from_stack)", 1, 0, true, true},
+    {"SE05(bsh=1)", 1, 0, false, true},
+    {"SE05(bsh=4096)", 1, 0, true, true},
+    {"GV04", 1, 0, true, false},
+    {"Tau03", 3, 1, true, false},
+    {"Tau03_opt", 3, 0, true, false},
+    {"Tau03_opt(!weights)", 3, 0, true, false},
+    {"Tau03_opt(!redweights)", 3, 0, true, false},
+    {"Tau03_opt(condstack)", 3, 0, true, false},
+    {"Tau03_opt(condstack, ordering)", 3, 0, true, false},
+    {"Tau03_opt(condstack, ordering, !weights)", 3, 0, true, false},
   };
 
   // Runs the check of `c` on `a` and compares with `expected`; returns
@@ -82,14 +82,12 @@ namespace
           }
         EXPECT_TRUE(valid(*run));
         std::ostringstream os;
-        EXPECT_TRUE(omega::replay_tgba_run(os, a, run.get(), true))
-          << os.str();
+        EXPECT_TRUE(omega::replay_tgba_run(os, a, run.get(), true)) << os.str();
         // The other way of building the run, on the same result (checks
         // that know only one build the same run again).
-        bool from_stack =
-          std::string(c.spec).find("ar:from_stack") != std::string::npos;
-        res->parse_options(from_stack ? "ar:from_stack=0"
-                                      : "ar:from_stack=1");
+        bool from_stack
+          = std::string(c.spec).find("ar:from_stack") != std::string::npos;
+        res->parse_options(from_stack ? "ar:from_stack=0" : "ar:from_stack=1");
         std::unique_ptr<omega::tgba_run> again(res->accepting_run());
         EXPECT_TRUE(again && valid(*again));
         if (!c.resumable || results > 50)
@@ -107,8 +105,8 @@ namespace
     // A finished search answers no again.
     if (c.resumable)
       {
-        EXPECT_FALSE(std::unique_ptr<omega::emptiness_check_result>(
-                       ec->check()));
+        EXPECT_FALSE(
+          std::unique_ptr<omega::emptiness_check_result>(ec->check()));
       }
     return results;
   }
@@ -135,16 +133,15 @@ namespace
         test::acc_conds acc(r.conds);
         test::graph_automaton aut(test::graph_of(r, acc), &dict);
         acc.set_on(aut);
-        std::unique_ptr<omega::tgba_explicit_number> ex =
-          test::explicit_of(r, dict);
+        std::unique_ptr<omega::tgba_explicit_number> ex
+          = test::explicit_of(r, dict);
         bool expected = test::oracle_nonempty(r);
         for (size_t i = 0; i < std::size(cases); ++i)
           {
             const check_case& c = cases[i];
             if (r.conds > c.max_conds || r.conds < c.min_conds)
               continue;
-            SCOPED_TRACE("round " + std::to_string(round) + ", "
-                         + c.spec);
+            SCOPED_TRACE("round " + std::to_string(round) + ", " + c.spec);
             ++tried[i];
             found[i] += expected;
             run_check(*insts[i], c, &aut, expected, c.complete,
@@ -153,8 +150,9 @@ namespace
                       });
             // Explicit states hash apart from their numbers: only the
             // exact variants are sure to be complete there.
-            bool exact = c.complete
-              && std::string(c.spec).find("bsh") == std::string::npos;
+            bool exact
+              = c.complete
+                && std::string(c.spec).find("bsh") == std::string::npos;
             run_check(*insts[i], c, ex.get(), expected, exact,
                       [](const omega::tgba_run&) { return true; });
             if (::testing::Test::HasFailure())

@@ -27,34 +27,60 @@ namespace
       std::vector<int> prefix, cycle;
       long acss;
     } cases[] = {
-      { "no successor", graph{{}}, false,
-        "1 unique states visited\n0 transitions explored\n"
-        "1 items max on stack\n", {}, {}, 0 },
-      { "accepting self-loop", graph{{edge{0, bddtrue, a}}}, true,
-        "1 unique states visited\n1 transitions explored\n"
-        "1 items max on stack\n", {}, {0}, 1 },
-      { "plain self-loop", graph{{edge{0}}}, false,
-        "1 unique states visited\n1 transitions explored\n"
-        "1 items max on stack\n", {}, {}, 0 },
+      {"no successor",
+       graph{{}},
+       false,
+       "1 unique states visited\n0 transitions explored\n"
+       "1 items max on stack\n",
+       {},
+       {},
+       0},
+      {"accepting self-loop",
+       graph{{edge{0, bddtrue, a}}},
+       true,
+       "1 unique states visited\n1 transitions explored\n"
+       "1 items max on stack\n",
+       {},
+       {0},
+       1},
+      {"plain self-loop",
+       graph{{edge{0}}},
+       false,
+       "1 unique states visited\n1 transitions explored\n"
+       "1 items max on stack\n",
+       {},
+       {},
+       0},
       // When s3 is pushed the finished s1 and s2 still lie above s0 on
       // the stack: the bound of s3 is the top, not the end of the path.
-      { "bound above the path",
-        graph{{edge{1}, edge{3, bddtrue, a}}, {edge{2}, edge{0}},
-              {edge{1}}, {edge{2}}},
-        true,
-        "4 unique states visited\n6 transitions explored\n"
-        "4 items max on stack\n", {}, {0, 3, 2, 1}, 4 },
+      {"bound above the path",
+       graph{{edge{1}, edge{3, bddtrue, a}},
+             {edge{2}, edge{0}},
+             {edge{1}},
+             {edge{2}}},
+       true,
+       "4 unique states visited\n6 transitions explored\n"
+       "4 items max on stack\n",
+       {},
+       {0, 3, 2, 1},
+       4},
       // The accepting transition enters a component already finished.
-      { "into a finished component",
-        graph{{edge{1}, edge{2}}, {edge{1}}, {edge{1, bddtrue, a}}},
-        false,
-        "3 unique states visited\n4 transitions explored\n"
-        "2 items max on stack\n", {}, {}, 0 },
-      { "prefix then cycle",
-        graph{{edge{1}}, {edge{2}}, {edge{3, bddtrue, a}}, {edge{2}}},
-        true,
-        "4 unique states visited\n4 transitions explored\n"
-        "4 items max on stack\n", {0, 1}, {2, 3}, 2 },
+      {"into a finished component",
+       graph{{edge{1}, edge{2}}, {edge{1}}, {edge{1, bddtrue, a}}},
+       false,
+       "3 unique states visited\n4 transitions explored\n"
+       "2 items max on stack\n",
+       {},
+       {},
+       0},
+      {"prefix then cycle",
+       graph{{edge{1}}, {edge{2}}, {edge{3, bddtrue, a}}, {edge{2}}},
+       true,
+       "4 unique states visited\n4 transitions explored\n"
+       "4 items max on stack\n",
+       {0, 1},
+       {2, 3},
+       2},
     };
     for (const auto& c: cases)
       {
@@ -71,15 +97,15 @@ namespace
             EXPECT_EQ(numbers_of(run->prefix), c.prefix);
             EXPECT_EQ(numbers_of(run->cycle), c.cycle);
             EXPECT_TRUE(test::replays(aut.get(), run.get()));
-            EXPECT_GE(test::counter(res->statistics(),
-                                    "(non unique) states for cycle"),
-                      static_cast<long>(c.cycle.size()));
-            EXPECT_EQ(test::counter(res->statistics(),
-                                    "search space states"), c.acss);
+            EXPECT_GE(
+              test::counter(res->statistics(), "(non unique) states for cycle"),
+              static_cast<long>(c.cycle.size()));
+            EXPECT_EQ(test::counter(res->statistics(), "search space states"),
+                      c.acss);
           }
         // The search is not run twice.
-        EXPECT_FALSE(std::unique_ptr<omega::emptiness_check_result>(
-                       ec->check()));
+        EXPECT_FALSE(
+          std::unique_ptr<omega::emptiness_check_result>(ec->check()));
       }
     EXPECT_EQ(test::int_state::live, 0);
   }
@@ -88,8 +114,7 @@ namespace
   {
     omega::bdd_dict dict;
     test::acc_conds none(0);
-    auto aut = test::aut_of(dict, graph{{edge{1}}, {edge{2}}, {edge{1}}},
-                            none);
+    auto aut = test::aut_of(dict, graph{{edge{1}}, {edge{2}}, {edge{1}}}, none);
     std::unique_ptr<omega::emptiness_check> ec(
       omega::explicit_gv04_check(aut.get()));
     std::unique_ptr<omega::emptiness_check_result> res(ec->check());

@@ -31,10 +31,7 @@ namespace
   {
   public:
     using emptiness_check::emptiness_check;
-    omega::emptiness_check_result* check() override
-    {
-      return nullptr;
-    }
+    omega::emptiness_check_result* check() override { return nullptr; }
     void options_updated(const omega::option_map& old) override
     {
       ++updates;
@@ -60,7 +57,7 @@ namespace
     EXPECT_EQ(c.parse_options(text), text + 14);
     EXPECT_EQ(c.updates, 2);
     EXPECT_EQ(c.options().get("onepass"), 1);   // before the error
-    EXPECT_EQ(c.options().get("poprem", 7), 7);  // after it
+    EXPECT_EQ(c.options().get("poprem", 7), 7); // after it
 
     omega::emptiness_check_result r(&a);
     EXPECT_EQ(r.accepting_run(), nullptr);
@@ -77,21 +74,21 @@ namespace
       int err;          // offset of the error, -1 for success
       const char* opts; // the options expected on success
     } cases[] = {
-      { "Cou99", -1, "" },
-      { "  Cou99", -1, "" },
-      { "Cou99\n", -1, "" },
-      { "Cou99 ()", -1, "" },
-      { "Cou99(shy, !group) ignored", -1, "shy group" },
-      { "Cou99(shy", 6, nullptr },
-      { "Cou99(shy x=)", 10, nullptr },
-      { "cou99", 0, nullptr },
-      { "Cou99x", 0, nullptr },
-      { "  Cou9", 2, nullptr },
-      { "(shy)", 0, nullptr },
-      { "", 0, nullptr },
-      { "Couvreur", 0, nullptr },
-      { "CVWY", 0, nullptr },
-      { "Tau03_op(weights)", 0, nullptr },
+      {"Cou99", -1, ""},
+      {"  Cou99", -1, ""},
+      {"Cou99\n", -1, ""},
+      {"Cou99 ()", -1, ""},
+      {"Cou99(shy, !group) ignored", -1, "shy group"},
+      {"Cou99(shy", 6, nullptr},
+      {"Cou99(shy x=)", 10, nullptr},
+      {"cou99", 0, nullptr},
+      {"Cou99x", 0, nullptr},
+      {"  Cou9", 2, nullptr},
+      {"(shy)", 0, nullptr},
+      {"", 0, nullptr},
+      {"Couvreur", 0, nullptr},
+      {"CVWY", 0, nullptr},
+      {"Tau03_op(weights)", 0, nullptr},
     };
     for (const auto& c: cases)
       {
@@ -131,8 +128,7 @@ namespace
     std::unique_ptr<omega::emptiness_check> c1(i->instantiate(&a));
     std::unique_ptr<omega::emptiness_check> c2(i->instantiate(&a));
     EXPECT_NE(c1.get(), c2.get());
-    EXPECT_NE(dynamic_cast<omega::couvreur99_check_shy*>(c1.get()),
-              nullptr);
+    EXPECT_NE(dynamic_cast<omega::couvreur99_check_shy*>(c1.get()), nullptr);
     EXPECT_EQ(c1->options().get("shy"), c2->options().get("shy"));
     std::unique_ptr<omega::emptiness_check_result> r1(c1->check());
     EXPECT_TRUE(r1);

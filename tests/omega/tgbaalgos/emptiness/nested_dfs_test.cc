@@ -24,10 +24,10 @@ namespace
     omega::emptiness_check* (*make_bsh)(const omega::tgba*, size_t,
                                         omega::option_map);
   } kinds[] = {
-    { "magic", omega::magic_search, omega::explicit_magic_search,
-      omega::bit_state_hashing_magic_search },
-    { "SE05", omega::se05, omega::explicit_se05_search,
-      omega::bit_state_hashing_se05_search },
+    {"magic", omega::magic_search, omega::explicit_magic_search,
+     omega::bit_state_hashing_magic_search},
+    {"SE05", omega::se05, omega::explicit_se05_search,
+     omega::bit_state_hashing_se05_search},
   };
 
   TEST(NestedSearches, CountsAndCounterExamples)
@@ -44,25 +44,39 @@ namespace
           graph g;
           bool nonempty;
           const char* stats;
-          std::vector<int> prefix, cycle;   // of the run off the stacks
+          std::vector<int> prefix, cycle; // of the run off the stacks
         } cases[] = {
-          { "no successor", graph{{}}, false,
-            "1 distinct nodes visited\n0 transitions explored\n"
-            "1 nodes for the maximal stack depth\n", {}, {} },
-          { "accepting self-loop", graph{{edge{0, bddtrue, a}}}, true,
-            "1 distinct nodes visited\n1 transitions explored\n"
-            "2 nodes for the maximal stack depth\n"
-            "1 nodes for the counter example\n", {}, {0} },
-          { "plain self-loop", graph{{edge{0}}}, false,
-            "1 distinct nodes visited\n1 transitions explored\n"
-            "1 nodes for the maximal stack depth\n", {}, {} },
+          {"no successor",
+           graph{{}},
+           false,
+           "1 distinct nodes visited\n0 transitions explored\n"
+           "1 nodes for the maximal stack depth\n",
+           {},
+           {}},
+          {"accepting self-loop",
+           graph{{edge{0, bddtrue, a}}},
+           true,
+           "1 distinct nodes visited\n1 transitions explored\n"
+           "2 nodes for the maximal stack depth\n"
+           "1 nodes for the counter example\n",
+           {},
+           {0}},
+          {"plain self-loop",
+           graph{{edge{0}}},
+           false,
+           "1 distinct nodes visited\n1 transitions explored\n"
+           "1 nodes for the maximal stack depth\n",
+           {},
+           {}},
           // The red search starts when the blue one leaves s2.
-          { "red search on the way back",
-            graph{{edge{1}}, {edge{2, bddtrue, a}}, {edge{3}}, {edge{1}}},
-            true,
-            "4 distinct nodes visited\n6 transitions explored\n"
-            "5 nodes for the maximal stack depth\n"
-            "4 nodes for the counter example\n", {0}, {1, 2, 3} },
+          {"red search on the way back",
+           graph{{edge{1}}, {edge{2, bddtrue, a}}, {edge{3}}, {edge{1}}},
+           true,
+           "4 distinct nodes visited\n6 transitions explored\n"
+           "5 nodes for the maximal stack depth\n"
+           "4 nodes for the counter example\n",
+           {0},
+           {1, 2, 3}},
         };
         for (const auto& c: cases)
           {
@@ -83,13 +97,13 @@ namespace
                 EXPECT_TRUE(test::replays(aut.get(), run.get()));
                 // Nothing else closes a cycle.
                 res.reset();
-                EXPECT_FALSE(std::unique_ptr<omega::emptiness_check_result>(
-                               ec->check()));
+                EXPECT_FALSE(
+                  std::unique_ptr<omega::emptiness_check_result>(ec->check()));
               }
             // An exhausted search answers no again without work.
             long transitions = test::counter(ec->statistics(), "transitions");
-            EXPECT_FALSE(std::unique_ptr<omega::emptiness_check_result>(
-                           ec->check()));
+            EXPECT_FALSE(
+              std::unique_ptr<omega::emptiness_check_result>(ec->check()));
             EXPECT_EQ(test::counter(ec->statistics(), "transitions"),
                       transitions);
           }
@@ -106,9 +120,13 @@ namespace
         test::acc_conds acc(1);
         bdd a = acc.all();
         // s0 -> s1 -> s2 -a-> s3 -> s1, and a dead end s2 -> s4.
-        auto aut = test::aut_of(dict, graph{{edge{1}}, {edge{2}},
+        auto aut = test::aut_of(dict,
+                                graph{{edge{1}},
+                                      {edge{2}},
                                       {edge{4}, edge{3, bddtrue, a}},
-                                      {edge{1}}, {}}, acc);
+                                      {edge{1}},
+                                      {}},
+                                acc);
         std::unique_ptr<omega::emptiness_check> ec(
           k.make(aut.get(), omega::option_map()));
         std::unique_ptr<omega::emptiness_check_result> res(ec->check());
@@ -167,8 +185,7 @@ namespace
         auto aut = test::aut_of(dict, g, acc);
         omega::option_map o;
         o.parse_options("bsh=1");
-        std::unique_ptr<omega::emptiness_check> ec(
-          k.make(aut.get(), o));
+        std::unique_ptr<omega::emptiness_check> ec(k.make(aut.get(), o));
         EXPECT_FALSE(ec->safe());
         std::unique_ptr<omega::emptiness_check_result> res(ec->check());
         EXPECT_FALSE(res);
@@ -179,8 +196,7 @@ namespace
         ec.reset(k.make(aut.get(), o));
         res.reset(ec->check());
         ASSERT_TRUE(res);
-        EXPECT_EQ(test::counter(res->statistics(), "search space states"),
-                  -1);
+        EXPECT_EQ(test::counter(res->statistics(), "search space states"), -1);
         std::unique_ptr<omega::tgba_run> run(res->accepting_run());
         EXPECT_TRUE(test::replays(aut.get(), run.get()));
         run.reset();

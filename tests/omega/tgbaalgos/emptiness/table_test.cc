@@ -17,20 +17,20 @@ namespace
       unsigned min, max;
       bool safe;
     } rows[] = {
-      { "Cou99", 0, 4294967295u, true },
-      { "CVWY90", 0, 1, true },
-      { "CVWY90(bsh=16)", 0, 1, false },
-      { "GV04", 0, 1, true },
-      { "SE05", 0, 1, true },
-      { "SE05(bsh=16)", 0, 1, false },
-      { "Tau03", 1, 4294967295u, true },
-      { "Tau03_opt(condstack, ordering)", 0, 4294967295u, true },
+      {"Cou99", 0, 4294967295u, true},
+      {"CVWY90", 0, 1, true},
+      {"CVWY90(bsh=16)", 0, 1, false},
+      {"GV04", 0, 1, true},
+      {"SE05", 0, 1, true},
+      {"SE05(bsh=16)", 0, 1, false},
+      {"Tau03", 1, 4294967295u, true},
+      {"Tau03_opt(condstack, ordering)", 0, 4294967295u, true},
     };
     omega::bdd_dict dict;
     test::acc_conds acc(1);
     bdd a = acc.all();
-    auto full = test::aut_of(dict, graph{{edge{1}}, {edge{0, bddtrue, a}}},
-                             acc);
+    auto full
+      = test::aut_of(dict, graph{{edge{1}}, {edge{0, bddtrue, a}}}, acc);
     auto empty = test::aut_of(dict, graph{{edge{1}}, {edge{0}}}, acc);
     for (const auto& r: rows)
       {
@@ -44,8 +44,7 @@ namespace
         EXPECT_EQ(inst->max_acceptance_conditions(), r.max);
         for (const auto* aut: {full.get(), empty.get()})
           {
-            std::unique_ptr<omega::emptiness_check> ec(
-              inst->instantiate(aut));
+            std::unique_ptr<omega::emptiness_check> ec(inst->instantiate(aut));
             EXPECT_EQ(ec->safe(), r.safe);
             std::unique_ptr<omega::emptiness_check_result> res(ec->check());
             EXPECT_EQ(res != nullptr, aut == full.get());

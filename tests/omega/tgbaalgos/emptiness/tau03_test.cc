@@ -27,7 +27,7 @@ namespace
   };
 
   void run_cases(omega::emptiness_check* (*make)(const omega::tgba*,
-                                                  omega::option_map),
+                                                 omega::option_map),
                  const std::vector<small_case>& cases)
   {
     omega::bdd_dict dict;
@@ -43,16 +43,15 @@ namespace
         ASSERT_EQ(res != nullptr, c.nonempty);
         EXPECT_EQ(test::stats_of(*ec),
                   std::to_string(c.states) + " distinct nodes visited\n"
-                  + std::to_string(c.transitions) + " transitions explored\n"
-                  + std::to_string(c.max_depth)
-                  + " nodes for the maximal stack depth\n");
+                    + std::to_string(c.transitions) + " transitions explored\n"
+                    + std::to_string(c.max_depth)
+                    + " nodes for the maximal stack depth\n");
         if (res)
           {
             std::unique_ptr<omega::tgba_run> run(res->accepting_run());
             EXPECT_TRUE(test::replays(aut.get(), run.get()));
             EXPECT_EQ(numbers_of(run->prefix), std::vector<int>{});
-            EXPECT_EQ(test::counter(res->statistics(),
-                                    "search space states"),
+            EXPECT_EQ(test::counter(res->statistics(), "search space states"),
                       static_cast<long>(c.states));
           }
         // No second search, whatever the first found.
@@ -67,14 +66,15 @@ namespace
     test::acc_conds two(2);
     bdd ab = two.all();
     bdd a = two.mark(0);
-    run_cases(omega::explicit_tau03_search, {
-      { "no successor", 1, graph{{}}, "", false, 1, 0, 1 },
-      // Explored, scanned again, and the red search from it.
-      { "self-loop with all conditions", 2, graph{{edge{0, bddtrue, ab}}},
-        "", true, 1, 3, 2 },
-      { "self-loop with one of two", 2, graph{{edge{0, bddtrue, a}}}, "",
-        false, 1, 3, 2 },
-    });
+    run_cases(omega::explicit_tau03_search,
+              {
+                {"no successor", 1, graph{{}}, "", false, 1, 0, 1},
+                // Explored, scanned again, and the red search from it.
+                {"self-loop with all conditions", 2,
+                 graph{{edge{0, bddtrue, ab}}}, "", true, 1, 3, 2},
+                {"self-loop with one of two", 2, graph{{edge{0, bddtrue, a}}},
+                 "", false, 1, 3, 2},
+              });
 
     omega::bdd_dict dict;
     test::acc_conds none(0);
@@ -90,25 +90,27 @@ namespace
     bdd a = two.mark(0);
     bdd b = two.mark(1);
     graph loop2{{edge{1, bddtrue, a}}, {edge{0, bddtrue, b}}};
-    run_cases(omega::explicit_tau03_opt_search, {
-      { "no condition", 0, graph{{edge{1}}, {edge{0}}}, "", true, 2, 2, 3 },
-      { "self-loop with all conditions", 2, graph{{edge{0, bddtrue, ab}}},
-        "", true, 1, 1, 2 },
-      // A red search from the state itself finds nothing more.
-      { "self-loop with one of two", 2, graph{{edge{0, bddtrue, a}}}, "",
-        false, 1, 2, 2 },
-      // The weight along the stack brings A to the transition back.
-      { "weights", 2, loop2, "", true, 2, 2, 3 },
-      // Without weights s0 gets B, and the red search from s0 meets the
-      // cyan s1 with A and B.
-      { "no weights", 2, loop2, "weights=0", true, 2, 3, 4 },
-      { "red weights alone have no effect", 2, loop2,
-        "weights=0 redweights=1", true, 2, 3, 4 },
-      { "ordering alone has no effect", 2, loop2, "weights=0 ordering",
-        true, 2, 3, 4 },
-      { "condition stack", 2, loop2, "weights=0 condstack ordering", true,
-        2, 3, 4 },
-    });
+    run_cases(
+      omega::explicit_tau03_opt_search,
+      {
+        {"no condition", 0, graph{{edge{1}}, {edge{0}}}, "", true, 2, 2, 3},
+        {"self-loop with all conditions", 2, graph{{edge{0, bddtrue, ab}}}, "",
+         true, 1, 1, 2},
+        // A red search from the state itself finds nothing more.
+        {"self-loop with one of two", 2, graph{{edge{0, bddtrue, a}}}, "",
+         false, 1, 2, 2},
+        // The weight along the stack brings A to the transition back.
+        {"weights", 2, loop2, "", true, 2, 2, 3},
+        // Without weights s0 gets B, and the red search from s0 meets the
+        // cyan s1 with A and B.
+        {"no weights", 2, loop2, "weights=0", true, 2, 3, 4},
+        {"red weights alone have no effect", 2, loop2, "weights=0 redweights=1",
+         true, 2, 3, 4},
+        {"ordering alone has no effect", 2, loop2, "weights=0 ordering", true,
+         2, 3, 4},
+        {"condition stack", 2, loop2, "weights=0 condstack ordering", true, 2,
+         3, 4},
+      });
   }
 
   TEST(Weight, CountsAndDifferences)
@@ -153,7 +155,7 @@ namespace
 
     // {0: 2, 2: 1} minus {0: 1}.
     omega::weight big(neg);
-    big += acc.marks(5);   // conditions 0 and 2, each once
+    big += acc.marks(5); // conditions 0 and 2, each once
     big += acc.mark(0);
     EXPECT_EQ(text(big), pair(v[0], 2) + pair(v[2], 1));
     omega::weight small(neg);

@@ -29,8 +29,7 @@ namespace
       std::unique_ptr<omega::emptiness_check_instantiator> inst(
         omega::emptiness_check_instantiator::construct(spec, &err));
       EXPECT_TRUE(inst) << spec;
-      ec.reset(dynamic_cast<omega::couvreur99_check*>(
-        inst->instantiate(a)));
+      ec.reset(dynamic_cast<omega::couvreur99_check*>(inst->instantiate(a)));
       res.reset(dynamic_cast<omega::couvreur99_check_result*>(ec->check()));
     }
 
@@ -73,19 +72,16 @@ namespace
                          unsigned depth)
   {
     return std::to_string(states) + " unique states visited\n"
-      + std::to_string(sccs)
-      + " strongly connected components in search stack\n"
-      + std::to_string(transitions) + " transitions explored\n"
-      + std::to_string(depth) + " items max in DFS search stack\n";
+           + std::to_string(sccs)
+           + " strongly connected components in search stack\n"
+           + std::to_string(transitions) + " transitions explored\n"
+           + std::to_string(depth) + " items max in DFS search stack\n";
   }
 
   class Couvreur : public ::testing::Test
   {
   protected:
-    void TearDown() override
-    {
-      EXPECT_EQ(int_state::live, 0);
-    }
+    void TearDown() override { EXPECT_EQ(int_state::live, 0); }
   };
 
   // Heap and root stack
@@ -97,8 +93,7 @@ namespace
       const omega::state* s1 = new int_state(1);
       h.insert(s1, 4);
       // A copy is released by the lookup; the stored object is returned.
-      omega::numbered_state_heap::state_index_p p =
-        h.find(new int_state(1));
+      omega::numbered_state_heap::state_index_p p = h.find(new int_state(1));
       EXPECT_EQ(p.first, s1);
       EXPECT_EQ(*p.second, 4);
       EXPECT_EQ(int_state::live, 1);
@@ -133,15 +128,12 @@ namespace
   // table has grown, and the iterator visits each once.
   struct colliding_state : int_state
   {
-    explicit colliding_state(int n) : int_state(n) {}
-    size_t hash() const override
+    explicit colliding_state(int n)
+      : int_state(n)
     {
-      return static_cast<size_t>(n % 13) << 32;
     }
-    omega::state* clone() const override
-    {
-      return new colliding_state(n);
-    }
+    size_t hash() const override { return static_cast<size_t>(n % 13) << 32; }
+    omega::state* clone() const override { return new colliding_state(n); }
   };
 
   TEST_F(Couvreur, HeapGrowsAndKeepsCollidingStatesApart)
@@ -157,15 +149,14 @@ namespace
     EXPECT_EQ(h.size(), count);
     for (int n = 0; n < count; n += 7)
       {
-        omega::numbered_state_heap::state_index_p p =
-          h.index(new colliding_state(n));
+        omega::numbered_state_heap::state_index_p p
+          = h.index(new colliding_state(n));
         ASSERT_NE(p.first, nullptr);
         EXPECT_EQ(*p.second, n + 1);
         *p.second = -1;
       }
     EXPECT_EQ(int_state::live, count);
-    std::unique_ptr<omega::numbered_state_heap_const_iterator> i(
-      h.iterator());
+    std::unique_ptr<omega::numbered_state_heap_const_iterator> i(h.iterator());
     std::vector<int> seen(count, 0);
     for (i->first(); !i->done(); i->next())
       {
@@ -255,7 +246,7 @@ namespace
     EXPECT_EQ(st.clear_rem(), 5u);
     EXPECT_TRUE(st.rem().empty());
     st.rem().push_back(states[0]);
-    st.pop();   // leaves the state alone
+    st.pop(); // leaves the state alone
     EXPECT_EQ(st.top().index, 1);
     EXPECT_EQ(int_state::live, 5);
     for (int_state* s: states)
@@ -270,7 +261,7 @@ namespace
     std::ostringstream os;
     status.print_stats(os);
     EXPECT_EQ(os.str(), "7 unique states visited\n1 strongly connected "
-              "components in search stack\n");
+                        "components in search stack\n");
   }
 
   TEST_F(Couvreur, ExplicitComponentFindsStoredStates)
@@ -282,7 +273,7 @@ namespace
     int_state* s = new int_state(3);
     c->insert(s);
     EXPECT_EQ(c->has_state(s), s);
-    EXPECT_EQ(c->has_state(new int_state(3)), s);   // copy released
+    EXPECT_EQ(c->has_state(new int_state(3)), s); // copy released
     int_state* other = new int_state(4);
     EXPECT_EQ(c->has_state(other), nullptr);
     EXPECT_EQ(int_state::live, 2);
@@ -305,31 +296,56 @@ namespace
 
   TEST_F(Couvreur, VerdictsAndStatistics)
   {
-    const test::acc_conds acc[3] = {test::acc_conds(0), test::acc_conds(1),
-                                    test::acc_conds(2)};
+    const test::acc_conds acc[3]
+      = {test::acc_conds(0), test::acc_conds(1), test::acc_conds(2)};
     bdd a = acc[2].mark(0), b = acc[2].mark(1), m = acc[1].mark(0);
     const stats_case cases[] = {
-      { "no successor", graph(1), 1, "Cou99", false,
-        stats_text(1, 0, 0, 1) },
-      { "no successor, shy", graph(1), 1, "Cou99(shy)", false,
-        stats_text(1, 1, 0, 1) },
-      { "accepting self-loop", {{{0, bddtrue, a | b}}}, 2, "Cou99", true,
-        stats_text(1, 1, 1, 1) },
-      { "conditions on two transitions",
-        {{{1, bddtrue, a}}, {{0, bddtrue, b}}}, 2, "Cou99", true,
-        stats_text(2, 1, 2, 2) },
-      { "one condition missing",
-        {{{1, bddtrue, a}}, {{0, bddtrue, a}}}, 2, "Cou99", false,
-        stats_text(2, 0, 2, 2) },
-      { "cycle without conditions", {{{1}}, {{2}}, {{1}}}, 0, "Cou99",
-        true, stats_text(3, 2, 3, 3) },
-      { "acyclic", {{{1}, {2}}, {{2}}, {}}, 0, "Cou99", false,
-        stats_text(3, 0, 3, 3) },
+      {"no successor", graph(1), 1, "Cou99", false, stats_text(1, 0, 0, 1)},
+      {"no successor, shy", graph(1), 1, "Cou99(shy)", false,
+       stats_text(1, 1, 0, 1)},
+      {"accepting self-loop",
+       {{{0, bddtrue, a | b}}},
+       2,
+       "Cou99",
+       true,
+       stats_text(1, 1, 1, 1)},
+      {"conditions on two transitions",
+       {{{1, bddtrue, a}}, {{0, bddtrue, b}}},
+       2,
+       "Cou99",
+       true,
+       stats_text(2, 1, 2, 2)},
+      {"one condition missing",
+       {{{1, bddtrue, a}}, {{0, bddtrue, a}}},
+       2,
+       "Cou99",
+       false,
+       stats_text(2, 0, 2, 2)},
+      {"cycle without conditions",
+       {{{1}}, {{2}}, {{1}}},
+       0,
+       "Cou99",
+       true,
+       stats_text(3, 2, 3, 3)},
+      {"acyclic",
+       {{{1}, {2}}, {{2}}, {}},
+       0,
+       "Cou99",
+       false,
+       stats_text(3, 0, 3, 3)},
       // Without the lists, removing an SCC walks its transitions again.
-      { "acyclic, walks", {{{1}, {2}}, {{2}}, {}}, 0, "Cou99(!poprem)",
-        false, stats_text(3, 0, 6, 3) },
-      { "cycle closed last", {{{1}}, {{2}, {0, bddtrue, m}}, {}}, 1,
-        "Cou99", true, stats_text(3, 1, 3, 3) },
+      {"acyclic, walks",
+       {{{1}, {2}}, {{2}}, {}},
+       0,
+       "Cou99(!poprem)",
+       false,
+       stats_text(3, 0, 6, 3)},
+      {"cycle closed last",
+       {{{1}}, {{2}, {0, bddtrue, m}}, {}},
+       1,
+       "Cou99",
+       true,
+       stats_text(3, 1, 3, 3)},
     };
     for (const stats_case& c: cases)
       {
@@ -339,8 +355,7 @@ namespace
         ec_run r(&aut, c.spec);
         EXPECT_EQ(r.res != nullptr, c.nonempty);
         EXPECT_EQ(r.stats(), c.stats);
-        EXPECT_EQ(r.ec->states(),
-                  static_cast<unsigned>(r.status()->states()));
+        EXPECT_EQ(r.ec->states(), static_cast<unsigned>(r.status()->states()));
       }
   }
 
@@ -354,7 +369,7 @@ namespace
     EXPECT_TRUE(r.status()->root.empty());
     for (int n = 0; n < 4; ++n)
       EXPECT_EQ(r.number_of(n), -1) << n;
-    EXPECT_EQ(r.ec->get_removed_components(), 3u);   // {0} {1 2} {3}
+    EXPECT_EQ(r.ec->get_removed_components(), 3u); // {0} {1 2} {3}
     EXPECT_EQ(r.ec->depth(), 0u);
 
     const omega::unsigned_statistics* st = r.ec->statistics();
@@ -362,8 +377,9 @@ namespace
     std::vector<std::string> names;
     for (const auto& p: st->stats)
       names.push_back(p.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"max. depth",
-              "removed components", "states", "transitions", "vmsize"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"max. depth", "removed components",
+                                        "states", "transitions", "vmsize"}));
     EXPECT_EQ((st->*st->stats.at("removed components"))(), 3u);
     EXPECT_EQ((st->*st->stats.at("transitions"))(), 5u);
   }
@@ -399,11 +415,11 @@ namespace
       const char* spec;
       unsigned states;
     } cases[] = {
-      { "Cou99", 3 },
-      { "Cou99(shy)", 2 },
-      { "Cou99(shy, group2)", 2 },
-      { "Cou99(shy, onepass)", 3 },
-      { "Cou99(shy, !poprem)", 2 },
+      {"Cou99", 3},
+      {"Cou99(shy)", 2},
+      {"Cou99(shy, group2)", 2},
+      {"Cou99(shy, onepass)", 3},
+      {"Cou99(shy, !poprem)", 2},
     };
     for (const auto& c: cases)
       {
@@ -422,14 +438,8 @@ namespace
   {
   public:
     using couvreur99_check_shy::couvreur99_check_shy;
-    bool group() const
-    {
-      return group_;
-    }
-    bool group2() const
-    {
-      return group2_;
-    }
+    bool group() const { return group_; }
+    bool group2() const { return group2_; }
   };
 
   TEST_F(Couvreur, GroupTwoImpliesGrouping)
@@ -482,7 +492,8 @@ namespace
   {
   public:
     failing_automaton(graph g, int failing_call)
-      : graph_automaton(std::move(g)), failing_call_(failing_call)
+      : graph_automaton(std::move(g)),
+        failing_call_(failing_call)
     {
     }
 
@@ -501,7 +512,11 @@ namespace
     class counted : public omega::tgba_succ_iterator
     {
     public:
-      explicit counted(omega::tgba_succ_iterator* it) : it_(it) { ++live; }
+      explicit counted(omega::tgba_succ_iterator* it)
+        : it_(it)
+      {
+        ++live;
+      }
       ~counted() override { --live; }
       void first() override { it_->first(); }
       void next() override { it_->next(); }
@@ -536,7 +551,7 @@ namespace
   {
     // 0 -> 1 -> 2 -> 1 and 0 -> 3: a component to remove after a cycle.
     const graph g{{{1}, {3}}, {{2}}, {{1}}, {}};
-    for (const char* spec : {"Cou99", "Cou99(!poprem)"})
+    for (const char* spec: {"Cou99", "Cou99(!poprem)"})
       for (int k = 1; k <= 12; ++k)
         {
           SCOPED_TRACE(std::string(spec) + " failing call "
@@ -564,12 +579,12 @@ namespace
     // 0 -> 1 -> 2 (a dead end), 1 -> 3 <-> 4 with the condition on the
     // way back: accepting.  Without it the language is empty.
     test::acc_conds acc(1);
-    const graph accepting = {{{1}}, {{2}, {3}}, {},
-                             {{4}}, {{3, bddtrue, acc.mark(0)}}};
+    const graph accepting
+      = {{{1}}, {{2}, {3}}, {}, {{4}}, {{3, bddtrue, acc.mark(0)}}};
     const graph empty = {{{1}}, {{2}, {3}}, {}, {{4}}, {{3}}};
-    for (const char* spec: {"Cou99", "Cou99(!poprem)", "Cou99(shy)",
-                            "Cou99(shy, !poprem)", "Cou99(shy, group2)",
-                            "Cou99(shy, onepass)"})
+    for (const char* spec:
+         {"Cou99", "Cou99(!poprem)", "Cou99(shy)", "Cou99(shy, !poprem)",
+          "Cou99(shy, group2)", "Cou99(shy, onepass)"})
       for (const graph* g: {&accepting, &empty})
         {
           SCOPED_TRACE(std::string(spec)
@@ -586,8 +601,7 @@ namespace
 
           for (int again = 0; again < 2; ++again)
             {
-              std::unique_ptr<omega::emptiness_check_result> res(
-                r.ec->check());
+              std::unique_ptr<omega::emptiness_check_result> res(r.ec->check());
               EXPECT_FALSE(res);
             }
           EXPECT_EQ(r.stats(), stats);
@@ -602,8 +616,7 @@ namespace
               std::unique_ptr<omega::tgba_run> run(r.res->accepting_run());
               EXPECT_EQ(test::numbers_of(run->prefix),
                         (std::vector<int>{0, 1}));
-              EXPECT_EQ(test::numbers_of(run->cycle),
-                        (std::vector<int>{3, 4}));
+              EXPECT_EQ(test::numbers_of(run->cycle), (std::vector<int>{3, 4}));
             }
         }
   }
@@ -613,8 +626,7 @@ namespace
   TEST_F(Couvreur, RunOfACycleThroughTheInitialState)
   {
     test::acc_conds acc(1);
-    test::graph_automaton aut(
-      {{{1}}, {{2}}, {{0, bddtrue, acc.mark(0)}}});
+    test::graph_automaton aut({{{1}}, {{2}}, {{0, bddtrue, acc.mark(0)}}});
     acc.set_on(aut);
     for (const char* spec: {"Cou99", "Cou99(shy)"})
       {
@@ -624,11 +636,10 @@ namespace
         r.res->print_stats(before);
         // No run yet: only the search's lines.
         EXPECT_EQ(before.str(), "3 unique states visited\n1 strongly "
-                  "connected components in search stack\n");
+                                "connected components in search stack\n");
         std::unique_ptr<omega::tgba_run> run(r.res->accepting_run());
         EXPECT_TRUE(run->prefix.empty());
-        EXPECT_EQ(test::numbers_of(run->cycle),
-                  (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(test::numbers_of(run->cycle), (std::vector<int>{0, 1, 2}));
         std::ostringstream after;
         r.res->print_stats(after);
         EXPECT_NE(after.str().find("\n0 states in run_->prefix\n"
@@ -643,16 +654,18 @@ namespace
     // 0 -> 1 -> 2 (a dead end), 1 -> 3 <-> 4 with a and b on the two
     // transitions of the cycle.
     test::acc_conds acc(2);
-    test::graph_automaton aut(
-      {{{1}}, {{2}, {3}}, {}, {{4, bddtrue, acc.mark(0)}},
-       {{3, bddtrue, acc.mark(1)}}});
+    test::graph_automaton aut({{{1}},
+                               {{2}, {3}},
+                               {},
+                               {{4, bddtrue, acc.mark(0)}},
+                               {{3, bddtrue, acc.mark(1)}}});
     acc.set_on(aut);
     std::unique_ptr<omega::tgba_run> run;
     {
       ec_run r(&aut, "Cou99");
       ASSERT_TRUE(r.res);
       EXPECT_EQ(r.status()->root.size(), 3u);
-      EXPECT_EQ(r.res->acss_states(), 2u);   // not 2 (removed), 0 or 1
+      EXPECT_EQ(r.res->acss_states(), 2u); // not 2 (removed), 0 or 1
       run.reset(r.res->accepting_run());
       EXPECT_EQ(test::numbers_of(run->prefix), (std::vector<int>{0, 1}));
       EXPECT_EQ(test::numbers_of(run->cycle), (std::vector<int>{3, 4}));

@@ -34,13 +34,13 @@ namespace
       const char* format;
       const char* text;
     } cases[] = {
-      { "no directive", "no directive" },
-      { "%t", "8" },
-      { "%s states, %e edges, %t sub", "2 states, 3 edges, 8 sub" },
-      { "%a %c %S", "1 1 1" },
-      { "%d %n %p", "0 1 0" },
-      { "%d", "0" },
-      { "%f in %r s, 100%%, %x", "p in 1.5 s, 100%, %x" },
+      {"no directive", "no directive"},
+      {"%t", "8"},
+      {"%s states, %e edges, %t sub", "2 states, 3 edges, 8 sub"},
+      {"%a %c %S", "1 1 1"},
+      {"%d %n %p", "0 1 0"},
+      {"%d", "0"},
+      {"%f in %r s, 100%%, %x", "p in 1.5 s, 100%, %x"},
     };
     omega::ltl::formula* f = test::ap("p");
     for (const auto& c: cases)
@@ -54,8 +54,7 @@ namespace
     f->destroy();
 
     // Without propositions every transition is one sub-transition.
-    auto plain = test::aut_of(dict, graph{{edge{1}, edge{0}}, {edge{0}}},
-                              acc);
+    auto plain = test::aut_of(dict, graph{{edge{1}, edge{0}}, {edge{0}}}, acc);
     s = omega::sub_stats_reachable(plain.get());
     EXPECT_EQ(s.sub_transitions, s.transitions);
     EXPECT_EQ(s.transitions, 3u);

@@ -19,8 +19,8 @@ namespace
 
   // i -a/A-> m; m -!a-> all, m -a-> d; all -true/A-> all; d has no
   // successor.  With `acc`, "A" is its one acceptance condition.
-  std::unique_ptr<omega::tgba_explicit_string>
-  sample(omega::bdd_dict& dict, bool acc)
+  std::unique_ptr<omega::tgba_explicit_string> sample(omega::bdd_dict& dict,
+                                                      bool acc)
   {
     auto aut = std::make_unique<omega::tgba_explicit_string>(&dict);
     bdd a = test::prop(dict, "a", aut.get());
@@ -62,8 +62,7 @@ namespace
     std::ostringstream os2;
     omega::never_claim_reachable(os2, plain.get(), f);
     f->destroy();
-    EXPECT_TRUE(starts_with(os2.str(),
-                            "never { /* a */\naccept_init:\n  if\n"))
+    EXPECT_TRUE(starts_with(os2.str(), "never { /* a */\naccept_init:\n  if\n"))
       << os2.str();
   }
 
@@ -75,8 +74,7 @@ namespace
     aut.declare_acceptance_condition(test::ap("B"));
     aut.create_transition("i", "i");
     std::ostringstream os;
-    EXPECT_THROW(omega::never_claim_reachable(os, &aut),
-                 std::invalid_argument);
+    EXPECT_THROW(omega::never_claim_reachable(os, &aut), std::invalid_argument);
   }
 
   TEST(TextFormat, Lines)
@@ -87,12 +85,11 @@ namespace
     omega::tgba_save_reachable(os, aut.get());
     // The condition's name, which the formula printer quotes, is
     // written unquoted.
-    EXPECT_EQ(os.str(),
-              "acc = \"acc A\";\n"
-              "\"i\", \"m\", \"a\", \"acc A\";\n"
-              "\"m\", \"all\", \"!a\",;\n"
-              "\"m\", \"d\", \"a\",;\n"
-              "\"all\", \"all\", \"1\", \"acc A\";\n");
+    EXPECT_EQ(os.str(), "acc = \"acc A\";\n"
+                        "\"i\", \"m\", \"a\", \"acc A\";\n"
+                        "\"m\", \"all\", \"!a\",;\n"
+                        "\"m\", \"d\", \"a\",;\n"
+                        "\"all\", \"all\", \"1\", \"acc A\";\n");
 
     auto plain = sample(dict, false);
     std::ostringstream os2;

@@ -33,7 +33,7 @@ namespace
       omega::emptiness_check_instantiator::construct("Cou99", &err));
     std::unique_ptr<omega::emptiness_check> ec(inst->instantiate(a));
     return std::unique_ptr<omega::emptiness_check_result>(ec->check())
-      != nullptr;
+           != nullptr;
   }
 
   TEST(RunReduction, RandomRunsStayAccepting)
@@ -48,10 +48,9 @@ namespace
       {
         SCOPED_TRACE("round " + std::to_string(round));
         test::random_aut r = test::make_random(gen);
-        std::unique_ptr<omega::tgba_explicit_number> ex =
-          test::explicit_of(r, dict);
-        std::unique_ptr<omega::emptiness_check> ec(
-          inst->instantiate(ex.get()));
+        std::unique_ptr<omega::tgba_explicit_number> ex
+          = test::explicit_of(r, dict);
+        std::unique_ptr<omega::emptiness_check> ec(inst->instantiate(ex.get()));
         std::unique_ptr<omega::emptiness_check_result> res(ec->check());
         if (!res)
           continue;
@@ -92,8 +91,8 @@ namespace
     // 0 -> 1 -> 2 -> 3 -> 1, the acceptance condition on 3 -> 1; and a
     // shortcut 0 -> 3.
     test::random_aut r{1, {{{1, 0}, {3, 0}}, {{2, 0}}, {{3, 0}}, {{1, 1}}}};
-    std::unique_ptr<omega::tgba_explicit_number> ex =
-      test::explicit_of(r, dict);
+    std::unique_ptr<omega::tgba_explicit_number> ex
+      = test::explicit_of(r, dict);
     auto st = [&](int n) { return ex->add_state(n); };
     bdd a = ex->all_acceptance_conditions();
 
@@ -104,10 +103,9 @@ namespace
     run.prefix = {{st(0)->clone(), bddtrue, bddfalse}};
     for (int k = 0; k < 2; ++k)
       for (int n: {1, 2, 3})
-        run.cycle.push_back({st(n)->clone(), bddtrue,
-                             n == 3 ? a : bdd(bddfalse)});
-    std::unique_ptr<omega::tgba_run> red(
-      omega::reduce_run(ex.get(), &run));
+        run.cycle.push_back(
+          {st(n)->clone(), bddtrue, n == 3 ? a : bdd(bddfalse)});
+    std::unique_ptr<omega::tgba_run> red(omega::reduce_run(ex.get(), &run));
     EXPECT_EQ(red->prefix.size(), 1u);
     ASSERT_EQ(red->cycle.size(), 3u);
     EXPECT_EQ(ex->format_state(red->cycle.front().s), "1");
@@ -115,12 +113,11 @@ namespace
 
     // The run automaton has the lasso's four states, named by their first
     // visit.
-    std::unique_ptr<omega::tgba> ra(
-      omega::tgba_run_to_tgba(ex.get(), &run));
+    std::unique_ptr<omega::tgba> ra(omega::tgba_run_to_tgba(ex.get(), &run));
     names n(ra.get());
     n.run();
-    EXPECT_EQ(n.texts, (std::set<std::string>{"0 (1)", "1 (2)", "2 (3)",
-                                             "3 (4)"}));
+    EXPECT_EQ(n.texts,
+              (std::set<std::string>{"0 (1)", "1 (2)", "2 (3)", "3 (4)"}));
     EXPECT_TRUE(nonempty(ra.get()));
   }
 }

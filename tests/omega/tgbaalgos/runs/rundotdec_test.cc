@@ -45,10 +45,13 @@ namespace
     bdd a = acc.all();
     // s0 -> s1 -> s2 -> s1 -> s3 -> s2 ...; s1 also has an edge to s2
     // with other acceptance conditions.
-    auto aut = test::aut_of(
-      dict, graph{{edge{1}}, {edge{2}, edge{3}, edge{2, bddtrue, a}},
-                  {edge{1}}, {edge{2, bddtrue, a}}, {}},
-      acc);
+    auto aut = test::aut_of(dict,
+                            graph{{edge{1}},
+                                  {edge{2}, edge{3}, edge{2, bddtrue, a}},
+                                  {edge{1}},
+                                  {edge{2, bddtrue, a}},
+                                  {}},
+                            acc);
     omega::tgba_run run;
     run.prefix = {step(0), step(1)};
     run.cycle = {step(2), step(1), step(3, a)};
@@ -60,8 +63,7 @@ namespace
               "[label=\"(2; 4)\\nS\", style=bold, color=violet]");
     EXPECT_EQ(node(d, aut.get(), 2, true),
               "[label=\"(3)\\nS\", style=bold, color=red, peripheries=2]");
-    EXPECT_EQ(node(d, aut.get(), 4, true),
-              "[label=\"S\", peripheries=2]");
+    EXPECT_EQ(node(d, aut.get(), 4, true), "[label=\"S\", peripheries=2]");
     // s1 -> s2 is taken in the prefix, s1 -> s3 in the cycle; the edge
     // with other acceptance conditions is not taken.
     EXPECT_EQ(link(d, aut.get(), 1, 0),
@@ -87,10 +89,10 @@ namespace
       run.cycle.push_back(omega::tgba_run::step{
         new test::zone_state(&nodes, n, true), bddtrue, bddfalse});
     omega::tgba_run_dotty_decorator d(&run);
-    omega::shared_state s0 =
-      omega::shared_state_of(new test::zone_state(&nodes, 0, true));
-    omega::shared_state s1 =
-      omega::shared_state_of(new test::zone_state(&nodes, 1, true));
+    omega::shared_state s0
+      = omega::shared_state_of(new test::zone_state(&nodes, 0, true));
+    omega::shared_state s1
+      = omega::shared_state_of(new test::zone_state(&nodes, 1, true));
     EXPECT_EQ(d.state_decl(&za, s0.get(), 1, nullptr, "A", false),
               "[label=\"(1, 3)\\nA\", style=bold, color=red]");
     EXPECT_EQ(d.state_decl(&za, s1.get(), 2, nullptr, "B", false),

@@ -23,10 +23,7 @@ namespace
   class Writers : public ::testing::Test
   {
   protected:
-    Writers()
-    {
-      a.reset(new aut_t(&dict));
-    }
+    Writers() { a.reset(new aut_t(&dict)); }
 
     void TearDown() override
     {
@@ -56,14 +53,10 @@ namespace
       return t;
     }
 
-    bdd prop(const char* name)
-    {
-      return test::prop(dict, name, a.get());
-    }
+    bdd prop(const char* name) { return test::prop(dict, name, a.get()); }
 
     // A step of state `name` with the transition's label and acceptance.
-    omega::tgba_run::step step(const char* name, bdd label,
-                               bdd accs = bddfalse)
+    omega::tgba_run::step step(const char* name, bdd label, bdd accs = bddfalse)
     {
       return {a->add_state(name), label, accs};
     }
@@ -102,12 +95,11 @@ namespace
     run.cycle.push_back(step("s1", bddtrue, acc("x")));
     run.cycle.push_back(step("s2", bddtrue, acc("y")));
     bool ok = false;
-    EXPECT_EQ(replay(run, false, &ok),
-              "Prefix:\n"
-              "  s0Cycle:\n"
-              "  |  p\t\n"
-              "  s1  |  1\t{Acc[x]}\n"
-              "  s2  |  1\t{Acc[y]}\n");
+    EXPECT_EQ(replay(run, false, &ok), "Prefix:\n"
+                                       "  s0Cycle:\n"
+                                       "  |  p\t\n"
+                                       "  s1  |  1\t{Acc[x]}\n"
+                                       "  s2  |  1\t{Acc[y]}\n");
     EXPECT_TRUE(ok);
     EXPECT_EQ(replay(run, true, &ok),
               "\nstate 1 in prefix: s0transition  with label = p and "
@@ -191,10 +183,10 @@ namespace
   {
     a->add_state("only");
     EXPECT_EQ(dot(), "digraph G {\n"
-              "  0 [label=\"\", style=invis, height=0]\n"
-              "  0 -> 1\n"
-              "  1 [label=\"only\"]\n"
-              "}\n");
+                     "  0 [label=\"\", style=invis, height=0]\n"
+                     "  0 -> 1\n"
+                     "  1 [label=\"only\"]\n"
+                     "}\n");
   }
 
   TEST_F(Writers, DotLabelsAndNumbers)
@@ -204,15 +196,15 @@ namespace
     tr("a\"b", "f", "p", acc("x"));
     tr("c\\d\ne", "f");
     EXPECT_EQ(dot(), "digraph G {\n"
-              "  0 [label=\"\", style=invis, height=0]\n"
-              "  0 -> 1\n"
-              "  1 [label=\"a\\\"b\"]\n"
-              "  1 -> 2 [label=\"1\\n\"]\n"
-              "  1 -> 3 [label=\"p\\n{Acc[x]}\"]\n"
-              "  2 [label=\"c\\\\d\\ne\"]\n"
-              "  2 -> 3 [label=\"1\\n\"]\n"
-              "  3 [label=\"f\"]\n"
-              "}\n");
+                     "  0 [label=\"\", style=invis, height=0]\n"
+                     "  0 -> 1\n"
+                     "  1 [label=\"a\\\"b\"]\n"
+                     "  1 -> 2 [label=\"1\\n\"]\n"
+                     "  1 -> 3 [label=\"p\\n{Acc[x]}\"]\n"
+                     "  2 [label=\"c\\\\d\\ne\"]\n"
+                     "  2 -> 3 [label=\"1\\n\"]\n"
+                     "  3 [label=\"f\"]\n"
+                     "}\n");
   }
 
   TEST_F(Writers, DotAcceptingStatesByFirstTransition)

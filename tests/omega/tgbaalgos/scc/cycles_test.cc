@@ -32,8 +32,7 @@ namespace
       for (; i != dfs_.end(); ++i)
         c.push_back(static_cast<const test::int_state*>(i->ts->first)->n);
       // From its smallest state.
-      std::rotate(c.begin(), std::min_element(c.begin(), c.end()),
-                  c.end());
+      std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
       circuits.push_back(c);
       return limit < 0 || static_cast<int>(circuits.size()) < limit;
     }
@@ -70,10 +69,12 @@ namespace
     test::acc_conds none(0);
     // s0 loops on itself; s1 and s2 loop and are linked both ways; s3 lies
     // outside their component.
-    auto aut = test::aut_of(
-      dict, graph{{edge{0}, edge{1}}, {edge{1}, edge{2}, edge{3}},
-                  {edge{2}, edge{1}}, {}},
-      none);
+    auto aut = test::aut_of(dict,
+                            graph{{edge{0}, edge{1}},
+                                  {edge{1}, edge{2}, edge{3}},
+                                  {edge{2}, edge{1}},
+                                  {}},
+                            none);
     omega::scc_map m(aut.get());
     m.build_map();
     {
@@ -82,8 +83,7 @@ namespace
       e.run(m.initial());
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "s0 \n");
     }
-    omega::shared_state s1 =
-      omega::shared_state_of(new test::int_state(1));
+    omega::shared_state s1 = omega::shared_state_of(new test::int_state(1));
     collect c(m);
     c.run(m.scc_of_state(s1.get()));
     std::set<std::vector<int>> found(c.circuits.begin(), c.circuits.end());
@@ -142,16 +142,15 @@ namespace
       bool det, complete;
       unsigned nondet;
     } cases[] = {
-      { "a and not a", graph{{edge{0, a}, edge{1, !a}}, {edge{1}}}, true,
-        true, 0 },
-      { "a then a and b", graph{{edge{0, a}, edge{0, a & b}}}, false, false,
-        1 },
-      { "a and b then a", graph{{edge{0, a & b}, edge{0, a}}}, false, false,
-        1 },
-      { "no successor", graph{{edge{1}}, {}}, true, false, 0 },
-      { "two overlapping states",
-        graph{{edge{1, a}, edge{1, bddtrue}},
-              {edge{1, b}, edge{0, b}, edge{0, !b}}}, false, true, 2 },
+      {"a and not a", graph{{edge{0, a}, edge{1, !a}}, {edge{1}}}, true, true,
+       0},
+      {"a then a and b", graph{{edge{0, a}, edge{0, a & b}}}, false, false, 1},
+      {"a and b then a", graph{{edge{0, a & b}, edge{0, a}}}, false, false, 1},
+      {"no successor", graph{{edge{1}}, {}}, true, false, 0},
+      {"two overlapping states",
+       graph{{edge{1, a}, edge{1, bddtrue}},
+             {edge{1, b}, edge{0, b}, edge{0, !b}}},
+       false, true, 2},
     };
     for (const auto& c: cases)
       {

@@ -22,12 +22,12 @@ namespace
   // Records the hooks as text: "S" start, "E" end, "pA:1" state A numbered
   // 1, "lA:1>B:2" a link.  States whose label is in `refused` are not
   // wanted.
-  template <class Base>
-  class recorder : public Base
+  template <class Base> class recorder : public Base
   {
   public:
     recorder(const omega::tgba* a, std::set<int> refused = {})
-      : Base(a), refused_(std::move(refused))
+      : Base(a),
+        refused_(std::move(refused))
     {
     }
 
@@ -35,14 +35,8 @@ namespace
     {
       return !refused_.count(label(s));
     }
-    void start() override
-    {
-      log << "S ";
-    }
-    void end() override
-    {
-      log << "E";
-    }
+    void start() override { log << "S "; }
+    void end() override { log << "E"; }
     void process_state(const omega::state* s, int n,
                        omega::tgba_succ_iterator*) override
     {
@@ -82,17 +76,20 @@ namespace
       const char* dfs;
     } cases[] = {
       {"no transition", {{}}, {}, "S p0:1 E", "S p0:1 E"},
-      {"self-loop", {{{0}}}, {}, "S p0:1 l0:1>0:1 E",
-       "S p0:1 l0:1>0:1 E"},
+      {"self-loop", {{{0}}}, {}, "S p0:1 l0:1>0:1 E", "S p0:1 l0:1>0:1 E"},
       {"refused initial state", {{{1}}, {}}, {0}, "S E", "S E"},
-      {"diamond", diamond(), {},
+      {"diamond",
+       diamond(),
+       {},
        "S p0:1 l0:1>1:2 l0:1>2:3 p1:2 l1:2>3:4 p2:3 l2:3>3:4 "
        "p3:4 l3:4>0:1 l3:4>3:4 E",
        "S p0:1 l0:1>1:2 p1:2 l1:2>3:3 p3:3 l3:3>0:1 l3:3>3:3 "
        "l0:1>2:4 p2:4 l2:4>3:3 E"},
       // A refused state uses up a number breadth first, not depth first,
       // and meeting it again changes nothing.
-      {"refused successor", {{{1}, {2}, {1}}, {}, {{0}}}, {1},
+      {"refused successor",
+       {{{1}, {2}, {1}}, {}, {{0}}},
+       {1},
        "S p0:1 l0:1>2:3 p2:3 l2:3>0:1 E",
        "S p0:1 l0:1>2:2 p2:2 l2:2>0:1 E"},
     };
@@ -113,15 +110,14 @@ namespace
       }
   }
 
-  class stack_watch
-    : public omega::tgba_reachable_iterator_depth_first_stack
+  class stack_watch : public omega::tgba_reachable_iterator_depth_first_stack
   {
   public:
     using tgba_reachable_iterator_depth_first_stack::
       tgba_reachable_iterator_depth_first_stack;
 
-    void process_link(const omega::state*, int in, const omega::state*,
-                      int out, const omega::tgba_succ_iterator*) override
+    void process_link(const omega::state*, int in, const omega::state*, int out,
+                      const omega::tgba_succ_iterator*) override
     {
       log << in << '>' << out << (on_stack(out) ? "*" : "") << ' ';
     }
@@ -176,7 +172,7 @@ namespace
       {{{}}, 1, 0},
       {{{{0}}}, 1, 1},
       {diamond(), 4, 6},
-      {{{{1}}, {}, {{0}, {1}}}, 2, 1},   // state 2 is unreachable
+      {{{{1}}, {}, {{0}, {1}}}, 2, 1}, // state 2 is unreachable
     };
     for (auto& c: cases)
       {

@@ -22,15 +22,9 @@ namespace
   class SccDot : public ::testing::Test
   {
   protected:
-    bdd var(const char* name)
-    {
-      return test::prop(dict, name, &aut);
-    }
+    bdd var(const char* name) { return test::prop(dict, name, &aut); }
 
-    std::string text(bdd b)
-    {
-      return omega::bdd_format_formula(&dict, b);
-    }
+    std::string text(bdd b) { return omega::bdd_format_formula(&dict, b); }
 
     omega::bdd_dict dict;
     omega::tgba_explicit_string aut{&dict};
@@ -46,16 +40,19 @@ namespace
     aut.create_transition("a", "c")->condition = !p;
     std::ostringstream os;
     omega::dump_scc_dot(&aut, os);
-    EXPECT_EQ(os.str(),
-              "digraph G {\n"
-              "  i [label=\"\", style=invis, height=0]\n"
-              "  i -> 2\n"
-              "  2 [shape=box,label=\"2\"]\n"
-              "  2 -> 0 [label=\"" + omega::escape_str(text(p)) + "\"]\n"
-              "  2 -> 1 [label=\"" + omega::escape_str(text(!p)) + "\"]\n"
-              "  0 [shape=box,style=bold,label=\"0\"]\n"
-              "  1 [shape=box,label=\"1\"]\n"
-              "}\n");
+    EXPECT_EQ(os.str(), "digraph G {\n"
+                        "  i [label=\"\", style=invis, height=0]\n"
+                        "  i -> 2\n"
+                        "  2 [shape=box,label=\"2\"]\n"
+                        "  2 -> 0 [label=\""
+                          + omega::escape_str(text(p))
+                          + "\"]\n"
+                            "  2 -> 1 [label=\""
+                          + omega::escape_str(text(!p))
+                          + "\"]\n"
+                            "  0 [shape=box,style=bold,label=\"0\"]\n"
+                            "  1 [shape=box,label=\"1\"]\n"
+                            "}\n");
   }
 
   TEST_F(SccDot, Verbose)
@@ -71,17 +68,16 @@ namespace
     std::ostringstream os;
     omega::dump_scc_dot(m, os, true);
     // Conditions come in the order of their BDD nodes: true first.
-    std::string expected_label =
-      "0 (2 states)\\naccs=" + omega::escape_str(
-        omega::bdd_format_accset(&dict, acc))
-      + "\\nconds=[" + omega::escape_str(text(bddtrue)) + ", "
-      + omega::escape_str(text(p)) + "]\\n AP=["
-      + omega::escape_str(omega::bdd_format_sat(&dict, bddtrue))
-      + "]\\n APrec=["
-      + omega::escape_str(omega::bdd_format_sat(&dict, bddtrue))
-      + "]\\n useful=["
-      + omega::escape_str(omega::bdd_format_accset(&dict, m.useful_acc_of(0)))
-      + "]";
+    std::string expected_label
+      = "0 (2 states)\\naccs="
+        + omega::escape_str(omega::bdd_format_accset(&dict, acc)) + "\\nconds=["
+        + omega::escape_str(text(bddtrue)) + ", " + omega::escape_str(text(p))
+        + "]\\n AP=[" + omega::escape_str(omega::bdd_format_sat(&dict, bddtrue))
+        + "]\\n APrec=["
+        + omega::escape_str(omega::bdd_format_sat(&dict, bddtrue))
+        + "]\\n useful=["
+        + omega::escape_str(omega::bdd_format_accset(&dict, m.useful_acc_of(0)))
+        + "]";
     EXPECT_NE(os.str().find("  0 [shape=box,style=bold,label=\""
                             + expected_label + "\"]\n"),
               std::string::npos)

@@ -34,10 +34,7 @@ namespace
   class SccMap : public ::testing::Test
   {
   protected:
-    void TearDown() override
-    {
-      EXPECT_EQ(test::int_state::live, 0);
-    }
+    void TearDown() override { EXPECT_EQ(test::int_state::live, 0); }
 
     test::bdd_vars v{3};
     bdd p = v[0], q = v[1], r = v[2];
@@ -100,8 +97,9 @@ namespace
         // Full-product form: the members' variables positive together.
         // Full-product form: the members' variables positive, the others
         // negative.
-        EXPECT_EQ(m.useful_acc_of(0),
-                  c.acc == bddfalse ? neg : c.acc == acc_q ? acc_q : q & r);
+        EXPECT_EQ(m.useful_acc_of(0), c.acc == bddfalse ? neg
+                                      : c.acc == acc_q  ? acc_q
+                                                        : q & r);
       }
   }
 
@@ -134,7 +132,7 @@ namespace
     std::ostringstream os;
     s.dump(os);
     EXPECT_EQ(os.str(), "total SCCs: 3\naccepting SCCs: 0\ndead SCCs: 3\n"
-              "accepting paths: 0\ndead paths: 1\n");
+                        "accepting paths: 0\ndead paths: 1\n");
   }
 
   TEST_F(SccMap, CyclesMerge)
@@ -159,16 +157,17 @@ namespace
     {
       const char* name;
       graph g;
-      bdd ap;      // of the component of 0
-      bdd aprec;   // of the initial component
+      bdd ap;    // of the component of 0
+      bdd aprec; // of the initial component
     } cases[] = {
-      { "true self-loop", {{{0}}}, bddtrue, bddtrue },
-      { "cycle closed by true", {{{1, p}}, {{0}}}, bddtrue, bddtrue },
-      { "true arc to a component", {{{1}}, {{1, p}}}, bddtrue, p },
-      { "true and false arcs beside a condition",
-        {{{1}, {2, q}, {3, bddfalse}}, {}, {}, {}}, bddtrue, q },
-      { "cycle closed by true and by q",
-        {{{1, p}}, {{0}, {1, q}}}, q, q },
+      {"true self-loop", {{{0}}}, bddtrue, bddtrue},
+      {"cycle closed by true", {{{1, p}}, {{0}}}, bddtrue, bddtrue},
+      {"true arc to a component", {{{1}}, {{1, p}}}, bddtrue, p},
+      {"true and false arcs beside a condition",
+       {{{1}, {2, q}, {3, bddfalse}}, {}, {}, {}},
+       bddtrue,
+       q},
+      {"cycle closed by true and by q", {{{1, p}}, {{0}, {1, q}}}, q, q},
     };
     for (const auto& c: cases)
       {
@@ -189,21 +188,21 @@ namespace
     bdd neg = !r;
     bdd acc = r;
     test::graph_automaton a({
-        {{1, p}, {3, bddtrue}},          // 0
-        {{2, q}, {0, !p}},               // 1
-        {{0, bddtrue}, {6, p}, {4, q}},  // 2
-        {{4, bddtrue}},                  // 3
-        {{5, q, acc}},                   // 4
-        {{4, bddtrue, acc}, {6, bddtrue}},  // 5
-        {},                              // 6
-      });
+      {{1, p}, {3, bddtrue}},            // 0
+      {{2, q}, {0, !p}},                 // 1
+      {{0, bddtrue}, {6, p}, {4, q}},    // 2
+      {{4, bddtrue}},                    // 3
+      {{5, q, acc}},                     // 4
+      {{4, bddtrue, acc}, {6, bddtrue}}, // 5
+      {},                                // 6
+    });
     a.neg_ = neg;
     a.all_ = acc;
     omega::scc_map m(&a);
     m.build_map();
     ASSERT_EQ(m.scc_count(), 4u);
     unsigned c012 = scc_of(m, 0), c3 = scc_of(m, 3), c45 = scc_of(m, 4),
-      c6 = scc_of(m, 6);
+             c6 = scc_of(m, 6);
     EXPECT_EQ(scc_of(m, 1), c012);
     EXPECT_EQ(scc_of(m, 2), c012);
     EXPECT_EQ(scc_of(m, 5), c45);
@@ -217,12 +216,12 @@ namespace
     EXPECT_FALSE(m.accepting(c012));
     EXPECT_TRUE(m.trivial(c3));
     EXPECT_EQ(labels(m.states_of(c012)), (std::set<int>{0, 1, 2}));
-    EXPECT_EQ(m.cond_set_of(c012).size(), 4u);   // p, q, !p, true
+    EXPECT_EQ(m.cond_set_of(c012).size(), 4u); // p, q, !p, true
 
     omega::scc_stats s = omega::build_scc_stats(&a);
     EXPECT_EQ(s.scc_total, 4u);
     EXPECT_EQ(s.acc_scc, 1u);
-    EXPECT_EQ(s.dead_scc, 1u);   // {6}
+    EXPECT_EQ(s.dead_scc, 1u); // {6}
     // Paths from the initial component: via {3} or directly to {4,5}
     // (accepting), and to {6} directly or through {3}, {4,5}.
     EXPECT_EQ(s.acc_paths, 2u);

@@ -40,13 +40,12 @@ namespace
     std::vector<out_edge> res;
     if (!a->has_state(label))
       return res;
-    omega::tgba_explicit_number* m =
-      const_cast<omega::tgba_explicit_number*>(a);
+    omega::tgba_explicit_number* m
+      = const_cast<omega::tgba_explicit_number*>(a);
     const omega::state* s = m->add_state(label);
     std::unique_ptr<omega::tgba_succ_iterator> it(a->succ_iter(s));
     for (it->first(); !it->done(); it->next())
-      res.push_back({a->get_label(it->current_state()),
-                     it->current_condition(),
+      res.push_back({a->get_label(it->current_state()), it->current_condition(),
                      bool(it->current_acceptance_conditions()
                           == a->all_acceptance_conditions())});
     return res;
@@ -85,8 +84,8 @@ namespace
     for (const row& r: rows)
       {
         SCOPED_TRACE(r.what);
-        std::unique_ptr<omega::tgba_explicit_number> in =
-          ab_automata::build(dict, r.in);
+        std::unique_ptr<omega::tgba_explicit_number> in
+          = ab_automata::build(dict, r.in);
         std::unique_ptr<omega::tgba_explicit_number> c(
           omega::dtgba_complement(in.get()));
         EXPECT_EQ(c->number_of_acceptance_conditions(), 1u);
@@ -127,8 +126,8 @@ namespace
         SCOPED_TRACE(round);
         ab_automata::dict dict;
         desc d = ab_automata::random_desc(gen, 4, round % 3, true);
-        std::unique_ptr<omega::tgba_explicit_number> in =
-          ab_automata::build(dict, d);
+        std::unique_ptr<omega::tgba_explicit_number> in
+          = ab_automata::build(dict, d);
         std::unique_ptr<omega::tgba_explicit_number> c(
           omega::dtgba_complement(in.get()));
         for (int k = 0; k < 8; ++k)
@@ -147,13 +146,11 @@ namespace
     ab_automata::dict dict;
     bdd a = ab_automata::letters_bdd(dict, 2 | 8);
     // 1 -a-> 2 (accepting), 2 -true-> 2 (accepting).
-    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
-      dict, {2, 1, {{0, 1, 2 | 8, 1}, {1, 1, all4, 1}}});
+    std::unique_ptr<omega::tgba_explicit_number> in
+      = ab_automata::build(dict, {2, 1, {{0, 1, 2 | 8, 1}, {1, 1, all4, 1}}});
     std::unique_ptr<omega::tgba> v(omega::wdba_complement(in.get()));
-    EXPECT_EQ(v->all_acceptance_conditions(),
-              in->all_acceptance_conditions());
-    EXPECT_EQ(v->neg_acceptance_conditions(),
-              !in->all_acceptance_conditions());
+    EXPECT_EQ(v->all_acceptance_conditions(), in->all_acceptance_conditions());
+    EXPECT_EQ(v->neg_acceptance_conditions(), !in->all_acceptance_conditions());
     omega::state* init = v->get_init_state();
     EXPECT_EQ(v->format_state(init), "1");
     EXPECT_EQ(v->support_conditions(init), bddtrue);
@@ -224,15 +221,15 @@ namespace
   TEST(WeakDeterministicComplement, InputWithoutAcceptance)
   {
     ab_automata::dict dict;
-    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
-      dict, {1, 0, {{0, 0, 2 | 8, 0}}});
+    std::unique_ptr<omega::tgba_explicit_number> in
+      = ab_automata::build(dict, {1, 0, {{0, 0, 2 | 8, 0}}});
     {
       std::unique_ptr<omega::tgba> v(omega::wdba_complement(in.get()));
       EXPECT_EQ(v->number_of_acceptance_conditions(), 1u);
       std::mt19937 gen(3);
       for (int k = 0; k < 10; ++k)
-        EXPECT_TRUE(ab_automata::accepts(v.get(), dict,
-                                         ab_automata::random_lasso(gen)));
+        EXPECT_TRUE(
+          ab_automata::accepts(v.get(), dict, ab_automata::random_lasso(gen)));
     }
     // The view gave its acceptance variable back.
     in.reset();
@@ -248,8 +245,8 @@ namespace
         SCOPED_TRACE(round);
         ab_automata::dict dict;
         desc d = ab_automata::random_desc(gen, 4, 1, true, true);
-        std::unique_ptr<omega::tgba_explicit_number> in =
-          ab_automata::build(dict, d);
+        std::unique_ptr<omega::tgba_explicit_number> in
+          = ab_automata::build(dict, d);
         std::unique_ptr<omega::tgba> v(omega::wdba_complement(in.get()));
         for (int k = 0; k < 8; ++k)
           {

@@ -34,8 +34,7 @@ namespace
     EXPECT_FALSE(c->has_state(0));
     EXPECT_EQ(c->num_states(), 2u);
     EXPECT_EQ(c->format_state(c->get_init_state()), "1");
-    EXPECT_EQ(test::edges_of(c.get(), st(*c, 1)),
-              (edges{{"2", bddtrue, x}}));
+    EXPECT_EQ(test::edges_of(c.get(), st(*c, 1)), (edges{{"2", bddtrue, x}}));
     EXPECT_EQ(test::edges_of(c.get(), st(*c, 2)),
               (edges{{"1", bddtrue, bddfalse}}));
     EXPECT_EQ(c->all_acceptance_conditions(),
@@ -59,8 +58,7 @@ namespace
     // The completing transition comes first and carries the first
     // transition's acceptance conditions.
     EXPECT_EQ(test::edges_of(c.get(), st(*c, 1)),
-              (edges{{"0", (!a) & (!pb), x}, {"2", a, x},
-                     {"1", pb & !a, y}}));
+              (edges{{"0", (!a) & (!pb), x}, {"2", a, x}, {"1", pb & !a, y}}));
     // A state without transitions goes to the sink under true, without
     // acceptance.
     EXPECT_EQ(test::edges_of(c.get(), st(*c, 2)),
@@ -136,7 +134,7 @@ namespace
     struct ccase
     {
       bool bfs;
-      std::vector<std::string> names;   // of copies 1, 2, 3, 4
+      std::vector<std::string> names; // of copies 1, 2, 3, 4
     };
     const ccase cases[] = {
       {true, {"i", "left", "right", "bottom"}},
@@ -215,8 +213,7 @@ namespace
     EXPECT_EQ(test::int_state::live, live + 3);
     std::vector<int> sources;
     for (int n = 1; n <= 3; ++n)
-      sources.push_back(
-        static_cast<const test::int_state*>(rel[st(*c, n)])->n);
+      sources.push_back(static_cast<const test::int_state*>(rel[st(*c, n)])->n);
     EXPECT_EQ(sources, (std::vector<int>{0, 1, 2}));
     for (auto& i: rel)
       i.second->destroy();

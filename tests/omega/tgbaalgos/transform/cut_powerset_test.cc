@@ -29,7 +29,7 @@ namespace
       bdd p = b.p("p");
       b.edge("I", "I", p);
       b.edge("I", "A", !p);
-      b.edge("I", "A", p);   // a parallel transition
+      b.edge("I", "A", p); // a parallel transition
       b.edge("I", "B");
       if (direct)
         b.edge("I", "F");
@@ -59,7 +59,8 @@ namespace
     std::unique_ptr<omega::scc_map> m;
   };
 
-  std::vector<std::set<unsigned>> sets_of(const std::vector<omega::sccs_set*>& v)
+  std::vector<std::set<unsigned>>
+  sets_of(const std::vector<omega::sccs_set*>& v)
   {
     std::vector<std::set<unsigned>> res;
     for (const omega::sccs_set* p: v)
@@ -97,21 +98,20 @@ namespace
     // Two paths: with n = 1 (or 0) one sub-automaton holds everything.
     for (unsigned n: {0u, 1u})
       {
-        std::list<omega::tgba*> parts =
-          omega::split_tgba(d.b.aut.get(), *d.m, n);
+        std::list<omega::tgba*> parts
+          = omega::split_tgba(d.b.aut.get(), *d.m, n);
         ASSERT_EQ(parts.size(), 1u);
         EXPECT_EQ(test::count(parts.front()), std::make_pair(4u, 9u));
         delete parts.front();
       }
-    std::list<omega::tgba*> parts =
-      omega::split_tgba(d.b.aut.get(), *d.m, 5);
+    std::list<omega::tgba*> parts = omega::split_tgba(d.b.aut.get(), *d.m, 5);
     ASSERT_EQ(parts.size(), 2u);
     omega::tgba* first = parts.front();
     // Only the transitions inside the path, parallel ones kept apart.
     bdd p = d.b.p("p");
-    EXPECT_EQ(test::init_edges(first),
-              (edges{{"I", p, bddfalse}, {"A", !p, bddfalse},
-                     {"A", p, bddfalse}}));
+    EXPECT_EQ(
+      test::init_edges(first),
+      (edges{{"I", p, bddfalse}, {"A", !p, bddfalse}, {"A", p, bddfalse}}));
     EXPECT_EQ(test::count(first), std::make_pair(3u, 6u));
     EXPECT_EQ(first->all_acceptance_conditions(),
               d.b.aut->all_acceptance_conditions());
@@ -144,8 +144,7 @@ namespace
     omega::scc_paths* p = omega::find_paths(b.aut.get(), m);
     unsigned i = m.scc_of_state(b.aut->add_state("i"));
     unsigned j = m.scc_of_state(b.aut->add_state("j"));
-    EXPECT_EQ(sets_of((*p)[i]),
-              (std::vector<std::set<unsigned>>{{i, j}}));
+    EXPECT_EQ(sets_of((*p)[i]), (std::vector<std::set<unsigned>>{{i, j}}));
     free_all(p);
   }
 
@@ -287,8 +286,8 @@ namespace
     for (int i = 0; i < 80; ++i)
       {
         omega::bdd_dict dict;
-        auto aut =
-          test::build_random(dict, test::random_graph_desc(gen, 6, false));
+        auto aut
+          = test::build_random(dict, test::random_graph_desc(gen, 6, false));
         std::unique_ptr<omega::tgba_explicit_number> p(
           omega::tgba_powerset(aut.get()));
         test::expect_same_words(gen, aut.get(), {p.get()}, i);

@@ -22,12 +22,12 @@ namespace
     std::vector<bdd> letters;
     for (int l = 0; l < 4; ++l)
       letters.push_back(ab_automata::letters_bdd(dict, 1u << l));
-    const omega::tgba_explicit_number* e =
-      dynamic_cast<const omega::tgba_explicit_number*>(a);
+    const omega::tgba_explicit_number* e
+      = dynamic_cast<const omega::tgba_explicit_number*>(a);
     for (unsigned s = 1; e->has_state(static_cast<int>(s)); ++s)
       {
-        omega::state* st =
-          const_cast<omega::tgba_explicit_number*>(e)->add_state(
+        omega::state* st
+          = const_cast<omega::tgba_explicit_number*>(e)->add_state(
             static_cast<int>(s));
         std::unique_ptr<omega::tgba_succ_iterator> it(e->succ_iter(st));
         for (const bdd& l: letters)
@@ -46,12 +46,12 @@ namespace
   {
     ab_automata::dict dict;
     // G F a, and its negation F G !a.
-    std::unique_ptr<omega::tgba_explicit_number> gfa = ab_automata::build(
-      dict, {1, 1, {{0, 0, A, 1}, {0, 0, NA, 0}}});
+    std::unique_ptr<omega::tgba_explicit_number> gfa
+      = ab_automata::build(dict, {1, 1, {{0, 0, A, 1}, {0, 0, NA, 0}}});
     std::unique_ptr<omega::tgba_explicit_number> fgna = ab_automata::build(
       dict, {2, 1, {{0, 0, ALL, 0}, {0, 1, NA, 0}, {1, 1, NA, 1}}});
-    const omega::tgba* r =
-      omega::tba_determinize_check(gfa.get(), 0, 0, nullptr, fgna.get());
+    const omega::tgba* r
+      = omega::tba_determinize_check(gfa.get(), 0, 0, nullptr, fgna.get());
     ASSERT_NE(r, nullptr);
     ASSERT_NE(r, gfa.get());
     std::unique_ptr<const omega::tgba> det(r);
@@ -71,8 +71,8 @@ namespace
     // negation G F !a.
     std::unique_ptr<omega::tgba_explicit_number> fga = ab_automata::build(
       dict, {2, 1, {{0, 0, ALL, 0}, {0, 1, A, 0}, {1, 1, A, 1}}});
-    std::unique_ptr<omega::tgba_explicit_number> gfna = ab_automata::build(
-      dict, {1, 1, {{0, 0, NA, 1}, {0, 0, A, 0}}});
+    std::unique_ptr<omega::tgba_explicit_number> gfna
+      = ab_automata::build(dict, {1, 1, {{0, 0, NA, 1}, {0, 0, A, 0}}});
     std::unique_ptr<omega::tgba_explicit_number> det(
       omega::tba_determinize(fga.get(), 0, 0));
     ASSERT_NE(det, nullptr);
@@ -83,9 +83,9 @@ namespace
     EXPECT_TRUE(ab_automata::accepts(det.get(), dict, w));
     EXPECT_FALSE(ab_automata::accepts(fga.get(), dict, w));
     EXPECT_TRUE(ab_automata::accepts(det.get(), dict, {{}, {1}}));
-    EXPECT_EQ(omega::tba_determinize_check(fga.get(), 0, 0, nullptr,
-                                           gfna.get()),
-              fga.get());
+    EXPECT_EQ(
+      omega::tba_determinize_check(fga.get(), 0, 0, nullptr, gfna.get()),
+      fga.get());
   }
 
   TEST(Determinize, Bounds)
@@ -104,13 +104,12 @@ namespace
     // Transitions stand for complete valuations over a (one variable):
     // the powerset has 2 states over 2 input states.
     const row rows[] = {
-      {0, 0, true}, {1, 0, true}, {0, 1, false}, {0, 3, false},
-      {0, 4, true},
+      {0, 0, true}, {1, 0, true}, {0, 1, false}, {0, 3, false}, {0, 4, true},
     };
     for (const row& r: rows)
       {
-        SCOPED_TRACE(testing::Message() << r.state_bound << " "
-                                        << r.cycle_bound);
+        SCOPED_TRACE(testing::Message()
+                     << r.state_bound << " " << r.cycle_bound);
         std::unique_ptr<omega::tgba_explicit_number> det(
           omega::tba_determinize(fga.get(), r.state_bound, r.cycle_bound));
         EXPECT_EQ(det != nullptr, r.built);
@@ -121,8 +120,8 @@ namespace
     for (int round = 0; round < 20; ++round)
       {
         desc d = ab_automata::random_desc(gen, 4, 1, false);
-        std::unique_ptr<omega::tgba_explicit_number> in =
-          ab_automata::build(dict, d);
+        std::unique_ptr<omega::tgba_explicit_number> in
+          = ab_automata::build(dict, d);
         omega::power_map pm;
         std::unique_ptr<omega::tgba_explicit_number> ps(
           omega::tgba_powerset(in.get(), pm, false));
@@ -143,8 +142,8 @@ namespace
   {
     ab_automata::dict dict;
     // 1 -a-> 2 (trivial SCC {1}), 2 loops on true with c0 and c1.
-    std::unique_ptr<omega::tgba_explicit_number> in = ab_automata::build(
-      dict, {2, 2, {{0, 1, A, 0}, {1, 1, ALL, 3}}});
+    std::unique_ptr<omega::tgba_explicit_number> in
+      = ab_automata::build(dict, {2, 2, {{0, 1, A, 0}, {1, 1, ALL, 3}}});
     std::unique_ptr<omega::tgba_explicit_number> det(
       omega::tba_determinize(in.get(), 0, 0));
     ASSERT_NE(det, nullptr);
@@ -161,14 +160,12 @@ namespace
       }
     it.reset();
     // The check refuses more than one condition without building.
-    EXPECT_EQ(omega::tba_determinize_check(in.get(), 0, 0, nullptr,
-                                           in.get()),
+    EXPECT_EQ(omega::tba_determinize_check(in.get(), 0, 0, nullptr, in.get()),
               nullptr);
     // Without an automaton for the negation nothing is attempted.
-    std::unique_ptr<omega::tgba_explicit_number> one = ab_automata::build(
-      dict, {1, 1, {{0, 0, ALL, 1}}});
-    EXPECT_EQ(omega::tba_determinize_check(one.get(), 0, 0, nullptr,
-                                           nullptr),
+    std::unique_ptr<omega::tgba_explicit_number> one
+      = ab_automata::build(dict, {1, 1, {{0, 0, ALL, 1}}});
+    EXPECT_EQ(omega::tba_determinize_check(one.get(), 0, 0, nullptr, nullptr),
               nullptr);
   }
 
@@ -183,11 +180,11 @@ namespace
         SCOPED_TRACE(round);
         ab_automata::dict dict;
         desc d = ab_automata::random_desc(gen, 2, 1, false);
-        std::unique_ptr<omega::tgba_explicit_number> in =
-          ab_automata::build(dict, d);
+        std::unique_ptr<omega::tgba_explicit_number> in
+          = ab_automata::build(dict, d);
         omega::tgba_kv_complement neg(in.get());
-        const omega::tgba* r =
-          omega::tba_determinize_check(in.get(), 0, 0, nullptr, &neg);
+        const omega::tgba* r
+          = omega::tba_determinize_check(in.get(), 0, 0, nullptr, &neg);
         ASSERT_NE(r, nullptr);
         if (r == in.get())
           continue;
@@ -219,8 +216,8 @@ namespace
     };
     for (const desc& d: inputs)
       {
-        std::unique_ptr<omega::tgba_explicit_number> in =
-          ab_automata::build(dict, d);
+        std::unique_ptr<omega::tgba_explicit_number> in
+          = ab_automata::build(dict, d);
         std::unique_ptr<omega::tgba_explicit_number> det(
           omega::tba_determinize(in.get(), 0, 0));
         ASSERT_NE(det, nullptr);

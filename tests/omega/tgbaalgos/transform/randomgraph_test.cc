@@ -56,14 +56,14 @@ namespace
                unsigned seed = 1)
   {
     omega::srand(seed);
-    return aut_ptr(omega::random_graph(
-      n, density, &p.set, &dict, acc, acc_prob, prop_prob,
-      &omega::ltl::default_environment::instance()));
+    return aut_ptr(
+      omega::random_graph(n, density, &p.set, &dict, acc, acc_prob, prop_prob,
+                          &omega::ltl::default_environment::instance()));
   }
 
   // Destinations of each state "S<i>", by index.
-  std::vector<std::vector<std::string>> successors(
-    omega::tgba_explicit_string& a, int n)
+  std::vector<std::vector<std::string>>
+  successors(omega::tgba_explicit_string& a, int n)
   {
     std::vector<std::vector<std::string>> res(n);
     for (int i = 0; i < n; ++i)
@@ -143,8 +143,8 @@ namespace
     props none(0);
     empty_env env;
     omega::srand(5);
-    aut_ptr plain(omega::random_graph(4, 0.5f, &none.set, &dict, 0, 1.0f,
-                                      0.5f, &env));
+    aut_ptr plain(
+      omega::random_graph(4, 0.5f, &none.set, &dict, 0, 1.0f, 0.5f, &env));
     EXPECT_EQ(env.asked, 0);
     for (int i = 0; i < 4; ++i)
       for (const test::seen_edge& e: test::edges_of(
@@ -164,8 +164,8 @@ namespace
       all_neg &= bdd_nithvar(dict.register_proposition(ap, &dict));
     dict.unregister_all_my_variables(&dict);
     for (int i = 0; i < 3; ++i)
-      for (const test::seen_edge& e: test::edges_of(
-             one.get(), one->add_state("S" + std::to_string(i))))
+      for (const test::seen_edge& e:
+           test::edges_of(one.get(), one->add_state("S" + std::to_string(i))))
         {
           EXPECT_EQ(e.cond, all_neg);
           EXPECT_EQ(e.acc, acc);
@@ -181,17 +181,21 @@ namespace
     omega::bdd_dict dict;
     props p(1);
     empty_env env;
-    omega::ltl::environment* def =
-      &omega::ltl::default_environment::instance();
-    EXPECT_THROW(omega::random_graph(0, 0.5f, &p.set, &dict, 0, 0.5f, 0.5f,
-                                     def), std::invalid_argument);
-    EXPECT_THROW(omega::random_graph(3, 1.5f, &p.set, &dict, 0, 0.5f, 0.5f,
-                                     def), std::invalid_argument);
-    EXPECT_THROW(omega::random_graph(3, 0.5f, &p.set, &dict, 0, -0.1f, 0.5f,
-                                     def), std::invalid_argument);
-    EXPECT_THROW(omega::random_graph(3, 0.5f, nullptr, &dict, 0, 0.5f, 0.5f,
-                                     def), std::invalid_argument);
-    EXPECT_THROW(omega::random_graph(3, 0.5f, &p.set, &dict, 1, 0.5f, 0.5f,
-                                     &env), std::invalid_argument);
+    omega::ltl::environment* def = &omega::ltl::default_environment::instance();
+    EXPECT_THROW(
+      omega::random_graph(0, 0.5f, &p.set, &dict, 0, 0.5f, 0.5f, def),
+      std::invalid_argument);
+    EXPECT_THROW(
+      omega::random_graph(3, 1.5f, &p.set, &dict, 0, 0.5f, 0.5f, def),
+      std::invalid_argument);
+    EXPECT_THROW(
+      omega::random_graph(3, 0.5f, &p.set, &dict, 0, -0.1f, 0.5f, def),
+      std::invalid_argument);
+    EXPECT_THROW(
+      omega::random_graph(3, 0.5f, nullptr, &dict, 0, 0.5f, 0.5f, def),
+      std::invalid_argument);
+    EXPECT_THROW(
+      omega::random_graph(3, 0.5f, &p.set, &dict, 1, 0.5f, 0.5f, &env),
+      std::invalid_argument);
   }
 }

@@ -29,10 +29,7 @@ namespace
       b.edge("s1", "s3", pa & pb);
     }
 
-    omega::state* st(const char* name)
-    {
-      return b.aut->add_state(name);
-    }
+    omega::state* st(const char* name) { return b.aut->add_state(name); }
 
     test::builder b;
     bdd pa, pb, pc;
@@ -107,11 +104,8 @@ namespace
          b.edge("i", "i", b.p("a"));
        }},
       {"no acceptance condition: every cycle accepts", false,
-       [](test::builder& b) {
-         b.edge("i", "i", b.p("a"));
-       }},
-      {"no transition at all", true,
-       [](test::builder& b) { b.state("i"); }},
+       [](test::builder& b) { b.edge("i", "i", b.p("a")); }},
+      {"no transition at all", true, [](test::builder& b) { b.state("i"); }},
       {"accepting sink looping on true", true,
        [](test::builder& b) {
          b.acc_conds({"x"});
@@ -148,8 +142,7 @@ namespace
           << c.what;
         omega::scc_map m(b.aut.get());
         m.build_map();
-        EXPECT_EQ(omega::is_guarantee_automaton(b.aut.get(), &m),
-                  c.expected)
+        EXPECT_EQ(omega::is_guarantee_automaton(b.aut.get(), &m), c.expected)
           << c.what;
       }
   }
@@ -209,11 +202,11 @@ namespace
     EXPECT_EQ(s->all_acceptance_conditions(), bddfalse);
     omega::state* init = s->get_init_state();
     EXPECT_EQ(s->format_state(init), "1");
-    std::vector<test::seen_edge> from1 = {{"2", a, bddfalse},
-                                          {"2", !a, bddfalse}};
+    std::vector<test::seen_edge> from1
+      = {{"2", a, bddfalse}, {"2", !a, bddfalse}};
     EXPECT_EQ(test::edges_of(s.get(), init), from1);
-    std::vector<test::seen_edge> from2 = {{"2", bddtrue, bddfalse},
-                                          {"1", a, bddfalse}};
+    std::vector<test::seen_edge> from2
+      = {{"2", bddtrue, bddfalse}, {"1", a, bddfalse}};
     EXPECT_EQ(test::edges_of(s.get(), s->add_state(2)), from2);
     EXPECT_EQ(s->num_states(), 2u);
   }
@@ -237,8 +230,8 @@ namespace
     for (int i = 0; i < 40; ++i)
       {
         omega::bdd_dict dict;
-        auto aut =
-          test::build_random(dict, test::random_graph_desc(gen, 6, false));
+        auto aut
+          = test::build_random(dict, test::random_graph_desc(gen, 6, false));
         std::unique_ptr<omega::sba_explicit_number> s(
           omega::strip_acceptance(aut.get()));
         test::expect_same_words(gen, aut.get(), {s.get()}, i, 5);

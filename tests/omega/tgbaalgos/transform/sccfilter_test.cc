@@ -18,16 +18,16 @@ namespace
 
   const omega::tgba_explicit_string& as_string(const aut_ptr& a)
   {
-    const omega::tgba_explicit_string* s =
-      dynamic_cast<const omega::tgba_explicit_string*>(a.get());
+    const omega::tgba_explicit_string* s
+      = dynamic_cast<const omega::tgba_explicit_string*>(a.get());
     EXPECT_TRUE(s);
     return *s;
   }
 
   edges edges_from(const aut_ptr& a, const char* name)
   {
-    omega::tgba_explicit_string& s =
-      const_cast<omega::tgba_explicit_string&>(as_string(a));
+    omega::tgba_explicit_string& s
+      = const_cast<omega::tgba_explicit_string&>(as_string(a));
     return test::edges_of(a.get(), s.add_state(name));
   }
 
@@ -71,7 +71,7 @@ namespace
     bdd a = b.p("a");
     b.edge("i", "s", a, x);
     b.edge("s", "s", a, x | y);
-    b.edge("s", "s", !a, x | y);   // merged with the first loop
+    b.edge("s", "s", !a, x | y); // merged with the first loop
     aut_ptr f(omega::scc_filter(b.aut.get()));
     EXPECT_EQ(f->number_of_acceptance_conditions(), 1u);
     bdd fx = f->all_acceptance_conditions();
@@ -105,10 +105,9 @@ namespace
     bdd rb = names->get_acceptance_condition(test::ap("b"));
     EXPECT_EQ(f->all_acceptance_conditions(), ra | rb);
     // c becomes a, d becomes b; a and b are dropped.
-    EXPECT_EQ(edges_from(f, "s"),
-              (edges{{"s", (p & q) | (p & !q), bddfalse},
-                     {"s", (!p) & q, ra},
-                     {"s", (!p) & (!q), rb}}));
+    EXPECT_EQ(edges_from(f, "s"), (edges{{"s", (p & q) | (p & !q), bddfalse},
+                                         {"s", (!p) & q, ra},
+                                         {"s", (!p) & (!q), rb}}));
   }
 
   TEST(SccFilter, ComponentsShareOneSetOfConditions)
@@ -161,8 +160,8 @@ namespace
     {
       bool keep_on_entry;
       bdd ignored;
-      bdd into_loop;   // condition of 1 -> 2 in the result
-      bdd side;        // condition of 1 -> 3 (into a useful state)
+      bdd into_loop; // condition of 1 -> 2 in the result
+      bdd side;      // condition of 1 -> 3 (into a useful state)
       bdd loop;
     };
     const scase cases[] = {
@@ -182,8 +181,8 @@ namespace
         EXPECT_EQ(e[1].cond, c.side);
       }
     // Without suspension the ignored set does nothing.
-    aut_ptr f(omega::scc_filter(&g, false, nullptr, bddtrue, false,
-                                bdd_support(p)));
+    aut_ptr f(
+      omega::scc_filter(&g, false, nullptr, bddtrue, false, bdd_support(p)));
     EXPECT_EQ(test::init_edges(f.get())[0].cond, p & s);
     dict.unregister_all_my_variables(&dict);
   }
@@ -195,8 +194,7 @@ namespace
     bdd s = b.p("s");
     b.edge("i", "j", s);
     b.edge("j", "j", s);
-    aut_ptr f(omega::scc_filter(b.aut.get(), false, nullptr,
-                                bdd_support(s)));
+    aut_ptr f(omega::scc_filter(b.aut.get(), false, nullptr, bdd_support(s)));
     EXPECT_EQ(edges_from(f, "i"), (edges{{"j", s, bddfalse}}));
   }
 

@@ -23,11 +23,11 @@ using namespace translate_test;
 
 namespace
 {
-  const std::string exact_text =
-    "\n The output automaton in the file `dot_output.gv' is an exact"
-    " deterministic timed automaton for the input formula! Thank you!\n";
-  const std::string inexact_text =
-    "\n The output automaton is in the file `dot_output.gv'. Thank you!\n";
+  const std::string exact_text
+    = "\n The output automaton in the file `dot_output.gv' is an exact"
+      " deterministic timed automaton for the input formula! Thank you!\n";
+  const std::string inexact_text
+    = "\n The output automaton is in the file `dot_output.gv'. Thank you!\n";
 
   struct options
   {
@@ -49,10 +49,10 @@ namespace
   result translate(const ltl::formula* f, bdd_dict& d, const options& o)
   {
     testing::internal::CaptureStdout();
-    tgba_explicit_formula* a = mtl_to_dtgba_fm(
-      f, &d, o.split_assignments, o.merge_equivalent_states,
-      o.join_same_label, o.fair_loop_approx, nullptr, o.reduce_options,
-      nullptr, o.split_conditions);
+    tgba_explicit_formula* a
+      = mtl_to_dtgba_fm(f, &d, o.split_assignments, o.merge_equivalent_states,
+                        o.join_same_label, o.fair_loop_approx, nullptr,
+                        o.reduce_options, nullptr, o.split_conditions);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(out == exact_text || out == inexact_text) << out;
     return {std::unique_ptr<tgba_explicit_formula>(a), out == exact_text};
@@ -71,8 +71,7 @@ namespace
   // The pairs of transitions of a state that one assignment of the
   // propositions and clock constraints enables but that lead to different
   // destinations or carry different promises or resets.
-  int nondeterministic_pairs(const tgba_explicit_formula* a,
-                             const bdd_dict& d)
+  int nondeterministic_pairs(const tgba_explicit_formula* a, const bdd_dict& d)
   {
     bdd resets = reset_variables(d);
     automaton_view v = view(a);
@@ -84,7 +83,7 @@ namespace
             const transition_view& t = o.second[i];
             const transition_view& u = o.second[j];
             if ((bdd_exist(t.cond, resets) & bdd_exist(u.cond, resets))
-                != bddfalse
+                  != bddfalse
                 && (t.dst != u.dst || t.acc != u.acc
                     || bdd_existcomp(t.cond, resets)
                          != bdd_existcomp(u.cond, resets)))
@@ -93,8 +92,8 @@ namespace
     return res;
   }
 
-  void expect_deterministic(const tgba_explicit_formula* a,
-                            const bdd_dict& d, const std::string& what)
+  void expect_deterministic(const tgba_explicit_formula* a, const bdd_dict& d,
+                            const std::string& what)
   {
     EXPECT_EQ(0, nondeterministic_pairs(a, d)) << what;
   }
@@ -105,10 +104,20 @@ namespace
 TEST(DeterministicTranslation, OneSuccessorPerAssignment)
 {
   const char* const formulas[] = {
-    "a U b", "F a | F b", "G F a", "F G a", "(a | X c) & (b | X d)",
-    "X a | X b | X !a", "(a U b) R (c W !a)", "G(a -> F b)",
-    "a U[<=2] b", "a U[>=1] b | F c", "G(a -> b U[<3] c)",
-    "(a R[<=2] b) | X c", "a SU[>=1] b | a SR[<2] c", "!(a U[>2] X b)",
+    "a U b",
+    "F a | F b",
+    "G F a",
+    "F G a",
+    "(a | X c) & (b | X d)",
+    "X a | X b | X !a",
+    "(a U b) R (c W !a)",
+    "G(a -> F b)",
+    "a U[<=2] b",
+    "a U[>=1] b | F c",
+    "G(a -> b U[<3] c)",
+    "(a R[<=2] b) | X c",
+    "a SU[>=1] b | a SR[<2] c",
+    "!(a U[>2] X b)",
     "((a U b) & X p) | X !p | X (p & q) | X (p & !q)",
   };
   for (const char* text: formulas)
@@ -116,7 +125,7 @@ TEST(DeterministicTranslation, OneSuccessorPerAssignment)
       for (bool fair_loops: {false, true})
         {
           std::string what = std::string(text) + (split ? " split" : "")
-            + (fair_loops ? " fair loops" : "");
+                             + (fair_loops ? " fair loops" : "");
           SCOPED_TRACE(what);
           ltl::formula* f = parse(text);
           bdd_dict d;
@@ -169,8 +178,9 @@ TEST_P(DeterministicRandom, DeterministicAndExactMeansEqualLanguage)
   int exact = 0;
   for (int k = 0; k < 200 && failures < 5; ++k)
     {
-      ltl::formula* f = k % 2 ? random_timed_formula(rl, 1 + k % 3, ltl::multop::Or)
-                              : rl.generate(1 + k % 12);
+      ltl::formula* f = k % 2
+                          ? random_timed_formula(rl, 1 + k % 3, ltl::multop::Or)
+                          : rl.generate(1 + k % 12);
       std::string text = ltl::to_string(f);
       bdd_dict d;
       options o;
@@ -206,9 +216,9 @@ TEST(DeterministicTranslation, UpperBoundedUntilsOnWordsWhereTimeStops)
   std::srand(1212);
   const std::vector<std::string> names{"a", "b", "c"};
   int exact = 0;
-  for (const char* text: {"a U[<=2] b", "a U[<1] (b | c)", "a SU[<=1] b",
-                          "G(a -> b U[<=1] c)", "!(a R[<2] b)",
-                          "<>[<=1] b & [][<=2] a"})
+  for (const char* text:
+       {"a U[<=2] b", "a U[<1] (b | c)", "a SU[<=1] b", "G(a -> b U[<=1] c)",
+        "!(a R[<2] b)", "<>[<=1] b & [][<=2] a"})
     {
       SCOPED_TRACE(text);
       ltl::formula* f = parse(text);
@@ -270,16 +280,25 @@ TEST(DeterministicTranslation, MergedPromises)
   const merge_case cases[] = {
     // Under !a & !b the two cubes promise a and b: only the common
     // promises (none) are kept, or all of them.
-    {"different promises, intersections", "F a | F b", no_reduction, false,
+    {"different promises, intersections",
+     "F a | F b",
+     no_reduction,
+     false,
      {{"Fa | Fb", "1", "a | b", {}},
       {"Fa | Fb", "Fa | Fb", "!a & !b", {}},
       {"1", "1", "1", {}}}},
-    {"different promises, unions", "F a | F b", unions_no_reduction, false,
+    {"different promises, unions",
+     "F a | F b",
+     unions_no_reduction,
+     false,
      {{"Fa | Fb", "1", "a | b", {"a", "b"}},
       {"Fa | Fb", "Fa | Fb", "!a & !b", {}},
       {"1", "1", "1", {"a", "b"}}}},
     // Every assignment has one cube.
-    {"single cubes", "a U b", {}, true,
+    {"single cubes",
+     "a U b",
+     {},
+     true,
      {{"a U b", "1", "b", {"b"}},
       {"a U b", "a U b", "a & !b", {}},
       {"1", "1", "1", {"b"}}}},
@@ -354,8 +373,7 @@ TEST(DeterministicTranslation, TargetReducedToFalseStillCounts)
 // promise of b: the arc to true is still one transition without promise.
 TEST(DeterministicTranslation, MergedIntoTrueWithAPromise)
 {
-  ltl::formula* f =
-    parse("((a U b) & X p) | X !p | X (p & q) | X (p & !q)");
+  ltl::formula* f = parse("((a U b) & X p) | X !p | X (p & q) | X (p & !q)");
   for (int reduce_options: {0, 1})
     for (bool split: {true, false})
       {
@@ -368,8 +386,8 @@ TEST(DeterministicTranslation, MergedIntoTrueWithAPromise)
         result r = translate(f, d, o);
         EXPECT_FALSE(r.exact);
         automaton_view v = view(r.a.get());
-        expect_transitions(v, d, {{v.init.c_str(), "1", "1", {}},
-                                  {"1", "1", "1", {}}});
+        expect_transitions(
+          v, d, {{v.init.c_str(), "1", "1", {}}, {"1", "1", "1", {}}});
         r.a.reset();
       }
   f->destroy();
@@ -411,8 +429,7 @@ TEST(DeterministicTranslation, OneMessagePerCall)
   testing::internal::CaptureStdout();
   delete mtl_to_dtgba_fm(inexact, &d);
   delete mtl_to_dtgba_fm(exact, &d);
-  EXPECT_EQ(inexact_text + exact_text,
-            testing::internal::GetCapturedStdout());
+  EXPECT_EQ(inexact_text + exact_text, testing::internal::GetCapturedStdout());
   EXPECT_THROW(mtl_to_dtgba_fm(nullptr, &d), std::invalid_argument);
   EXPECT_THROW(mtl_to_dtgba_fm(exact, nullptr), std::invalid_argument);
   exact->destroy();

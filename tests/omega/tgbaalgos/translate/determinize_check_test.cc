@@ -14,7 +14,12 @@ using namespace translate_test;
 
 TEST(DeterminizeCheckFromFormula, VerdictOnTheTranslatedNegation)
 {
-  enum answer { new_automaton, the_input, nothing };
+  enum answer
+  {
+    new_automaton,
+    the_input,
+    nothing
+  };
   struct
   {
     const char* formula;

@@ -57,8 +57,8 @@ TEST(TranslateDriver, Switches)
       formula* f = parse(c.formula);
       bdd_dict d;
       std::unique_ptr<tgba_explicit_formula> a(
-        mtl_to_tgba_fm(f, &d, false, c.merge, c.join, false, nullptr,
-                       c.reduce, nullptr, false));
+        mtl_to_tgba_fm(f, &d, false, c.merge, c.join, false, nullptr, c.reduce,
+                       nullptr, false));
       automaton_view v = view(a.get());
       EXPECT_EQ(c.states, v.states.size());
       EXPECT_EQ(c.transitions, count_transitions(v));

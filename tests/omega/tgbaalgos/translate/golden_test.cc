@@ -39,9 +39,8 @@ namespace
     auto c = [base](const std::string& s) { return clocks_from(s, base); };
     ltl::formula* f = parse(g.formula);
     bdd_dict d;
-    tgba_explicit_formula* a = mtl_to_tgba_fm(f, &d, false, true, true,
-                                              false, nullptr, 1, nullptr,
-                                              false);
+    tgba_explicit_formula* a = mtl_to_tgba_fm(f, &d, false, true, true, false,
+                                              nullptr, 1, nullptr, false);
     automaton_view v = view(a);
 
     EXPECT_EQ(c(g.init), v.init);
@@ -61,10 +60,10 @@ namespace
         auto i = std::find_if(left.begin(), left.end(),
                               [&](const transition_view& t) {
                                 return t.src == src && t.dst == dst
-                                  && t.cond == cond && t.acc == e.acc;
+                                       && t.cond == cond && t.acc == e.acc;
                               });
-        EXPECT_NE(left.end(), i) << "missing " << src << " -> " << dst
-                                 << " : " << c(e.cond);
+        EXPECT_NE(left.end(), i)
+          << "missing " << src << " -> " << dst << " : " << c(e.cond);
         if (i != left.end())
           left.erase(i);
       }
@@ -88,18 +87,24 @@ namespace
     {"1", "1", {"1"}, {{"1", "1", "1", {}}}, {}, {}},
     {"0", "0", {"0"}, {}, {}, {}},
     // The self-loop postpones b: it leaves the acceptance condition.
-    {"a U b", "a U b", {"a U b", "1"},
+    {"a U b",
+     "a U b",
+     {"a U b", "1"},
      {{"a U b", "1", "b", {"b"}},
       {"a U b", "a U b", "a & !b", {}},
       {"1", "1", "1", {"b"}}},
-     {"b"}, {}},
+     {"b"},
+     {}},
     // Normalised first: the state is the formula without the implication.
-    {"G(a -> F b)", "G(Fb | !a)", {"G(Fb | !a)", "Fb & G(Fb | !a)"},
+    {"G(a -> F b)",
+     "G(Fb | !a)",
+     {"G(Fb | !a)", "Fb & G(Fb | !a)"},
      {{"G(Fb | !a)", "G(Fb | !a)", "b | !a", {"b"}},
       {"G(Fb | !a)", "Fb & G(Fb | !a)", "1", {}},
       {"Fb & G(Fb | !a)", "G(Fb | !a)", "b", {"b"}},
       {"Fb & G(Fb | !a)", "Fb & G(Fb | !a)", "1", {}}},
-     {"b"}, {}},
+     {"b"},
+     {}},
   };
 
   const golden timed[] = {
@@ -107,74 +112,103 @@ namespace
     // there; it is bounded on every transition out of it.  Time need not
     // pass, so the pending state postpones q as an untimed until does:
     // staying there for ever is not accepting.
-    {"p U[<=5] q", "pU[x<=5]q",
+    {"p U[<=5] q",
+     "pU[x<=5]q",
      {"pU[x<=5]q", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1"},
      {{"pU[x<=5]q", "1", "q", {"q"}},
-      {"pU[x<=5]q", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & !q & reset(x{0})", {}},
+      {"pU[x<=5]q",
+       "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
+       "p & !q & reset(x{0})",
+       {}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1", "q & x{0}<=5", {"q"}},
-      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & !q & x{0}<=5", {}},
+      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
+       "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
+       "p & !q & x{0}<=5",
+       {}},
       {"1", "1", "1", {"q"}}},
-     {"q"}, {"x{0}"}},
+     {"q"},
+     {"x{0}"}},
     // A lower-bounded until resets its clock when it starts and promises
     // its right operand until the bound is passed.
-    {"p U[>=2] q", "pU[x>=2]q",
-     {"pU[x>=2]q", "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))", "p U q",
-      "1"},
-     {{"pU[x>=2]q", "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "p & q & reset(x{0})", {"q"}},
-      {"pU[x>=2]q", "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "p & reset(x{0})", {}},
-      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))", "1",
-       "q & x{0}>=2", {"q"}},
-      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))", "p U q",
-       "p & !q & x{0}>=2", {}},
+    {"p U[>=2] q",
+     "pU[x>=2]q",
+     {"pU[x>=2]q", "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))", "p U q", "1"},
+     {{"pU[x>=2]q",
+       "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
+       "p & q & reset(x{0})",
+       {"q"}},
+      {"pU[x>=2]q",
+       "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
+       "p & reset(x{0})",
+       {}},
+      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))", "1", "q & x{0}>=2", {"q"}},
+      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
+       "p U q",
+       "p & !q & x{0}>=2",
+       {}},
       {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
        "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "p & q & !x{0}>=2", {"q"}},
+       "p & q & !x{0}>=2",
+       {"q"}},
       {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
        "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "p & !q | p & !x{0}>=2", {}},
+       "p & !q | p & !x{0}>=2",
+       {}},
       {"p U q", "1", "q", {"q"}},
       {"p U q", "p U q", "p & !q", {}},
       {"1", "1", "1", {"q"}}},
-     {"q"}, {"x{0}"}},
+     {"q"},
+     {"x{0}"}},
     // Two clocks of one name are told apart by their number; each pending
     // until postpones its own right operand.
-    {"(p U[<=5] q) & (r U[<3] s)", "(pU[x<=5]q) & (rU[x<3]s)",
+    {"(p U[<=5] q) & (r U[<3] s)",
+     "(pU[x<=5]q) & (rU[x<3]s)",
      {"(pU[x<=5]q) & (rU[x<3]s)",
       "(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
-      "(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "(rU[x<3-x{1}]s) & \"x{1}<3\"",
-      "1"},
+      "(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "(rU[x<3-x{1}]s) & \"x{1}<3\"", "1"},
      {{"(pU[x<=5]q) & (rU[x<3]s)", "1", "q & s", {"q", "s"}},
-      {"(pU[x<=5]q) & (rU[x<3]s)", "(rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "q & r & !s & reset(x{1})", {"q"}},
-      {"(pU[x<=5]q) & (rU[x<3]s)", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & s & !q & reset(x{0})", {"s"}},
+      {"(pU[x<=5]q) & (rU[x<3]s)",
+       "(rU[x<3-x{1}]s) & \"x{1}<3\"",
+       "q & r & !s & reset(x{1})",
+       {"q"}},
+      {"(pU[x<=5]q) & (rU[x<3]s)",
+       "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
+       "p & s & !q & reset(x{0})",
+       {"s"}},
       {"(pU[x<=5]q) & (rU[x<3]s)",
        "(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "p & r & !q & reset(x{0}) & reset(x{1})"
-       " | p & r & !s & reset(x{0}) & reset(x{1})", {}},
+       " | p & r & !s & reset(x{0}) & reset(x{1})",
+       {}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "1", "q & s & x{0}<=5 & x{1}<3", {"q", "s"}},
+       "1",
+       "q & s & x{0}<=5 & x{1}<3",
+       {"q", "s"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "(rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "q & r & !s & x{0}<=5 & x{1}<3", {"q"}},
+       "q & r & !s & x{0}<=5 & x{1}<3",
+       {"q"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & s & !q & x{0}<=5 & x{1}<3", {"s"}},
+       "p & s & !q & x{0}<=5 & x{1}<3",
+       {"s"}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
        "(pU[x<=5-x{0}]q) & \"x{0}<=5\" & (rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "p & r & !q & x{0}<=5 & x{1}<3 | p & r & !s & x{0}<=5 & x{1}<3", {}},
+       "p & r & !q & x{0}<=5 & x{1}<3 | p & r & !s & x{0}<=5 & x{1}<3",
+       {}},
       {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "1", "q & x{0}<=5", {"q", "s"}},
-      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"", "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
-       "p & !q & x{0}<=5", {"s"}},
+      {"(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
+       "(pU[x<=5-x{0}]q) & \"x{0}<=5\"",
+       "p & !q & x{0}<=5",
+       {"s"}},
       {"(rU[x<3-x{1}]s) & \"x{1}<3\"", "1", "s & x{1}<3", {"q", "s"}},
-      {"(rU[x<3-x{1}]s) & \"x{1}<3\"", "(rU[x<3-x{1}]s) & \"x{1}<3\"",
-       "r & !s & x{1}<3", {"q"}},
+      {"(rU[x<3-x{1}]s) & \"x{1}<3\"",
+       "(rU[x<3-x{1}]s) & \"x{1}<3\"",
+       "r & !s & x{1}<3",
+       {"q"}},
       {"1", "1", "1", {"q", "s"}}},
-     {"q", "s"}, {"x{0}", "x{1}"}},
+     {"q", "s"},
+     {"x{0}", "x{1}"}},
   };
 }
 

@@ -139,8 +139,7 @@ TEST(TranslateMeaning, KnownWords)
       EXPECT_EQ(c.holds, holds(f, w)) << c.formula << " on " << c.word;
       bdd_dict d;
       std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(f, &d));
-      EXPECT_EQ(c.holds, accepts(a.get(), w)) << c.formula << " on "
-                                              << c.word;
+      EXPECT_EQ(c.holds, accepts(a.get(), w)) << c.formula << " on " << c.word;
       a.reset();
       f->destroy();
     }
@@ -169,14 +168,17 @@ namespace
 {
   const char* const comparisons[] = {"<=", ">=", "<", ">"};
 
-  bool upper_bounded(int t) { return t % 4 == 0 || t % 4 == 2; }
+  bool upper_bounded(int t)
+  {
+    return t % 4 == 0 || t % 4 == 2;
+  }
 
   // A timed operator of type `t` with a bound from 1 to 3 over small
   // random operands.
   ltl::formula* random_timed(const ltl::random_ltl& rl, int t, int size)
   {
-    std::string text = std::string(comparisons[t % 4])
-      + std::to_string(1 + std::rand() % 3);
+    std::string text
+      = std::string(comparisons[t % 4]) + std::to_string(1 + std::rand() % 3);
     return ltl::tbinop::instance(static_cast<ltl::tbinop::type>(t), text,
                                  rl.generate(size), rl.generate(size));
   }
@@ -185,8 +187,17 @@ namespace
 // Every timed type, alone and in the contexts where a clock must be
 // restarted, kept running or shared: negated, under G, F, X and U,
 // beside another timed operator, and as the operand of one.
-enum timed_context { alone, negated, always, eventually, next, conjunct,
-                     operand, until };
+enum timed_context
+{
+  alone,
+  negated,
+  always,
+  eventually,
+  next,
+  conjunct,
+  operand,
+  until
+};
 
 class TranslateTimedMeaning : public testing::TestWithParam<timed_context>
 {
@@ -225,8 +236,8 @@ TEST_P(TranslateTimedMeaning, RandomFormulas)
               f = ltl::unop::instance(ltl::unop::X, f);
               break;
             case conjunct:
-              f = ltl::multop::instance(
-                ltl::multop::And, f, random_timed(rl, std::rand() % 16, 1));
+              f = ltl::multop::instance(ltl::multop::And, f,
+                                        random_timed(rl, std::rand() % 16, 1));
               break;
             case operand:
               f = ltl::tbinop::instance(

@@ -34,8 +34,8 @@ namespace
                                    const modes& m)
   {
     return mtl_to_tgba_fm(f, &d, m.split_assignments, true, true,
-                          m.fair_loop_approx, m.unobservable, 1,
-                          m.observable, m.split_conditions);
+                          m.fair_loop_approx, m.unobservable, 1, m.observable,
+                          m.split_conditions);
   }
 
   struct mode_case
@@ -69,7 +69,9 @@ TEST(TranslationModes, WhatEachModeChanges)
 
   const mode_case cases[] = {
     // Every label fixes both propositions.
-    {"split_assignments", "(a | X c) & (b | X d)", split_assignments,
+    {"split_assignments",
+     "(a | X c) & (b | X d)",
+     split_assignments,
      {{"(a | Xc) & (b | Xd)", "1", "a & b", {}},
       {"(a | Xc) & (b | Xd)", "c", "!a & b", {}},
       {"(a | Xc) & (b | Xd)", "d", "a & !b", {}},
@@ -80,7 +82,9 @@ TEST(TranslationModes, WhatEachModeChanges)
       {"1", "1", "1", {}}}},
     // No state but true can lie on a fair loop: every other transition
     // postpones both promises.
-    {"fair_loop_approx", "F a & F b", fair_loops,
+    {"fair_loop_approx",
+     "F a & F b",
+     fair_loops,
      {{"Fa & Fb", "1", "a & b", {"a", "b"}},
       {"Fa & Fb", "Fa", "!a & b", {}},
       {"Fa & Fb", "Fb", "a & !b", {}},
@@ -91,21 +95,29 @@ TEST(TranslationModes, WhatEachModeChanges)
       {"Fb", "Fb", "!b", {}},
       {"1", "1", "1", {"a", "b"}}}},
     // One proposition per step; u stutters and postpones the promise.
-    {"unobservable_props", "F a", events,
+    {"unobservable_props",
+     "F a",
+     events,
      {{"Fa", "1", "a & !u", {"a"}},
       {"Fa", "Fa", "u & !a", {}},
       {"1", "1", "a & !u | u & !a", {"a"}}}},
     // A proposition named twice is one event; u stays unobservable.
-    {"observable_props twice", "F a", twice,
+    {"observable_props twice",
+     "F a",
+     twice,
      {{"Fa", "1", "a & !u", {"a"}},
       {"Fa", "Fa", "u & !a", {}},
       {"1", "1", "a & !u | u & !a", {"a"}}}},
-    {"observable_props", "F a", more_events,
+    {"observable_props",
+     "F a",
+     more_events,
      {{"Fa", "1", "a & !b & !u", {"a"}},
       {"Fa", "Fa", "b & !a & !u | u & !a & !b", {}},
       {"1", "1", "a & !b & !u | b & !a & !u | u & !a & !b", {"a"}}}},
     // One transition per cube, each with the promises of its condition.
-    {"split_conditions", "(a | b) U c", split_conditions,
+    {"split_conditions",
+     "(a | b) U c",
+     split_conditions,
      {{"(b | a) U c", "1", "c", {"c"}},
       {"(b | a) U c", "(b | a) U c", "a & !c", {}},
       {"(b | a) U c", "(b | a) U c", "b & !c", {}},
@@ -153,16 +165,14 @@ TEST_P(ModeMeaning, RandomFormulas)
   int failures = 0;
   for (int k = 0; k < 120 && failures < 5; ++k)
     {
-      ltl::formula* f = k % 2 ? random_timed_formula(rl, 1 + k % 4)
-                              : rl.generate(1 + k % 12);
+      ltl::formula* f
+        = k % 2 ? random_timed_formula(rl, 1 + k % 4) : rl.generate(1 + k % 12);
       bdd_dict d;
-      std::unique_ptr<tgba_explicit_formula> a(
-        mtl_to_tgba_fm(f, &d, c.split_assignments, true, true,
-                       c.fair_loop_approx, nullptr, 1, nullptr,
-                       c.split_conditions));
-      failures += compare_on_words(f, a.get(), 20, [&names]() {
-        return random_lasso(names, 3, 4, 2);
-      });
+      std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(
+        f, &d, c.split_assignments, true, true, c.fair_loop_approx, nullptr, 1,
+        nullptr, c.split_conditions));
+      failures += compare_on_words(
+        f, a.get(), 20, [&names]() { return random_lasso(names, 3, 4, 2); });
       if (c.split_conditions)
         for (auto& o: view(a.get()).out)
           for (const transition_view& t: o.second)
@@ -199,8 +209,8 @@ TEST(EventSemantics, UnobservableLettersAreSkipped)
       bdd_dict d;
       // The untimed translation reads only the formula's propositions:
       // both are named in what it translates.
-      ltl::formula* both = ltl::multop::instance(
-        ltl::multop::And, f->clone(), parse("(a | !a) & (b | !b)"));
+      ltl::formula* both = ltl::multop::instance(ltl::multop::And, f->clone(),
+                                                 parse("(a | !a) & (b | !b)"));
       std::unique_ptr<tgba_explicit_formula> a(
         k % 2 ? mtl_to_tgba_fm(f, &d, false, true, true, false,
                                &unobservable.set, 1, &observable.set, false)

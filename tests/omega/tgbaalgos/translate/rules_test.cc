@@ -26,7 +26,8 @@ namespace
     bdd e;
 
     explicit expansion(const char* text)
-      : td(new translate_dict(&dict)), f(parse(text)),
+      : td(new translate_dict(&dict)),
+        f(parse(text)),
         e(mtl_expansion(f, *td))
     {
     }
@@ -240,8 +241,7 @@ TEST(TranslateRules, Promises)
     // releases promise nothing.
     {"(a U[>=2] b) | (a SU[>3] c) | (a U[<=2] d) | (a R[>=1] e)",
      {"b", "c", "d"}},
-    {"(a SU[<2] b) | (a U[<3] c) | (a SR[<=1] d) | (a R[<4] e)",
-     {"b", "c"}},
+    {"(a SU[<2] b) | (a U[<3] c) | (a SR[<=1] d) | (a R[<4] e)", {"b", "c"}},
   };
   for (auto& c: cases)
     {
@@ -270,8 +270,8 @@ TEST(TranslateRules, PossibleFairLoops)
     const char* formula;
     bool possible;
   } cases[] = {
-    {"G a", true}, {"(a R b) & c", true}, {"a xor (b W c)", true},
-    {"X G a", false}, {"F G a", false}, {"a U (G b)", false},
+    {"G a", true},          {"(a R b) & c", true},    {"a xor (b W c)", true},
+    {"X G a", false},       {"F G a", false},         {"a U (G b)", false},
     {"a | (b M c)", false}, {"(b -> G c) & d", true},
   };
   for (auto& c: cases)
@@ -316,8 +316,8 @@ TEST(TranslateRules, TimedUntilWithUpperBound)
     EXPECT_NE(cc, cclt);
     formula* tnlt = timed_next::instance(lt.f->clone());
     EXPECT_EQ(bdd_ithvar(lt.var("q"))
-              | (bdd_ithvar(lt.acc("q")) & bdd_ithvar(lt.var("p"))
-                 & lt.next(cclt) & lt.next(tnlt)),
+                | (bdd_ithvar(lt.acc("q")) & bdd_ithvar(lt.var("p"))
+                   & lt.next(cclt) & lt.next(tnlt)),
               lt.e);
     tnlt->destroy();
     cclt->destroy();

@@ -34,12 +34,18 @@ TEST(UntimedTranslation, Shapes)
   const shape_case cases[] = {
     {"1", false, "1", {}, {{"1", "1", "1", {}}}},
     {"0", false, "0", {}, {}},
-    {"a U b", false, "a U b", {"b"},
+    {"a U b",
+     false,
+     "a U b",
+     {"b"},
      {{"a U b", "1", "b", {"b"}},
       {"a U b", "a U b", "a & !b", {}},
       {"1", "1", "1", {"b"}}}},
     // One batch of successors per complete assignment of a and b.
-    {"(a | X c) & (b | X d)", true, "(a | Xc) & (b | Xd)", {},
+    {"(a | X c) & (b | X d)",
+     true,
+     "(a | Xc) & (b | Xd)",
+     {},
      {{"(a | Xc) & (b | Xd)", "1", "a & b", {}},
       {"(a | Xc) & (b | Xd)", "c", "!a & b", {}},
       {"(a | Xc) & (b | Xd)", "d", "a & !b", {}},
@@ -54,9 +60,8 @@ TEST(UntimedTranslation, Shapes)
       SCOPED_TRACE(c.formula);
       ltl::formula* f = parse(c.formula);
       bdd_dict d;
-      std::unique_ptr<tgba_explicit_formula> a(
-        ltl_to_tgba_fm(f, &d, c.split_assignments, true, true, false,
-                       nullptr, 0));
+      std::unique_ptr<tgba_explicit_formula> a(ltl_to_tgba_fm(
+        f, &d, c.split_assignments, true, true, false, nullptr, 0));
       automaton_view v = view(a.get());
       EXPECT_EQ(c.init, v.init);
       EXPECT_EQ(c.acc, v.acc);
@@ -123,9 +128,8 @@ TEST_P(UntimedMeaning, RandomFormulas)
       std::unique_ptr<tgba_explicit_formula> a(
         ltl_to_tgba_fm(f, &d, s.split_assignments, s.merge, s.join,
                        s.fair_loop_approx, nullptr, s.reduce));
-      failures += compare_on_words(f, a.get(), 20, [&names]() {
-        return random_lasso(names, 3, 4, 0);
-      });
+      failures += compare_on_words(
+        f, a.get(), 20, [&names]() { return random_lasso(names, 3, 4, 0); });
       a.reset();
       f->destroy();
     }

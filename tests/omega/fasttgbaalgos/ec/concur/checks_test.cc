@@ -42,8 +42,7 @@ namespace
                 for (int c = 0; c < r.conds; ++c)
                   if (e.second & (1u << c))
                     m.set_mark(c);
-                a->add_transition(int(s) + 1, e.first + 1, omega::cube(aps),
-                                  m);
+                a->add_transition(int(s) + 1, e.first + 1, omega::cube(aps), m);
               }
           auts.emplace_back(a);
           ptrs.push_back(a);
@@ -85,7 +84,11 @@ namespace
     struct iter : omega::fasttgba_succ_iterator
     {
       iter(const state* s, omega::ap_dict& aps, omega::acc_dict& accs)
-        : s(s), aps(aps), accs(accs) {}
+        : s(s),
+          aps(aps),
+          accs(accs)
+      {
+      }
       void first() override { i = 0; }
       void next() override { ++i; }
       bool done() const override { return i >= s->succ.size(); }
@@ -114,7 +117,9 @@ namespace
   public:
     frozen_aut(const test::random_aut& r, omega::ap_dict& aps,
                omega::acc_dict& accs)
-      : states_(r.edges.size()), aps_(aps), accs_(accs)
+      : states_(r.edges.size()),
+        aps_(aps),
+        accs_(accs)
     {
       for (size_t s = 0; s < r.edges.size(); ++s)
         {
@@ -148,9 +153,8 @@ namespace
     {
       return "";
     }
-    omega::fasttgba_state*
-    project_state(const omega::fasttgba_state*,
-                  const omega::fasttgba*) const override
+    omega::fasttgba_state* project_state(const omega::fasttgba_state*,
+                                         const omega::fasttgba*) const override
     {
       return nullptr;
     }
@@ -203,8 +207,8 @@ namespace
   {
     size_t p = text.find(key + ":");
     EXPECT_NE(p, std::string::npos) << key << " in " << text;
-    return p == std::string::npos ? -1 : std::stoi(text.substr(p + key.size()
-                                                               + 1));
+    return p == std::string::npos ? -1
+                                  : std::stoi(text.substr(p + key.size() + 1));
   }
 
   std::string label(omega::concur_ec_stat* c)
@@ -219,14 +223,25 @@ TEST(DeadShare, AgreesWithTheOracleForEveryPolicyAndThreadCount)
   // Policies whose checkers can find an accepting cycle on these automata;
   // the others only explore (component searches, reachability of terminal
   // components, which plain automata do not have) and answer false.
-  struct policy { ds::DeadSharePolicy p; bool decides; };
+  struct policy
+  {
+    ds::DeadSharePolicy p;
+    bool decides;
+  };
   const policy policies[] = {
-    {ds::FULL_TARJAN, false}, {ds::FULL_DIJKSTRA, false}, {ds::MIXED, false},
-    {ds::FULL_TARJAN_EC, true}, {ds::FULL_DIJKSTRA_EC, true},
-    {ds::MIXED_EC, true}, {ds::DECOMP_EC, true},
-    {ds::REACHABILITY_EC, false}, {ds::DECOMP_EC_SEQ, true},
-    {ds::DECOMP_TACAS13_TARJAN, true}, {ds::DECOMP_TACAS13_DIJKSTRA, true},
-    {ds::DECOMP_TACAS13_UC13, true}, {ds::DECOMP_TACAS13_TUC13, true},
+    {ds::FULL_TARJAN, false},
+    {ds::FULL_DIJKSTRA, false},
+    {ds::MIXED, false},
+    {ds::FULL_TARJAN_EC, true},
+    {ds::FULL_DIJKSTRA_EC, true},
+    {ds::MIXED_EC, true},
+    {ds::DECOMP_EC, true},
+    {ds::REACHABILITY_EC, false},
+    {ds::DECOMP_EC_SEQ, true},
+    {ds::DECOMP_TACAS13_TARJAN, true},
+    {ds::DECOMP_TACAS13_DIJKSTRA, true},
+    {ds::DECOMP_TACAS13_UC13, true},
+    {ds::DECOMP_TACAS13_TUC13, true},
   };
   std::mt19937 gen(1234);
   int nonempty = 0;
@@ -243,8 +258,8 @@ TEST(DeadShare, AgreesWithTheOracleForEveryPolicyAndThreadCount)
             testing::internal::CaptureStdout();
             bool res;
             {
-              omega::instanciator* i = needs_frozen(p.p, n)
-                ? frozen.itor.get() : f.itor.get();
+              omega::instanciator* i
+                = needs_frozen(p.p, n) ? frozen.itor.get() : f.itor.get();
               ds d(i, n, p.p, "");
               res = d.check();
             }
@@ -287,10 +302,11 @@ TEST(DeadShare, OneThreadSearchesLikeItsSequentialBase)
           ds d(f.itor.get(), 1, c.first, "");
           ASSERT_FALSE(d.check());
           std::string text = d.checkers()[0]->csv();
-          for (const char* key: {"states_count", "transitions_count",
-                                 "roots_poped_cpt"})
+          for (const char* key:
+               {"states_count", "transitions_count", "roots_poped_cpt"})
             EXPECT_EQ(stat(text, key), stat(c.second, key))
-              << key << " round " << round << "\n" << text;
+              << key << " round " << round << "\n"
+              << text;
           EXPECT_EQ(stat(text, "deadstore_size"), 0);
           EXPECT_EQ(d.checkers()[0]->nb_inserted(),
                     unsigned(stat(text, "states_count")));
@@ -302,7 +318,7 @@ TEST(DeadShare, OneThreadSearchesLikeItsSequentialBase)
 
 TEST(DeadShare, PoliciesBuildTheirCheckers)
 {
-  test::random_aut r{1, {{{1, 0}}, {{0, 1}}}};   // 0 -> 1 -> 0, accepting
+  test::random_aut r{1, {{{1, 0}}, {{0, 1}}}}; // 0 -> 1 -> 0, accepting
   fast_copies f(r);
   struct row
   {
@@ -316,19 +332,30 @@ TEST(DeadShare, PoliciesBuildTheirCheckers)
     {ds::MIXED_EC, 1, {"dijkstra_ec"}, "", true},
     {ds::MIXED, 3, {"dijkstra", "tarjan", "dijkstra"}, "", false},
     {ds::FULL_TARJAN_EC, 2, {"tarjan_ec", "tarjan_ec"}, "", true},
-    {ds::DECOMP_EC, 3, {"dijkstra_ec", "tarjan_ec", "dijkstra_ec"},
-     "Number of threads : 3, strong: 3, weak: 0, terminal: 0\n", true},
+    {ds::DECOMP_EC,
+     3,
+     {"dijkstra_ec", "tarjan_ec", "dijkstra_ec"},
+     "Number of threads : 3, strong: 3, weak: 0, terminal: 0\n",
+     true},
     {ds::DECOMP_EC_SEQ, 2, {"dijkstra_ec", "tarjan_ec"}, "", true},
     {ds::REACHABILITY_EC, 2, {"reachability", "reachability"}, "", false},
-    {ds::DECOMP_TACAS13_TARJAN, 4, {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
-                                    "no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
-                                    "tarjan"}, "", true},
-    {ds::DECOMP_TACAS13_UC13, 1, {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
-                                  "no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "uc13"},
-     "", true},
-    {ds::DeadSharePolicy(42), 2, {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
-                                  "no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "tuc13"},
-     "", true},
+    {ds::DECOMP_TACAS13_TARJAN,
+     4,
+     {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
+      "tarjan"},
+     "",
+     true},
+    {ds::DECOMP_TACAS13_UC13,
+     1,
+     {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "uc13"},
+     "",
+     true},
+    {ds::DeadSharePolicy(42),
+     2,
+     {"no_ec,0,0,0,0,0,0,0,0,0,0,0,0", "no_ec,0,0,0,0,0,0,0,0,0,0,0,0",
+      "tuc13"},
+     "",
+     true},
   };
   frozen_copies frozen(r);
   for (const row& w: rows)
@@ -347,7 +374,9 @@ TEST(DeadShare, PoliciesBuildTheirCheckers)
       EXPECT_EQ(dump.rfind("\nTHREADS DUMP : \n", 0), 0u) << dump;
       for (size_t k = 0; k < w.labels.size(); ++k)
         EXPECT_NE(dump.find("      @thread : " + std::to_string(k) + "\n"
-                            + w.labels[k]), std::string::npos) << dump;
+                            + w.labels[k]),
+                  std::string::npos)
+          << dump;
       EXPECT_GE(d.max_diff(), 0);
     }
 }
@@ -379,8 +408,8 @@ TEST(DeadShare, RefusesAThreadCountBelowOne)
   test::random_aut r{1, {{{0, 1}}}};
   fast_copies f(r);
   for (int n: {0, -3})
-    for (ds::DeadSharePolicy p: {ds::MIXED_EC, ds::DECOMP_EC,
-                                 ds::DECOMP_EC_SEQ})
+    for (ds::DeadSharePolicy p:
+         {ds::MIXED_EC, ds::DECOMP_EC, ds::DECOMP_EC_SEQ})
       EXPECT_THROW(ds(f.itor.get(), n, p, ""), std::invalid_argument)
         << n << ' ' << p;
 }
@@ -392,7 +421,9 @@ namespace
   struct parts_instance : omega::instance_automaton
   {
     explicit parts_instance(const std::vector<const omega::fasttgba*>& v)
-      : v(v) {}
+      : v(v)
+    {
+    }
     const omega::fasttgba* get_automaton() const override { return v[0]; }
     const omega::fasttgba* get_automaton(int i) const override
     {
@@ -400,10 +431,7 @@ namespace
     }
     const omega::fasttgba* get_automaton1() const override { return v[1]; }
     const omega::fasttgba* get_ba_automaton() const override { return v[0]; }
-    const omega::fasttgba* get_weak_automaton() const override
-    {
-      return v[0];
-    }
+    const omega::fasttgba* get_weak_automaton() const override { return v[0]; }
     const omega::fasttgba* get_terminal_automaton() const override
     {
       return v[0];
@@ -414,7 +442,9 @@ namespace
   struct parts_instanciator : omega::instanciator
   {
     explicit parts_instanciator(const std::vector<const omega::fasttgba*>& v)
-      : v(v) {}
+      : v(v)
+    {
+    }
     omega::instance_automaton* new_instance() override
     {
       return new parts_instance(v);
@@ -446,20 +476,29 @@ TEST(DeadShare, DecomposedPoliciesWithEveryPart)
         std::string printed;
       };
       const row rows[] = {
-        {ds::DECOMP_EC, 4, {"dijkstra_ec", "tarjan_ec", "weak_dfs",
-                            "reachability"},
+        {ds::DECOMP_EC,
+         4,
+         {"dijkstra_ec", "tarjan_ec", "weak_dfs", "reachability"},
          "Number of threads : 4, strong: 2, weak: 1, terminal: 1\n"},
         // Fewer threads than parts: every part keeps a checker, the
         // ones beyond the thread count run in a later round.
-        {ds::DECOMP_EC, 2, {"dijkstra_ec", "weak_dfs", "reachability"},
+        {ds::DECOMP_EC,
+         2,
+         {"dijkstra_ec", "weak_dfs", "reachability"},
          "Number of threads : 2, strong: 1, weak: 1, terminal: 1\n"},
-        {ds::DECOMP_EC, 1, {"dijkstra_ec", "weak_dfs", "reachability"},
+        {ds::DECOMP_EC,
+         1,
+         {"dijkstra_ec", "weak_dfs", "reachability"},
          "Number of threads : 1, strong: 1, weak: 1, terminal: 1\n"},
-        {ds::DECOMP_EC_SEQ, 2, {"dijkstra_ec", "tarjan_ec", "weak_dfs",
-                                "weak_dfs", "reachability", "reachability"},
+        {ds::DECOMP_EC_SEQ,
+         2,
+         {"dijkstra_ec", "tarjan_ec", "weak_dfs", "weak_dfs", "reachability",
+          "reachability"},
          ""},
-        {ds::DECOMP_TACAS13_DIJKSTRA, 2, {"reachability", "weak_dfs",
-                                          "dijkstra"}, ""},
+        {ds::DECOMP_TACAS13_DIJKSTRA,
+         2,
+         {"reachability", "weak_dfs", "dijkstra"},
+         ""},
       };
       for (const row& w: rows)
         {
@@ -469,7 +508,8 @@ TEST(DeadShare, DecomposedPoliciesWithEveryPart)
           ASSERT_EQ(d.checkers().size(), w.labels.size());
           for (size_t k = 0; k < w.labels.size(); ++k)
             EXPECT_EQ(label(d.checkers()[k]).substr(0, w.labels[k].size()),
-                      w.labels[k]) << w.p << ' ' << k;
+                      w.labels[k])
+              << w.p << ' ' << k;
           ASSERT_EQ(d.check(), expected) << "round " << round << ' ' << w.p;
           for (size_t k = 0; k < w.labels.size(); ++k)
             if (w.labels[k] == "weak_dfs" || w.labels[k] == "reachability")

@@ -28,7 +28,10 @@ namespace
   class num_state : public omega::fasttgba_state
   {
   public:
-    explicit num_state(int n) : n_(n) {}
+    explicit num_state(int n)
+      : n_(n)
+    {
+    }
     ~num_state() override {}
     int compare(const omega::fasttgba_state* o) const override
     {
@@ -36,10 +39,7 @@ namespace
       return n_ < m ? -1 : n_ > m;
     }
     size_t hash() const override { return size_t(n_) * 2654435761u; }
-    omega::fasttgba_state* clone() const override
-    {
-      return new num_state(n_);
-    }
+    omega::fasttgba_state* clone() const override { return new num_state(n_); }
     void external_information() const override {}
     void destroy() const override { delete this; }
     int n_;
@@ -51,12 +51,10 @@ namespace
   }
 
   // Keys are states, neither copied nor released by the tables.
-  const ht_key_type state_keys = {
-    [](uint64_t a, uint64_t b) { return as_state(a)->compare(as_state(b)); },
-    [](uint64_t k, void*) { return uint32_t(as_state(k)->hash()); },
-    [](uint64_t k, void*) { return k; },
-    [](uint64_t) {}
-  };
+  const ht_key_type state_keys
+    = {[](uint64_t a, uint64_t b) { return as_state(a)->compare(as_state(b)); },
+       [](uint64_t k, void*) { return uint32_t(as_state(k)->hash()); },
+       [](uint64_t k, void*) { return k; }, [](uint64_t) {}};
 
   // A pool of states, alive for a whole test; two states of equal number
   // live at different addresses, as copies from two threads would.
@@ -73,8 +71,8 @@ namespace
     }
     ~pool()
     {
-      for (auto& v : states)
-        for (auto* s : v)
+      for (auto& v: states)
+        for (auto* s: v)
           s->destroy();
     }
     uint64_t key(int i, int copy = 0) const
@@ -85,13 +83,12 @@ namespace
   };
 
   // Runs f(t) on `threads` threads at once.
-  template<typename F>
-  void hammer(F f, int n = threads)
+  template <typename F> void hammer(F f, int n = threads)
   {
     std::vector<std::thread> ts;
     for (int t = 0; t < n; ++t)
       ts.emplace_back(f, t);
-    for (auto& t : ts)
+    for (auto& t: ts)
       t.join();
   }
 }
@@ -107,7 +104,7 @@ TEST(ConcurAlloc, SizesAndLargeBlocks)
   EXPECT_EQ(line & (line - 1), 0u);
   // One block below the mapping threshold and two above it, all aligned
   // and zeroed, released again (a wrong release would fault).
-  for (size_t size : {size_t(4096), size_t(1) << 20, (size_t(3) << 20) + 7})
+  for (size_t size: {size_t(4096), size_t(1) << 20, (size_t(3) << 20) + 7})
     {
       unsigned char* p = static_cast<unsigned char*>(RTalignZero(line, size));
       ASSERT_NE(p, nullptr);
@@ -122,13 +119,18 @@ TEST(ConcurAlloc, SizesAndLargeBlocks)
 
 TEST(ConcurHash, MurmurKnownValues)
 {
-  struct { const char* text; uint32_t seed; uint32_t hash; } cases[] = {
+  struct
+  {
+    const char* text;
+    uint32_t seed;
+    uint32_t hash;
+  } cases[] = {
     {"", 0, 0},
     {"", 1, 0x514E28B7},
     {"hello", 0, 0x248BFA47},
     {"The quick brown fox jumps over the lazy dog", 0, 0x2E4FF723},
   };
-  for (auto& c : cases)
+  for (auto& c: cases)
     EXPECT_EQ(MurmurHash32(c.text, std::strlen(c.text), c.seed), c.hash)
       << '"' << c.text << '"';
 }
@@ -136,26 +138,29 @@ TEST(ConcurHash, MurmurKnownValues)
 TEST(ConcurHashTable, CompareAndSwapSemantics)
 {
   // Steps on one key, in order: expectation, new value, answer, value after.
-  struct step { uint64_t expected, value, answer, after; };
+  struct step
+  {
+    uint64_t expected, value, answer, after;
+  };
   const step steps[] = {
-    {HT_EXPECT_EXISTS, 5, 0, 0},       // absent: nothing happens
-    {HT_EXPECT_NOT_EXISTS, 5, 0, 5},   // find-or-insert installs
-    {HT_EXPECT_NOT_EXISTS, 7, 5, 5},   // ... and then finds
-    {9, 7, 5, 5},                      // wrong exact value
-    {5, 7, 5, 7},                      // right exact value
+    {HT_EXPECT_EXISTS, 5, 0, 0},     // absent: nothing happens
+    {HT_EXPECT_NOT_EXISTS, 5, 0, 5}, // find-or-insert installs
+    {HT_EXPECT_NOT_EXISTS, 7, 5, 5}, // ... and then finds
+    {9, 7, 5, 5},                    // wrong exact value
+    {5, 7, 5, 7},                    // right exact value
     {HT_EXPECT_EXISTS, 8, 7, 8},
-    {HT_EXPECT_WHATEVER, 0, 8, 0},     // delete
-    {HT_EXPECT_EXISTS, 3, 0, 0},       // deleted counts as absent
-    {HT_EXPECT_NOT_EXISTS, 4, 0, 4},   // reinstalled
+    {HT_EXPECT_WHATEVER, 0, 8, 0},   // delete
+    {HT_EXPECT_EXISTS, 3, 0, 0},     // deleted counts as absent
+    {HT_EXPECT_NOT_EXISTS, 4, 0, 4}, // reinstalled
     {HT_EXPECT_WHATEVER, 6, 4, 6},
   };
   pool p(2);
-  for (const ht_key_type* kt : {static_cast<const ht_key_type*>(nullptr),
-                                &state_keys})
+  for (const ht_key_type* kt:
+       {static_cast<const ht_key_type*>(nullptr), &state_keys})
     {
       hashtable_t* ht = ht_alloc(kt, 12);
       uint64_t key = kt ? p.key(0) : 42;
-      for (const step& s : steps)
+      for (const step& s: steps)
         {
           uint64_t out = 0;
           EXPECT_EQ(ht_cas(ht, key, s.expected, s.value, &out, nullptr),
@@ -181,7 +186,7 @@ TEST(ConcurHashTable, EqualStatesAtDifferentAddressesShareAnEntry)
   EXPECT_EQ(ht_cas(ht, p.key(1, 0), 0, 11, nullptr, nullptr), 0u);
   uint64_t out = 0;
   EXPECT_EQ(ht_cas(ht, p.key(1, 1), 0, 12, &out, nullptr), 11u);
-  EXPECT_EQ(out, p.key(1, 0));         // the stored state is handed back
+  EXPECT_EQ(out, p.key(1, 0)); // the stored state is handed back
   EXPECT_EQ(ht_get(ht, p.key(1, 1)), 11u);
   EXPECT_EQ(ht_get(ht, p.key(2, 1)), 0u);
   ht_free(ht);
@@ -194,8 +199,7 @@ namespace
   const ht_key_type one_path_keys = {
     nullptr,
     [](uint64_t k, void*) { return uint32_t(0xABC00DEF | ((k & 0xFF) << 12)); },
-    nullptr, nullptr
-  };
+    nullptr, nullptr};
 }
 
 TEST(ConcurHashTable, FullProbePathStartsACopyAndKeysStayReadable)
@@ -250,8 +254,7 @@ TEST(ConcurHashTable, PrintWithoutEntries)
   ht_print(ht, false);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find('\n'), std::string::npos);
-  EXPECT_NE(out.find("density:0.0% count:0        "), std::string::npos)
-    << out;
+  EXPECT_NE(out.find("density:0.0% count:0        "), std::string::npos) << out;
   EXPECT_EQ(out.rfind("probe:", 0), 0u);
   ht_free(ht);
 }
@@ -259,10 +262,10 @@ TEST(ConcurHashTable, PrintWithoutEntries)
 TEST(ConcurHashTable, ThreadsInsertingTheSameKeysAgreeOnOneWinner)
 {
   // Small start, so that the table grows while the threads insert.
-  for (const ht_key_type* kt : {static_cast<const ht_key_type*>(nullptr),
-                                &state_keys})
+  for (const ht_key_type* kt:
+       {static_cast<const ht_key_type*>(nullptr), &state_keys})
     {
-      const int n = 6007;   // prime: every walk below is a permutation
+      const int n = 6007; // prime: every walk below is a permutation
       pool p(n, threads);
       hashtable_t* ht = ht_alloc(kt, 4);
       std::vector<std::vector<uint64_t>> answers(threads,
@@ -273,8 +276,8 @@ TEST(ConcurHashTable, ThreadsInsertingTheSameKeysAgreeOnOneWinner)
           {
             int i = (j * (2 * t + 1) + t * 977) % n;
             uint64_t key = kt ? p.key(i, t) : uint64_t(i + 1);
-            answers[t][i] = ht_cas(ht, key, 0, uint64_t(t + 1), nullptr,
-                                   nullptr);
+            answers[t][i]
+              = ht_cas(ht, key, 0, uint64_t(t + 1), nullptr, nullptr);
           }
       });
       for (int i = 0; i < n; ++i)
@@ -359,7 +362,7 @@ TEST(ConcurUnionFind, SequentialOperations)
   uf_unite(uf, n[2], n[3]);
   EXPECT_FALSE(uf_is_dead(uf, n[2]));
   uf_make_dead(uf, n[3]);
-  for (int i : {2, 3})
+  for (int i: {2, 3})
     {
       EXPECT_TRUE(uf_is_dead(uf, n[i]));
       EXPECT_EQ(uf_add_acc(uf, n[i], 2), 0u);
@@ -368,7 +371,7 @@ TEST(ConcurUnionFind, SequentialOperations)
   EXPECT_EQ(uf_unite(uf, n[1], n[2]), uf->dead);
   EXPECT_TRUE(uf_is_dead(uf, n[0]));
   EXPECT_FALSE(uf_is_dead(uf, n[4]));
-  uf_make_dead(uf, n[0]);   // dying twice changes nothing
+  uf_make_dead(uf, n[0]); // dying twice changes nothing
   EXPECT_TRUE(uf_is_dead(uf, n[1]));
   uf_free(uf, false, 2);
 }
@@ -390,7 +393,7 @@ TEST(ConcurUnionFind, WrapperUniteReturnsClassMarksOnlyForNonEmptyMarks)
   auto s1 = as_state(p.key(1));
   EXPECT_TRUE(u.unite(s0, s1, none, dead).empty());
   EXPECT_FALSE(dead);
-  uf_add_acc(u.get_uf(), n0, 2);            // the class holds mark b
+  uf_add_acc(u.get_uf(), n0, 2); // the class holds mark b
   EXPECT_TRUE(u.unite(s0, s1, none, dead).empty());
   EXPECT_EQ(u.unite(s0, s1, a, dead).to_ulong(), 3ul);
   uf_make_dead(u.get_uf(), n0);
@@ -431,12 +434,12 @@ TEST(ConcurUnionFind, ThreadsBuildingOneRingAgree)
   EXPECT_EQ(inserted.load(), n);
   for (int i = 0; i < n; ++i)
     ASSERT_EQ(own_key[i].load(), 1) << i;
-  uf_node_t* root = uf_find(reinterpret_cast<uf_node_t*>(
-      ht_get(uf->table, p.key(0))));
+  uf_node_t* root
+    = uf_find(reinterpret_cast<uf_node_t*>(ht_get(uf->table, p.key(0))));
   for (int i = 0; i < n; ++i)
     {
       uf_node_t* node = reinterpret_cast<uf_node_t*>(
-          ht_get(uf->table, p.key(i, i % threads)));
+        ht_get(uf->table, p.key(i, i % threads)));
       ASSERT_NE(node, nullptr);
       ASSERT_EQ(uf_find(node), root) << i;
     }
@@ -445,18 +448,18 @@ TEST(ConcurUnionFind, ThreadsBuildingOneRingAgree)
   // so marks are added once the class is whole.)
   hammer([&](int t) {
     for (int j = t; j < n; j += 101)
-      uf_add_acc(uf, reinterpret_cast<uf_node_t*>(
-          ht_get(uf->table, p.key(j))), uint64_t(1) << t);
+      uf_add_acc(uf, reinterpret_cast<uf_node_t*>(ht_get(uf->table, p.key(j))),
+                 uint64_t(1) << t);
   });
   EXPECT_EQ(root->marks.load(), (uint64_t(1) << threads) - 1);
   // Killing concurrently from every thread kills the class once.
   hammer([&](int t) {
-    uf_make_dead(uf, reinterpret_cast<uf_node_t*>(
-        ht_get(uf->table, p.key(t * 7))));
+    uf_make_dead(uf,
+                 reinterpret_cast<uf_node_t*>(ht_get(uf->table, p.key(t * 7))));
   });
   for (int i = 0; i < n; i += 97)
-    EXPECT_TRUE(uf_is_dead(uf, reinterpret_cast<uf_node_t*>(
-        ht_get(uf->table, p.key(i)))));
+    EXPECT_TRUE(uf_is_dead(
+      uf, reinterpret_cast<uf_node_t*>(ht_get(uf->table, p.key(i)))));
   uf_free(uf, false, threads);
 }
 
@@ -476,12 +479,12 @@ TEST(ConcurOpenSet, EachStateEntersOnce)
   EXPECT_EQ(open_set_find_or_put(os, as_state(p.key(1, 1))), 0);
   EXPECT_EQ(open_set_get_one(os, 1), nullptr);
   EXPECT_EQ(open_set_find_or_put(os, as_state(p.key(2))), 1);
-  open_set_free(os, false, 2);   // one cell still on the stack
+  open_set_free(os, false, 2); // one cell still on the stack
 }
 
 TEST(ConcurOpenSet, ThreadsPutAndTakeEveryStateOnce)
 {
-  const int n = 5003;   // prime: every walk below is a permutation
+  const int n = 5003; // prime: every walk below is a permutation
   pool p(n, threads);
   open_set_t* os = open_set_alloc(&state_keys, 4, threads);
   std::vector<std::vector<int>> taken(threads);
@@ -500,7 +503,7 @@ TEST(ConcurOpenSet, ThreadsPutAndTakeEveryStateOnce)
   });
   EXPECT_EQ(put.load(), n);
   std::vector<int> all;
-  for (auto& v : taken)
+  for (auto& v: taken)
     all.insert(all.end(), v.begin(), v.end());
   std::sort(all.begin(), all.end());
   ASSERT_EQ(all.size(), size_t(n));
