@@ -53,20 +53,22 @@ uf_node_t* uf_make_set(uf_t* uf, uint64_t state, int* is_new, int i,
 
 uf_node_t* uf_find(uf_node_t* x)
 {
-  // Iterative, so that long chains cannot exhaust the stack.
-  uf_node_t* root = x;
-  for (uf_node_t* p; (p = root->parent.load()) != root;)
-    root = p;
-  // Path compression: parents only ever move up to an ancestor.
-  while (x != root)
+  // Iterative, so that long chains cannot exhaust the stack.  Path halving:
+  // a node is only ever pointed at its grandparent as read at that moment,
+  // an ancestor that stays one, so concurrent finds cannot make a cycle.
+  // (Pointing nodes at a root found earlier could: by the time of the
+  // write the walk may have passed that root, which has meanwhile been
+  // linked below the node being written.)
+  for (;;)
     {
       uf_node_t* p = x->parent.load();
-      if (p == root || p == x)
-        break;
-      x->parent.compare_exchange_strong(p, root);
-      x = p;
+      if (p == x)
+        return x;
+      uf_node_t* gp = p->parent.load();
+      if (gp != p)
+        x->parent.compare_exchange_strong(p, gp);
+      x = gp;
     }
-  return root;
 }
 
 uint64_t uf_add_acc(uf_t* uf, uf_node_t* node, uint64_t m)
