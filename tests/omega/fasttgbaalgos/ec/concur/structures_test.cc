@@ -511,3 +511,43 @@ TEST(ConcurOpenSet, ThreadsPutAndTakeEveryStateOnce)
     ASSERT_EQ(all[i], i);
   open_set_free(os, false, threads);
 }
+
+TEST(ConcurUnionFind, ConcurrentFindsAndUnionsKeepTheClassesOfTheUnions)
+{
+  // Threads unite the pairs of one shared list, each from its own place in
+  // it, while finding from every member; finds that compress paths must
+  // never make a cycle of parents (a find would never end), and the classes
+  // are those of the pairs, whatever the interleaving.
+  const int n = 2000;
+  pool p(n, 1);
+  uf_t* uf = uf_alloc(&state_keys, 4, threads);
+  std::vector<uf_node_t*> nodes(n);
+  int is_new;
+  for (int i = 0; i < n; ++i)
+    nodes[i] = uf_make_set(uf, p.key(i), &is_new, 0);
+  // Pairs inside blocks of 50 states (each block a ring, plus chords), in a
+  // scattered order: 40 classes in the end.
+  std::vector<std::pair<int, int>> ordered, pairs;
+  for (int i = 0; i < n; ++i)
+    {
+      const int base = i - i % 50;
+      ordered.emplace_back(i, base + (i % 50 + 1) % 50);
+      ordered.emplace_back(i, base + (i % 50 * 7 + 3) % 50);
+    }
+  for (size_t k = 0; k < ordered.size(); ++k)
+    pairs.push_back(ordered[(k * 7919) % ordered.size()]);
+  hammer([&](int t) {
+    const size_t m = pairs.size();
+    for (size_t j = 0; j < m; ++j)
+      {
+        const auto& pr = pairs[(j + t * (m / threads)) % m];
+        uf_unite(uf, nodes[pr.first], nodes[pr.second]);
+        uf_find(nodes[(j * 13 + t) % n]);
+      }
+  });
+  for (int i = 0; i < n; ++i)
+    ASSERT_EQ(uf_find(nodes[i]), uf_find(nodes[i - i % 50])) << i;
+  for (int b = 1; b < n / 50; ++b)
+    ASSERT_NE(uf_find(nodes[b * 50]), uf_find(nodes[0])) << b;
+  uf_free(uf, false, threads);
+}
