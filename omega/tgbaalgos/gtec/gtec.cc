@@ -1,7 +1,6 @@
 // Couvreur's SCC-based emptiness check.
 #include "omega/tgbaalgos/gtec/gtec.hh"
 
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -22,22 +21,35 @@ namespace omega
     return new couvreur99_check(a, o, nshf);
   }
 
-  bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold, bdd acc)
+  const bdd& merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
+                        const bdd& acc)
   {
-    state_list rem;
-    while (threshold < root.top().index)
+    scc_stack::connected_component* top = &root.top();
+    if (threshold >= top->index)
       {
-        OMEGA_ASSERT(!root.empty());
+        // Most cycles close inside the top SCC: nothing is popped, and a
+        // transition without conditions changes nothing.
+        if (acc != bddfalse)
+          top->condition |= acc;
+        return top->condition;
+      }
+    bdd sum = acc;
+    state_list rem;
+    do
+      {
+        OMEGA_ASSERT(root.size() > 1);
         OMEGA_ASSERT(!arc.empty());
-        acc |= root.top().condition;
-        acc |= arc.back();
-        rem.splice(rem.end(), root.rem());
+        sum |= top->condition;
+        sum |= arc.back();
+        rem.splice(rem.end(), top->rem);
         root.pop();
         arc.pop_back();
+        top = &root.top();
       }
-    root.top().condition |= acc;
-    root.rem().splice(root.rem().end(), rem);
-    return root.top().condition;
+    while (threshold < top->index);
+    top->condition |= sum;
+    top->rem.splice(top->rem.end(), rem);
+    return top->condition;
   }
 
   // The plain check
@@ -148,7 +160,7 @@ namespace omega
   }
 
   void couvreur99_check::enter_state(todo_stack& todo, std::vector<bdd>& arc,
-                                     const state* s, int n, bdd acc)
+                                     const state* s, int n, const bdd& acc)
   {
     ecs_->h->insert(s, n);
     ecs_->root.push(n);

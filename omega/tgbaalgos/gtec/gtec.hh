@@ -4,7 +4,6 @@
 #ifndef OMEGA_TGBAALGOS_GTEC_GTEC_HH
 #define OMEGA_TGBAALGOS_GTEC_GTEC_HH
 
-#include <deque>
 #include <list>
 #include <utility>
 #include <vector>
@@ -28,9 +27,9 @@ namespace omega
   // the roots above it, whose conditions, entering conditions (the top of
   // `arc`, parallel to the top of `root`) and set-aside states it collects,
   // and adds them with `acc` (the closing transition's conditions) to that
-  // SCC.  Returns the SCC's conditions.
-  bdd merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
-                 bdd acc);
+  // SCC.  Returns the SCC's conditions, valid until the root stack changes.
+  const bdd& merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
+                        const bdd& acc);
 
   // Told of each state whose SCC is removed.
   class scc_removal_listener
@@ -79,14 +78,15 @@ namespace omega
 
     // The depth-first stack of check(): each state with the iterator on
     // its next transition (owned).
-    typedef std::deque<std::pair<const state*, tgba_succ_iterator*>> todo_stack;
+    typedef std::vector<std::pair<const state*, tgba_succ_iterator*>>
+      todo_stack;
 
     // Steps of check(): enter a new state numbered `n` with a root of its
     // own, reached by a transition with conditions `acc`; leave the top
     // state, removing its SCC when it is the root; end on an accepting
     // SCC closed at `seed`.
     void enter_state(todo_stack& todo, std::vector<bdd>& arc, const state* s,
-                     int n, bdd acc);
+                     int n, const bdd& acc);
     void backtrack(todo_stack& todo, std::vector<bdd>& arc);
     emptiness_check_result* accept(todo_stack& todo, const state* seed);
 

@@ -98,41 +98,6 @@ namespace omega
   {
   }
 
-  void scc_stack::push(int index)
-  {
-    s.emplace_front(index);
-  }
-
-  void scc_stack::pop()
-  {
-    s.pop_front();
-  }
-
-  scc_stack::connected_component& scc_stack::top()
-  {
-    return s.front();
-  }
-
-  const scc_stack::connected_component& scc_stack::top() const
-  {
-    return s.front();
-  }
-
-  state_list& scc_stack::rem()
-  {
-    return top().rem;
-  }
-
-  unsigned scc_stack::size() const
-  {
-    return static_cast<unsigned>(s.size());
-  }
-
-  bool scc_stack::empty() const
-  {
-    return s.empty();
-  }
-
   unsigned scc_stack::clear_rem()
   {
     unsigned n = 0;

@@ -5,7 +5,7 @@
 #include <bdd.h>
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <vector>
 
 #include "omega/tgba/state.hh"
 
@@ -96,6 +96,9 @@ namespace omega
     size_t size_;
   };
 
+  // The roots of the SCCs still open, bottom first.  Components live in one
+  // array: pushing a root allocates nothing once the stack has been that
+  // deep, and a component reached through top() may move on push().
   class scc_stack
   {
   public:
@@ -111,21 +114,21 @@ namespace omega
       state_list rem;
     };
 
-    void push(int index);
+    void push(int index) { s.emplace_back(index); }
     // Removes the top component; the states of its list stay where they
     // are stored.
-    void pop();
-    connected_component& top();
-    const connected_component& top() const;
+    void pop() { s.pop_back(); }
+    connected_component& top() { return s.back(); }
+    const connected_component& top() const { return s.back(); }
     // The top component's list.
-    state_list& rem();
-    unsigned size() const;
-    bool empty() const;
+    state_list& rem() { return s.back().rem; }
+    unsigned size() const { return static_cast<unsigned>(s.size()); }
+    bool empty() const { return s.empty(); }
     // Empties every list and returns how many states they held.
     unsigned clear_rem();
 
-    typedef std::list<connected_component> stack_type;
-    stack_type s; // top first
+    typedef std::vector<connected_component> stack_type;
+    stack_type s; // top last
   };
 }
 
