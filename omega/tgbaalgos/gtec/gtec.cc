@@ -21,16 +21,29 @@ namespace omega
     return new couvreur99_check(a, o, nshf);
   }
 
+  namespace
+  {
+    // `sum |= c`, leaving the BDD package out when either side is false,
+    // as the conditions of most transitions and SCCs are.
+    void add_conditions(bdd& sum, const bdd& c)
+    {
+      if (c == bddfalse || c == sum)
+        return;
+      if (sum == bddfalse)
+        sum = c;
+      else
+        sum |= c;
+    }
+  }
+
   const bdd& merge_sccs(scc_stack& root, std::vector<bdd>& arc, int threshold,
                         const bdd& acc)
   {
     scc_stack::connected_component* top = &root.top();
     if (threshold >= top->index)
       {
-        // Most cycles close inside the top SCC: nothing is popped, and a
-        // transition without conditions changes nothing.
-        if (acc != bddfalse)
-          top->condition |= acc;
+        // Most cycles close inside the top SCC: nothing is popped.
+        add_conditions(top->condition, acc);
         return top->condition;
       }
     bdd sum = acc;
@@ -39,15 +52,15 @@ namespace omega
       {
         OMEGA_ASSERT(root.size() > 1);
         OMEGA_ASSERT(!arc.empty());
-        sum |= top->condition;
-        sum |= arc.back();
+        add_conditions(sum, top->condition);
+        add_conditions(sum, arc.back());
         rem.splice(rem.end(), top->rem);
         root.pop();
         arc.pop_back();
         top = &root.top();
       }
     while (threshold < top->index);
-    top->condition |= sum;
+    add_conditions(top->condition, sum);
     top->rem.splice(top->rem.end(), rem);
     return top->condition;
   }
