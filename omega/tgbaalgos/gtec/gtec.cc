@@ -179,6 +179,15 @@ namespace omega
     ecs_->root.push(n);
     arc.push_back(acc);
     std::unique_ptr<tgba_succ_iterator> iter(a_->succ_iter(s));
+    // The slots of the successors are read at random in a table much
+    // larger than the caches: start loading them now, the first one is
+    // looked up next.
+    for (iter->first(); !iter->done(); iter->next())
+      {
+        const state* succ = iter->current_state();
+        ecs_->h->prefetch(succ);
+        succ->destroy();
+      }
     iter->first();
     todo.emplace_back(s, iter.get());
     iter.release();

@@ -181,6 +181,11 @@ namespace omega
       grow();
   }
 
+  void numbered_state_heap_hash_map::prefetch(const state* s) const
+  {
+    __builtin_prefetch(slots_ + home(uint32_t(s->hash()), mask_));
+  }
+
   int numbered_state_heap_hash_map::size() const
   {
     return static_cast<int>(count_);

@@ -47,6 +47,10 @@ namespace omega
 
     virtual int size() const = 0;
 
+    // A hint that `s` (still the caller's) is about to be looked up: the
+    // heap may start loading what the lookup will read.  Changes nothing.
+    virtual void prefetch(const state* s) const { (void)s; }
+
     // A new iterator owned by the caller.
     virtual numbered_state_heap_const_iterator* iterator() const = 0;
   };
@@ -83,6 +87,8 @@ namespace omega
 
     void insert(const state* s, int number) override;
     int size() const override;
+    // Loads the slot where the lookup of `s` starts.
+    void prefetch(const state* s) const override;
     numbered_state_heap_const_iterator* iterator() const override;
 
     struct slot
