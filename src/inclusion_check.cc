@@ -60,7 +60,7 @@ namespace omega
       {
         OMEGA_ASSERT(ecs_->root.size() == arc.size());
 
-        tgba_succ_iterator* succ = todo.back().second;
+        tgba_succ_iterator* succ = todo.back().succ;
         if (succ->done())
           {
             backtrack(todo, arc);

@@ -175,7 +175,9 @@ namespace omega
   void couvreur99_check::enter_state(todo_stack& todo, std::vector<bdd>& arc,
                                      const state* s, int n, const bdd& acc)
   {
+    const int stored = ecs_->h->size();
     ecs_->h->insert(s, n);
+    OMEGA_ASSERT(ecs_->h->size() == stored + 1);
     ecs_->root.push(n);
     arc.push_back(acc);
     std::unique_ptr<tgba_succ_iterator> iter(a_->succ_iter(s));
@@ -189,34 +191,31 @@ namespace omega
         succ->destroy();
       }
     iter->first();
-    todo.emplace_back(s, iter.get());
+    todo.push_back(todo_entry{s, n, iter.get()});
     iter.release();
     inc_depth();
   }
 
   void couvreur99_check::backtrack(todo_stack& todo, std::vector<bdd>& arc)
   {
-    const state* curr = todo.back().first;
-    tgba_succ_iterator* succ = todo.back().second;
+    const todo_entry top = todo.back();
     todo.pop_back();
     dec_depth();
-    numbered_state_heap::state_index_p spi = ecs_->h->index(curr);
-    OMEGA_ASSERT(spi.first);
     if (poprem_)
       {
-        ecs_->root.rem().push_front(spi.first);
+        ecs_->root.rem().push_front(top.s);
         inc_depth();
       }
     OMEGA_ASSERT(!ecs_->root.empty());
-    if (ecs_->root.top().index == *spi.second)
+    if (ecs_->root.top().index == top.n)
       {
         OMEGA_ASSERT(!arc.empty());
         arc.pop_back();
-        remove_component(curr);
+        remove_component(top.s);
         OMEGA_ASSERT(!ecs_->root.empty());
         ecs_->root.pop();
       }
-    delete succ;
+    delete top.succ;
   }
 
   emptiness_check_result* couvreur99_check::accept(todo_stack& todo,
@@ -224,7 +223,7 @@ namespace omega
   {
     while (!todo.empty())
       {
-        delete todo.back().second;
+        delete todo.back().succ;
         todo.pop_back();
         dec_depth();
       }
@@ -246,8 +245,8 @@ namespace omega
       todo_stack& todo;
       ~release_on_exit()
       {
-        for (const auto& entry: todo)
-          delete entry.second;
+        for (const todo_entry& entry: todo)
+          delete entry.succ;
       }
     } guard{todo};
     // The acceptance conditions of the transition that entered each SCC
@@ -261,7 +260,7 @@ namespace omega
       {
         OMEGA_ASSERT(ecs_->root.size() == arc.size());
 
-        tgba_succ_iterator* succ = todo.back().second;
+        tgba_succ_iterator* succ = todo.back().succ;
         if (succ->done())
           {
             backtrack(todo, arc);

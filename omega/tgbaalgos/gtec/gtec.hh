@@ -76,13 +76,21 @@ namespace omega
     // telling `listener_` when there is one.
     void remove_component(const state* from);
 
-    // The depth-first stack of check(): each state with the iterator on
-    // its next transition (owned).
-    typedef std::vector<std::pair<const state*, tgba_succ_iterator*>>
-      todo_stack;
+    // An item of the depth-first stack of check(): a state as the heap
+    // stores it, its number, and the iterator on its next transition
+    // (owned).  The number stays the state's own while the item is on the
+    // stack: a state is removed only with its SCC, once it has been left.
+    struct todo_entry
+    {
+      const state* s;
+      int n;
+      tgba_succ_iterator* succ;
+    };
+    typedef std::vector<todo_entry> todo_stack;
 
-    // Steps of check(): enter a new state numbered `n` with a root of its
-    // own, reached by a transition with conditions `acc`; leave the top
+    // Steps of check(): enter a new state numbered `n` (not in the heap
+    // yet, which takes it) with a root of its own, reached by a transition
+    // with conditions `acc`; leave the top
     // state, removing its SCC when it is the root; end on an accepting
     // SCC closed at `seed`.
     void enter_state(todo_stack& todo, std::vector<bdd>& arc, const state* s,
