@@ -184,12 +184,13 @@ namespace omega
     // The slots of the successors are read at random in a table much
     // larger than the caches: start loading them now, the first one is
     // looked up next.
-    for (iter->first(); !iter->done(); iter->next())
-      {
-        const state* succ = iter->current_state();
-        ecs_->h->prefetch(succ);
-        succ->destroy();
-      }
+    if (ecs_->h->worth_prefetching())
+      for (iter->first(); !iter->done(); iter->next())
+        {
+          const state* succ = iter->current_state();
+          ecs_->h->prefetch(succ);
+          succ->destroy();
+        }
     iter->first();
     todo.push_back(todo_entry{s, n, iter.get()});
     iter.release();

@@ -47,6 +47,9 @@ namespace omega
 
     virtual int size() const = 0;
 
+    // Whether prefetch() pays for a pass over the successors of a state:
+    // true once the heap outgrows the caches.
+    virtual bool worth_prefetching() const { return false; }
     // A hint that `s` (still the caller's) is about to be looked up: the
     // heap may start loading what the lookup will read.  Changes nothing.
     virtual void prefetch(const state* s) const { (void)s; }
@@ -87,6 +90,8 @@ namespace omega
 
     void insert(const state* s, int number) override;
     int size() const override;
+    // Past 64Ki slots (1 MiB of slots), lookups miss the caches.
+    bool worth_prefetching() const override { return mask_ >= 0xFFFF; }
     // Loads the slot where the lookup of `s` starts.
     void prefetch(const state* s) const override;
     numbered_state_heap_const_iterator* iterator() const override;
