@@ -822,7 +822,7 @@ namespace rovozo
   // Enabled transitions.
 
   void timed_core::listEnabled(char* state, BlockList& blocks,
-                               std::vector<Enabled>& enabled, bool& urgent)
+                               EnabledEntries& enabled, bool& urgent)
   {
     bind(state);
     urgent = false;
@@ -916,7 +916,7 @@ namespace rovozo
       {
         // The edge's evaluation error is a successor of its own: an error
         // state in the scratch block, which becomes the entry's block.
-        l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
+        l.enabled.add(&e, sys->getTauPriority(), procPrio);
         makeErrState(l.blocks.scratch(), err.getCode());
         l.blocks.append();
       }
@@ -926,7 +926,7 @@ namespace rovozo
   {
     if (l.committedCount > 0 && !committed[size_t(e.procId)])
       return;
-    l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
+    l.enabled.add(&e, sys->getTauPriority(), procPrio);
     l.blocks.append();
   }
 
@@ -958,9 +958,9 @@ namespace rovozo
           continue;
         if (!l.urgent)
           l.urgent = ev->isChanUrgent(c);
-        l.enabled.emplace_back(&e, chanPrio, procPrio);
-        l.enabled.back().edges.push_back(r);
-        l.enabled.back().prio.push_back(procInfo[size_t(r->procId)].first);
+        Enabled& en = l.enabled.add(&e, chanPrio, procPrio);
+        en.edges.push_back(r);
+        en.prio.push_back(procInfo[size_t(r->procId)].first);
         l.blocks.append();
       }
   }
@@ -999,8 +999,7 @@ namespace rovozo
     std::vector<size_t> pick(groups.size(), 0);
     for (;;)
       {
-        l.enabled.emplace_back(&e, chanPrio, procPrio);
-        Enabled& en = l.enabled.back();
+        Enabled& en = l.enabled.add(&e, chanPrio, procPrio);
         for (size_t g = 0; g < groups.size(); ++g)
           {
             const EdgeInfo* r = groups[g][pick[g]];
