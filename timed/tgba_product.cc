@@ -42,7 +42,8 @@ namespace XYZ
       sourceAcc_(owner.accept_condition(source)),
       ctx_(ctx),
       pos_(0),
-      lastEdge_(nullptr)
+      lastEdge_(nullptr),
+      lastAcc_(nullptr)
   {
   }
 
@@ -62,18 +63,28 @@ namespace XYZ
   bdd tgba_prod_SuccIter::current_acceptance_conditions() const
   {
     const XYZ::edge_tgba* edge = ctx_->states[pos_].second;
-    if (edge == lastEdge_)
-      return lastAcc_;
+    if (edge != lastEdge_)
+      {
+        lastAcc_ = &acceptance_of(edge);
+        lastEdge_ = edge;
+      }
+    return *lastAcc_;
+  }
+
+  const bdd& tgba_prod_SuccIter::acceptance_of(const XYZ::edge_tgba* edge) const
+  {
+    // A model without acceptance conditions leaves the edge's alone.
+    const bool edgeAlone
+      = owner_.negModelAcc_ == bddtrue && sourceAcc_ == bddfalse;
+    if (edgeAlone && !owner_.cloned_)
+      return edge->acceptance;
     bdd edgeAcc = edge->acceptance;
     if (owner_.cloned_)
       edgeAcc = bdd_replace(edgeAcc, owner_.clonePair_);
-    // A model without acceptance conditions leaves the edge's alone.
-    const bdd& negModelAcc = owner_.negModelAcc_;
-    lastAcc_ = negModelAcc == bddtrue && sourceAcc_ == bddfalse
-                 ? edgeAcc
-                 : (edgeAcc & negModelAcc) | (sourceAcc_ & owner_.negPropAcc_);
-    lastEdge_ = edge;
-    return lastAcc_;
+    computedAcc_ = edgeAlone ? edgeAcc
+                             : (edgeAcc & owner_.negModelAcc_)
+                                 | (sourceAcc_ & owner_.negPropAcc_);
+    return computedAcc_;
   }
 
   // Shared part.

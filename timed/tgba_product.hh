@@ -53,9 +53,15 @@ namespace XYZ
     bdd sourceAcc_;
     rovozo::tgba_callback_context_product* ctx_;
     size_t pos_;
-    // The acceptance conditions last answered, and the edge they are for.
+    // The acceptance conditions of a transition by the property edge.
+    // The result is the edge's own or computedAcc_, which it overwrites.
+    const bdd& acceptance_of(const XYZ::edge_tgba* edge) const;
+
+    // The acceptance conditions last answered (the edge's own, or
+    // computedAcc_), and the edge they are for.
     mutable const XYZ::edge_tgba* lastEdge_;
-    mutable bdd lastAcc_;
+    mutable const bdd* lastAcc_;
+    mutable bdd computedAcc_;
   };
 
   // What both automata share: the generator, the state pool, the model's
