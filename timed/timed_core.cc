@@ -77,20 +77,31 @@ namespace rovozo
   void BlockList::reset(uint32_t blockSize)
   {
     size_ = blockSize;
-    bytes_.assign(blockSize, 0);
+    count_ = 1;
+    if (bytes_.size() < blockSize)
+      bytes_.resize(blockSize);
+    if (blockSize != 0)
+      std::memset(bytes_.data(), 0, blockSize);
   }
 
   void BlockList::append()
   {
-    const size_t old = bytes_.size();
-    bytes_.resize(old + size_);
-    std::memcpy(bytes_.data() + old, bytes_.data() + old - size_, size_);
+    keep();
+    std::memcpy(scratch(), block(count_ - 2), size_);
+  }
+
+  void BlockList::keep()
+  {
+    const size_t need = (count_ + 1) * size_;
+    if (bytes_.size() < need)
+      bytes_.resize(std::max(need, 2 * bytes_.size()));
+    ++count_;
   }
 
   void BlockList::drop()
   {
-    if (bytes_.size() > size_)
-      bytes_.resize(bytes_.size() - size_);
+    if (count_ > 1)
+      --count_;
   }
 
   timed_core::EdgeInfo::EdgeInfo()
@@ -918,7 +929,7 @@ namespace rovozo
         // state in the scratch block, which becomes the entry's block.
         l.enabled.add(&e, sys->getTauPriority(), procPrio);
         makeErrState(l.blocks.scratch(), err.getCode());
-        l.blocks.append();
+        l.blocks.keep();
       }
   }
 
@@ -927,7 +938,7 @@ namespace rovozo
     if (l.committedCount > 0 && !committed[size_t(e.procId)])
       return;
     l.enabled.add(&e, sys->getTauPriority(), procPrio);
-    l.blocks.append();
+    l.blocks.keep();
   }
 
   void timed_core::listBinary(Listing& l, const EdgeInfo& e, int32_t c,
@@ -961,7 +972,7 @@ namespace rovozo
         Enabled& en = l.enabled.add(&e, chanPrio, procPrio);
         en.edges.push_back(r);
         en.prio.push_back(procInfo[size_t(r->procId)].first);
-        l.blocks.append();
+        l.blocks.keep();
       }
   }
 
@@ -1008,6 +1019,7 @@ namespace rovozo
           }
         if (!l.urgent)
           l.urgent = ev->isChanUrgent(c);
+        // The next choice's block is this same source.
         l.blocks.append();
         size_t g = 0;
         while (g < groups.size() && ++pick[g] == groups[g].size())

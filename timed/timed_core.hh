@@ -113,7 +113,8 @@ namespace rovozo
 
   // State-sized blocks in one contiguous array; the last block is the
   // scratch block.  Blocks are addressed by index, since appending may
-  // move the array.
+  // move the array.  The array keeps its storage from one reset to the
+  // next.
   class BlockList
   {
   public:
@@ -121,16 +122,20 @@ namespace rovozo
     // One zeroed block.
     void reset(uint32_t blockSize);
     uint32_t blockSize() const { return size_; }
-    size_t count() const { return bytes_.size() / (size_ ? size_ : 1); }
+    size_t count() const { return size_ != 0 ? count_ : 0; }
     char* block(size_t j) { return bytes_.data() + j * size_; }
-    char* scratch() { return bytes_.data() + bytes_.size() - size_; }
+    char* scratch() { return block(count_ - 1); }
     // Keeps the scratch block; the new scratch block is a copy of it.
     void append();
+    // Keeps the scratch block; the new scratch block holds anything, for
+    // a caller that writes it whole before reading it.
+    void keep();
     // Drops the last kept block (the scratch block moves down).
     void drop();
 
   private:
     uint32_t size_;
+    size_t count_; // the kept blocks and the scratch block
     std::vector<char> bytes_;
   };
 
