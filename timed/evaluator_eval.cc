@@ -1135,11 +1135,21 @@ int32_t Evaluator::binop(int32_t kind, int32_t a, int32_t b)
       l = intNode(a);
       break;
     default:
-      l = intNode(a);
-      r = intNode(b);
+      l = operand(a);
+      r = operand(b);
       break;
     }
   return applyOperator(kind, l, r);
+}
+
+inline int32_t Evaluator::operand(int32_t n)
+{
+  const Node& nd = nodes[size_t(n)];
+  if (nd.op == OP_VAR)
+    return (nd.flag ? data : values.data())[nd.i1];
+  if (nd.op == OP_CONST)
+    return nd.i1;
+  return intNode(n);
 }
 
 void Evaluator::store(int32_t info, const EvalValue& target, int32_t v)

@@ -458,7 +458,7 @@ namespace rovozo
       {
         const Atom& a = atoms[i];
         const bool holds = a.code != Evaluator::no_code
-                             ? ev->run(a.code).get() != 0
+                             ? ev->runInt(a.code) != 0
                              : ev->eval(-1, a.expr).get() != 0;
         if (onZone)
           std::memcpy(condBuf.data(), state, stateSize);
@@ -653,7 +653,7 @@ namespace rovozo
                            const NTA::expression_t& e)
   {
     if (code != Evaluator::no_code)
-      return ev->run(code).get() != 0;
+      return ev->runInt(code) != 0;
     if (e.empty())
       return true;
     return ev->eval(process, e).get() != 0;
@@ -671,7 +671,7 @@ namespace rovozo
   bool timed_core::earlyGuard(const EdgeInfo& e)
   {
     for (Evaluator::code_t c: e.guardEarly)
-      if (ev->run(c).get() == 0)
+      if (ev->runInt(c) == 0)
         return false;
     return true;
   }
@@ -681,7 +681,7 @@ namespace rovozo
     if (e.guardEarly.empty())
       return runBool(e.procId, e.guardCode, e.guard);
     for (Evaluator::code_t c: e.guardRest)
-      if (ev->run(c).get() == 0)
+      if (ev->runInt(c) == 0)
         return false;
     return true;
   }
