@@ -378,6 +378,7 @@ namespace rovozo
               si.sends = si.sends || e.sync == 1;
             }
         }
+    locationFlags();
     invReplay = true;
     for (size_t p = 0; p < stateInfos.size(); ++p)
       for (StateInfo& si: stateInfos[p])
@@ -779,19 +780,36 @@ namespace rovozo
     return true;
   }
 
+  void timed_core::locationFlags()
+  {
+    locBase.clear();
+    locFlags.clear();
+    for (const std::vector<StateInfo>& infos: stateInfos)
+      {
+        locBase.push_back(uint32_t(locFlags.size()));
+        for (const StateInfo& si: infos)
+          {
+            uint8_t f = 0;
+            f |= si.urgent ? loc_urgent : 0;
+            f |= si.committed ? loc_committed : 0;
+            f |= si.sends ? loc_sends : 0;
+            for (const EdgeInfo& e: si.edges)
+              f |= e.sync == 0 ? loc_receives : 0;
+            locFlags.push_back(f);
+          }
+      }
+  }
+
   bool timed_core::isUrgent(char* state)
   {
     bind(state);
     const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
-    bool sends = false;
+    uint8_t any = 0;
     for (uint32_t i = 0; i < procCount; ++i)
-      {
-        const StateInfo& si = stateInfos[i][locs[i]];
-        if (si.urgent || si.committed)
-          return true;
-        sends = sends || si.sends;
-      }
-    if (!anyUrgentChannel || !sends)
+      any |= locFlags[locBase[i] + locs[i]];
+    if ((any & (loc_urgent | loc_committed)) != 0)
+      return true;
+    if (!anyUrgentChannel || (any & loc_sends) == 0)
       return false;
     bool candidate = false;
     for (uint32_t i = 0; i < procCount && !candidate; ++i)
@@ -859,14 +877,16 @@ namespace rovozo
     const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
     for (uint32_t i = 0; i < procCount; ++i)
       {
-        const StateInfo& si = stateInfos[i][locs[i]];
-        urgent = urgent || si.urgent;
-        if (si.committed)
+        const uint8_t f = locFlags[locBase[i] + locs[i]];
+        urgent = urgent || (f & loc_urgent) != 0;
+        if ((f & loc_committed) != 0)
           {
             committed[i] = 1;
             ++committedCount;
           }
-        for (const EdgeInfo& e: si.edges)
+        if ((f & loc_receives) == 0)
+          continue;
+        for (const EdgeInfo& e: stateInfos[i][locs[i]].edges)
           if (e.sync == 0)
             fileReceiver(e);
       }

@@ -478,6 +478,18 @@ namespace rovozo
     std::vector<std::vector<const EdgeInfo*>> receivers;
     std::vector<int32_t> touchedChannels;
     std::vector<char> committed;
+    // What each location is, as bits loc_*, at locFlags[locBase[process] +
+    // location]: read where only these are needed, once per process.
+    enum : uint8_t
+    {
+      loc_urgent = 1,
+      loc_committed = 2,
+      loc_sends = 4,
+      loc_receives = 8
+    };
+    std::vector<uint32_t> locBase;
+    std::vector<uint8_t> locFlags;
+    void locationFlags();
     // Every invariant may be run once and its constraints applied again.
     bool invReplay;
     std::vector<Clocks::Constraint> invConstraints;
