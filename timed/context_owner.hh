@@ -46,6 +46,12 @@ namespace XYZ
       ctx_->stateSize = size;
       ctx_->pool = pool;
     }
+    // Takes over a context made before (an empty list, set up for its
+    // pool).
+    explicit context_owner(Context* ctx)
+      : ctx_(ctx)
+    {
+    }
     ~context_owner()
     {
       if (ctx_ == nullptr)

@@ -305,6 +305,9 @@ namespace rovozo
     code_t compile(int32_t process, const NTA::expression_t& e);
     EvalValue run(code_t c) { return evalNode(c); }
     void runCmd(code_t c) { evalNode(c); }
+    // run(c).get() without the reference it may make: the integer value
+    // of a condition.
+    int32_t runInt(code_t c) { return intNode(c); }
     // Whether running the code changes nothing but the zone (no variable,
     // no message) and so may be run again with the same effect.
     bool isPure(code_t c) const;
@@ -463,6 +466,8 @@ namespace rovozo
     EvalValue evalNode(int32_t n);
     // The value of a node, without building a reference for plain reads.
     int32_t intNode(int32_t n);
+    // intNode with constants and variables read in place.
+    int32_t operand(int32_t n);
     int32_t binop(int32_t kind, int32_t a, int32_t b);
     void store(int32_t info, const EvalValue& target, int32_t v);
     EvalValue call(int32_t site);

@@ -3,6 +3,7 @@
 // diagonal constraints (cuts), and the bounds installed before every
 // extrapolation.
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <ostream>
@@ -582,9 +583,9 @@ bool Evaluator::cachedBounds(uint16_t*& key, int32_t*& value)
   const size_t slot = (h ^ (h >> 15)) % bounds_cache_entries;
   key = boundsKeys.data() + slot * K;
   value = boundsValues.data() + slot * V;
-  bool hit = key[K - 1] == (local_bounds ? 2 : 1);
-  for (size_t i = 0; hit && i + 1 < K; ++i)
-    hit = key[i] == locations.p[i];
+  const bool hit
+    = key[K - 1] == (local_bounds ? 2 : 1)
+      && std::memcmp(key, locations.p, (K - 1) * sizeof(uint16_t)) == 0;
   if (hit)
     std::copy(value, value + V, clocks.lu.begin());
   return hit;

@@ -35,7 +35,8 @@ namespace rovozo
   enum op_t : uint8_t
   {
     OP_CONST,      // i1: the value
-    OP_VAR,        // flag: in the state slots; i1: offset; i2: count
+    OP_VAR,        // flag: in the state slots; kind: 1 a constant that
+                   // keeps its declared value; i1: offset; i2: count
     OP_NUM,        // a clock, channel or process: i1 its number, i2 count
     OP_ALIAS,      // i1: alias slot of a reference parameter
     OP_INDEX,      // a[b]: i1 lower index, i2 element size, c length

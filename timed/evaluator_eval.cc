@@ -241,9 +241,13 @@ bool Evaluator::cannotRaise(int32_t n) const
         auto constant = [this](int32_t k, int64_t& v) {
           if (k < 0)
             return true;
-          if (nodes[size_t(k)].op != OP_CONST)
+          const Node& b = nodes[size_t(k)];
+          if (b.op == OP_CONST)
+            v = b.i1;
+          else if (b.op == OP_VAR && b.flag == 0 && b.kind == 1)
+            v = values[size_t(b.i1)];
+          else
             return false;
-          v = nodes[size_t(k)].i1;
           return true;
         };
         int64_t hi = 0, lo = 0;
@@ -467,9 +471,15 @@ Evaluator::CExpr Evaluator::compileIdentifier(int32_t process,
       r.node = addNode(Node{OP_NUM, 0, 0, -1, -1, -1, v->offset, count});
       return r;
     default:
-      r.node = addNode(Node{OP_VAR, uint8_t(v->storage == 2 ? 1 : 0), 0, -1, -1,
-                            -1, v->offset, count});
-      return r;
+      {
+        // A scalar constant outside functions keeps the value it was
+        // declared with (a function's constants are set at every call).
+        const int32_t fixed
+          = v->kind == 1 && v->storage == 0 && scope == nullptr ? 1 : 0;
+        r.node = addNode(Node{OP_VAR, uint8_t(v->storage == 2 ? 1 : 0), fixed,
+                              -1, -1, -1, v->offset, count});
+        return r;
+      }
     }
 }
 
@@ -1125,11 +1135,21 @@ int32_t Evaluator::binop(int32_t kind, int32_t a, int32_t b)
       l = intNode(a);
       break;
     default:
-      l = intNode(a);
-      r = intNode(b);
+      l = operand(a);
+      r = operand(b);
       break;
     }
   return applyOperator(kind, l, r);
+}
+
+inline int32_t Evaluator::operand(int32_t n)
+{
+  const Node& nd = nodes[size_t(n)];
+  if (nd.op == OP_VAR)
+    return (nd.flag ? data : values.data())[nd.i1];
+  if (nd.op == OP_CONST)
+    return nd.i1;
+  return intNode(n);
 }
 
 void Evaluator::store(int32_t info, const EvalValue& target, int32_t v)

@@ -42,7 +42,8 @@ namespace rovozo
       negModelAcc(bddfalse),
       condOnZone(false),
       propClockSet(bddtrue),
-      lastSource(nullptr)
+      lastSource(nullptr),
+      lastCondition(nullptr)
   {
     if (property != nullptr)
       {

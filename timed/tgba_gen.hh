@@ -166,15 +166,20 @@ namespace rovozo
     std::unordered_map<uint64_t, bdd> condCache;
     std::vector<uint64_t> condBits;
     // The valuation of the state whose product successors were computed
-    // last, kept for the one current_condition that follows.
+    // last, kept for the one current_condition that follows (it points
+    // into condCache or at wideCondition).
     const char* lastSource;
-    bdd lastCondition;
+    const bdd* lastCondition;
+    // The valuation last made when there are too many plain propositions
+    // to cache valuations by their bits.
+    bdd wideCondition;
 
     void compilePrepared() override;
     const CubeList& cubesFor(const XYZ::edge_tgba* k, const bdd& m);
     // The plain valuation of the state (cached by its bits); an evaluation
-    // error ends the run with its code.
-    bdd valuation(char* state);
+    // error ends the run with its code.  The reference stays valid until
+    // the next call or the next read.
+    const bdd& valuation(char* state);
   };
 }
 

@@ -35,7 +35,7 @@ namespace rovozo
 
   // Valuation of the plain propositions and model acceptance.
 
-  bdd tgba_Gen::valuation(char* state)
+  const bdd& tgba_Gen::valuation(char* state)
   {
     try
       {
@@ -54,7 +54,8 @@ namespace rovozo
           result &= (condBits[i / 64] >> (i % 64)) & 1
                       ? bdd_ithvar(plainAtoms[i].id)
                       : bdd_nithvar(plainAtoms[i].id);
-        return result;
+        wideCondition = result;
+        return wideCondition;
       }
     const uint64_t key = condBits.empty() ? 0 : condBits[0];
     auto it = condCache.find(key);
@@ -63,8 +64,8 @@ namespace rovozo
     for (size_t i = 0; i < plainAtoms.size(); ++i)
       result &= (key >> i) & 1 ? bdd_ithvar(plainAtoms[i].id)
                                : bdd_nithvar(plainAtoms[i].id);
-    condCache.emplace(key, result);
-    return result;
+    // The map never moves its elements: the reference outlives rehashing.
+    return condCache.emplace(key, result).first->second;
   }
 
   bdd tgba_Gen::current_condition(char* state)
@@ -77,8 +78,10 @@ namespace rovozo
       {
         // Asked right after the successors of this very state.
         lastSource = nullptr;
-        return lastCondition;
+        return *lastCondition;
       }
+    // Another state: the kept valuation may be overwritten now.
+    lastSource = nullptr;
     return valuation(state);
   }
 
@@ -169,10 +172,12 @@ namespace rovozo
     const std::vector<XYZ::edge_tgba>& edges = propEdges[getPropState(state)];
     if (edges.empty())
       return;
-    bdd m = bddfalse;
+    // The valuation of the source or of the zone piece at hand; it lives
+    // in condCache (or wideCondition), which no reference counting touches.
+    const bdd* m = nullptr;
     if (!condOnZone)
       {
-        m = valuation(state);
+        m = &valuation(state);
         lastSource = state;
         lastCondition = m;
       }
@@ -180,10 +185,10 @@ namespace rovozo
       state,
       [&](size_t j, char* piece) -> bool {
         if (condOnZone)
-          m = valuation(piece);
+          m = &valuation(piece);
         for (const XYZ::edge_tgba& k: edges)
           {
-            const CubeList& cubes = cubesFor(&k, m);
+            const CubeList& cubes = cubesFor(&k, *m);
             for (const Cube& cube: cubes.cubes)
               if (!productStep(piece, j, cube.checks, cube.resets,
                                static_cast<uint16_t>(k.destination),

@@ -2,6 +2,7 @@
 // the default route, and their successor iterators.
 #include "timed/tgba_product.hh"
 
+#include <new>
 #include <ostream>
 #include <typeinfo>
 #include <utility>
@@ -33,16 +34,16 @@ namespace XYZ
   // Product iterator.
 
   tgba_prod_SuccIter::tgba_prod_SuccIter(
-    rovozo::tgba_callback_context_product* ctx, bdd condition, bdd sourceAcc,
-    bdd negModelAcc, bdd negPropAcc, bddPair* clonePair)
-    : condition_(condition),
-      sourceAcc_(sourceAcc),
-      negModelAcc_(negModelAcc),
-      negPropAcc_(negPropAcc),
-      clonePair_(clonePair),
+    const tgba_prod_Tgba& owner, rovozo::tgba_callback_context_product* ctx,
+    const omega::state* source)
+    : owner_(owner),
+      // Made in place: no reference count changes hands.
+      condition_(owner.current_condition(source)),
+      sourceAcc_(owner.accept_condition(source)),
       ctx_(ctx),
       pos_(0),
-      lastEdge_(nullptr)
+      lastEdge_(nullptr),
+      lastAcc_(nullptr)
   {
   }
 
@@ -50,7 +51,8 @@ namespace XYZ
   {
     for (auto& succ: ctx_->states)
       succ.first->destroy();
-    delete ctx_;
+    ctx_->states.clear();
+    owner_.recycle(ctx_);
   }
 
   omega::state* tgba_prod_SuccIter::current_state() const
@@ -61,17 +63,28 @@ namespace XYZ
   bdd tgba_prod_SuccIter::current_acceptance_conditions() const
   {
     const XYZ::edge_tgba* edge = ctx_->states[pos_].second;
-    if (edge == lastEdge_)
-      return lastAcc_;
-    bdd edgeAcc = edge->acceptance;
-    if (clonePair_ != nullptr)
-      edgeAcc = bdd_replace(edgeAcc, clonePair_);
+    if (edge != lastEdge_)
+      {
+        lastAcc_ = &acceptance_of(edge);
+        lastEdge_ = edge;
+      }
+    return *lastAcc_;
+  }
+
+  const bdd& tgba_prod_SuccIter::acceptance_of(const XYZ::edge_tgba* edge) const
+  {
     // A model without acceptance conditions leaves the edge's alone.
-    lastAcc_ = negModelAcc_ == bddtrue && sourceAcc_ == bddfalse
-                 ? edgeAcc
-                 : (edgeAcc & negModelAcc_) | (sourceAcc_ & negPropAcc_);
-    lastEdge_ = edge;
-    return lastAcc_;
+    const bool edgeAlone
+      = owner_.negModelAcc_ == bddtrue && sourceAcc_ == bddfalse;
+    if (edgeAlone && !owner_.cloned_)
+      return edge->acceptance;
+    bdd edgeAcc = edge->acceptance;
+    if (owner_.cloned_)
+      edgeAcc = bdd_replace(edgeAcc, owner_.clonePair_);
+    computedAcc_ = edgeAlone ? edgeAcc
+                             : (edgeAcc & owner_.negModelAcc_)
+                                 | (sourceAcc_ & owner_.negPropAcc_);
+    return computedAcc_;
   }
 
   // Shared part.
@@ -181,26 +194,41 @@ namespace XYZ
   rovozo::tgba_callback_context_product*
   tgba_prod_Tgba::build_cc(char* buffer) const
   {
-    context_owner<rovozo::tgba_callback_context_product> ctx(
-      clocks_, stateSize_, &pool_);
-    // One allocation for the usual few successors.
-    ctx.get()->states.reserve(4);
+    if (spare_.empty())
+      {
+        context_owner<context> ctx(clocks_, stateSize_, &pool_);
+        // One allocation for the usual few successors.
+        ctx.get()->states.reserve(4);
+        gen_.get_successors_product(buffer, ctx.get());
+        return ctx.release();
+      }
+    context_owner<context> ctx(spare_.back().release());
+    spare_.pop_back();
     gen_.get_successors_product(buffer, ctx.get());
     return ctx.release();
+  }
+
+  void tgba_prod_Tgba::recycle(context* ctx) const noexcept
+  {
+    try
+      {
+        spare_.emplace_back(ctx);
+      }
+    catch (const std::bad_alloc&)
+      {
+        // No room to keep it: the list is simply freed.
+        delete ctx;
+      }
   }
 
   omega::tgba_succ_iterator*
   tgba_prod_Tgba::succ_iter(const omega::state* local_state,
                             const omega::state*, const omega::tgba*) const
   {
-    char* buf = buffer_of(local_state);
     // An error state ends the run here, before anything is evaluated on
     // it (the generator ends it with the state's code).
-    rovozo::tgba_callback_context_product* ctx = build_cc(buf);
-    bdd condition = gen_.current_condition(buf);
-    bdd sourceAcc = accept_condition(local_state);
-    return new tgba_prod_SuccIter(ctx, condition, sourceAcc, negModelAcc_,
-                                  negPropAcc_, cloned_ ? clonePair_ : nullptr);
+    context* ctx = build_cc(buffer_of(local_state));
+    return new tgba_prod_SuccIter(*this, ctx, local_state);
   }
 
   std::string tgba_prod_Tgba::format_state(const omega::state* s) const

@@ -9,7 +9,9 @@
 
 #include <bdd.h>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "omega/misc/fixpool.hh"
 #include "omega/tgba/tgba.hh"
@@ -18,14 +20,21 @@
 
 namespace XYZ
 {
+  class tgba_prod_Tgba;
+
   // Walks a successor list computed in full beforehand; it owns the list
-  // and the states left in it (current_state hands out clones).
+  // and the states left in it (current_state hands out clones), and hands
+  // the emptied list back to its automaton when it dies.  It must die
+  // before the automaton, as the states of its pool do.
   class tgba_prod_SuccIter : public omega::tgba_succ_iterator
   {
   public:
-    tgba_prod_SuccIter(rovozo::tgba_callback_context_product* ctx,
-                       bdd condition, bdd sourceAcc, bdd negModelAcc,
-                       bdd negPropAcc, bddPair* clonePair);
+    // The successors `ctx` of the state `source` of `owner`; the
+    // condition and the source's acceptance are asked of owner here, in
+    // that order.
+    tgba_prod_SuccIter(const tgba_prod_Tgba& owner,
+                       rovozo::tgba_callback_context_product* ctx,
+                       const omega::state* source);
     ~tgba_prod_SuccIter() override;
     tgba_prod_SuccIter(const tgba_prod_SuccIter&) = delete;
     tgba_prod_SuccIter& operator=(const tgba_prod_SuccIter&) = delete;
@@ -39,16 +48,20 @@ namespace XYZ
     std::string format_transition() const { return std::string(); }
 
   private:
+    const tgba_prod_Tgba& owner_;
     bdd condition_;
     bdd sourceAcc_;
-    bdd negModelAcc_;
-    bdd negPropAcc_;
-    bddPair* clonePair_; // null when empty
     rovozo::tgba_callback_context_product* ctx_;
     size_t pos_;
-    // The acceptance conditions last answered, and the edge they are for.
+    // The acceptance conditions of a transition by the property edge.
+    // The result is the edge's own or computedAcc_, which it overwrites.
+    const bdd& acceptance_of(const XYZ::edge_tgba* edge) const;
+
+    // The acceptance conditions last answered (the edge's own, or
+    // computedAcc_), and the edge they are for.
     mutable const XYZ::edge_tgba* lastEdge_;
-    mutable bdd lastAcc_;
+    mutable const bdd* lastAcc_;
+    mutable bdd computedAcc_;
   };
 
   // What both automata share: the generator, the state pool, the model's
@@ -99,16 +112,25 @@ namespace XYZ
     bdd all_acceptance_conditions() const override;
     bdd neg_acceptance_conditions() const override;
 
-    // Every product successor of the state in `buffer`, in a new list the
+    // Every product successor of the state in `buffer`, in a list the
     // caller owns (the iterator, once handed to it); errors as
-    // tgba_Gen::get_successors_product.
+    // tgba_Gen::get_successors_product.  The list is one that an iterator
+    // handed back, when there is one.
     rovozo::tgba_callback_context_product* build_cc(char* buffer) const;
 
   private:
+    friend class tgba_prod_SuccIter;
+    typedef rovozo::tgba_callback_context_product context;
+
+    // Takes back an emptied list for a later build_cc.
+    void recycle(context* ctx) const noexcept;
+
     bdd propAcc_;
     bdd negPropAcc_;
     bddPair* clonePair_;
     bool cloned_;
+    // Lists handed back: at most as many as iterators were alive at once.
+    mutable std::vector<std::unique_ptr<context>> spare_;
   };
 
   // As tgba_prod_SuccIter, over the model's successors alone.

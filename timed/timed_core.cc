@@ -77,20 +77,31 @@ namespace rovozo
   void BlockList::reset(uint32_t blockSize)
   {
     size_ = blockSize;
-    bytes_.assign(blockSize, 0);
+    count_ = 1;
+    if (bytes_.size() < blockSize)
+      bytes_.resize(blockSize);
+    if (blockSize != 0)
+      std::memset(bytes_.data(), 0, blockSize);
   }
 
   void BlockList::append()
   {
-    const size_t old = bytes_.size();
-    bytes_.resize(old + size_);
-    std::memcpy(bytes_.data() + old, bytes_.data() + old - size_, size_);
+    keep();
+    std::memcpy(scratch(), block(count_ - 2), size_);
+  }
+
+  void BlockList::keep()
+  {
+    const size_t need = (count_ + 1) * size_;
+    if (bytes_.size() < need)
+      bytes_.resize(std::max(need, 2 * bytes_.size()));
+    ++count_;
   }
 
   void BlockList::drop()
   {
-    if (bytes_.size() > size_)
-      bytes_.resize(bytes_.size() - size_);
+    if (count_ > 1)
+      --count_;
   }
 
   timed_core::EdgeInfo::EdgeInfo()
@@ -367,6 +378,7 @@ namespace rovozo
               si.sends = si.sends || e.sync == 1;
             }
         }
+    locationFlags();
     invReplay = true;
     for (size_t p = 0; p < stateInfos.size(); ++p)
       for (StateInfo& si: stateInfos[p])
@@ -447,7 +459,7 @@ namespace rovozo
       {
         const Atom& a = atoms[i];
         const bool holds = a.code != Evaluator::no_code
-                             ? ev->run(a.code).get() != 0
+                             ? ev->runInt(a.code) != 0
                              : ev->eval(-1, a.expr).get() != 0;
         if (onZone)
           std::memcpy(condBuf.data(), state, stateSize);
@@ -642,7 +654,7 @@ namespace rovozo
                            const NTA::expression_t& e)
   {
     if (code != Evaluator::no_code)
-      return ev->run(code).get() != 0;
+      return ev->runInt(code) != 0;
     if (e.empty())
       return true;
     return ev->eval(process, e).get() != 0;
@@ -660,7 +672,7 @@ namespace rovozo
   bool timed_core::earlyGuard(const EdgeInfo& e)
   {
     for (Evaluator::code_t c: e.guardEarly)
-      if (ev->run(c).get() == 0)
+      if (ev->runInt(c) == 0)
         return false;
     return true;
   }
@@ -670,7 +682,7 @@ namespace rovozo
     if (e.guardEarly.empty())
       return runBool(e.procId, e.guardCode, e.guard);
     for (Evaluator::code_t c: e.guardRest)
-      if (ev->run(c).get() == 0)
+      if (ev->runInt(c) == 0)
         return false;
     return true;
   }
@@ -768,19 +780,36 @@ namespace rovozo
     return true;
   }
 
+  void timed_core::locationFlags()
+  {
+    locBase.clear();
+    locFlags.clear();
+    for (const std::vector<StateInfo>& infos: stateInfos)
+      {
+        locBase.push_back(uint32_t(locFlags.size()));
+        for (const StateInfo& si: infos)
+          {
+            uint8_t f = 0;
+            f |= si.urgent ? loc_urgent : 0;
+            f |= si.committed ? loc_committed : 0;
+            f |= si.sends ? loc_sends : 0;
+            for (const EdgeInfo& e: si.edges)
+              f |= e.sync == 0 ? loc_receives : 0;
+            locFlags.push_back(f);
+          }
+      }
+  }
+
   bool timed_core::isUrgent(char* state)
   {
     bind(state);
     const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
-    bool sends = false;
+    uint8_t any = 0;
     for (uint32_t i = 0; i < procCount; ++i)
-      {
-        const StateInfo& si = stateInfos[i][locs[i]];
-        if (si.urgent || si.committed)
-          return true;
-        sends = sends || si.sends;
-      }
-    if (!anyUrgentChannel || !sends)
+      any |= locFlags[locBase[i] + locs[i]];
+    if ((any & (loc_urgent | loc_committed)) != 0)
+      return true;
+    if (!anyUrgentChannel || (any & loc_sends) == 0)
       return false;
     bool candidate = false;
     for (uint32_t i = 0; i < procCount && !candidate; ++i)
@@ -822,7 +851,7 @@ namespace rovozo
   // Enabled transitions.
 
   void timed_core::listEnabled(char* state, BlockList& blocks,
-                               std::vector<Enabled>& enabled, bool& urgent)
+                               EnabledEntries& enabled, bool& urgent)
   {
     bind(state);
     urgent = false;
@@ -848,14 +877,16 @@ namespace rovozo
     const uint16_t* locs = reinterpret_cast<const uint16_t*>(state);
     for (uint32_t i = 0; i < procCount; ++i)
       {
-        const StateInfo& si = stateInfos[i][locs[i]];
-        urgent = urgent || si.urgent;
-        if (si.committed)
+        const uint8_t f = locFlags[locBase[i] + locs[i]];
+        urgent = urgent || (f & loc_urgent) != 0;
+        if ((f & loc_committed) != 0)
           {
             committed[i] = 1;
             ++committedCount;
           }
-        for (const EdgeInfo& e: si.edges)
+        if ((f & loc_receives) == 0)
+          continue;
+        for (const EdgeInfo& e: stateInfos[i][locs[i]].edges)
           if (e.sync == 0)
             fileReceiver(e);
       }
@@ -916,9 +947,9 @@ namespace rovozo
       {
         // The edge's evaluation error is a successor of its own: an error
         // state in the scratch block, which becomes the entry's block.
-        l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
+        l.enabled.add(&e, sys->getTauPriority(), procPrio);
         makeErrState(l.blocks.scratch(), err.getCode());
-        l.blocks.append();
+        l.blocks.keep();
       }
   }
 
@@ -926,8 +957,8 @@ namespace rovozo
   {
     if (l.committedCount > 0 && !committed[size_t(e.procId)])
       return;
-    l.enabled.emplace_back(&e, sys->getTauPriority(), procPrio);
-    l.blocks.append();
+    l.enabled.add(&e, sys->getTauPriority(), procPrio);
+    l.blocks.keep();
   }
 
   void timed_core::listBinary(Listing& l, const EdgeInfo& e, int32_t c,
@@ -958,10 +989,10 @@ namespace rovozo
           continue;
         if (!l.urgent)
           l.urgent = ev->isChanUrgent(c);
-        l.enabled.emplace_back(&e, chanPrio, procPrio);
-        l.enabled.back().edges.push_back(r);
-        l.enabled.back().prio.push_back(procInfo[size_t(r->procId)].first);
-        l.blocks.append();
+        Enabled& en = l.enabled.add(&e, chanPrio, procPrio);
+        en.edges.push_back(r);
+        en.prio.push_back(procInfo[size_t(r->procId)].first);
+        l.blocks.keep();
       }
   }
 
@@ -999,8 +1030,7 @@ namespace rovozo
     std::vector<size_t> pick(groups.size(), 0);
     for (;;)
       {
-        l.enabled.emplace_back(&e, chanPrio, procPrio);
-        Enabled& en = l.enabled.back();
+        Enabled& en = l.enabled.add(&e, chanPrio, procPrio);
         for (size_t g = 0; g < groups.size(); ++g)
           {
             const EdgeInfo* r = groups[g][pick[g]];
@@ -1009,6 +1039,7 @@ namespace rovozo
           }
         if (!l.urgent)
           l.urgent = ev->isChanUrgent(c);
+        // The next choice's block is this same source.
         l.blocks.append();
         size_t g = 0;
         while (g < groups.size() && ++pick[g] == groups[g].size())

@@ -67,11 +67,54 @@ namespace rovozo
       prio.push_back(a);
       prio.push_back(b);
     }
+
+    // The entry as the constructor makes it, in the storage it has.
+    void reset(Edge first, int32_t a, int32_t b)
+    {
+      prio.clear();
+      prio.push_back(a);
+      prio.push_back(b);
+      edges.clear();
+      edges.push_back(first);
+      valid = true;
+    }
+  };
+
+  // The entries of one listing, kept from one listing to the next:
+  // clearing keeps every entry with the capacity of its vectors, so that a
+  // listing allocates only when it lists more entries, or longer ones,
+  // than every listing before it.  Adding an entry may move the others.
+  template <class Edge> class EnabledList
+  {
+  public:
+    typedef EnabledInfo<Edge> Entry;
+
+    size_t size() const { return size_; }
+    Entry& operator[](size_t j) { return entries_[j]; }
+    const Entry& operator[](size_t j) const { return entries_[j]; }
+    Entry* begin() { return entries_.data(); }
+    Entry* end() { return entries_.data() + size_; }
+    Entry& back() { return entries_[size_ - 1]; }
+    void clear() { size_ = 0; }
+    // A new last entry, equal to EnabledInfo(first, a, b).
+    Entry& add(Edge first, int32_t a, int32_t b)
+    {
+      if (size_ == entries_.size())
+        entries_.emplace_back(first, a, b);
+      else
+        entries_[size_].reset(first, a, b);
+      return entries_[size_++];
+    }
+
+  private:
+    std::vector<Entry> entries_;
+    size_t size_ = 0;
   };
 
   // State-sized blocks in one contiguous array; the last block is the
   // scratch block.  Blocks are addressed by index, since appending may
-  // move the array.
+  // move the array.  The array keeps its storage from one reset to the
+  // next.
   class BlockList
   {
   public:
@@ -79,16 +122,20 @@ namespace rovozo
     // One zeroed block.
     void reset(uint32_t blockSize);
     uint32_t blockSize() const { return size_; }
-    size_t count() const { return bytes_.size() / (size_ ? size_ : 1); }
+    size_t count() const { return size_ != 0 ? count_ : 0; }
     char* block(size_t j) { return bytes_.data() + j * size_; }
-    char* scratch() { return bytes_.data() + bytes_.size() - size_; }
+    char* scratch() { return block(count_ - 1); }
     // Keeps the scratch block; the new scratch block is a copy of it.
     void append();
+    // Keeps the scratch block; the new scratch block holds anything, for
+    // a caller that writes it whole before reading it.
+    void keep();
     // Drops the last kept block (the scratch block moves down).
     void drop();
 
   private:
     uint32_t size_;
+    size_t count_; // the kept blocks and the scratch block
     std::vector<char> bytes_;
   };
 
@@ -142,6 +189,7 @@ namespace rovozo
     };
 
     typedef EnabledInfo<const EdgeInfo*> Enabled;
+    typedef EnabledList<const EdgeInfo*> EnabledEntries;
 
     timed_core(const timed_core&) = delete;
     timed_core& operator=(const timed_core&) = delete;
@@ -178,8 +226,8 @@ namespace rovozo
     // Evaluation errors do not escape: each becomes an entry whose block
     // is an error state.  O(e + s*r) guard runs for e edges, s senders and
     // r receivers (a broadcast: one entry per choice of receivers).
-    void listEnabled(char* state, BlockList& blocks,
-                     std::vector<Enabled>& enabled, bool& urgent);
+    void listEnabled(char* state, BlockList& blocks, EnabledEntries& enabled,
+                     bool& urgent);
     // Whether time may not pass in `state`: an urgent or committed
     // location, or an enabled synchronisation on an urgent channel (found
     // by listing the transitions, only when some edge sends on one).
@@ -369,7 +417,7 @@ namespace rovozo
     {
       char* state;
       BlockList& blocks;
-      std::vector<Enabled>& enabled;
+      EnabledEntries& enabled;
       bool& urgent;
       uint32_t committedCount;
     };
@@ -421,8 +469,8 @@ namespace rovozo
     // Scratch of the requests, kept between them.
     BlockList blocks;
     BlockList urgencyBlocks;
-    std::vector<Enabled> enabled;
-    std::vector<Enabled> urgencyEnabled;
+    EnabledEntries enabled;
+    EnabledEntries urgencyEnabled;
     std::vector<char> work;
     std::vector<char> condBuf;
     std::vector<char> cutStack;
@@ -430,6 +478,18 @@ namespace rovozo
     std::vector<std::vector<const EdgeInfo*>> receivers;
     std::vector<int32_t> touchedChannels;
     std::vector<char> committed;
+    // What each location is, as bits loc_*, at locFlags[locBase[process] +
+    // location]: read where only these are needed, once per process.
+    enum : uint8_t
+    {
+      loc_urgent = 1,
+      loc_committed = 2,
+      loc_sends = 4,
+      loc_receives = 8
+    };
+    std::vector<uint32_t> locBase;
+    std::vector<uint8_t> locFlags;
+    void locationFlags();
     // Every invariant may be run once and its constraints applied again.
     bool invReplay;
     std::vector<Clocks::Constraint> invConstraints;

@@ -216,7 +216,7 @@ namespace rovozo
       {
         bind(buf);
         for (Evaluator::code_t c: checks)
-          if (ev->run(c).get() == 0 || ev->clocks.isEmpty())
+          if (ev->runInt(c) == 0 || ev->clocks.isEmpty())
             return true;
         for (Evaluator::code_t c: resets)
           ev->runCmd(c);

@@ -11,6 +11,7 @@ namespace
 {
   const char* decls
     = "clock x, y; int id = 0; int d = 0; int a[2]; int v = 3;\n"
+      "const int K = 10; const int BIG = 1073741823;\n"
       "int f() { id = 1; return 1; }\n"
       "process P() { state s; init s; }\nsystem P;";
 
@@ -41,6 +42,12 @@ TEST(GuardSplit, DiscreteConjunctsGoFirstOnlyWhenTheOutcomeStays)
     // A bound read from a variable may fail (out of the zone's range): the
     // discrete conjunct after it waits.
     {"x > v && id == 1", "0/2"},
+    // A declared constant is a bound like a number: it may go first when
+    // the zone can hold it, and not when it cannot.
+    {"x > K && id == 1", "1/1"},
+    {"K < x && x - y <= K && id == 1", "1/2"},
+    {"x > BIG && id == 1", "0/2"},
+    {"x <= -BIG && id == 1", "0/2"},
     // A conjunct that may raise goes first only if all before it do.
     {"10 / d > 0 && x > 1", "1/1"},
     {"x > 1 && 10 / d > 0", "0/2"},
