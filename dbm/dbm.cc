@@ -120,10 +120,11 @@ namespace
   // not infinity itself when `exact`, otherwise below it.  `row` and `from`
   // are different rows.  Four entries at a time; a row whose length is no
   // multiple of four ends with the last four entries, some of them a
-  // second time, which changes nothing (the minimum is taken already).
+  // second time, which gives them the same value.
   template <bool exact>
-  inline void relaxRow(raw_t* __restrict row, const raw_t* __restrict from,
-                       raw_t s, cindex_t dim)
+  __attribute__((always_inline)) inline void
+  relaxRow(raw_t* __restrict row, const raw_t* __restrict from, raw_t s,
+           cindex_t dim)
   {
     if (dim < 4)
       {
@@ -138,17 +139,25 @@ namespace
         return;
       }
     const dbm::v4_t sv = dbm::splat4(s), inf = dbm::splat4(dbm_LS_INFINITY);
-    auto relax4 = [&](cindex_t k) {
+    auto relaxed4 = [&](cindex_t k) {
       const dbm::v4_t f = dbm::load4(from + k), r = dbm::load4(row + k);
       const dbm::v4_t t = dbm::addFiniteFinite4(sv, f);
       const dbm::v4_t finite = exact ? f != inf : f < inf;
-      dbm::store4(row + k, dbm::select4(finite & (t < r), t, r));
+      return dbm::select4(finite & (t < r), t, r);
     };
-    cindex_t k = 0;
-    for (; k + 4 <= dim; k += 4)
-      relax4(k);
-    if (k < dim)
-      relax4(dim - 4);
+    // The last four entries are read before and stored after the others:
+    // reading them back after a store that covers only part of them would
+    // stall the processor.
+    if (dim % 4 == 0)
+      {
+        for (cindex_t k = 0; k < dim; k += 4)
+          dbm::store4(row + k, relaxed4(k));
+        return;
+      }
+    const dbm::v4_t last = relaxed4(dim - 4);
+    for (cindex_t k = 0; k + 4 <= dim; k += 4)
+      dbm::store4(row + k, relaxed4(k));
+    dbm::store4(row + dim - 4, last);
   }
 
   // One Floyd-Warshall pivot; false when a diagonal entry went negative
@@ -212,34 +221,50 @@ bool dbm_close1(raw_t* dbm, cindex_t dim, cindex_t k)
   return true;
 }
 
+namespace
+{
+  // dbm_closeij where the tightened entry (i, j) may still hold its old
+  // value and `dij` is its new one: the entry is stored after row i is
+  // relaxed, and so is each tightened (m, j) after row m.  Storing them
+  // first would have the vector reads of the row wait for that store.
+  // Either order gives the same matrix: relaxing through (j, j) adds to
+  // the new value, and the minimum with it is taken after.
+  void closeijWith(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t dij)
+  {
+    raw_t* rowi = dbm + i * dim;
+    const raw_t* rowj = dbm + j * dim;
+    relaxRow<true>(rowi, rowj, dij, dim);
+    rowi[j] = std::min(rowi[j], dij);
+    for (cindex_t m = 0; m < dim; ++m)
+      {
+        raw_t* rowm = dbm + m * dim;
+        raw_t dmi = rowm[i];
+        if (isInf(dmi))
+          continue;
+        raw_t s = dbm_addFiniteFinite(dmi, dij);
+        if (s >= rowm[j])
+          continue;
+        if (m != j)
+          {
+            relaxRow<true>(rowm, rowj, s, dim);
+            rowm[j] = std::min(rowm[j], s);
+            continue;
+          }
+        // Only on a matrix that was no zone: row j relaxes itself.
+        rowm[j] = s;
+        for (cindex_t k = 0; k < dim; ++k)
+          if (!isInf(rowj[k]) && dbm_addFiniteFinite(s, rowj[k]) < rowm[k])
+            rowm[k] = dbm_addFiniteFinite(s, rowj[k]);
+      }
+  }
+} // namespace
+
 void dbm_closeij(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j)
 {
   DBM_CHECK(i < dim && j < dim && i != j);
   if (dim <= 2)
     return;
-  const raw_t dij = DBM(i, j);
-  const raw_t* rowj = dbm + j * dim;
-  relaxRow<true>(dbm + i * dim, rowj, dij, dim);
-  for (cindex_t m = 0; m < dim; ++m)
-    {
-      raw_t* rowm = dbm + m * dim;
-      raw_t dmi = rowm[i];
-      if (isInf(dmi))
-        continue;
-      raw_t s = dbm_addFiniteFinite(dmi, dij);
-      if (s >= rowm[j])
-        continue;
-      rowm[j] = s;
-      if (m != j)
-        {
-          relaxRow<true>(rowm, rowj, s, dim);
-          continue;
-        }
-      // Only on a matrix that was no zone: row j relaxes itself.
-      for (cindex_t k = 0; k < dim; ++k)
-        if (!isInf(rowj[k]) && dbm_addFiniteFinite(s, rowj[k]) < rowm[k])
-          rowm[k] = dbm_addFiniteFinite(s, rowj[k]);
-    }
+  closeijWith(dbm, dim, i, j, DBM(i, j));
 }
 
 void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower,
@@ -258,13 +283,16 @@ bool dbm_constrain1(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw)
   if (DBM(i, j) <= raw)
     return true;
   DBM_REQUIRE_ZONE(dbm, dim);
-  DBM(i, j) = raw;
   if (DBM(j, i) <= dbm_negRaw(raw))
     {
+      DBM(i, j) = raw;
       dbm[0] = -1;
       return false;
     }
-  dbm_closeij(dbm, dim, i, j);
+  if (dim > 2)
+    closeijWith(dbm, dim, i, j, raw);
+  else
+    DBM(i, j) = raw;
   DBM_ENSURE_CLOSED(dbm, dim);
   return true;
 }
