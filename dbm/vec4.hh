@@ -32,32 +32,16 @@ namespace dbm
   {
     return v4_t{x, x, x, x};
   }
-  // The lanes k .. k + 3.
-  inline v4_t iota4(int32_t k)
-  {
-    return v4_t{k, k + 1, k + 2, k + 3};
-  }
   // a where the mask is set, b elsewhere.
   inline v4_t select4(v4_t mask, v4_t a, v4_t b)
   {
     return (a & mask) | (b & ~mask);
-  }
-  // Whether some lane of the mask is set.
-  inline bool any4(v4_t mask)
-  {
-    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
   }
   // dbm_addFiniteFinite lane by lane, wrapping like it.
   inline v4_t addFiniteFinite4(v4_t a, v4_t b)
   {
     u4_t ua = reinterpret_cast<u4_t>(a), ub = reinterpret_cast<u4_t>(b);
     return reinterpret_cast<v4_t>(ua + ub - ((ua | ub) & 1u));
-  }
-  // -2u lane by lane, wrapping.
-  inline v4_t minusTwice4(v4_t a)
-  {
-    u4_t ua = reinterpret_cast<u4_t>(a);
-    return reinterpret_cast<v4_t>(0u - (ua + ua));
   }
 } // namespace dbm
 

@@ -1,8 +1,9 @@
-// The closure, constraining, extrapolation and comparison loops work on
-// four entries at a time, with a row's last entries handled apart.  Here
-// they are compared entry for entry with plain one-entry-at-a-time
-// versions, on every dimension up to 13 (every remainder of four), on
-// random closed zones and on arbitrary matrices that are no zones.
+// The closure, constraining and comparison loops work on four or eight
+// entries at a time, with a row's last entries handled apart.  Here they
+// and the extrapolation (which closes with the same loops) are compared
+// entry for entry with plain one-entry-at-a-time versions, on every
+// dimension up to 13 (every remainder of four), on random closed zones and
+// on arbitrary matrices that are no zones.
 #include <gtest/gtest.h>
 
 #include <random>
