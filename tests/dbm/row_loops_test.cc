@@ -171,17 +171,18 @@ namespace
       g.C = 6;
       return gen.zone(g);
     }
-    // Any entries at all: small bounds, infinity and the values next to
-    // it, diagonals included.
-    matrix_t anything(cindex_t dim)
+    // Any entries at all, diagonals included: small bounds, infinity and,
+    // when `nearInfinity`, the values next to it (whose sums wrap around).
+    matrix_t anything(cindex_t dim, bool nearInfinity)
     {
       matrix_t m(dim * dim);
       for (raw_t& r: m)
         {
           int pick = gen.uniform(0, 9);
-          r = pick == 0   ? dbm_LS_INFINITY
-              : pick == 1 ? dbm_LS_INFINITY - 1 + gen.uniform(0, 2)
-                          : gen.uniform(-20, 20);
+          r = pick == 0 ? dbm_LS_INFINITY
+              : pick == 1 && nearInfinity
+                ? dbm_LS_INFINITY - 1 + gen.uniform(0, 2)
+                : gen.uniform(-20, 20);
         }
       return m;
     }
@@ -218,13 +219,16 @@ TEST(DbmRowLoops, ConstrainingMatchesOneEntryAtATime)
                   dbm_constrain1(got.data(), dim, i, j, raw))
           << dim << " " << n;
         ASSERT_EQ(want, got) << dim << " " << n;
-        // Both again on matrices that are no zone.
-        matrix_t any = src.anything(dim);
+        // Both again on matrices that are no zone (where the contract
+        // checks are on, only the re-closing, which has no such contract).
+        matrix_t any = src.anything(dim, true);
+#ifndef TMC_DBM_DEEP_CHECKS
         got = want = any;
         ASSERT_EQ(plainConstrain1(want.data(), dim, i, j, raw),
                   dbm_constrain1(got.data(), dim, i, j, raw))
           << dim << " " << n;
         ASSERT_EQ(want, got) << dim << " " << n;
+#endif
         got = want = any;
         plainCloseij(want.data(), dim, i, j);
         dbm_closeij(got.data(), dim, i, j);
@@ -238,7 +242,14 @@ TEST(DbmRowLoops, ClosureMatchesOneEntryAtATime)
   for (cindex_t dim = 1; dim <= maxDim; ++dim)
     for (int n = 0; n < rounds; ++n)
       {
-        matrix_t m = n % 2 ? src.anything(dim) : src.zone(dim);
+        // Without values near infinity, and where the contract checks are
+        // on with a diagonal of (0, <=), so that a non-empty result is
+        // closed, as they want.
+        matrix_t m = n % 2 ? src.anything(dim, false) : src.zone(dim);
+#ifdef TMC_DBM_DEEP_CHECKS
+        for (cindex_t k = 0; k < dim; ++k)
+          m[k * dim + k] = dbm_LE_ZERO;
+#endif
         if (n % 2 == 0 && dim > 1) // loosen a few entries to close again
           for (int k = 0; k < 3; ++k)
             m[static_cast<size_t>(src.gen.uniform(1, dim * dim - 2))]
@@ -257,7 +268,11 @@ TEST(DbmRowLoops, ExtrapolationMatchesOneEntryAtATime)
     for (int n = 0; n < rounds; ++n)
       {
         // Delayed zones too, whose upper bounds are infinite.
-        matrix_t z = n % 3 == 2 ? src.anything(dim) : src.zone(dim);
+        matrix_t z = src.zone(dim);
+#ifndef TMC_DBM_DEEP_CHECKS
+        if (n % 3 == 2)
+          z = src.anything(dim, true);
+#endif
         if (n % 3 == 1 && dim > 0)
           dbm_up(z.data(), dim);
         std::vector<int32_t> L = src.bounds(dim), U = src.bounds(dim);
@@ -279,8 +294,11 @@ TEST(DbmRowLoops, RelationMatchesOneEntryAtATime)
         // matrix, so that the first difference falls in every block.
         int changes = src.gen.uniform(0, 3);
         for (int k = 0; k < changes && dim > 1; ++k)
-          b[static_cast<size_t>(src.gen.uniform(1, dim * dim - 2))]
-            += src.gen.uniform(-2, 2);
+          {
+            raw_t& e
+              = b[static_cast<size_t>(src.gen.uniform(1, dim * dim - 2))];
+            e = e == dbm_LS_INFINITY ? 7 : e + src.gen.uniform(-2, 2);
+          }
         ASSERT_EQ(plainRelation(a.data(), b.data(), dim),
                   dbm_relation(a.data(), b.data(), dim))
           << dim << " " << n;
