@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dbm/check.hh"
+#include "dbm/vec4.hh"
 
 // Shorthands over a matrix of side `dim`.
 #define DBM(I, J) dbm[(I)*dim + (J)]
@@ -115,6 +116,50 @@ const char* dbm_relation2string(int code)
 
 namespace
 {
+  // row[k] = min(row[k], s + from[k]) for every k whose from[k] is finite:
+  // not infinity itself when `exact`, otherwise below it.  `row` and `from`
+  // are different rows.  Four entries at a time; a row whose length is no
+  // multiple of four ends with the last four entries, some of them a
+  // second time, which gives them the same value.
+  template <bool exact>
+  __attribute__((always_inline)) inline void
+  relaxRow(raw_t* __restrict row, const raw_t* __restrict from, raw_t s,
+           cindex_t dim)
+  {
+    if (dim < 4)
+      {
+        for (cindex_t k = 0; k < dim; ++k)
+          {
+            const raw_t f = from[k];
+            const bool finite
+              = exact ? f != dbm_LS_INFINITY : f < dbm_LS_INFINITY;
+            if (finite && dbm_addFiniteFinite(s, f) < row[k])
+              row[k] = dbm_addFiniteFinite(s, f);
+          }
+        return;
+      }
+    const dbm::v4_t sv = dbm::splat4(s), inf = dbm::splat4(dbm_LS_INFINITY);
+    auto relaxed4 = [&](cindex_t k) {
+      const dbm::v4_t f = dbm::load4(from + k), r = dbm::load4(row + k);
+      const dbm::v4_t t = dbm::addFiniteFinite4(sv, f);
+      const dbm::v4_t finite = exact ? f != inf : f < inf;
+      return dbm::select4(finite & (t < r), t, r);
+    };
+    // The last four entries are read before and stored after the others:
+    // reading them back after a store that covers only part of them would
+    // stall the processor.
+    if (dim % 4 == 0)
+      {
+        for (cindex_t k = 0; k < dim; k += 4)
+          dbm::store4(row + k, relaxed4(k));
+        return;
+      }
+    const dbm::v4_t last = relaxed4(dim - 4);
+    for (cindex_t k = 0; k + 4 <= dim; k += 4)
+      dbm::store4(row + k, relaxed4(k));
+    dbm::store4(row + dim - 4, last);
+  }
+
   // One Floyd-Warshall pivot; false when a diagonal entry went negative
   // (tested only when `test` is set).
   template <bool test = true>
@@ -129,15 +174,7 @@ namespace
         raw_t dik = rowi[k];
         if (dik >= dbm_LS_INFINITY)
           continue;
-        for (cindex_t j = 0; j < dim; ++j)
-          {
-            raw_t dkj = rowk[j];
-            if (dkj >= dbm_LS_INFINITY)
-              continue;
-            raw_t s = dbm_addFiniteFinite(dik, dkj);
-            if (s < rowi[j])
-              rowi[j] = s;
-          }
+        relaxRow<false>(rowi, rowk, dik, dim);
         if (test && rowi[i] < dbm_LE_ZERO)
           return false;
       }
@@ -184,43 +221,50 @@ bool dbm_close1(raw_t* dbm, cindex_t dim, cindex_t k)
   return true;
 }
 
+namespace
+{
+  // dbm_closeij where the tightened entry (i, j) may still hold its old
+  // value and `dij` is its new one: the entry is stored after row i is
+  // relaxed, and so is each tightened (m, j) after row m.  Storing them
+  // first would have the vector reads of the row wait for that store.
+  // Either order gives the same matrix: relaxing through (j, j) adds to
+  // the new value, and the minimum with it is taken after.
+  void closeijWith(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t dij)
+  {
+    raw_t* rowi = dbm + i * dim;
+    const raw_t* rowj = dbm + j * dim;
+    relaxRow<true>(rowi, rowj, dij, dim);
+    rowi[j] = std::min(rowi[j], dij);
+    for (cindex_t m = 0; m < dim; ++m)
+      {
+        raw_t* rowm = dbm + m * dim;
+        raw_t dmi = rowm[i];
+        if (isInf(dmi))
+          continue;
+        raw_t s = dbm_addFiniteFinite(dmi, dij);
+        if (s >= rowm[j])
+          continue;
+        if (m != j)
+          {
+            relaxRow<true>(rowm, rowj, s, dim);
+            rowm[j] = std::min(rowm[j], s);
+            continue;
+          }
+        // Only on a matrix that was no zone: row j relaxes itself.
+        rowm[j] = s;
+        for (cindex_t k = 0; k < dim; ++k)
+          if (!isInf(rowj[k]) && dbm_addFiniteFinite(s, rowj[k]) < rowm[k])
+            rowm[k] = dbm_addFiniteFinite(s, rowj[k]);
+      }
+  }
+} // namespace
+
 void dbm_closeij(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j)
 {
   DBM_CHECK(i < dim && j < dim && i != j);
   if (dim <= 2)
     return;
-  const raw_t dij = DBM(i, j);
-  raw_t* rowi = dbm + i * dim;
-  const raw_t* rowj = dbm + j * dim;
-  for (cindex_t k = 0; k < dim; ++k)
-    {
-      raw_t djk = rowj[k];
-      if (isInf(djk))
-        continue;
-      raw_t s = dbm_addFiniteFinite(dij, djk);
-      if (s < rowi[k])
-        rowi[k] = s;
-    }
-  for (cindex_t m = 0; m < dim; ++m)
-    {
-      raw_t* rowm = dbm + m * dim;
-      raw_t dmi = rowm[i];
-      if (isInf(dmi))
-        continue;
-      raw_t s = dbm_addFiniteFinite(dmi, dij);
-      if (s >= rowm[j])
-        continue;
-      rowm[j] = s;
-      for (cindex_t k = 0; k < dim; ++k)
-        {
-          raw_t djk = rowj[k];
-          if (isInf(djk))
-            continue;
-          raw_t t = dbm_addFiniteFinite(s, djk);
-          if (t < rowm[k])
-            rowm[k] = t;
-        }
-    }
+  closeijWith(dbm, dim, i, j, DBM(i, j));
 }
 
 void dbm_closeLU(raw_t* dbm, cindex_t dim, const int32_t* lower,
@@ -239,13 +283,16 @@ bool dbm_constrain1(raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j, raw_t raw)
   if (DBM(i, j) <= raw)
     return true;
   DBM_REQUIRE_ZONE(dbm, dim);
-  DBM(i, j) = raw;
   if (DBM(j, i) <= dbm_negRaw(raw))
     {
+      DBM(i, j) = raw;
       dbm[0] = -1;
       return false;
     }
-  dbm_closeij(dbm, dim, i, j);
+  if (dim > 2)
+    closeijWith(dbm, dim, i, j, raw);
+  else
+    DBM(i, j) = raw;
   DBM_ENSURE_CLOSED(dbm, dim);
   return true;
 }
@@ -579,27 +626,55 @@ void dbm_update(raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j, int32_t inc)
 
 // Comparison and union.
 
+namespace
+{
+  // Entries are compared in blocks of this many, each block without a
+  // branch, so that the compiler turns it into a few vector operations.
+  constexpr cindex_t block = 8;
+
+  inline bool sameBlock(const raw_t* a, const raw_t* b)
+  {
+    uint32_t diff = 0;
+    for (cindex_t q = 0; q < block; ++q)
+      diff |= static_cast<uint32_t>(a[q] ^ b[q]);
+    return diff == 0;
+  }
+  // Whether some entry of the block has a above b.
+  inline bool someAbove(const raw_t* a, const raw_t* b)
+  {
+    int32_t above = 0;
+    for (cindex_t q = 0; q < block; ++q)
+      above |= a[q] > b[q];
+    return above != 0;
+  }
+  // Whether every entry k .. last - 1 has a at most b.
+  bool allAtMost(const raw_t* a, const raw_t* b, cindex_t k, cindex_t last)
+  {
+    for (; k + block <= last; k += block)
+      if (someAbove(a + k, b + k))
+        return false;
+    for (; k < last; ++k)
+      if (a[k] > b[k])
+        return false;
+    return true;
+  }
+} // namespace
+
 int dbm_relation(const raw_t* a, const raw_t* b, cindex_t dim)
 {
   if (dim < 2 || a == b)
     return base_EQUAL;
   const cindex_t last = dim * dim - 1;
   cindex_t k = 1;
+  while (k + block <= last && sameBlock(a + k, b + k))
+    k += block;
   while (k < last && a[k] == b[k])
     ++k;
   if (k == last)
     return base_EQUAL;
   if (a[k] < b[k])
-    {
-      for (++k; k < last; ++k)
-        if (a[k] > b[k])
-          return base_DIFFERENT;
-      return base_SUBSET;
-    }
-  for (++k; k < last; ++k)
-    if (a[k] < b[k])
-      return base_DIFFERENT;
-  return base_SUPERSET;
+    return allAtMost(a, b, k + 1, last) ? base_SUBSET : base_DIFFERENT;
+  return allAtMost(b, a, k + 1, last) ? base_SUPERSET : base_DIFFERENT;
 }
 
 bool dbm_isSubsetEq(const raw_t* a, const raw_t* b, cindex_t dim)
