@@ -21,6 +21,25 @@ namespace
   {
     return u < 0 ? dbm_LE_ZERO : -2 * u;
   }
+  // One entry of row i, column j of the LU extrapolation, for a column
+  // whose clock has an upper bound (or column 0): true when the closure
+  // must run again.
+  inline bool extrapolateEntry(raw_t& r, int32_t lowerI, int32_t upperJ)
+  {
+    if (upperJ == dbm_MINUS_INFINITY)
+      return false; // column 0 of an unbounded reference: kept
+    if (lowerI < bound(r) && bound(r) != dbm_INFINITY)
+      {
+        r = dbm_LS_INFINITY;
+        return hasBound(lowerI);
+      }
+    if (bound(r) < -upperJ)
+      {
+        r = -2 * upperJ;
+        return true;
+      }
+    return false;
+  }
 } // namespace
 
 void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower,
@@ -36,28 +55,37 @@ void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower,
         DBM(0, j) = lowerAbove(upper[j]);
         changed |= hasBound(upper[j]);
       }
+  // A column whose clock has no upper bound becomes a copy of column 0;
+  // the other columns are tested entry by entry.  Sorting the columns
+  // once keeps that test out of the row loop, where it would be taken
+  // dim^2 times and mispredicted.
+  dbm::scratch_t<cindex_t, 64> columns(dim);
+  cindex_t* const tested = columns.get();
+  cindex_t* copied = tested + dim;
+  for (cindex_t j = 1; j < dim; ++j)
+    if (upper[j] == dbm_MINUS_INFINITY)
+      *--copied = j;
+  cindex_t* t = tested;
+  for (cindex_t j = 1; j < dim; ++j)
+    if (upper[j] != dbm_MINUS_INFINITY)
+      *t++ = j;
   for (cindex_t i = 1; i < dim; ++i)
     {
       raw_t* row = dbm + i * dim;
-      for (cindex_t j = 0; j < dim; ++j)
-        {
-          if (j == i)
-            continue;
-          if (upper[j] == dbm_MINUS_INFINITY)
-            {
-              row[j] = row[0];
-            }
-          else if (lower[i] < bound(row[j]) && bound(row[j]) != dbm_INFINITY)
-            {
-              row[j] = dbm_LS_INFINITY;
-              changed |= hasBound(lower[i]);
-            }
-          else if (bound(row[j]) < -upper[j])
-            {
-              row[j] = -2 * upper[j];
-              changed = true;
-            }
-        }
+      // Column 0 first: the copied columns read its new value.
+      changed |= extrapolateEntry(row[0], lower[i], upper[0]);
+      // The tested columns are in increasing order: the diagonal is
+      // skipped where it falls.
+      const cindex_t* c = tested;
+      for (; c != t && *c < i; ++c)
+        changed |= extrapolateEntry(row[*c], lower[i], upper[*c]);
+      for (c += (c != t && *c == i); c != t; ++c)
+        changed |= extrapolateEntry(row[*c], lower[i], upper[*c]);
+      // The copying loop passes over the diagonal rather than test for it.
+      const raw_t diagonal = row[i];
+      for (c = copied; c != tested + dim; ++c)
+        row[*c] = row[0];
+      row[i] = diagonal;
     }
   if (changed)
     dbm_closeLU(dbm, dim, lower, upper);
