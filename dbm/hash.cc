@@ -8,33 +8,7 @@ namespace
 
   inline void mix(uint32_t& a, uint32_t& b, uint32_t& c)
   {
-    a -= b;
-    a -= c;
-    a ^= c >> 13;
-    b -= c;
-    b -= a;
-    b ^= a << 8;
-    c -= a;
-    c -= b;
-    c ^= b >> 13;
-    a -= b;
-    a -= c;
-    a ^= c >> 12;
-    b -= c;
-    b -= a;
-    b ^= a << 16;
-    c -= a;
-    c -= b;
-    c ^= b >> 5;
-    a -= b;
-    a -= c;
-    a ^= c >> 3;
-    b -= c;
-    b -= a;
-    b ^= a << 10;
-    c -= a;
-    c -= b;
-    c ^= b >> 15;
+    hash::mix_words(a, b, c);
   }
 
   // Little-endian loads, whatever the machine.
@@ -53,30 +27,10 @@ namespace
 
 uint32_t hash_computeU32(const uint32_t* k, size_t n, uint32_t init)
 {
-  uint32_t a = 0x9E3779B9, b = 0x9E3779B9 + static_cast<uint32_t>(n), c = init;
-  while (n > 8)
-    {
-      for (int s = 0; s < 3; ++s, k += 3, n -= 3)
-        {
-          a += k[0];
-          b += k[1];
-          c += k[2];
-          mix(a, b, c);
-        }
-    }
-  // Groups of three from the front, processed last group first.
-  for (size_t g = (n + 2) / 3; g-- > 0;)
-    {
-      const uint32_t* w = k + 3 * g;
-      size_t left = n - 3 * g;
-      a += w[0];
-      if (left > 1)
-        b += w[1];
-      if (left > 2)
-        c += w[2];
-      mix(a, b, c);
-    }
-  return c;
+  hash::u32_steps h(k, n, init);
+  for (size_t i = 0, steps = h.steps(); i < steps; ++i)
+    h.step(i);
+  return h.value();
 }
 
 uint32_t hash_computeU16(const uint16_t* h, size_t n, uint32_t init)

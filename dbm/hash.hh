@@ -19,6 +19,89 @@ inline uint32_t hash_computeI32(const int32_t* words, size_t n, uint32_t init)
 
 namespace hash
 {
+  // The mixing step of hash_computeU32.
+  inline void mix_words(uint32_t& a, uint32_t& b, uint32_t& c)
+  {
+    a -= b;
+    a -= c;
+    a ^= c >> 13;
+    b -= c;
+    b -= a;
+    b ^= a << 8;
+    c -= a;
+    c -= b;
+    c ^= b >> 13;
+    a -= b;
+    a -= c;
+    a ^= c >> 12;
+    b -= c;
+    b -= a;
+    b ^= a << 16;
+    c -= a;
+    c -= b;
+    c ^= b >> 5;
+    a -= b;
+    a -= c;
+    a ^= c >> 3;
+    b -= c;
+    b -= a;
+    b ^= a << 10;
+    c -= a;
+    c -= b;
+    c ^= b >> 15;
+  }
+
+  // hash_computeU32 taken one mixing step at a time, so that a caller can
+  // interleave it with other work whose latency then overlaps the mixing
+  // chain's: step(0), ..., step(steps() - 1), then value().  The words
+  // must stay in place until the last step.
+  class u32_steps
+  {
+  public:
+    u32_steps(const uint32_t* k, size_t n, uint32_t init)
+      : k_(k),
+        full_(n / 9 * 3),
+        rest_(n % 9),
+        groups_(full_ + (rest_ + 2) / 3),
+        a_(0x9E3779B9),
+        b_(0x9E3779B9 + static_cast<uint32_t>(n)),
+        c_(init)
+    {
+    }
+    size_t steps() const { return groups_; }
+    // While more than 8 words remain, groups of three in order; the last
+    // 0 to 8 words are cut into groups of three from the front, processed
+    // last group first.
+    void step(size_t i)
+    {
+      if (i < full_)
+        {
+          const uint32_t* w = k_ + 3 * i;
+          a_ += w[0];
+          b_ += w[1];
+          c_ += w[2];
+        }
+      else
+        {
+          const size_t g = groups_ - 1 - i;
+          const uint32_t* w = k_ + 3 * (full_ + g);
+          const size_t left = rest_ - 3 * g;
+          a_ += w[0];
+          if (left > 1)
+            b_ += w[1];
+          if (left > 2)
+            c_ += w[2];
+        }
+      mix_words(a_, b_, c_);
+    }
+    uint32_t value() const { return c_; }
+
+  private:
+    const uint32_t* k_;
+    size_t full_, rest_, groups_;
+    uint32_t a_, b_, c_;
+  };
+
   // A node of a doubly linked bucket chain: `back` is the address of the
   // pointer that points at the node.  `info` holds hash bits.
   struct DoubleBucket_t

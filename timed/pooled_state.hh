@@ -32,16 +32,20 @@ namespace XYZ
     return x;
   }
 
-  // The hash of a discrete part: every byte, sign-extended, mixed into the
-  // running value.
+  // One byte of a discrete part, sign-extended, mixed into the running
+  // value h.
+  inline uint32_t discrete_hash_byte(uint32_t h, char byte)
+  {
+    uint64_t x
+      = uint64_t(h) ^ uint64_t(int64_t(static_cast<signed char>(byte)));
+    return static_cast<uint32_t>(mix_hash(x));
+  }
+
+  // The hash of a discrete part: every byte mixed into the running value.
   inline uint32_t discrete_hash(const char* data, size_t length, uint32_t h = 0)
   {
     for (size_t i = 0; i < length; ++i)
-      {
-        uint64_t x
-          = uint64_t(h) ^ uint64_t(int64_t(static_cast<signed char>(data[i])));
-        h = static_cast<uint32_t>(mix_hash(x));
-      }
+      h = discrete_hash_byte(h, data[i]);
     return h;
   }
 
@@ -78,11 +82,27 @@ namespace XYZ
     uint32_t references() const { return refs_; }
     uint32_t discrete_hash_value() const { return dhash_; }
 
+    // Both hashes are chains of dependent steps: taking them in turns lets
+    // the processor run one chain while the other waits.
     void compute_hash()
     {
-      dhash_ = discrete_hash(buffer(), discrete_length_, dhash_);
-      zhash_ = hash_computeU32(reinterpret_cast<const uint32_t*>(zone()),
-                               size_t(dim_) * size_t(dim_), uint32_t(dim_));
+      hash::u32_steps z(reinterpret_cast<const uint32_t*>(zone()),
+                        size_t(dim_) * size_t(dim_), uint32_t(dim_));
+      const char* d = buffer();
+      const size_t zsteps = z.steps(), dsteps = discrete_length_;
+      uint32_t h = dhash_;
+      size_t i = 0;
+      for (; i < zsteps && i < dsteps; ++i)
+        {
+          z.step(i);
+          h = discrete_hash_byte(h, d[i]);
+        }
+      for (; i < zsteps; ++i)
+        z.step(i);
+      for (; i < dsteps; ++i)
+        h = discrete_hash_byte(h, d[i]);
+      dhash_ = h;
+      zhash_ = z.value();
     }
 
     size_t hash() const override
