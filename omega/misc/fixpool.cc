@@ -1,8 +1,11 @@
 // A pool of memory blocks of one fixed size.
 #include "omega/misc/fixpool.hh"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace omega
 {
@@ -14,6 +17,26 @@ namespace omega
       if (size < sizeof(void*))
         size = sizeof(void*);
       return (size + align - 1) / align * align;
+    }
+
+    // A pool that fills a second chunk is a large one: the system supplies
+    // the pages of its next chunks in one call rather than one fault each.
+    // Only a hint: a system without it leaves the pages to the faults.
+    void prefault(char* chunk, size_t size)
+    {
+#ifdef MADV_POPULATE_WRITE
+      const uintptr_t page = 4096;
+      const uintptr_t first
+        = (reinterpret_cast<uintptr_t>(chunk) + page - 1) & ~(page - 1);
+      const uintptr_t end
+        = (reinterpret_cast<uintptr_t>(chunk) + size) & ~(page - 1);
+      if (end > first)
+        (void)madvise(reinterpret_cast<void*>(first), end - first,
+                      MADV_POPULATE_WRITE);
+#else
+      (void)chunk;
+      (void)size;
+#endif
     }
   }
 
@@ -44,6 +67,8 @@ namespace omega
     char* c = static_cast<char*>(std::malloc(chunk_size));
     if (!c)
       throw std::bad_alloc();
+    if (chunklist_)
+      prefault(c, chunk_size);
     chunk_* ch = reinterpret_cast<chunk_*>(c);
     ch->prev = chunklist_;
     chunklist_ = ch;
