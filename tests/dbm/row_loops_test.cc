@@ -61,6 +61,18 @@ namespace
     return true;
   }
 
+  // Row i relaxed through clock k, entry by entry (dik = m[i][k], finite).
+  void plainRelaxRow(raw_t* m, cindex_t dim, cindex_t i, cindex_t k, raw_t dik)
+  {
+    for (cindex_t j = 0; j < dim; ++j)
+      {
+        raw_t dkj = m[k * dim + j];
+        if (dkj < dbm_LS_INFINITY
+            && dbm_addFiniteFinite(dik, dkj) < m[i * dim + j])
+          m[i * dim + j] = dbm_addFiniteFinite(dik, dkj);
+      }
+  }
+
   bool plainClose(raw_t* m, cindex_t dim)
   {
     for (cindex_t k = 0; k < dim; ++k)
@@ -69,13 +81,7 @@ namespace
           const raw_t dik = m[i * dim + k];
           if (i == k || dik >= dbm_LS_INFINITY)
             continue;
-          for (cindex_t j = 0; j < dim; ++j)
-            {
-              raw_t dkj = m[k * dim + j];
-              if (dkj < dbm_LS_INFINITY
-                  && dbm_addFiniteFinite(dik, dkj) < m[i * dim + j])
-                m[i * dim + j] = dbm_addFiniteFinite(dik, dkj);
-            }
+          plainRelaxRow(m, dim, i, k, dik);
           if (m[i * dim + i] < dbm_LE_ZERO)
             {
               m[0] = -1;
@@ -94,15 +100,8 @@ namespace
         for (cindex_t i = 0; i < dim; ++i)
           {
             const raw_t dik = m[i * dim + k];
-            if (i == k || dik >= dbm_LS_INFINITY)
-              continue;
-            for (cindex_t j = 0; j < dim; ++j)
-              {
-                raw_t dkj = m[k * dim + j];
-                if (dkj < dbm_LS_INFINITY
-                    && dbm_addFiniteFinite(dik, dkj) < m[i * dim + j])
-                  m[i * dim + j] = dbm_addFiniteFinite(dik, dkj);
-              }
+            if (i != k && dik < dbm_LS_INFINITY)
+              plainRelaxRow(m, dim, i, k, dik);
           }
       }
   }
