@@ -20,7 +20,8 @@ inline uint32_t hash_computeI32(const int32_t* words, size_t n, uint32_t init)
 namespace hash
 {
   // The mixing step of hash_computeU32.
-  inline void mix_words(uint32_t& a, uint32_t& b, uint32_t& c)
+  __attribute__((always_inline)) inline void mix_words(uint32_t& a, uint32_t& b,
+                                                       uint32_t& c)
   {
     a -= b;
     a -= c;
@@ -72,7 +73,8 @@ namespace hash
     // While more than 8 words remain, groups of three in order; the last
     // 0 to 8 words are cut into groups of three from the front, processed
     // last group first.
-    void step(size_t i)
+    // Inlined into the caller's loop, or nothing overlaps.
+    __attribute__((always_inline)) void step(size_t i)
     {
       if (i < full_)
         {
