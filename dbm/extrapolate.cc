@@ -82,9 +82,9 @@ void dbm_extrapolateLUBounds(raw_t* dbm, cindex_t dim, const int32_t* lower,
       for (c += (c != t && *c == i); c != t; ++c)
         changed |= extrapolateEntry(row[*c], lower[i], upper[*c]);
       // The copying loop passes over the diagonal rather than test for it.
-      const raw_t diagonal = row[i];
+      const raw_t diagonal = row[i], first = row[0];
       for (c = copied; c != tested + dim; ++c)
-        row[*c] = row[0];
+        row[*c] = first;
       row[i] = diagonal;
     }
   if (changed)
