@@ -59,13 +59,11 @@ namespace rovozo
 
     EnabledInfo(Edge first, int32_t a, int32_t b)
       : prio(false),
-        edges(1, first),
         valid(true)
     {
       // Room for the usual transitions (a synchronisation of two) at once.
       prio.reserve(3);
-      prio.push_back(a);
-      prio.push_back(b);
+      reset(first, a, b);
     }
 
     // The entry as the constructor makes it, in the storage it has.
