@@ -66,9 +66,19 @@ namespace rovozo
       return "";
     if (e.changesAnyVariable())
       return "\nProperty must be side-effect free: " + name + "\n";
-    if (mentions_clock(e) && !is_clock_comparison(e))
-      return "\n" + e.toString(false)
-             + " is not a valid atomic clock constraint!";
+    if (mentions_clock(e))
+      {
+        if (is_clock_comparison(e))
+          return "";
+        return "\n" + e.toString(false)
+               + " is not a valid atomic clock constraint!";
+      }
+    // An array, a record, a channel or a process has no truth value in a
+    // state: read as one it would be false everywhere.  An expression left
+    // untyped by a model error is refused as a syntax error later.
+    const NTA::type_t type = e.getType();
+    if (!type.is(C::UNKNOWN) && !type.isIntegral())
+      return "\nProperty must be an integer or boolean value: " + name + "\n";
     return "";
   }
 

@@ -3,7 +3,8 @@
 // accepted or refused the same way whichever check runs: it must not
 // change the state it is evaluated in, and when it mentions a clock
 // anywhere it must be a single comparison of one clock with a clock-free
-// value, which the generators apply to the zone.
+// value, which the generators apply to the zone; else it must be an
+// integer or boolean value.
 #ifndef TIMED_PROPOSITIONS_HH
 #define TIMED_PROPOSITIONS_HH
 
@@ -25,8 +26,9 @@ namespace rovozo
   // The message that refuses the proposition `name`, parsed as `e` in the
   // model, or "" when it is accepted: a proposition that may assign a
   // variable (an assignment, an increment, a call of a function that
-  // writes one), and one that mentions a clock without being a clock
-  // comparison, are refused.
+  // writes one), one that mentions a clock without being a clock
+  // comparison, and a clock-free one that is no integer or boolean value
+  // (an array, a record, a channel, a process), are refused.
   std::string proposition_refusal(const std::string& name, NTA::expression_t e);
 
   // Checks the proposition as proposition_refusal does; a refused one ends

@@ -217,6 +217,15 @@ namespace
       {"error state", models + "out_of_range.xta", "[]<>\"P.a\"", 202, "",
        false},
       {"syntax error", examples + "cycle.xta", "[] (\"P.a\"", 1, "", true},
+      // Only an integer or boolean value is true or false in a state.
+      {"array for a proposition", models + "no_values.xta", "[]<>\"arr\"", 1,
+       "\nProperty must be an integer or boolean value: arr\n", false},
+      {"record for a proposition", models + "no_values.xta", "[]<>\"s\"", 1,
+       "\nProperty must be an integer or boolean value: s\n", false},
+      {"channel for a proposition", models + "no_values.xta", "[]<>\"c\"", 1,
+       "\nProperty must be an integer or boolean value: c\n", false},
+      {"process for a proposition", models + "no_values.xta", "[]<>\"Q\"", 1,
+       "\nProperty must be an integer or boolean value: Q\n", false},
     };
     for (const failure_case& c: cases)
       for (std::vector<std::string> options:

@@ -419,6 +419,31 @@ namespace
        {},
        1,
        " is not a valid atomic clock constraint!"},
+      // Only an integer or boolean value is true or false in a state.
+      {"array for a proposition",
+       models + "no_values.xta",
+       "[]<>\"arr\"",
+       {},
+       1,
+       "\nProperty must be an integer or boolean value: arr\n"},
+      {"record for a proposition",
+       models + "no_values.xta",
+       "[]<>\"s\"",
+       {},
+       1,
+       "\nProperty must be an integer or boolean value: s\n"},
+      {"channel for a proposition",
+       models + "no_values.xta",
+       "[]<>\"c\"",
+       {},
+       1,
+       "\nProperty must be an integer or boolean value: c\n"},
+      {"process for a proposition",
+       models + "no_values.xta",
+       "[]<>\"Q\"",
+       {},
+       1,
+       "\nProperty must be an integer or boolean value: Q\n"},
       // A model constant that no zone can hold ends the search.
       {"clock constant beyond the zones",
        models + "clock_bound.xta",
@@ -492,6 +517,7 @@ namespace
     {
       const char* property;
       const std::string* verdict;
+      std::string model = models + "leaves_early.xta";
     } cases[] = {
       // The negation outside the proposition: every step leaving a has
       // x <= 5.
@@ -500,12 +526,15 @@ namespace
       {"-Exists <>\"v == 5\"", &no_accepting_path},
       // A function that writes only its own locals changes no state.
       {"[]\"g() == 1\"", &no_counter_example},
+      // An element, a field, a comparison of whole arrays.
+      {"[]\"arr[1] == 0\"", &no_counter_example, models + "no_values.xta"},
+      {"[]<>\"s.b\"", &counter_example, models + "no_values.xta"},
+      {"[]\"arr == arr\"", &no_counter_example, models + "no_values.xta"},
     };
     for (const auto& c: cases)
       {
         tmc_test::temp_dir dir;
-        auto r
-          = tmc(models + "leaves_early.xta", property_file(dir, c.property));
+        auto r = tmc(c.model, property_file(dir, c.property));
         EXPECT_EQ(verdict_of(r), *c.verdict) << c.property << r.out << r.err;
       }
   }

@@ -14,6 +14,10 @@ namespace
 
   const char* const model = "clock x, y;\nint v;\n"
                             "process P() { state A; init A; }\nsystem P;\n";
+  // The same with names of every kind that is no integer or boolean value.
+  const char* const valued
+    = "clock x, y;\nint v;\nint arr[3];\nstruct { int a; int b; } s;\n"
+      "chan c;\nprocess P() { state A; init A; }\nsystem P;\n";
 
   TEST(ModelReaderRule, OnlyExactXmlSuffixSelectsTheXmlReader)
   {
@@ -57,10 +61,15 @@ namespace
       {"v == 1", false},
       // Not a model expression at all: stored by name, no clock.
       {"no_such_name", false},
+      // Elements and fields are values, and so is a comparison of arrays.
+      {"arr[1]", false},
+      {"s.b", false},
+      {"arr == arr", false},
+      {"P.A", false},
     };
     for (const auto& c: cases)
       {
-        product_setup s(model);
+        product_setup s(valued);
         bdd v = s.prop(c.text);
         XYZ::set_bdd_dict(s.path(), &s.dict());
         EXPECT_EQ(c.text, s.dict().var_expr_map[bdd_var(v)]) << c.text;
@@ -106,10 +115,15 @@ namespace
       {"v = 5", "Property must be side-effect free: v = 5"},
       {"v++ > 0", "Property must be side-effect free: v\\+\\+ > 0"},
       {"x = 5", "Property must be side-effect free: x = 5"},
+      // Only an integer or boolean value is true or false in a state.
+      {"arr", "Property must be an integer or boolean value: arr"},
+      {"s", "Property must be an integer or boolean value: s"},
+      {"c", "Property must be an integer or boolean value: c"},
+      {"P", "Property must be an integer or boolean value: P"},
     };
     for (const auto& c: rejected)
       {
-        product_setup s(model);
+        product_setup s(valued);
         s.prop(c.text);
         EXPECT_EXIT(XYZ::set_bdd_dict(s.path(), &s.dict()),
                     ::testing::ExitedWithCode(1), c.message)

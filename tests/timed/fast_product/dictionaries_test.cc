@@ -49,6 +49,13 @@ namespace
       "process P() { state A; init A; trans A -> A { assign x = 0; }; }\n"
       "system P;\n";
 
+  // The same with names of every kind that is no integer or boolean value.
+  const char* valued
+    = "clock x, y;\nint v;\nint arr[3];\nstruct { int a; int b; } s;\n"
+      "chan c;\n"
+      "process P() { state A; init A; trans A -> A { assign x = 0; }; }\n"
+      "system P;\n";
+
   TEST(ModelTexts, PropositionsKeepTheirTextAndClockComparisonsBecomeKind2)
   {
     const struct
@@ -57,8 +64,10 @@ namespace
       int kind;
     } cases[] = {
       {"v == 1", 1}, {"x < 5", 2}, {"5 <= x", 2}, {"x >= v", 2}, {"x > 2", 2},
+      // Elements and fields are values, and so is a comparison of arrays.
+      {"arr[1]", 1}, {"s.b", 1}, {"arr == arr", 1}, {"P.A", 1},
     };
-    fast_setup s(clocked);
+    fast_setup s(valued);
     for (const auto& c: cases)
       s.prop(c.text);
     s.ta().set_ap_dict(&s.aps());
@@ -107,10 +116,14 @@ namespace
       {"!(x < 5)", "!\\(x < 5\\) is not a valid atomic clock constraint!"},
       {"v = 1", "Property must be side-effect free: v = 1"},
       {"v-- == 0", "Property must be side-effect free: v-- == 0"},
+      {"arr", "Property must be an integer or boolean value: arr"},
+      {"s", "Property must be an integer or boolean value: s"},
+      {"c", "Property must be an integer or boolean value: c"},
+      {"P", "Property must be an integer or boolean value: P"},
     };
     for (const auto& c: cases)
       {
-        fast_setup s(clocked);
+        fast_setup s(valued);
         s.prop(c.text);
         EXPECT_EXIT(s.ta().set_ap_dict(&s.aps()), ::testing::ExitedWithCode(1),
                     c.message)
