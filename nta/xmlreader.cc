@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <libxml/entities.h>
+
 #include "nta/expressionbuilder.hh"
 #include "nta/keywords.hh"
 #include "nta/positiontracker.hh"
@@ -18,7 +20,14 @@ namespace
   // Node types of the text reader that the reader looks at.
   const int ELEMENT_START = 1;
   const int TEXT = 3;
+  const int CDATA = 4;
+  const int ENTITY_REFERENCE = 5;
+  const int WHITESPACE = 13;
+  const int SIGNIFICANT_WHITESPACE = 14;
   const int ELEMENT_END = 15;
+
+  // Deeper nesting of entities than libxml2 itself allows is not followed.
+  const int ENTITY_DEPTH = 40;
 
   // A value that is no tag: Path::get then gives the whole path.
   const int NO_TAG = 18;
@@ -61,6 +70,27 @@ namespace
            && std::isspace(static_cast<unsigned char>(s[last - 1])))
       last--;
     return s.substr(first, last - first);
+  }
+
+  // Appends the replacement text of the entity that `ref` refers to when
+  // it is an internal one, as libxml2 parsed it: its text and CDATA in
+  // order, nested internal entities expanded.  External entities are never
+  // loaded and add nothing; comments, processing instructions and markup
+  // are no part of a text.  False when the entity is no internal one.
+  bool appendEntityText(xmlNodePtr ref, std::string& out, int depth)
+  {
+    if (ref == nullptr || ref->doc == nullptr || depth > ENTITY_DEPTH)
+      return false;
+    xmlEntityPtr entity = xmlGetDocEntity(ref->doc, ref->name);
+    if (entity == nullptr || entity->etype != XML_INTERNAL_GENERAL_ENTITY)
+      return false;
+    for (xmlNodePtr n = entity->children; n != nullptr; n = n->next)
+      if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE)
+          && n->content != nullptr)
+        out += text(n->content);
+      else if (n->type == XML_ENTITY_REF_NODE)
+        appendEntityText(n, out, depth + 1);
+    return true;
   }
 
   bool isIdentifier(const std::string& s)
@@ -329,6 +359,29 @@ bool XMLReader::childText(bool elementWasEmpty, std::string& out)
   return true;
 }
 
+bool XMLReader::labelText(std::string& out)
+{
+  out.clear();
+  bool found = false;
+  for (;;)
+    {
+      const int type = getNodeType();
+      if (type == ELEMENT_START || type == ELEMENT_END)
+        return found;
+      if (type == TEXT || type == CDATA || type == WHITESPACE
+          || type == SIGNIFICANT_WHITESPACE)
+        {
+          const char* value = text(xmlTextReaderConstValue(reader));
+          out += value ? value : "";
+          found = true;
+        }
+      else if (type == ENTITY_REFERENCE
+               && appendEntityText(xmlTextReaderCurrentNode(reader), out, 0))
+        found = true;
+      read();
+    }
+}
+
 bool XMLReader::attribute(const char* name, std::string& value)
 {
   XmlString v(xmlTextReaderGetAttribute(reader, xml(name)));
@@ -540,7 +593,7 @@ bool XMLReader::invariant()
   std::string where = path.full();
   read();
   std::string txt;
-  if (!childText(false, txt) || !hasKind || kind != "invariant")
+  if (!labelText(txt) || !hasKind || kind != "invariant")
     return false;
   return parse(txt, PART_INVARIANT, where) == 0;
 }
@@ -622,7 +675,7 @@ void XMLReader::label()
   std::string where = path.full();
   read();
   std::string txt;
-  if (!childText(false, txt) || !hasKind)
+  if (!labelText(txt) || !hasKind)
     return;
   if (kind == "invariant")
     {

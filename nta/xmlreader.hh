@@ -104,6 +104,12 @@ namespace NTA
     // The text of the current node when it is the text child of an element
     // that was not empty.
     bool childText(bool elementWasEmpty, std::string& text);
+    // The whole text of the label whose first child is the current node:
+    // its text and CDATA pieces in order, internal entities expanded,
+    // comments and processing instructions skipped.  Stops at the label's
+    // end (or at an element inside it) without reading past it; false when
+    // the label holds no text at all.
+    bool labelText(std::string& text);
     bool attribute(const char* name, std::string& value);
     int parse(const std::string& text, xta_part_t part,
               const std::string& where);

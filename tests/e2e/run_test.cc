@@ -142,6 +142,53 @@ namespace
     EXPECT_EQ(verdict_of(exact), no_counter_example);
   }
 
+  // The guard of fischer.xml's step into cs, written with markup between
+  // or before its pieces: the label is read whole, so mutual exclusion
+  // holds as in the plain example.
+  TEST(Run, XmlLabelsAreReadWhole)
+  {
+    const std::string plain
+      = "<label kind=\"guard\">x &gt; K &amp;&amp; id == pid</label>";
+    const std::string entity = "<!DOCTYPE nta [<!ENTITY zero \"0\">]>\n<nta>";
+    const struct
+    {
+      const char* name;
+      std::string guard;
+      std::string doctype; // replaces "<nta>" when not empty
+    } cases[] = {
+      {"comment inside",
+       "<label kind=\"guard\">x &gt; K <!-- wait longer than K --> "
+       "&amp;&amp; id == pid</label>",
+       ""},
+      {"processing instruction inside",
+       "<label kind=\"guard\">x &gt; K <?note?>&amp;&amp; id == pid</label>",
+       ""},
+      {"comment before the text",
+       "<label kind=\"guard\"><!-- enter cs -->x &gt; K &amp;&amp; "
+       "id == pid</label>",
+       ""},
+      {"internal entity",
+       "<label kind=\"guard\">x &gt; K &amp;&amp; id == pid &amp;&amp; "
+       "id != &zero;</label>",
+       entity},
+    };
+    const std::string text = read_file(examples + "fischer.xml");
+    ASSERT_NE(text.find(plain), std::string::npos);
+    for (const auto& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        std::string model = text;
+        model.replace(model.find(plain), plain.size(), c.guard);
+        if (!c.doctype.empty())
+          model.replace(model.find("<nta>"), 5, c.doctype);
+        std::ofstream(dir.path() + "fischer.xml", std::ios::binary) << model;
+        auto r = tmc(dir.path() + "fischer.xml",
+                     property_file(dir, "[] !(\"P1.cs\" && \"P2.cs\")"));
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(verdict_of(r), no_counter_example) << c.name << r.out;
+      }
+  }
+
   TEST(Run, ReportOfARun)
   {
     auto r = tmc(examples + "cycle.xta", examples + "cycle.prop");

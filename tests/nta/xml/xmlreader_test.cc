@@ -1,7 +1,9 @@
 // The XML reader over a recording builder: what it reports and in which
 // order, structural failures, content errors with their XML paths, element
 // names and paths.
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -293,6 +295,54 @@ TEST(XmlReader, LocationsAndTransitions)
      "procEdgeBegin(A,A,1) exprNat(0) exprNat(1) typeBoundedInt(0) "
      "procSelect(i)"
      " procEdgeEnd(A,A)"},
+    // A label's text is all its text and CDATA in order, whatever stands
+    // between the pieces.
+    {"a comment inside a label",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\">1 <!-- first --> + 2</label>"
+               "</transition>")
+         + SYSTEM),
+     "exprNat(1) exprNat(2) exprBinary(PLUS) procGuard()"},
+    {"a comment before a label's text",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\"><!-- sum -->1 + 2</label>"
+               "</transition>")
+         + SYSTEM),
+     "exprNat(1) exprNat(2) exprBinary(PLUS) procGuard()"},
+    {"a processing instruction inside a label",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"assignment\">1<?note?> + 2</label>"
+               "</transition>")
+         + SYSTEM),
+     "exprNat(1) exprNat(2) exprBinary(PLUS) procUpdate()"},
+    {"CDATA between texts",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\">1 <![CDATA[< 2 &&]]> 3</label>"
+               "</transition>")
+         + SYSTEM),
+     "exprNat(1) exprNat(2) exprBinary(LT) exprNat(3) exprBinary(AND) "
+     "procGuard()"},
+    {"a location invariant with a comment",
+     nta("<template><name>P</name><location id=\"a\"><name>A</name>"
+         "<label kind=\"invariant\">1 <!-- c --> + 2</label></location>"
+         "<init ref=\"a\"/></template>"
+         + SYSTEM),
+     "exprNat(1) exprNat(2) exprBinary(PLUS) procState(A,1)"},
+    {"internal entities are expanded, nested ones too",
+     "<?xml version=\"1.0\"?>\n<!DOCTYPE nta [<!ENTITY one \"1\">"
+     "<!ENTITY sum \"&one; + 2<!-- c -->\">]>\n<nta>"
+       + templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\">&one; + 3</label>"
+               "<label kind=\"assignment\">&sum;</label></transition>")
+       + SYSTEM + "</nta>",
+     "exprNat(1) exprNat(3) exprBinary(PLUS) procGuard() exprNat(1) exprNat(2) "
+     "exprBinary(PLUS) procUpdate()"},
+    {"a label of unknown kind stays ignored whatever its text",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"comments\">1 <!-- c --> + </label>"
+               "</transition>")
+         + SYSTEM),
+     "procEdgeBegin(A,A,1) procEdgeEnd(A,A)"},
     {"a declaration starting with a comment is not parsed",
      nta("<declaration><!-- c -->int x;</declaration>" + templ() + SYSTEM),
      "procBegin(P)"},
@@ -382,4 +432,29 @@ TEST(XmlReader, Paths)
   EXPECT_EQ("/nta/template[2]/location[1]/label[2]", p.full());
   EXPECT_EQ(TAG_LOCATION, p.pop());
   EXPECT_EQ("/nta/template[2]/location[1]", p.full());
+}
+
+// An external entity is never loaded, so a model cannot make the reader
+// fetch a file or a URL: it adds nothing to the text, and a label that
+// holds nothing else has no text.
+TEST(XmlReader, ExternalEntitiesStayUnloaded)
+{
+  const std::string file = testing::TempDir() + "tmc_xml_entity.txt";
+  std::ofstream(file) << "2";
+  Read r;
+  readInto(r, "<?xml version=\"1.0\"?>\n<!DOCTYPE nta [<!ENTITY two SYSTEM \""
+                + file + "\"><!ENTITY web SYSTEM \"http://127.0.0.1:9/x\">]>\n"
+                "<nta>"
+                + templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+                        "<label kind=\"guard\">1 &web;&two;</label>"
+                        "<label kind=\"assignment\">&two;</label>"
+                        "</transition>")
+                + SYSTEM + "</nta>");
+  EXPECT_EQ("", r.failure);
+  EXPECT_TRUE(r.builder.errors.empty()) << r.builder.text();
+  EXPECT_NE(std::string::npos,
+            r.builder.text().find(
+              "procEdgeBegin(A,A,1) exprNat(1) procGuard() procEdgeEnd(A,A)"))
+    << r.builder.text();
+  std::remove(file.c_str());
 }
