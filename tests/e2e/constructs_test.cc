@@ -1,6 +1,7 @@
 // Whole runs of tmc on small models that use channel arrays, records with
 // fields of different ranges and disjunctive guards, each model written
-// once and run in both model forms.
+// once and run in both model forms; and the refusal of the constructs of
+// other tools that tmc does not read.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -556,6 +557,121 @@ namespace
         EXPECT_EQ(clocks.verdict, diff.verdict) << clocks.output;
         EXPECT_EQ(clocks.states, diff.states);
         EXPECT_EQ(clocks.transitions, diff.transitions);
+      }
+  }
+}
+
+namespace
+{
+  // A model of the form's syntax for other tools, refused in both forms
+  // with a model error that names what is wrong.
+  model foreign_model(const std::string& declarations,
+                      const std::string& invariant, const std::string& guard,
+                      const std::string& sync = "")
+  {
+    return model{
+      declarations + "\nclock x;\nint v;\nbroadcast chan b;",
+      {automaton{"P",
+                 {{"a", invariant}, {"c", ""}},
+                 {{"a", "c", guard, sync, ""}, {"c", "c", "", "", ""}}},
+       automaton{"S", {{"s", ""}}, {{"s", "s", "", "b!", ""}}}},
+      "system P, S;"};
+  }
+
+  // Each construct that README lists as one tmc does not read.
+  TEST(Constructs, ForeignConstructsAreRefused)
+  {
+    const struct
+    {
+      const char* name;
+      model m;
+      const char* message; // in the report of both forms
+    } cases[] = {
+      {"old syntax", foreign_model("const k 3;", "", ""),
+       "syntax error, unexpected T_ID"},
+      {"stopwatch", foreign_model("", "x' == 0", ""), "Type error"},
+      {"clock guard on a broadcast receiver",
+       foreign_model("", "", "x > 1", "b?"),
+       "Clock guards are not allowed on broadcast receivers"},
+      {"built-in function", foreign_model("", "", "abs(v) < 2"),
+       "Unknown identifier: abs"},
+      {"empty initialiser", foreign_model("int w[2] = {};", "", ""),
+       "syntax error, unexpected '}'"},
+      {"import of external functions",
+       foreign_model("import \"lib.so\" { int f(int); };", "", ""),
+       "Unknown symbol"},
+      {"floating-point type", foreign_model("double d;", "", ""),
+       "syntax error"},
+      {"floating-point literal", foreign_model("", "", "v < 18.0"),
+       "syntax error"},
+      {"cost", foreign_model("", "", "cost > 2"), "Unknown identifier: cost"},
+      {"literal beyond 32 bits", foreign_model("int w = 2147483648;", "", ""),
+       "Integer constant out of range"},
+      {"clock lower bound in an invariant", foreign_model("", "x >= 2", ""),
+       "cannot be used as an invariant"},
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(c.name);
+        tmc_test::temp_dir dir;
+        for (const outcome& o: {run(dir, "m.xta", as_text(c.m), "[]<>\"P.c\""),
+                                run(dir, "m.xml", as_xml(c.m), "[]<>\"P.c\"")})
+          {
+            EXPECT_EQ(o.status, 1) << o.output;
+            EXPECT_EQ(o.verdict, "") << o.output;
+            EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+          }
+      }
+  }
+
+  // The same for the old syntax in a .ta file and in XML, and for the
+  // XML form's own elements of other tools.
+  TEST(Constructs, ForeignFilesAreRefused)
+  {
+    const std::string models
+      = std::string(TMC_SOURCE_DIR) + "/tests/e2e/models/";
+    const std::string tail = "<init ref=\"a\"/></template>"
+                             "<system>system P;</system></nta>";
+    const std::string head = "<?xml version=\"1.0\"?><nta><template><name>P"
+                             "</name><location id=\"a\"><name>a</name>"
+                             "</location>";
+    const struct
+    {
+      const char* name;
+      std::string file; // a model file, or XML text when `text`
+      bool text;
+      const char* message;
+    } cases[] = {
+      {"old syntax in a .ta file", models + "lamp.ta", false,
+       "syntax error, unexpected T_ID"},
+      {"old syntax in XML", models + "lamp.xml", false,
+       "syntax error, unexpected T_ID"},
+      {"imports element",
+       "<?xml version=\"1.0\"?><nta><declaration>int v;</declaration>"
+       "<imports>import \"lib.so\" { int f(int); };</imports>"
+       "<template><name>P</name><location id=\"a\"><name>a</name></location>"
+         + tail,
+       true, "Missing system tag"},
+      {"branch point", head + "<branchpoint id=\"b\"/>" + tail, true,
+       "Unknown tag in XML file"},
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(c.name);
+        tmc_test::temp_dir dir;
+        std::string path = c.file;
+        if (c.text)
+          {
+            path = dir.path() + "m.xml";
+            std::ofstream(path, std::ios::binary) << c.file;
+          }
+        std::string prop = dir.path() + "property.prop";
+        std::ofstream(prop, std::ios::binary) << "[]<>\"P.a\"\n";
+        tmc_test::program_result r = run_program({tmc_path(), path, prop});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.find("*****"), std::string::npos) << r.out;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos)
+          << r.out << r.err;
       }
   }
 }
