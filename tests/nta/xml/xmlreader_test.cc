@@ -443,8 +443,9 @@ TEST(XmlReader, ExternalEntitiesStayUnloaded)
   std::ofstream(file) << "2";
   Read r;
   readInto(r, "<?xml version=\"1.0\"?>\n<!DOCTYPE nta [<!ENTITY two SYSTEM \""
-                + file + "\"><!ENTITY web SYSTEM \"http://127.0.0.1:9/x\">]>\n"
-                "<nta>"
+                + file
+                + "\"><!ENTITY web SYSTEM \"http://127.0.0.1:9/x\">]>\n"
+                  "<nta>"
                 + templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
                         "<label kind=\"guard\">1 &web;&two;</label>"
                         "<label kind=\"assignment\">&two;</label>"

@@ -63,9 +63,16 @@ namespace
       const char* text;
       int kind;
     } cases[] = {
-      {"v == 1", 1}, {"x < 5", 2}, {"5 <= x", 2}, {"x >= v", 2}, {"x > 2", 2},
+      {"v == 1", 1},
+      {"x < 5", 2},
+      {"5 <= x", 2},
+      {"x >= v", 2},
+      {"x > 2", 2},
       // Elements and fields are values, and so is a comparison of arrays.
-      {"arr[1]", 1}, {"s.b", 1}, {"arr == arr", 1}, {"P.A", 1},
+      {"arr[1]", 1},
+      {"s.b", 1},
+      {"arr == arr", 1},
+      {"P.A", 1},
     };
     fast_setup s(valued);
     for (const auto& c: cases)
