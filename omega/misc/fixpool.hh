@@ -1,10 +1,26 @@
 // A pool of memory blocks of one fixed size.  Blocks are carved out of large
 // chunks; released blocks go on a free list and are handed out again first.
-// Memory returns to the system only when the pool is destroyed.
+// Memory returns to the system only when the pool is destroyed.  A pool is
+// not synchronised: one thread at a time uses it.
+//
+// Under AddressSanitizer a released block is poisoned until it is handed
+// out again, so that a use after release is reported, as it would be for
+// memory given back to the system.
 #ifndef OMEGA_MISC_FIXPOOL_HH
 #define OMEGA_MISC_FIXPOOL_HH
 
 #include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OMEGA_FIXPOOL_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMEGA_FIXPOOL_POISON 1
+#endif
+#endif
+#ifdef OMEGA_FIXPOOL_POISON
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace omega
 {
@@ -25,6 +41,9 @@ namespace omega
       if (freelist_)
         {
           block_* b = freelist_;
+#ifdef OMEGA_FIXPOOL_POISON
+          ASAN_UNPOISON_MEMORY_REGION(b, size_);
+#endif
           freelist_ = b->next;
           return b;
         }
@@ -41,6 +60,9 @@ namespace omega
       block_* b = reinterpret_cast<block_*>(const_cast<void*>(ptr));
       b->next = freelist_;
       freelist_ = b;
+#ifdef OMEGA_FIXPOOL_POISON
+      ASAN_POISON_MEMORY_REGION(b, size_);
+#endif
     }
 
     size_t block_size() const { return size_; }

@@ -26,22 +26,18 @@ namespace omega
         ht_get(u->get_uf()->table, key_of(s)));
     }
 
-    // The union-find keeps a reference of its own to every state it
-    // holds as key, so the pushing thread stays free to release its copy.
+    // The union-find's table keeps a clone of every state it holds as
+    // key, so the pushing thread stays free to release its own.
     void register_shared(uf* u, const fasttgba_state* s, int tid,
                          unsigned& inserted)
     {
-      const fasttgba_state* c = s->clone();
       int is_new = 0;
-      uint64_t stored = 0;
-      uf_make_set(u->get_uf(), key_of(c), &is_new, tid, &stored);
+      uf_make_set(u->get_uf(), key_of(s), &is_new, tid);
       if (is_new)
         {
           u->inserted.fetch_add(1);
           ++inserted;
         }
-      if (stored != key_of(c))
-        c->destroy();
     }
 
     int shared_color(const fast_live_map& map, uf* u, const fasttgba_state* s)

@@ -35,11 +35,6 @@ namespace omega
                                         "DECOMP_TACAS13_NDFS",
                                         "DECOMP_TACAS13_UC13",
                                         "DECOMP_TACAS13_TUC13"};
-
-    void destroy_key(void* k)
-    {
-      static_cast<const fasttgba_state*>(k)->destroy();
-    }
   }
 
   dead_share::dead_share(instanciator* i, int thread_number,
@@ -207,9 +202,8 @@ namespace omega
   {
     for (concur_ec_stat* c: chk_)
       delete c;
-    // The union-find holds one reference to each state it registered;
-    // the structures go quietly, their threads being over.
-    ht_iter_key(uf_->get_uf()->table, destroy_key);
+    // The structures go quietly, their threads being over; their tables
+    // release the clones of the states they stored.
     uf_->release_quietly();
     os_->release_quietly();
     sht_->release_quietly();

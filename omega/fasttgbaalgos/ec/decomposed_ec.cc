@@ -248,26 +248,20 @@ namespace omega
   {
     clear_dfs(dfs_);
     destroy_all(live_);
-    destroy_all(dead_);
     delete inst_;
   }
 
   void concur_weak_ec::pop()
   {
     auto e = dfs_.back();
-    // The table keeps a reference of its own to the key it holds, in the
-    // local dead set of the thread whose state became the key.
-    const fasttgba_state* c = e.first->clone();
-    uint64_t stored = 0;
-    if (ht_cas(table_->get_ht(), key_of(c), HT_EXPECT_NOT_EXISTS, 1, &stored,
-               nullptr)
+    // The table keeps a clone of its own of the key it holds.
+    if (ht_cas(table_->get_ht(), key_of(e.first), HT_EXPECT_NOT_EXISTS, 1,
+               nullptr, nullptr)
         == 0)
       {
         table_->inserted.fetch_add(1);
         ++inserted_;
       }
-    if (stored != key_of(c) || !dead_.insert(c).second)
-      c->destroy();
     dfs_.pop_back();
     delete e.second;
     live_.erase(e.first);
@@ -371,12 +365,10 @@ namespace omega
 
   void concur_reachability_ec::put(fasttgba_state* s)
   {
-    // The open set holds a reference of its own, kept in the local set,
-    // to the state of a cell it put and to the state it holds as key.
-    const fasttgba_state* c = s->clone();
-    s->destroy();
-    const fasttgba_state* stored = nullptr;
-    bool fresh = open_set_find_or_put(os_->get_os(), c, &stored);
+    // The open set's table keeps a clone of its own of the key it holds;
+    // the state of a cell this thread put stays in the local set until
+    // the checker goes, since any thread of the group may expand it.
+    bool fresh = open_set_find_or_put(os_->get_os(), s);
     if (fresh)
       {
         os_->inserted.fetch_add(1);
@@ -384,8 +376,8 @@ namespace omega
       }
     else
       ++already_put_;
-    if ((!fresh && stored != c) || !put_.insert(c).second)
-      c->destroy();
+    if (!fresh || !put_.insert(s).second)
+      s->destroy();
   }
 
   bool concur_reachability_ec::check()

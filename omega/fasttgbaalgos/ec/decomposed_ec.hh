@@ -132,7 +132,6 @@ namespace omega
     bool counterexample_found_;
     std::vector<std::pair<const fasttgba_state*, fasttgba_succ_iterator*>> dfs_;
     fast_state_set live_;
-    fast_state_set dead_;
     concur_time start_;
     concur_time end_;
   };

@@ -136,10 +136,13 @@ namespace omega
 
   uint64_t fasttgba_state_ptrint_clone_wrapper(uint64_t key, void*)
   {
-    return key;
+    return reinterpret_cast<uint64_t>(as_state(key)->clone());
   }
 
-  void fasttgba_state_ptrint_free_wrapper(uint64_t) {}
+  void fasttgba_state_ptrint_free_wrapper(uint64_t key)
+  {
+    as_state(key)->destroy();
+  }
 
   const state_key_callbacks fasttgba_state_callbacks
     = {fasttgba_state_ptrint_cmp_wrapper, fasttgba_state_ptrint_hash_wrapper,

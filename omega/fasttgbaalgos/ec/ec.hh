@@ -128,8 +128,12 @@ namespace omega
   };
 
   // The key callbacks of the shared tables: a key word is a pointer to a
-  // constant fasttgba_state.  Keys are neither copied nor released by the
-  // tables, so a state stays alive as long as a table holding it.
+  // constant fasttgba_state.  A table stores a clone of the state it is
+  // given, taken by the inserting thread, and releases its clones when it
+  // is freed: a state that a table may still compare with or hand out
+  // stays alive whatever the thread that made it does with its own copy.
+  // The threads of a check insert only states of their own automaton
+  // copy, and a table is freed once they are over.
   int fasttgba_state_ptrint_cmp_wrapper(uint64_t stored, uint64_t searched);
   uint32_t fasttgba_state_ptrint_hash_wrapper(uint64_t key, void* ctx);
   uint64_t fasttgba_state_ptrint_clone_wrapper(uint64_t key, void* ctx);

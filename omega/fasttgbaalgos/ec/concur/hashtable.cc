@@ -13,7 +13,9 @@ namespace
   const uint64_t TOMBSTONE = 0x7FFFFFFFFFFFFFFFULL;
   const uint64_t COPIED_BIT = 0x8000000000000000ULL;
   const uint64_t COPIED_VALUE = COPIED_BIT; // lives on in the next
-  const uint64_t TOMBSTONE_COPIED = ~0ULL;  // deleted, copied
+  // Deleted, or without a value, when copied: not carried over.  A key
+  // word in such an entry stays with this generation.
+  const uint64_t TOMBSTONE_COPIED = ~0ULL;
   const uint64_t KEY_MASK = 0x0000FFFFFFFFFFFFULL;
 
   struct entry
@@ -117,13 +119,18 @@ namespace
       }
   }
 
-  // Drops one reference; the last one releases the keys that did not move
-  // on to a next generation.  The memory stays: other threads may still
-  // be reading the generation.
+  // Drops one reference.  Nothing is released: other threads may still
+  // be reading the generation and comparing its keys, so its memory and
+  // its keys stay until the table is freed.
   void gen_release(ht_gen_t* g)
   {
-    if (g->refs.fetch_sub(1) != 1)
-      return;
+    g->refs.fetch_sub(1);
+  }
+
+  // Releases the keys that stay with `g`: every key word except those
+  // carried over to the next generation, which releases them in turn.
+  void gen_release_keys(ht_gen_t* g)
+  {
     const ht_key_type* kt = g->ht->kt;
     bool tagged = kt && kt->hash;
     size_t n = size_t(1) << g->scale;
@@ -145,9 +152,18 @@ namespace
     return MurmurHash32(b, 8, 0);
   }
 
-  // The entry of `key` in `g`: *empty is set when it is a free entry where
-  // the key belongs.  Null when the probe limit is reached.
-  entry* lookup(ht_gen_t* g, uint64_t key, uint32_t h, bool* empty)
+  // What a lookup found.
+  enum class slot
+  {
+    found, // the key's entry
+    empty, // a free entry where the key belongs
+    moved  // a free entry already copied: the key is not in this
+           // generation, look in the next one
+  };
+
+  // The entry of `key` in `g` and what it is.  Null when the probe limit
+  // is reached.
+  entry* lookup(ht_gen_t* g, uint64_t key, uint32_t h, slot* what)
   {
     const ht_key_type* kt = g->ht->kt;
     bool tagged = kt && kt->hash;
@@ -168,7 +184,10 @@ namespace
             uint64_t w = ent->key.load(std::memory_order_acquire);
             if (w == 0)
               {
-                *empty = true;
+                // A free entry that the copy has passed can no longer take
+                // a key: one installed there would be left behind.
+                uint64_t v = ent->val.load(std::memory_order_acquire);
+                *what = (v & COPIED_BIT) ? slot::moved : slot::empty;
                 return ent;
               }
             bool same;
@@ -182,7 +201,7 @@ namespace
               same = kt && kt->cmp ? kt->cmp(w, key) == 0 : w == key;
             if (same)
               {
-                *empty = false;
+                *what = slot::found;
                 return ent;
               }
           }
@@ -227,8 +246,21 @@ namespace
     return n;
   }
 
+  // Ends the copy of `e`, whose value `w` now stands in `f`: the thread
+  // whose compare-and-swap ends it counts it.  The entry is *copied* when
+  // `f` holds the same key word, so that exactly one generation releases
+  // every key word; otherwise its key stays with `e`.
+  bool finish_copy(entry* e, uint64_t w, const entry* f, uint64_t kw)
+  {
+    uint64_t marked = w | COPIED_BIT;
+    uint64_t done = f->key.load() == kw ? COPIED_VALUE : TOMBSTONE_COPIED;
+    return e->val.compare_exchange_strong(marked, done,
+                                          std::memory_order_acq_rel);
+  }
+
   // Copies entry `e` of `g` into `h` (hash given or null); true when this
-  // call completed the copy of the entry.
+  // call completed the copy of the entry.  Whatever the answer, the entry
+  // is completely copied when this returns.
   bool copy_entry(ht_gen_t* g, entry* e, const uint32_t* hp, ht_gen_t* h)
   {
     const ht_key_type* kt = g->ht->kt;
@@ -239,8 +271,10 @@ namespace
       return false;
     if (v == 0)
       {
+        // No value: nothing to carry over.  A key installed here from now
+        // on is found by lookups and sends them to the next generation.
         uint64_t zero = 0;
-        if (e->val.compare_exchange_strong(zero, COPIED_VALUE))
+        if (e->val.compare_exchange_strong(zero, TOMBSTONE_COPIED))
           return true;
       }
     uint64_t w = e->val.fetch_or(COPIED_BIT);
@@ -254,14 +288,19 @@ namespace
     uint32_t hv = hp ? *hp : hash_of(kt, key, nullptr);
     for (;;)
       {
-        bool empty;
-        entry* f = lookup(h, key, hv, &empty);
+        slot what;
+        entry* f = lookup(h, key, hv, &what);
         if (!f)
           {
             h = next_of(h);
             continue;
           }
-        if (empty)
+        if (what == slot::moved)
+          {
+            h = h->next.load();
+            continue;
+          }
+        if (what == slot::empty)
           {
             uint64_t zero = 0;
             if (!f->key.compare_exchange_strong(zero, kw))
@@ -270,10 +309,7 @@ namespace
           }
         uint64_t present = 0;
         if (f->val.compare_exchange_strong(present, w))
-          {
-            e->val.store(COPIED_VALUE, std::memory_order_release);
-            return true;
-          }
+          return finish_copy(e, w, f, kw);
         if (present & COPIED_BIT)
           {
             // `h` is being copied in turn: carry its entry on first, then
@@ -282,22 +318,29 @@ namespace
             if (present != COPIED_VALUE && present != TOMBSTONE_COPIED
                 && copy_entry(h, f, &hv, hn))
               h->copied.fetch_add(1);
+            // The key word of `e` landed in an entry that the copy of `h`
+            // passed without a value: it goes on to the next generation
+            // with this copy, so that entry must not release it.
+            if (present == TOMBSTONE_COPIED && f->key.load() == kw)
+              f->val.compare_exchange_strong(present, COPIED_VALUE);
             h = hn;
             continue;
           }
-        e->val.store(COPIED_VALUE, std::memory_order_release);
-        return false;
+        // Another thread copying `e` put the value there first.
+        return finish_copy(e, w, f, kw);
       }
   }
 
   // Copies a share of `g` into its next generation; true when `g` is
-  // completely copied.
+  // completely copied.  Once the scan has gone round twice, every call
+  // copies the whole array, and since copy_entry leaves each entry copied,
+  // that call ends the copy whatever the count says.
   bool help_copy(ht_gen_t* g)
   {
     ht_gen_t* h = g->next.load();
     uint64_t n = uint64_t(1) << g->scale;
     uint64_t total = g->copied.load();
-    if (total == n)
+    if (total >= n)
       return true;
     uint64_t x = g->scan.load(std::memory_order_relaxed);
     uint64_t lo, count;
@@ -320,7 +363,12 @@ namespace
         ++done;
     if (done)
       total = g->copied.fetch_add(done) + done;
-    return total == n;
+    if (count == n && total < n)
+      {
+        g->copied.fetch_add(n - total);
+        total = n;
+      }
+    return total >= n;
   }
 
   uint64_t cas_gen(ht_gen_t* g, uint64_t key, uint32_t h, uint64_t expected,
@@ -330,14 +378,16 @@ namespace
     bool tagged = kt && kt->hash;
     for (;;)
       {
-        bool empty;
-        entry* e = lookup(g, key, h, &empty);
+        slot what;
+        entry* e = lookup(g, key, h, &what);
         if (!e)
           {
             start_copy(g);
             return TRY_NEXT;
           }
-        if (empty)
+        if (what == slot::moved)
+          return TRY_NEXT;
+        if (what == slot::empty)
           {
             if (expected != HT_EXPECT_WHATEVER
                 && expected != HT_EXPECT_NOT_EXISTS)
@@ -430,14 +480,14 @@ uint64_t ht_get(hashtable_t* ht, uint64_t key)
   ht_gen_t* g = ht->cur.load();
   while (g)
     {
-      bool empty;
-      entry* e = lookup(g, key, h, &empty);
-      if (!e)
+      slot what;
+      entry* e = lookup(g, key, h, &what);
+      if (!e || what == slot::moved)
         {
           g = g->next.load();
           continue;
         }
-      if (empty)
+      if (what == slot::empty)
         return 0;
       uint64_t v = e->val.load();
       if (!(v & COPIED_BIT))
@@ -493,8 +543,8 @@ void ht_print(hashtable_t* ht, bool verbose)
 
 void ht_free(hashtable_t* ht)
 {
-  for (ht_gen_t* g = ht->cur.load(); g; g = g->next.load())
-    gen_release(g);
+  for (ht_gen_t* g = ht->first; g; g = g->next.load())
+    gen_release_keys(g);
   ht_gen_t* g = ht->first;
   while (g)
     {

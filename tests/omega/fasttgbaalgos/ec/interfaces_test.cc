@@ -84,11 +84,16 @@ namespace
     EXPECT_NE(cb.cmp(key(a), key(c)), 0);
     EXPECT_EQ(cb.hash(key(a), nullptr), static_cast<uint32_t>(a->hash()));
     EXPECT_EQ(cb.hash(key(a), nullptr), cb.hash(key(b), nullptr));
-    // Keys are stored as given and never released by the tables.
-    EXPECT_EQ(cb.clone(key(a), nullptr), key(a));
-    cb.free(key(a));
-    EXPECT_EQ(test::graph_state::alive, 3);
-    for (auto* s: {a, b, c})
+    // A table stores a clone of its own and releases it through free.
+    // The clone outlives the state it was taken from.
+    uint64_t stored = cb.clone(key(a), nullptr);
+    EXPECT_EQ(test::graph_state::alive, 4);
+    a->destroy();
+    EXPECT_EQ(cb.cmp(stored, key(b)), 0);
+    EXPECT_EQ(cb.hash(stored, nullptr), cb.hash(key(b), nullptr));
+    cb.free(stored);
+    EXPECT_EQ(test::graph_state::alive, 2);
+    for (auto* s: {b, c})
       s->destroy();
   }
 }

@@ -334,6 +334,129 @@ TEST(ConcurHashTable, ReadersSeeEveryPublishedKeyDuringGrowth)
   ht_free(ht);
 }
 
+namespace
+{
+  // A key counting its references: a table takes one through clone for
+  // every entry it fills and gives it back through free.  Compared with
+  // no reference left, it stands for a state its thread has released.
+  struct counted_key
+  {
+    int n;
+    std::atomic<int> refs;
+  };
+
+  std::atomic<int> dead_compares{0};
+  std::atomic<int> over_releases{0};
+
+  const counted_key* as_counted(uint64_t k)
+  {
+    return reinterpret_cast<const counted_key*>(k);
+  }
+
+  counted_key* as_counted_mut(uint64_t k)
+  {
+    return reinterpret_cast<counted_key*>(k);
+  }
+
+  const ht_key_type counted_keys = {
+    [](uint64_t stored, uint64_t searched) {
+      if (as_counted(stored)->refs.load() <= 0)
+        ++dead_compares;
+      return as_counted(stored)->n - as_counted(searched)->n;
+    },
+    [](uint64_t k, void*) {
+      return uint32_t(uint32_t(as_counted(k)->n) * 2654435761u);
+    },
+    [](uint64_t k, void*) {
+      ++as_counted_mut(k)->refs;
+      return k;
+    },
+    [](uint64_t k) {
+      if (--as_counted_mut(k)->refs < 0)
+        ++over_releases;
+    }};
+}
+
+TEST(ConcurHashTable, KeysStayAliveWhileThreadsRaceThroughGrowth)
+{
+  // Every thread inserts its own copies of the same keys in the same
+  // order, from a table of two buckets, and drops its own reference at
+  // once, as a search releases the states it has finished with: only the
+  // table's references keep a stored key alive.  The threads meet on the
+  // same entries while generations are copied, which is where a key left
+  // behind in an old generation, or released while still stored, shows.
+  const int n = 20000, workers = 8, rounds = 3;
+  for (int round = 0; round < rounds; ++round)
+    {
+      dead_compares = 0;
+      over_releases = 0;
+      std::vector<std::vector<counted_key>> keys(workers);
+      for (auto& v: keys)
+        {
+          v = std::vector<counted_key>(n);
+          for (int i = 0; i < n; ++i)
+            {
+              v[i].n = i;
+              v[i].refs = 1;
+            }
+        }
+      auto key = [&](int i, int t) {
+        return reinterpret_cast<uint64_t>(&keys[t][i]);
+      };
+      hashtable_t* ht = ht_alloc(&counted_keys, 0);
+      std::atomic<int> misses{0};
+      hammer(
+        [&](int t) {
+          for (int i = 0; i < n; ++i)
+            {
+              ht_cas(ht, key(i, t), 0, uint64_t(i + 1), nullptr, nullptr);
+              --keys[t][i].refs;
+              // Read back a recent key through this thread's copy.
+              int j = i - (i * 7 + t) % 64;
+              if (j >= 0 && ht_get(ht, key(j, t)) != uint64_t(j + 1))
+                ++misses;
+            }
+        },
+        workers);
+      EXPECT_EQ(misses.load(), 0) << "round " << round;
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(ht_get(ht, key(i, 0)), uint64_t(i + 1)) << i;
+      // The newest generation holds each key once, alive.
+      static std::vector<int>* seen;
+      std::vector<int> counts(n, 0);
+      seen = &counts;
+      static std::atomic<int> dead_stored;
+      dead_stored = 0;
+      ht_iter_key(ht, [](void* k) {
+        const counted_key* c = static_cast<const counted_key*>(k);
+        if (c->refs.load() <= 0)
+          ++dead_stored;
+        ++(*seen)[c->n];
+      });
+      EXPECT_EQ(dead_stored.load(), 0);
+      EXPECT_EQ(std::count(counts.begin(), counts.end(), 1), n);
+      // A snapshot walk ends and meets every value once.
+      ht_iter_t* it = ht_iter_begin(ht);
+      std::vector<int> values(n + 1, 0);
+      while (uint64_t v = ht_iter_next(it, nullptr))
+        {
+          ASSERT_LE(v, uint64_t(n));
+          ++values[v];
+        }
+      ht_iter_free(it);
+      EXPECT_EQ(std::count(values.begin() + 1, values.end(), 1), n);
+      ht_free(ht);
+      EXPECT_EQ(dead_compares.load(), 0) << "round " << round;
+      EXPECT_EQ(over_releases.load(), 0) << "round " << round;
+      // Freeing the table gave back every reference it took.
+      int held = 0;
+      for (auto& v: keys)
+        for (auto& k: v)
+          held += k.refs.load();
+      EXPECT_EQ(held, 0) << "round " << round;
+    }
+}
+
 TEST(ConcurUnionFind, SequentialOperations)
 {
   pool p(5, 2);
