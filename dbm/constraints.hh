@@ -3,6 +3,12 @@
 // A raw bound packs a constant c and a strictness into one signed 32-bit
 // integer: (c, <=) is 2c + 1 and (c, <) is 2c.  Comparing two raw bounds as
 // integers orders them by tightness.  Infinity is the raw value 0x7FFFFFFE.
+//
+// Sums of raw bounds are formed in 32 bits and are not checked: a sum whose
+// constant passes dbm_MAX_CONSTANT in magnitude wraps around or reads as
+// infinity.  The zone library is exact only within the ranges that
+// dbm/dbm.hh states per operation ("Range"); dbm_safeBound gives the one
+// every closure keeps.
 #ifndef TMC_DBM_CONSTRAINTS_HH
 #define TMC_DBM_CONSTRAINTS_HH
 
@@ -16,11 +22,24 @@ enum : int32_t
   dbm_INFINITY = 0x3FFFFFFF,        // bound constant standing for +infinity
   dbm_MINUS_INFINITY = -0x3FFFFFFF, // 0xC0000001: no bound at all
   dbm_LS_INFINITY = 0x7FFFFFFE,     // raw (infinity, <)
+  dbm_MAX_CONSTANT = 0x3FFFFFFE,    // largest magnitude of a finite constant
   dbm_LE_ZERO = 1,                  // raw (0, <=)
   dbm_LS_ZERO = 0,                  // raw (0, <)
   dbm_STRICT = 0,
   dbm_WEAK = 1
 };
+
+// The largest magnitude of the finite constants of a matrix of side dim
+// under which its Floyd-Warshall closure is exact.  While no diagonal entry
+// is negative, every value the closure holds is the sum of a simple path of
+// at most dim - 1 entries, and each step adds two such values: at most
+// 2 (dim - 1) constants, which must stay within dbm_MAX_CONSTANT.  The
+// closure stops at the first negative diagonal entry, before any value can
+// come from a negative cycle.
+inline int32_t dbm_safeBound(cindex_t dim)
+{
+  return dbm_MAX_CONSTANT / (2 * static_cast<int32_t>(dim < 3 ? 1 : dim - 1));
+}
 
 // Relation codes of two zones.
 enum relation_t : int

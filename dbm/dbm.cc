@@ -112,6 +112,82 @@ const char* dbm_relation2string(int code)
     }
 }
 
+// Range checks.
+
+namespace
+{
+  // |constant| of a finite raw bound, 0 for infinity.
+  inline int32_t magnitude(raw_t r)
+  {
+    if (r >= dbm_LS_INFINITY)
+      return 0;
+    const int32_t c = dbm_raw2bound(r);
+    return c < 0 ? -c : c;
+  }
+
+  // The largest magnitude among n entries from p, `step` apart.
+  inline int32_t stridedRange(const raw_t* p, cindex_t n, cindex_t step)
+  {
+    int32_t m = 0;
+    for (cindex_t k = 0; k < n; ++k)
+      m = std::max(m, magnitude(p[k * step]));
+    return m;
+  }
+
+  inline bool sumFits(int64_t a, int64_t b, int64_t c = 0)
+  {
+    return a + b + c <= dbm_MAX_CONSTANT;
+  }
+} // namespace
+
+int32_t dbm_rowRange(const raw_t* dbm, cindex_t dim, cindex_t i)
+{
+  DBM_CHECK(i < dim);
+  return stridedRange(dbm + i * dim, dim, 1);
+}
+
+int32_t dbm_colRange(const raw_t* dbm, cindex_t dim, cindex_t j)
+{
+  DBM_CHECK(j < dim);
+  return stridedRange(dbm + j, dim, dim);
+}
+
+int32_t dbm_range(const raw_t* dbm, cindex_t dim)
+{
+  return stridedRange(dbm, dim * dim, 1);
+}
+
+bool dbm_constrainFits(const raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j,
+                       raw_t raw)
+{
+  DBM_CHECK(i < dim && j < dim && i != j);
+  // No closure: the bound is no tighter, empties the zone, or the zone has
+  // a single clock.
+  if (DBM(i, j) <= raw || DBM(j, i) <= dbm_negRaw(raw) || dim <= 2)
+    return true;
+  return sumFits(dbm_colRange(dbm, dim, i), magnitude(raw),
+                 dbm_rowRange(dbm, dim, j));
+}
+
+bool dbm_updateValueFits(const raw_t* dbm, cindex_t dim, int32_t value)
+{
+  const int32_t r
+    = std::max(dbm_rowRange(dbm, dim, 0), dbm_colRange(dbm, dim, 0));
+  return sumFits(r, value < 0 ? -int64_t(value) : value);
+}
+
+bool dbm_updateFits(const raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j,
+                    int32_t inc)
+{
+  DBM_CHECK(k < dim && j < dim);
+  if (inc == 0)
+    return true;
+  // Clock k gets row and column j shifted by inc (k == j: its own).
+  const int32_t r
+    = std::max(dbm_rowRange(dbm, dim, j), dbm_colRange(dbm, dim, j));
+  return sumFits(r, inc < 0 ? -int64_t(inc) : inc);
+}
+
 // Closure.
 
 namespace

@@ -20,6 +20,32 @@
 // the debug and sanitizer builds (dbm/check.hh); index ranges in every
 // build.  Costs are for a matrix of side dim.
 
+// Range: the operations add raw bounds without checking for overflow (see
+// dbm/constraints.hh), so each one is exact only when the sums it forms keep
+// their constants within dbm_MAX_CONSTANT.  The caller makes sure of it:
+// - closures (dbm_close, dbm_closex, dbm_close1, dbm_closeLU, the
+//   constraining of several bounds, dbm_intersection and the re-closing of
+//   the extrapolations) when every finite constant of the matrix being
+//   closed is within dbm_safeBound(dim).  An extrapolation keeps or sets
+//   only entries within its largest finite lower/upper bound and the
+//   largest finite constant of its input, so it is exact when either is
+//   within dbm_safeBound(dim);
+// - dbm_constrain1 (and dbm_closeij on a zone) when the largest finite
+//   constant of column i, plus the new bound's, plus the largest of row j,
+//   is at most dbm_MAX_CONSTANT: dbm_constrainFits tells;
+// - dbm_updateValue, dbm_update and dbm_updateIncrement when the value or
+//   increment plus the largest finite constant of the rows and columns
+//   they add it to is at most dbm_MAX_CONSTANT: dbm_updateValueFits and
+//   dbm_updateFits tell;
+// - the federations (dbm/fed.hh) re-close zones constrained by the entries
+//   of others, whose closed entries are then paths of up to dim - 1
+//   operand entries; they are exact when every finite constant of their
+//   operands is within dbm_fedSafeBound(dim);
+// - delay, freeing, comparisons, inclusion, union and hashing form no
+//   sums.
+// The results of a closure may hold constants up to (dim - 1) times the
+// largest of its input: a caller that goes on needs the range again.
+
 // Creation and tests.
 // The zone of all non-negative valuations; O(dim^2).
 void dbm_init(raw_t* dbm, cindex_t dim);
@@ -39,6 +65,33 @@ bool dbm_isEqualToInit(const raw_t* dbm, cindex_t dim);
 bool dbm_isClosed(const raw_t* dbm, cindex_t dim);
 uint32_t dbm_getMaxRange(const raw_t* dbm, cindex_t dim);
 const char* dbm_relation2string(int code);
+
+// Range checks (see "Range" above).
+// The largest magnitude of a finite constant in row i, in column j, or in
+// the whole matrix; 0 when none is finite; O(dim), O(dim) and O(dim^2).
+int32_t dbm_rowRange(const raw_t* dbm, cindex_t dim, cindex_t i);
+int32_t dbm_colRange(const raw_t* dbm, cindex_t dim, cindex_t j);
+int32_t dbm_range(const raw_t* dbm, cindex_t dim);
+// Whether dbm_constrain1(dbm, dim, i, j, raw) on this zone keeps its sums
+// in range: true when the bound is no tighter or empties the zone (no sum
+// is formed); O(dim).
+bool dbm_constrainFits(const raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j,
+                       raw_t raw);
+// Whether dbm_updateValue(dbm, dim, k, value) keeps its sums in range;
+// O(dim).
+bool dbm_updateValueFits(const raw_t* dbm, cindex_t dim, int32_t value);
+// Whether dbm_update(dbm, dim, k, j, inc) keeps its sums in range (k == j:
+// dbm_updateIncrement); O(dim).
+bool dbm_updateFits(const raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j,
+                    int32_t inc);
+// The operand bound of the federation operations: the closed entries of
+// their zones hold paths of up to dim - 1 operand constants, and a closure
+// step adds two values of a path of up to dim - 1 such entries, plus one.
+inline int32_t dbm_fedSafeBound(cindex_t dim)
+{
+  const int64_t d = dim < 2 ? 1 : static_cast<int64_t>(dim) - 1;
+  return static_cast<int32_t>(dbm_MAX_CONSTANT / (2 * d * d + 1));
+}
 
 // Closure.
 // Floyd-Warshall closure of any matrix; O(dim^3).  False: empty (marker set).

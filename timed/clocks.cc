@@ -2,6 +2,7 @@
 // by mode, the clock bounds and the printing of zones.
 #include "timed/clocks.hh"
 
+#include <algorithm>
 #include <cassert>
 #include <ostream>
 
@@ -15,13 +16,20 @@ using namespace rovozo;
 static_assert(max_clock_constant == omega::ltl::tbinop::max_bound,
               "timed bounds and clock constants share one limit");
 
-void rovozo::check_clock_constant(int64_t c, const char* what)
+int32_t rovozo::clock_constant_limit(uint32_t dim)
 {
-  if (c > max_clock_constant || c < -static_cast<int64_t>(max_clock_constant))
+  return dbm_safeBound(dim);
+}
+
+void rovozo::check_clock_constant(int64_t c, uint32_t dim, const char* what)
+{
+  const int64_t limit = clock_constant_limit(dim);
+  if (c > limit || c < -limit)
     throw ModelError(std::string("The ") + what + " " + std::to_string(c)
                      + " is out of the range of clock constants (-"
-                     + std::to_string(max_clock_constant) + " to "
-                     + std::to_string(max_clock_constant) + ")");
+                     + std::to_string(limit) + " to " + std::to_string(limit)
+                     + " with " + std::to_string(dim == 0 ? 0 : dim - 1)
+                     + " clocks)");
 }
 
 Clocks::Clocks()
@@ -44,7 +52,7 @@ void Clocks::checkClock(int32_t k) const
 
 bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
 {
-  check_clock_constant(c, "clock bound");
+  check_clock_constant(c, dim, "clock bound");
   if (record != nullptr)
     record->push_back(Constraint{i, j, c, strict});
   if (dbm == nullptr)
@@ -58,8 +66,10 @@ bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
       dbm[0] = -1;
       return false;
     }
-  return dbm_constrain1(dbm, dim, i, j,
-                        dbm_bound2raw(static_cast<int32_t>(c), strict));
+  const raw_t raw = dbm_bound2raw(static_cast<int32_t>(c), strict);
+  if (!dbm_constrainFits(dbm, dim, i, j, raw))
+    outOfRange();
+  return dbm_constrain1(dbm, dim, i, j, raw);
 }
 
 bool Clocks::constrainBelow(int32_t k, int32_t c, bool strict)
@@ -85,7 +95,9 @@ void Clocks::set(int32_t k, int32_t v)
 {
   checkClock(k);
   assert(v >= 0);
-  check_clock_constant(v, "clock value");
+  check_clock_constant(v, dim, "clock value");
+  if (!dbm_updateValueFits(dbm, dim, v))
+    outOfRange();
   dbm_updateValue(dbm, dim, k + 1, v);
 }
 
@@ -93,10 +105,37 @@ void Clocks::copy(int32_t k, int32_t j, int32_t inc)
 {
   checkClock(k);
   checkClock(j);
-  check_clock_constant(inc, "clock increment");
+  check_clock_constant(inc, dim, "clock increment");
   if (k == j && inc == 0)
     return;
+  if (!dbm_updateFits(dbm, dim, k + 1, j + 1, inc))
+    outOfRange();
   dbm_update(dbm, dim, k + 1, j + 1, inc);
+}
+
+void Clocks::outOfRange() const
+{
+  throw ModelError("A zone of the search needs a clock bound beyond "
+                   + std::to_string(max_clock_constant)
+                   + " in magnitude, which no zone can hold: the clock"
+                     " constants are too large for the "
+                   + std::to_string(dim - 1)
+                   + " clocks and the steps of the runs; no verdict");
+}
+
+void Clocks::checkExtrapolationRange(const int32_t* lower,
+                                     const int32_t* upper) const
+{
+  // The re-closing adds entries that the extrapolation kept within its
+  // bounds or within the zone's own constants.
+  const int32_t safe = dbm_safeBound(dim);
+  int64_t widest = 0;
+  for (uint32_t k = 1; k < dim; ++k)
+    for (int32_t b: {lower[k], upper[k]})
+      if (b != dbm_MINUS_INFINITY)
+        widest = std::max<int64_t>(widest, b < 0 ? -int64_t(b) : b);
+  if (widest > safe && dbm_range(dbm, dim) > safe)
+    outOfRange();
 }
 
 void Clocks::initial()
@@ -125,6 +164,8 @@ void Clocks::extrapolate()
     return;
   const int32_t* lower = lu.data();
   const int32_t* upper = lu.data() + dim;
+  if (extrapolation_mode >= 0 && extrapolation_mode <= 3)
+    checkExtrapolationRange(lower, upper);
   switch (extrapolation_mode)
     {
     case 0:
@@ -143,14 +184,18 @@ void Clocks::extrapolate()
 
 void Clocks::extrapolateMaxBounds()
 {
-  if (dim >= 2)
-    dbm_extrapolateMaxBounds(dbm, dim, lu.data());
+  if (dim < 2)
+    return;
+  checkExtrapolationRange(lu.data(), lu.data());
+  dbm_extrapolateMaxBounds(dbm, dim, lu.data());
 }
 
 void Clocks::extrapolateDiagonalMaxBounds()
 {
-  if (dim >= 2)
-    dbm_diagonalExtrapolateMaxBounds(dbm, dim, lu.data());
+  if (dim < 2)
+    return;
+  checkExtrapolationRange(lu.data(), lu.data());
+  dbm_diagonalExtrapolateMaxBounds(dbm, dim, lu.data());
 }
 
 void Clocks::resize(uint32_t clocks)

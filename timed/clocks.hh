@@ -26,15 +26,23 @@ namespace rovozo
     }
   };
 
-  // The largest magnitude of a clock constant that a raw bound can encode.
+  // The largest magnitude of a clock constant that a raw bound can encode,
+  // and of a timed bound the property parser takes.
   enum : int32_t
   {
     max_clock_constant = 0x3FFFFFFE
   };
 
-  // Throws ModelError when c cannot be encoded as a raw bound; `what` names
-  // the use ("clock bound", "clock reset", ...).
-  void check_clock_constant(int64_t c, const char* what);
+  // The largest magnitude of a clock constant in a zone of side dim (the
+  // clocks of the model and of the property, plus the reference clock):
+  // dbm_safeBound(dim), under which an extrapolated zone is re-closed
+  // exactly (see "Range" in dbm/dbm.hh).
+  int32_t clock_constant_limit(uint32_t dim);
+
+  // Throws ModelError when |c| passes clock_constant_limit(dim), naming
+  // the constant, its use `what` ("clock bound", "clock value", ...) and
+  // the limit.
+  void check_clock_constant(int64_t c, uint32_t dim, const char* what);
 
   // The zone operations of the evaluator.  The zone is not owned: dbm
   // points into the state buffer the evaluator is bound to (dim*dim
@@ -43,6 +51,16 @@ namespace rovozo
   // for the operations on the zone, O(1) for the bounds.  Model clock k is
   // zone index k + 1; a clock number outside the model or a use without
   // zone throws ModelError.
+  //
+  // Range: every constant is checked against clock_constant_limit(dim),
+  // and every operation checks, before it changes the zone, that the sums
+  // the zone library forms for it stay in range (O(dim) for a constraint
+  // or an update, O(dim) for an extrapolation whose bounds are within the
+  // limit and O(dim^2) otherwise).  A zone that would leave the range
+  // throws ModelError and is left unchanged: no wrapped bound is ever
+  // stored.  Zones that extrapolation keeps within the constants rarely
+  // come near it; with extrapolation off (modes beyond 3) the bounds grow
+  // with the steps of a run, and a long enough run stops here.
   class Clocks
   {
   public:
@@ -72,7 +90,7 @@ namespace rovozo
     // Each constraint answers whether the zone is still non-empty; when it
     // is not, the marker dbm[0] is set (see isEmpty).  x_k <= c (or <),
     // x_k >= c (or >), x_k1 - x_k2 <= c (or <).  A constant beyond
-    // max_clock_constant throws ModelError.
+    // clock_constant_limit(dim) throws ModelError.
     bool constrainBelow(int32_t k, int32_t c, bool strict);
     bool constrainAbove(int32_t k, int32_t c, bool strict);
     bool constrainClocks(int32_t k1, int32_t k2, int32_t c, bool strict);
@@ -81,7 +99,7 @@ namespace rovozo
     // for want of a zone).  x_i - x_i <= c with c < 0 (or < 0) empties
     // the zone.
     bool constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict);
-    // x_k := v, v >= 0 (ModelError beyond max_clock_constant).
+    // x_k := v, v >= 0 (ModelError beyond clock_constant_limit(dim)).
     void set(int32_t k, int32_t v);
     // x_k := x_j + inc (model clocks); nothing when k == j and inc == 0.
     void copy(int32_t k, int32_t j, int32_t inc);
@@ -132,6 +150,13 @@ namespace rovozo
 
   private:
     void checkClock(int32_t k) const;
+    // Throws ModelError: the zone library would form a sum beyond the
+    // range of raw bounds.
+    [[noreturn]] void outOfRange() const;
+    // Throws ModelError unless the re-closing of an extrapolation over
+    // these bounds stays in range.
+    void checkExtrapolationRange(const int32_t* lower,
+                                 const int32_t* upper) const;
   };
 }
 

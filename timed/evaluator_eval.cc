@@ -1485,7 +1485,7 @@ EvalValue Evaluator::evalNode(int32_t n)
         int32_t j = clockOf(nd.b);
         int32_t inc = nd.c >= 0 ? intNode(nd.c) : 0;
         int32_t k = clockOf(nd.a);
-        check_clock_constant(inc, "clock increment");
+        check_clock_constant(inc, clocks.dim, "clock increment");
         if (clocks.dbm == nullptr)
           throw ModelError("A clock is assigned where no zone exists");
         // The copy must not make the clock negative for any valuation.

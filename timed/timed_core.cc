@@ -650,6 +650,23 @@ namespace rovozo
     ev->bind(state, layout);
   }
 
+  void timed_core::checkFedRange(const raw_t* zone) const
+  {
+    const cindex_t dim = ev->clocks.dim;
+    if (dbm_range(zone, dim) > dbm_fedSafeBound(dim))
+      throw ModelError(
+        "A zone of the priority passes holds a clock bound beyond "
+        + std::to_string(dbm_fedSafeBound(dim))
+        + " in magnitude, too large for its subtractions to stay exact with "
+        + std::to_string(dim - 1) + " clocks; no verdict");
+  }
+
+  void timed_core::checkFedRange(const dbm::fed_t& fed) const
+  {
+    for (auto it = fed.begin(); it != fed.end(); ++it)
+      checkFedRange((*it)());
+  }
+
   bool timed_core::runBool(int32_t process, Evaluator::code_t code,
                            const NTA::expression_t& e)
   {

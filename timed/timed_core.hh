@@ -384,6 +384,11 @@ namespace rovozo
     template <class Piece>
     void firePieces(size_t j, const dbm::fed_t& passZone, dbm::fed_t& remaining,
                     Piece& piece);
+    // Throws ModelError unless the zone (or every zone of the federation)
+    // is within the operand range of the federation operations
+    // (dbm_fedSafeBound); O(dim^2) per zone.
+    void checkFedRange(const raw_t* zone) const;
+    void checkFedRange(const dbm::fed_t& fed) const;
     // The enabled transitions of a successor request into blocks and
     // enabled; an escaping evaluation error ends the run (product) or
     // becomes the scratch block's error (model only).

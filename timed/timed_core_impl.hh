@@ -155,10 +155,15 @@ namespace rovozo
     const cindex_t dim = ev->clocks.dim;
     const size_t zoneOffset = stateSize - 4 * size_t(dim) * dim;
     const char* block = blocks.block(j);
+    const raw_t* blockZone = reinterpret_cast<const raw_t*>(block + zoneOffset);
+    checkFedRange(passZone);
+    checkFedRange(blockZone);
     dbm::fed_t en_zone = passZone;
-    en_zone &= reinterpret_cast<const raw_t*>(block + zoneOffset);
+    en_zone &= blockZone;
     if (en_zone.isEmpty())
       return;
+    checkFedRange(en_zone);
+    checkFedRange(remaining);
     remaining -= en_zone;
     enabled[j].valid = false;
     for (auto it = en_zone.begin(); it != en_zone.end(); ++it)

@@ -1,7 +1,9 @@
 // The zone view: constraints, resets, delay, printing, extrapolation modes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "dbm/dbm.hh"
@@ -103,14 +105,97 @@ TEST(Clocks, ConstraintsResetsAndDifferences)
   EXPECT_EQ("2 <= y\t-2 <= x-y <= -2\n\n", z.text());
 }
 
-TEST(Clocks, ConstantsBeyondRawBoundsAreModelErrors)
+// The limit of a constant falls with the number of clocks; a constraint,
+// a reset or an increment beyond it is refused with the constant and the
+// limit named, and leaves the zone as it was.
+TEST(Clocks, ConstantsBeyondTheLimitOfTheClocksAreModelErrors)
+{
+  for (uint32_t n: {1u, 2u, 4u})
+    {
+      const int32_t limit = rovozo::clock_constant_limit(n + 1);
+      EXPECT_EQ(dbm_safeBound(n + 1), limit);
+      const struct
+      {
+        const char* name;
+        std::function<bool(Clocks&, int32_t)> op;
+      } ops[] = {
+        {"x <= c",
+         [](Clocks& c, int32_t v) { return c.constrainBelow(0, v, false); }},
+        {"x >= c",
+         [](Clocks& c, int32_t v) { return c.constrainAbove(0, v, false); }},
+        {"x := c",
+         [](Clocks& c, int32_t v) {
+           c.set(0, v);
+           return true;
+         }},
+        {"x := x + c",
+         [](Clocks& c, int32_t v) {
+           c.copy(0, 0, v);
+           return true;
+         }},
+      };
+      for (const auto& op: ops)
+        {
+          TwoClocks z(n);
+          z.c.up();
+          EXPECT_NO_THROW(op.op(z.c, limit)) << n << " " << op.name;
+          TwoClocks w(n);
+          w.c.up();
+          const std::string before = w.text();
+          try
+            {
+              op.op(w.c, limit + 1);
+              ADD_FAILURE() << n << " " << op.name << " took " << limit + 1;
+            }
+          catch (const rovozo::ModelError& e)
+            {
+              const std::string expect
+                = std::to_string(limit + 1)
+                  + " is out of the range of clock constants (-"
+                  + std::to_string(limit) + " to " + std::to_string(limit)
+                  + " with " + std::to_string(n) + " clocks)";
+              EXPECT_NE(std::string(e.what()).find(expect), std::string::npos)
+                << e.what();
+            }
+          EXPECT_EQ(before, w.text()) << n << " " << op.name;
+        }
+    }
+  TwoClocks z;
+  EXPECT_THROW(z.c.constrainBelow(5, 1, false), rovozo::ModelError);
+}
+
+// Each round resets y, lets time pass and waits until y >= L: the lower
+// bound of x grows by L, the largest constant two clocks take, and the
+// re-closing adds it to the bound of x - y.  Four rounds reach 4L, the
+// largest multiple a bound holds; the fifth would need 5L and is refused
+// before the zone changes, where a wrapped sum would have made x bounded.
+TEST(Clocks, ZonesThatWouldLeaveTheRangeAreRefused)
 {
   TwoClocks z;
-  EXPECT_THROW(z.c.constrainBelow(0, 0x3FFFFFFF, false), rovozo::ModelError);
-  EXPECT_THROW(z.c.constrainAbove(0, -0x40000000, false), rovozo::ModelError);
-  EXPECT_THROW(z.c.set(0, 0x7FFFFFFF), rovozo::ModelError);
-  EXPECT_TRUE(z.c.constrainBelow(0, 0x3FFFFFFE, false));
-  EXPECT_THROW(z.c.constrainBelow(5, 1, false), rovozo::ModelError);
+  const int32_t L = rovozo::clock_constant_limit(z.c.dim);
+  z.c.up();
+  for (int64_t round = 1; round <= 4; ++round)
+    {
+      z.c.set(1, 0);
+      z.c.up();
+      ASSERT_TRUE(z.c.constrainAbove(1, L, false)) << round;
+      EXPECT_EQ(dbm_bound2raw(int32_t(-round * L), false), z.c.dbm[1])
+        << round; // x >= round L
+    }
+  z.c.set(1, 0);
+  z.c.up();
+  const std::string before = z.text();
+  EXPECT_THROW(z.c.constrainAbove(1, L, false), rovozo::ModelError);
+  EXPECT_EQ(before, z.text());
+  // An extrapolation over bounds within the limit re-closes the zone as
+  // exactly as ever; over wider bounds, only a zone within the limit.
+  z.c.extrapolation_mode = 3;
+  z.c.setLowerBound(0, L + 1);
+  z.c.setUpperBound(0, L + 1);
+  EXPECT_THROW(z.c.extrapolate(), rovozo::ModelError);
+  z.c.setLowerBound(0, L);
+  z.c.setUpperBound(0, L);
+  EXPECT_NO_THROW(z.c.extrapolate());
 }
 
 TEST(Clocks, PrintsBounds)
