@@ -3,6 +3,8 @@
 #include "tests/oracle/lasso.hh"
 
 #include <algorithm>
+#include <regex>
+#include <sstream>
 #include <unordered_map>
 
 namespace tmc_oracle
@@ -10,7 +12,9 @@ namespace tmc_oracle
   std::string property::text() const
   {
     auto sub_text = [this](std::size_t i) { return sub[i]->text(); };
-    std::string cmp = std::string(strict ? "<" : "<=") + std::to_string(bound);
+    std::string cmp
+      = std::string(lower ? (strict ? ">" : ">=") : (strict ? "<" : "<="))
+        + std::to_string(bound);
     static const char* ops[] = {" < ", " <= ", " >= ", " > ", " == ", " != "};
     switch (kind)
       {
@@ -18,6 +22,9 @@ namespace tmc_oracle
         return "\"" + proc_name(a) + "." + loc_name(b) + "\"";
       case var_atom:
         return "\"v" + std::to_string(a) + ops[static_cast<int>(op)]
+               + std::to_string(b) + "\"";
+      case clock_atom:
+        return "\"x" + std::to_string(a) + ops[static_cast<int>(op)]
                + std::to_string(b) + "\"";
       case not_:
         return "!" + sub_text(0);
@@ -27,6 +34,8 @@ namespace tmc_oracle
         return "(" + sub_text(0) + " || " + sub_text(1) + ")";
       case implies:
         return "(" + sub_text(0) + " -> " + sub_text(1) + ")";
+      case next:
+        return "X " + sub_text(0);
       case until:
         return "(" + sub_text(0) + " U " + sub_text(1) + ")";
       case release:
@@ -36,13 +45,15 @@ namespace tmc_oracle
       case always:
         return "[] " + sub_text(0);
       case t_until:
-        return "(" + sub_text(0) + " U[" + cmp + "] " + sub_text(1) + ")";
+        return "(" + sub_text(0) + (strong ? " SU[" : " U[") + cmp + "] "
+               + sub_text(1) + ")";
       case t_release:
-        return "(" + sub_text(0) + " R[" + cmp + "] " + sub_text(1) + ")";
+        return "(" + sub_text(0) + (strong ? " SR[" : " R[") + cmp + "] "
+               + sub_text(1) + ")";
       case t_eventually:
-        return "<>[" + cmp + "] " + sub_text(0);
+        return (strong ? "<+>[" : "<>[") + cmp + "] " + sub_text(0);
       case t_always:
-        return "[][" + cmp + "] " + sub_text(0);
+        return (strong ? "[+][" : "[][") + cmp + "] " + sub_text(0);
       }
     return "";
   }
@@ -57,8 +68,20 @@ namespace tmc_oracle
       return p;
     }
 
-    property_ptr random_atom(rng& r, const network& n)
+    property_ptr random_atom(rng& r, const network& n,
+                             const property_options& opt)
     {
+      if (opt.clock_atoms && r.chance(20))
+        {
+          static const int_op ops[]
+            = {int_op::lt, int_op::le, int_op::ge, int_op::gt};
+          auto p = make(property::clock_atom);
+          p->a = r.range(0, n.clocks - 1);
+          p->op = ops[r.range(0, 3)];
+          // The reference caps clocks just above the largest constant.
+          p->b = r.range(0, n.max_constant());
+          return p;
+        }
       if (!n.vars.empty() && r.chance(30))
         {
           auto p = make(property::var_atom);
@@ -73,23 +96,53 @@ namespace tmc_oracle
       return p;
     }
 
+    bool wide(const property_options& o)
+    {
+      return o.lower_bounds || o.strong || o.next || o.negative
+             || o.clock_atoms;
+    }
+
+    // The bound of a new timed operator.  The plain draw keeps the
+    // sequence of numbers of the long-standing checks, so that their
+    // seeds still name the same properties.
+    void random_bound(rng& r, property& p, const property_options& opt)
+    {
+      if (!wide(opt))
+        {
+          p.strict = r.chance(30);
+          p.bound = r.range(p.strict ? 1 : 0, opt.max_bound);
+          return;
+        }
+      p.lower = opt.lower_bounds && r.chance(40);
+      p.strong = opt.strong && r.chance(30);
+      p.strict = r.chance(35);
+      // Bound 0 often: it is where the starting step meets the bound.
+      p.bound = r.chance(20) ? 0 : r.range(0, opt.max_bound);
+      if (p.bound == 0 && p.strict && !p.lower && !opt.negative)
+        p.strict = false;
+    }
+
     // A subformula with at most `timed` nested timed operators and about
     // `size` operators in all.
-    property_ptr random_sub(rng& r, const network& n, int timed, int size)
+    property_ptr random_sub(rng& r, const network& n, int timed, int size,
+                            const property_options& opt)
     {
-      int choice = size <= 0 ? 0 : r.range(0, 9);
-      if (choice >= 6 && timed == 0)
+      int choice = size <= 0 ? 0 : r.range(0, opt.next ? 10 : 9);
+      if (choice >= 6 && choice <= 9 && timed == 0)
         choice = r.range(0, 5);
       if (choice <= 2)
-        return random_atom(r, n);
+        return random_atom(r, n, opt);
       if (choice == 3)
-        return make(property::not_, {random_sub(r, n, timed, size - 1)});
+        return make(property::not_, {random_sub(r, n, timed, size - 1, opt)});
+      if (choice == 10)
+        return make(property::next, {random_sub(r, n, timed, size - 1, opt)});
       if (choice <= 5)
         {
           static const property::kind_t k[]
             = {property::and_, property::or_, property::implies};
-          return make(k[r.range(0, 2)], {random_sub(r, n, timed, size / 2),
-                                         random_sub(r, n, timed, size / 2)});
+          return make(k[r.range(0, 2)],
+                      {random_sub(r, n, timed, size / 2, opt),
+                       random_sub(r, n, timed, size / 2, opt)});
         }
       static const property::kind_t tk[]
         = {property::t_until, property::t_release, property::t_eventually,
@@ -97,35 +150,49 @@ namespace tmc_oracle
       property::kind_t k = tk[r.range(0, 3)];
       property_ptr p;
       if (k == property::t_until || k == property::t_release)
-        p = make(k, {random_sub(r, n, timed - 1, size / 2),
-                     random_sub(r, n, timed - 1, size / 2)});
+        p = make(k, {random_sub(r, n, timed - 1, size / 2, opt),
+                     random_sub(r, n, timed - 1, size / 2, opt)});
       else
-        p = make(k, {random_sub(r, n, timed - 1, size - 1)});
-      p->strict = r.chance(30);
-      p->bound = r.range(p->strict ? 1 : 0, 8);
+        p = make(k, {random_sub(r, n, timed - 1, size - 1, opt)});
+      random_bound(r, *p, opt);
       return p;
     }
   }
 
-  property_ptr random_property(rng& r, const network& n)
+  property_options property_options::wide()
+  {
+    property_options o;
+    o.lower_bounds = o.strong = o.next = o.negative = o.clock_atoms = true;
+    return o;
+  }
+
+  property_ptr random_property(rng& r, const network& n,
+                               const property_options& opt)
   {
     switch (r.range(0, 3))
       {
       case 0:
         // A response: whenever p, then a timed obligation.
         return make(property::always,
-                    {make(property::implies,
-                          {random_atom(r, n), random_sub(r, n, 2, 3)})});
+                    {make(property::implies, {random_atom(r, n, opt),
+                                              random_sub(r, n, 2, 3, opt)})});
       case 1:
-        return make(property::always, {random_sub(r, n, 2, 3)});
+        return make(property::always, {random_sub(r, n, 2, 3, opt)});
       case 2:
-        return make(property::eventually, {random_sub(r, n, 2, 3)});
+        return make(property::eventually, {random_sub(r, n, 2, 3, opt)});
       default:
-        {
-          property_ptr p = random_sub(r, n, 2, 4);
-          return p;
-        }
+        return random_sub(r, n, 2, 4, opt);
       }
+  }
+
+  property_ptr scaled(const property& p, int k)
+  {
+    auto q = std::make_shared<property>(p);
+    if (p.kind >= property::t_until || p.kind == property::clock_atom)
+      (p.kind == property::clock_atom ? q->b : q->bound) *= k;
+    for (property_ptr& s: q->sub)
+      s = scaled(*s, k);
+    return q;
   }
 
   // ---------------------------------------------------------------------
@@ -159,35 +226,73 @@ namespace tmc_oracle
                      : l.time[at(j)] + l.cycle_time * ((j - loop) / cycle);
       }
 
-      // Whether "a U b" (bounded when timed) holds at every step of the
-      // lasso: the first step from i on where b holds must come before a
-      // fails and within the bound.  Steps from i on repeat after one
-      // pass through the cycle, so one pass is enough.  With `pending`, a
-      // timed until whose a holds for ever on a cycle that takes no time,
-      // so that the bound is never passed, counts as fulfilled.
-      values until(const values& a, const values& b, bool timed, bool strict,
-                   long bound, bool pending = false) const
+      // The distances between the starting step and the fulfilling one
+      // that an operator accepts.
+      struct window
+      {
+        bool timed = false;
+        bool lower = false, strict = false;
+        long bound = 0;
+
+        bool admits(long d) const
+        {
+          if (!timed)
+            return true;
+          if (lower)
+            return strict ? d > bound : d >= bound;
+          return strict ? d < bound : d <= bound;
+        }
+      };
+
+      // Whether "a U b" (bounded when timed; the strong variant SU when
+      // `strong`) holds at step i: some step j (after i for SU, from i on
+      // for U) at an admitted distance from i has b, and a holds from i (SU:
+      // after i) up to j, j excluded.  Times never decrease, so an upper
+      // bound once passed stays passed; a lower bound once reached stays
+      // reached.  From the step where the bound is in force (the first one
+      // for an upper bound) on, the steps repeat after one pass through the
+      // cycle, so one pass decides.  A lower bound that a cycle taking no
+      // time never reaches is never met.  With `pending`, an upper-bounded
+      // until whose a holds for ever on a cycle that takes no time counts as
+      // fulfilled.
+      bool until_at(long i, const values& a, const values& b, const window& w,
+                    bool strong, bool pending) const
+      {
+        long first = strong ? i + 1 : i;
+        bool reached = !w.lower;
+        long end = std::max(first, loop) + cycle;
+        for (long j = first;; ++j)
+          {
+            if (j >= end)
+              {
+                if (reached)
+                  return pending && w.timed && !w.lower && l.cycle_time == 0;
+                if (l.cycle_time == 0)
+                  return false;
+                end += cycle;
+              }
+            long dt = time(j) - time(i);
+            bool in = w.admits(dt);
+            if (!w.lower && !in)
+              return false;
+            if (w.lower && in && !reached)
+              {
+                reached = true;
+                end = std::max(j, loop) + cycle;
+              }
+            if (in && b[at(j)])
+              return true;
+            if (!a[at(j)])
+              return false;
+          }
+      }
+
+      values until(const values& a, const values& b, const window& w,
+                   bool strong, bool pending = false) const
       {
         values out(n, 0);
         for (long i = 0; i < n; ++i)
-          {
-            long j = i, end = std::max(i, loop) + cycle;
-            for (; j < end; ++j)
-              {
-                long dt = time(j) - time(i);
-                if (timed && (strict ? dt >= bound : dt > bound))
-                  break;
-                if (b[at(j)])
-                  {
-                    out[i] = 1;
-                    break;
-                  }
-                if (!a[at(j)])
-                  break;
-              }
-            if (j == end && pending && timed && l.cycle_time == 0)
-              out[i] = 1;
-          }
+          out[i] = until_at(i, a, b, w, strong, pending);
         return out;
       }
 
@@ -216,6 +321,21 @@ namespace tmc_oracle
               for (long i = 0; i < n; ++i)
                 out[i] = holds(atom, ref.value(l.obs[i], p.a));
               return ret(out);
+            }
+          case property::clock_atom:
+            {
+              int_atom atom{p.a, p.op, p.b};
+              for (long i = 0; i < n; ++i)
+                out[i] = holds(atom, ref.clock(l.obs[i], p.a));
+              return ret(out);
+            }
+          case property::next:
+            {
+              // Runs are infinite: "!X a" is "X !a".
+              values v = sub(0, neg);
+              for (long i = 0; i < n; ++i)
+                out[i] = v[at(i + 1)];
+              return out;
             }
           case property::not_:
             return sub(0, !neg);
@@ -247,8 +367,9 @@ namespace tmc_oracle
 
       // A temporal operator, with the negation pushed to its operands:
       // "!(a U b)" is "!a R !b", "!<> a" is "[] !a", and so on; "a R b" is
-      // computed as "!(!a U !b)".  Only the untils that remain after the
-      // push are read with `pending_`.
+      // computed as "!(!a U !b)", "a SR b" as "!(!a SU !b)", with the same
+      // bound.  Only the untils that remain after the push are read with
+      // `pending_`.
       values temporal(const property& p, bool neg) const
       {
         bool binary = p.kind == property::until || p.kind == property::release
@@ -257,7 +378,11 @@ namespace tmc_oracle
         bool release_form
           = p.kind == property::release || p.kind == property::always
             || p.kind == property::t_release || p.kind == property::t_always;
-        bool timed = p.kind >= property::t_until;
+        window w;
+        w.timed = p.kind >= property::t_until;
+        w.lower = p.lower;
+        w.strict = p.strict;
+        w.bound = p.bound;
         // Under a negation an until becomes a release and conversely; the
         // constant left operand of <> (true) and [] (false) swaps too.
         bool as_release = release_form != neg;
@@ -265,8 +390,8 @@ namespace tmc_oracle
           = binary ? eval(*p.sub[0], neg) : values(n, as_release ? 0 : 1);
         values b = eval(*p.sub[binary ? 1 : 0], neg);
         if (!as_release)
-          return until(a, b, timed, p.strict, p.bound, pending_);
-        return negate(until(negate(a), negate(b), timed, p.strict, p.bound));
+          return until(a, b, w, p.strong, pending_);
+        return negate(until(negate(a), negate(b), w, p.strong));
       }
 
       bool pending_ = false;
@@ -312,6 +437,52 @@ namespace tmc_oracle
       bool step; // a discrete step; else one time unit
     };
 
+    // A state of the reference, followed, when a trace is followed, by two
+    // bytes of the position in the trace of the next step.
+    std::size_t position(const rstate& s)
+    {
+      std::size_t k = s.size();
+      return static_cast<unsigned char>(s[k - 2]) * 256u
+             + static_cast<unsigned char>(s[k - 1]);
+    }
+
+    rstate with_position(rstate s, std::size_t pos)
+    {
+      s += static_cast<char>(pos / 256);
+      s += static_cast<char>(pos % 256);
+      return s;
+    }
+
+    rstate start(const explorer& ref, const discrete_trace* t)
+    {
+      return t ? with_position(ref.initial(), 0) : ref.initial();
+    }
+
+    // The moves of a state; along a trace, only the steps that leave the
+    // trace's discrete part at the position and reach the next one.
+    std::vector<move> successors(const explorer& ref, const discrete_trace* t,
+                                 const rstate& s)
+    {
+      std::vector<move> ms;
+      rstate plain = t ? s.substr(0, s.size() - 2) : s, to;
+      std::size_t pos = t ? position(s) : 0;
+      if (ref.tick(plain, to))
+        ms.push_back({t ? with_position(to, pos) : to, false});
+      for (explorer::step& st: ref.steps(plain))
+        {
+          if (!t)
+            {
+              ms.push_back({std::move(st.target), true});
+              continue;
+            }
+          std::size_t next = pos + 1 < t->steps.size() ? pos + 1 : t->loop;
+          if (ref.discrete(plain) == t->steps[pos]
+              && ref.discrete(st.target) == t->steps[next])
+            ms.push_back({with_position(st.target, next), true});
+        }
+      return ms;
+    }
+
     class searcher
     {
     public:
@@ -329,7 +500,7 @@ namespace tmc_oracle
       // Every path of at most `max_edges` moves, depth first.
       bool exhaustive(int max_edges)
       {
-        path_.assign(1, ref_.initial());
+        path_.assign(1, start(ref_, trace_));
         via_step_.assign(1, false);
         on_path_.clear();
         on_path_[path_[0]] = 0;
@@ -342,7 +513,7 @@ namespace tmc_oracle
       {
         while (budget_ > 0)
           {
-            path_.assign(1, ref_.initial());
+            path_.assign(1, start(ref_, trace_));
             via_step_.assign(1, false);
             on_path_.clear();
             on_path_[path_[0]] = 0;
@@ -368,6 +539,9 @@ namespace tmc_oracle
       }
 
       lasso found;
+      // When set, the states carry a position in the trace and the steps
+      // follow it.
+      const discrete_trace* trace_ = nullptr;
 
     private:
       const std::vector<move>& moves(const rstate& s)
@@ -375,13 +549,7 @@ namespace tmc_oracle
         auto it = cache_.find(s);
         if (it != cache_.end())
           return it->second;
-        std::vector<move> ms;
-        rstate t;
-        if (ref_.tick(s, t))
-          ms.push_back({t, false});
-        for (explorer::step& st: ref_.steps(s))
-          ms.push_back({std::move(st.target), true});
-        return cache_.emplace(s, std::move(ms)).first->second;
+        return cache_.emplace(s, successors(ref_, trace_, s)).first->second;
       }
 
       void push(const move& m)
@@ -414,6 +582,10 @@ namespace tmc_oracle
               }
             if (static_cast<int>(path_.size()) > max_edges)
               continue;
+            // Along a trace most paths end before they close: every
+            // state they visit counts.
+            if (trace_ && --budget_ <= 0)
+              return false;
             push(m);
             bool done = dfs(max_edges);
             pop();
@@ -444,7 +616,7 @@ namespace tmc_oracle
               }
             if (step)
               {
-                l.obs.push_back(ref_.discrete(path_[k - 1]));
+                l.obs.push_back(path_[k - 1]);
                 l.time.push_back(now);
               }
             else
@@ -486,5 +658,140 @@ namespace tmc_oracle
     else if (found)
       *found = std::move(s.found);
     return ok;
+  }
+
+  // ---------------------------------------------------------------------
+  // Runs that tmc reports.
+
+  bool read_trace(const std::string& text, const network& n,
+                  discrete_trace& out)
+  {
+    static const std::regex state_re("state \\d+ in (prefix|cycle).*");
+    static const std::regex loc_re("l(\\d+)");
+    static const std::regex var_re("v(\\d+)=(-?\\d+)");
+    int procs = static_cast<int>(n.procs.size());
+    int vars = static_cast<int>(n.vars.size());
+    out = discrete_trace();
+    bool cycle_seen = false;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+      {
+        std::smatch m;
+        if (!std::regex_match(line, m, state_re))
+          continue;
+        if (m[1] == "cycle" && !cycle_seen)
+          {
+            cycle_seen = true;
+            out.loop = out.steps.size();
+          }
+        // The next line: "[l0,l2,<property state>]; v0=1; v1=0; ".
+        std::string st;
+        if (!std::getline(in, st) || st.empty() || st[0] != '[')
+          return false;
+        std::size_t close = st.find(']');
+        if (close == std::string::npos)
+          return false;
+        std::string key(procs + vars, '\0');
+        std::istringstream locs(st.substr(1, close - 1));
+        std::string item;
+        for (int p = 0; p < procs; ++p)
+          {
+            if (!std::getline(locs, item, ',')
+                || !std::regex_match(item, m, loc_re))
+              return false;
+            key[p] = static_cast<char>(std::stoi(m[1]));
+          }
+        std::string rest = st.substr(close + 1);
+        for (std::sregex_iterator it(rest.begin(), rest.end(), var_re), end;
+             it != end; ++it)
+          {
+            int v = std::stoi((*it)[1]);
+            if (v >= vars)
+              return false;
+            key[procs + v] = static_cast<char>(std::stoi((*it)[2]));
+          }
+        out.steps.push_back(key);
+      }
+    return cycle_seen && out.loop < out.steps.size();
+  }
+
+  namespace
+  {
+    // Whether some infinite path of the reference takes the trace's steps:
+    // a cycle reachable in the graph of the states along the trace.  Delays
+    // alone loop only where every clock is capped, on the state itself, so
+    // every other cycle holds a step.
+    bool trace_is_a_run(const explorer& ref, const discrete_trace& t)
+    {
+      enum colour : char
+      {
+        on_stack = 1,
+        done = 2
+      };
+      std::unordered_map<rstate, char> seen;
+      struct frame
+      {
+        rstate s;
+        std::vector<move> next;
+        std::size_t k;
+      };
+      std::vector<frame> stack;
+      rstate init = start(ref, &t);
+      seen[init] = on_stack;
+      stack.push_back({init, successors(ref, &t, init), 0});
+      while (!stack.empty())
+        {
+          frame& f = stack.back();
+          if (f.k == f.next.size())
+            {
+              seen[f.s] = done;
+              stack.pop_back();
+              continue;
+            }
+          const move& m = f.next[f.k++];
+          if (m.to == f.s && !m.step)
+            continue;
+          rstate to = m.to;
+          auto it = seen.find(to);
+          if (it != seen.end())
+            {
+              if (it->second == on_stack)
+                return true;
+              continue;
+            }
+          seen[to] = on_stack;
+          std::vector<move> ms = successors(ref, &t, to);
+          stack.push_back({std::move(to), std::move(ms), 0});
+        }
+      return false;
+    }
+  }
+
+  replay_result replay(const explorer& ref, const discrete_trace& t,
+                       const property& p, bool negated, long budget,
+                       std::uint64_t seed, lasso* found)
+  {
+    if (t.steps.empty() || t.steps.size() > 60000 || !trace_is_a_run(ref, t))
+      return replay_result::not_a_run;
+    // Long enough for the trace with a few delays before each step.
+    int edges = static_cast<int>(t.steps.size()) * 4 + 16;
+    searcher s(ref, p, negated, false, budget / 2, seed);
+    s.trace_ = &t;
+    if (s.exhaustive(edges))
+      {
+        if (found)
+          *found = std::move(s.found);
+        return replay_result::confirmed;
+      }
+    searcher w(ref, p, negated, false, budget - budget / 2, seed);
+    w.trace_ = &t;
+    if (w.walks(edges * 2))
+      {
+        if (found)
+          *found = std::move(w.found);
+        return replay_result::confirmed;
+      }
+    return replay_result::property_fails;
   }
 }

@@ -23,25 +23,33 @@ namespace tmc_oracle
   {
     enum kind_t
     {
-      loc_atom, // process `a` is in location `b`
-      var_atom, // variable `a` compared (op) with `b`
+      loc_atom,   // process `a` is in location `b`
+      var_atom,   // variable `a` compared (op) with `b`
+      clock_atom, // clock `a` compared (op: <, <=, >= or >) with `b`
       not_,
       and_,
       or_,
       implies,
+      next,
       until, // untimed, strong
       release,
       eventually,
       always,
-      t_until,   // first U[cmp bound] second
-      t_release, // first R[cmp bound] second
+      t_until,   // first U[cmp bound] second (SU with `strong`)
+      t_release, // first R[cmp bound] second (SR with `strong`)
       t_eventually,
       t_always
     };
     kind_t kind = loc_atom;
     int a = 0, b = 0;
     int_op op = int_op::eq;
-    bool strict = false; // bound compared with < instead of <=
+    // The bound of a timed operator: the distance compared with `bound` by
+    // <= (neither flag), < (strict), >= (lower) or > (lower and strict).
+    bool strict = false;
+    bool lower = false;
+    // SU, SR and their eventually and always forms <+>, [+]: the operator
+    // looks at the steps after the one that starts it, never at that one.
+    bool strong = false;
     int bound = 0;
     std::vector<std::shared_ptr<property>> sub;
 
@@ -50,13 +58,36 @@ namespace tmc_oracle
 
   using property_ptr = std::shared_ptr<property>;
 
-  // A random property over the network's locations and variables, with
-  // bounds 0..8 and timed operators nested at most twice.
-  property_ptr random_property(rng& r, const network& n);
+  // What random properties may hold besides the upper bounds <= and < of
+  // U, R, <> and []: the plain draw of the long-standing checks, or the
+  // wide one.
+  struct property_options
+  {
+    bool lower_bounds = false; // >= and >
+    bool strong = false;       // SU, SR, <+>, [+]
+    bool next = false;         // X
+    bool negative = false;     // "<0": a bound that no distance meets
+    bool clock_atoms = false;  // "x0 < 3", bounds up to the largest constant
+    int max_bound = 8;
+
+    static property_options wide();
+  };
+
+  // A random property over the network's locations, variables (and clocks,
+  // when asked), with bounds 0..max_bound and timed operators nested at
+  // most twice.
+  property_ptr random_property(rng& r, const network& n,
+                               const property_options& opt = {});
+
+  // The same property with every bound (of timed operators and of clock
+  // atoms) multiplied by k.
+  property_ptr scaled(const property& p, int k);
 
   struct lasso
   {
-    // Per step: the discrete part of the state it leaves, and its time.
+    // Per step: the state it leaves (its discrete part at least, then the
+    // reference's capped clock values when clock atoms are asked), and its
+    // time.
     std::vector<std::string> obs;
     std::vector<long> time;
     std::size_t loop = 0; // index of the first step of the cycle
@@ -70,6 +101,36 @@ namespace tmc_oracle
   // such runs today (see OracleRegression in regression_test.cc).
   bool evaluate(const property& p, bool negated, const lasso& l,
                 const explorer& ref, bool pending = false);
+
+  // The steps of a run that tmc reports: the discrete parts (as the
+  // reference writes them) of the states they leave, a prefix and then a
+  // cycle repeated for ever.
+  struct discrete_trace
+  {
+    std::vector<std::string> steps;
+    std::size_t loop = 0;
+  };
+
+  // Reads the run that "-c" writes into "couter_example.txt" for a model
+  // written by write_xta; false when the text holds no run.
+  bool read_trace(const std::string& text, const network& n,
+                  discrete_trace& out);
+
+  enum class replay_result
+  {
+    not_a_run,      // no run of the model takes the trace's steps
+    property_fails, // none that the search saw satisfies the property
+    confirmed
+  };
+
+  // Replays a trace through the reference: searches the lassos of integer
+  // time that take the trace's steps in order (the trace's cycle once or
+  // more per pass of the lasso's cycle), looking at no more than `budget`
+  // of them, for one on which the property (its negation when `negated`)
+  // holds.
+  replay_result replay(const explorer& ref, const discrete_trace& t,
+                       const property& p, bool negated, long budget,
+                       std::uint64_t seed, lasso* found = nullptr);
 
   // Searches lassos of at most `max_edges` delays and steps in total,
   // looking at no more than `budget` lassos, for one on which the property

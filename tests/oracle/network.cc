@@ -212,6 +212,23 @@ namespace tmc_oracle
     return n;
   }
 
+  network scaled(const network& n, int k)
+  {
+    network out = n;
+    for (process& p: out.procs)
+      {
+        for (location& l: p.locs)
+          l.inv_bound *= k;
+        for (edge& e: p.edges)
+          {
+            for (clock_atom& a: e.g.clocks)
+              a.bound *= k;
+            e.g.or_clock.bound *= k;
+          }
+      }
+    return out;
+  }
+
   // ---------------------------------------------------------------------
   // Writers.
 

@@ -160,6 +160,10 @@ namespace tmc_oracle
 
   network generate(std::uint64_t seed, const gen_options& opt = {});
 
+  // The same network with every clock constant multiplied by k: its runs
+  // are those of n with every time multiplied by k.
+  network scaled(const network& n, int k);
+
   // The variants in which a network can be written: every variant has the
   // same behaviour as the plain form.
   struct form

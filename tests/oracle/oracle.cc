@@ -3,6 +3,7 @@
 #include "tests/oracle/oracle.hh"
 
 #include "tests/support/run_program.hh"
+#include "tests/oracle/one_run.hh"
 #include "tests/oracle/reference.hh"
 #include "tests/oracle/timed_check.hh"
 #include "tests/oracle/tmc_run.hh"
@@ -26,6 +27,8 @@ namespace tmc_oracle
          {"fast-route", check_fast_route},
          {"timed", check_timed},
          {"templates", check_templates},
+         {"one-run", check_one_run},
+         {"scaling", check_scaling},
          {"all", check_all}};
     kinds = 0;
     std::stringstream ss(text);
@@ -286,6 +289,10 @@ namespace tmc_oracle
   seed_report check_seed(std::uint64_t seed, const oracle_config& cfg)
   {
     seed_report report;
+    if (cfg.kinds & check_one_run)
+      check_one_run_model(seed, cfg, report);
+    if (!(cfg.kinds & ~check_one_run))
+      return report;
     network n = generate(seed, cfg.gen);
     explorer ref(n);
     std::set<std::string> reach;
@@ -377,6 +384,13 @@ namespace tmc_oracle
           write_file(twin, write_xta(n, t.f));
           run.compare_twin(t.what, twin, {}, true);
         }
+    if (cfg.kinds & check_scaling)
+      {
+        // Every time of every run doubled: the same locations and values.
+        std::string twin = run.path("scaled.xta");
+        write_file(twin, write_xta(scaled(n, 2)));
+        run.compare_twin("clock constants times 2", twin, {}, false);
+      }
     if (cfg.kinds & check_extrapolation)
       for (const char* e: {"-e0", "-e1", "-e2"})
         run.compare_twin(std::string("extrapolation ") + e, xta, {e}, false);

@@ -4,6 +4,7 @@
 #ifndef TMC_TESTS_ORACLE_ORACLE_HH
 #define TMC_TESTS_ORACLE_ORACLE_HH
 
+#include "tests/oracle/lasso.hh"
 #include "tests/oracle/network.hh"
 
 #include <cstdint>
@@ -24,7 +25,9 @@ namespace tmc_oracle
     check_fast_route = 64,    // -a1 to -a5 against the default route
     check_timed = 128,        // timed properties against integer-time lassos
     check_templates = 256,    // template instances against plain processes
-    check_all = 511
+    check_one_run = 512,      // verdicts on a model with one run
+    check_scaling = 1024,     // every clock constant times k
+    check_all = 2047
   };
 
   // Parses a list such as "reference,xml" or "all"; false on an unknown name.
@@ -34,15 +37,13 @@ namespace tmc_oracle
   {
     bool skipped = false; // the reference's state space was too large
     std::vector<std::string> failures;
-    // Timed properties for which tmc reports a run that the reference's
-    // lasso search did not find (kept for review, not failures).
-    int unconfirmed = 0;
-    // Those of them found as runs on which a bounded until stays pending
-    // for ever on a cycle that takes no time.
-    int unconfirmed_pending = 0;
-    std::vector<std::string> notes; // the seeds and properties of those
+    // Runs that tmc reports on timed properties, each replayed through the
+    // reference; those of them that needed half time units.
+    int replayed = 0;
+    int replayed_half = 0;
     int timed_pairs = 0;
-    int lassos_found = 0; // pairs on which the reference found a lasso
+    int lassos_found = 0;  // pairs on which the reference found a lasso
+    int one_run_pairs = 0; // properties asked of one-run models
   };
 
   struct oracle_config
@@ -52,6 +53,8 @@ namespace tmc_oracle
     gen_options gen;
     unsigned kinds = check_all;
     int timed_properties = 2; // timed properties per seed
+    // What the timed properties of networks may hold.
+    property_options props = property_options::wide();
   };
 
   seed_report check_seed(std::uint64_t seed, const oracle_config& cfg);

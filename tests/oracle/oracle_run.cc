@@ -26,7 +26,7 @@ namespace
       "F: plain (default), xml, scalars, record, swapped, templates\n"
       "LIST: all (default) or a comma-separated list of reference, xml,\n"
       "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
-      "templates\n";
+      "templates, one-run, scaling\n";
 
   bool number(const char* s, unsigned long long& out)
   {
@@ -126,7 +126,8 @@ int main(int argc, char** argv)
   std::atomic<unsigned long long> next{0};
   std::mutex out_mutex;
   unsigned long long passed = 0, failed = 0, skipped = 0;
-  long long unconfirmed = 0, pending = 0, pairs = 0, lassos = 0;
+  long long replayed = 0, replayed_half = 0, pairs = 0, lassos = 0;
+  long long one_run_pairs = 0;
   std::vector<unsigned long long> failing;
   std::vector<std::thread> workers;
   for (unsigned long long j = 0; j < jobs; ++j)
@@ -139,13 +140,14 @@ int main(int argc, char** argv)
           std::uint64_t seed = from + k;
           tmc_oracle::seed_report r = tmc_oracle::check_seed(seed, mine);
           std::lock_guard<std::mutex> lock(out_mutex);
-          unconfirmed += r.unconfirmed;
-          pending += r.unconfirmed_pending;
-          for (const std::string& n: r.notes)
-            std::cout << "review: " << n << "\n";
+          replayed += r.replayed;
+          replayed_half += r.replayed_half;
           pairs += r.timed_pairs;
           lassos += r.lassos_found;
-          if (r.skipped)
+          one_run_pairs += r.one_run_pairs;
+          // A seed whose network is too large for the reference may still
+          // have failed on its one-run model.
+          if (r.failures.empty() && r.skipped)
             ++skipped;
           else if (r.failures.empty())
             ++passed;
@@ -167,10 +169,12 @@ int main(int argc, char** argv)
   if (cfg.kinds & tmc_oracle::check_timed)
     std::cout << pairs << " model-property pairs, " << lassos
               << " with a lasso of the reference (each confirmed by tmc), "
-              << unconfirmed
-              << " runs reported by tmc and not found by the lasso search ("
-              << pending << " of them found with a bounded until pending on a "
-              << "cycle that takes no time)\n";
+              << replayed << " runs reported by tmc replayed on the reference ("
+              << replayed_half << " of them in half time units)\n";
+  if (cfg.kinds & tmc_oracle::check_one_run)
+    std::cout << one_run_pairs
+              << " properties of one-run models, each asked with its "
+                 "negation on both routes and scaled in time\n";
   if (skipped)
     std::cout << skipped << " seeds skipped (state space too large)\n";
   std::sort(failing.begin(), failing.end());

@@ -94,18 +94,16 @@ TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
   cfg.workdir = dir.path();
   cfg.kinds = check_timed;
   cfg.timed_properties = 2;
-  int pairs = 0, unconfirmed = 0;
+  cfg.props = property_options();
+  int pairs = 0, replayed = 0;
   for (std::uint64_t seed = 7001; seed < 7001 + 80 / scale; ++seed)
     {
       seed_report r = check_seed(seed, cfg);
       for (const std::string& f: r.failures)
         ADD_FAILURE() << f;
       pairs += r.timed_pairs;
-      unconfirmed += r.unconfirmed;
+      replayed += r.replayed;
     }
-  // Runs that tmc reports and the integer-time search does not find are
-  // not faults by themselves (they may need non-integer delays or longer
-  // lassos); they are only counted.
   RecordProperty("pairs", pairs);
-  RecordProperty("unconfirmed", unconfirmed);
+  RecordProperty("replayed", replayed);
 }

@@ -49,6 +49,8 @@ namespace tmc_oracle
     std::string discrete(const rstate& s) const;
     int location(const rstate& s, int p) const { return s[p]; }
     int value(const rstate& s, int v) const { return s[procs_ + v]; }
+    // Capped: exact up to the largest constant of the network.
+    int clock(const rstate& s, int c) const { return s[procs_ + vars_ + c]; }
 
     const network& net() const { return n_; }
 

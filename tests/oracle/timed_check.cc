@@ -4,6 +4,9 @@
 
 #include "tests/oracle/lasso.hh"
 
+#include "tests/support/run_program.hh"
+
+#include <cstdio>
 #include <fstream>
 
 namespace tmc_oracle
@@ -30,6 +33,88 @@ namespace tmc_oracle
     }
   }
 
+  namespace
+  {
+    void write_file(const std::string& path, const std::string& text)
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << text;
+    }
+
+    // One property of one network: tmc's verdict against the reference's
+    // lassos, against the other route and against the network and the
+    // property scaled in time, and the run that tmc reports replayed.
+    struct pair_check
+    {
+      const oracle_config& cfg;
+      const network& n;
+      const explorer& ref;
+      const std::string& model;
+      seed_report& report;
+      std::string where;
+
+      void fail(const std::string& what)
+      {
+        report.failures.push_back(where + ": " + what);
+      }
+
+      // The verdict of a run, or false after a failure.
+      bool ask(const std::string& m, const std::string& prop,
+               const std::vector<std::string>& extra, verdict& v)
+      {
+        v = run_verdict(cfg, m, prop, extra);
+        std::string opts;
+        for (const std::string& e: extra)
+          opts += " " + e;
+        if (v.status == 0 && v.given)
+          return true;
+        fail((opts.empty() ? std::string() : "with" + opts + ", ")
+             + (v.status == 124 ? std::string("no answer within 60 s")
+                                : "status " + std::to_string(v.status) + ", "
+                                    + v.err.substr(0, v.err.find('\n'))));
+        return false;
+      }
+
+      // The run that tmc reports, replayed in integer time, then in half
+      // units (the network and the property scaled by 2).
+      void replay_run(const std::string& prop, const property& p, bool exists,
+                      std::uint64_t seed)
+      {
+        std::string file = cfg.workdir + "/couter_example.txt";
+        std::remove(file.c_str());
+        verdict v;
+        if (!ask(model, prop, {"-c"}, v))
+          return;
+        discrete_trace t;
+        if (!v.found || !read_trace(tmc_test::read_file(file), n, t))
+          {
+            fail("with -c, no run written");
+            return;
+          }
+        replay_result r = replay(ref, t, p, !exists, 40000, seed);
+        if (r == replay_result::property_fails)
+          {
+            network half = scaled(n, 2);
+            explorer half_ref(half);
+            r = replay(half_ref, t, *scaled(p, 2), !exists, 40000, seed);
+            report.replayed_half += r == replay_result::confirmed;
+          }
+        report.replayed += r == replay_result::confirmed;
+        if (r == replay_result::not_a_run)
+          fail(std::string("the ")
+               + (exists ? "accepting path" : "counter-example")
+               + " that tmc writes is no run of the model");
+        else if (r == replay_result::property_fails)
+          fail(std::string("on no timing of the ")
+               + (exists ? "accepting path" : "counter-example")
+               + " that tmc writes (" + std::to_string(t.steps.size())
+               + " steps, cycle from step " + std::to_string(t.loop)
+               + ") does the " + (exists ? "property" : "negation")
+               + " hold, in integer or half time units");
+      }
+    };
+  }
+
   void check_timed_properties(std::uint64_t seed, const oracle_config& cfg,
                               const network& n, const explorer& ref,
                               const std::string& model, seed_report& report)
@@ -37,26 +122,40 @@ namespace tmc_oracle
     rng r(seed ^ 0x5bd1e995u);
     for (int k = 0; k < cfg.timed_properties; ++k)
       {
-        property_ptr p = random_property(r, n);
+        property_ptr p = random_property(r, n, cfg.props);
         bool exists = r.chance(30);
+        std::string route = "-a" + std::to_string(r.range(1, 5));
+        int scale = r.range(2, 3);
         std::string line = (exists ? "-Exists " : "") + p->text();
         std::string prop = cfg.workdir + "/timed.prop";
-        {
-          std::ofstream out(prop);
-          out << line << "\n";
-        }
+        write_file(prop, line + "\n");
         ++report.timed_pairs;
-        std::string where = "seed " + std::to_string(seed) + ", property "
-                            + std::to_string(k) + " (" + line + ")";
-        verdict v = run_verdict(cfg, model, prop, {});
-        if (v.status != 0 || !v.given)
+        pair_check c{cfg,
+                     n,
+                     ref,
+                     model,
+                     report,
+                     "seed " + std::to_string(seed) + ", property "
+                       + std::to_string(k) + " (" + line + ")"};
+        verdict v, other;
+        if (!c.ask(model, prop, {}, v))
+          continue;
+        if ((cfg.kinds & check_fast_route) && c.ask(model, prop, {route}, other)
+            && other.found != v.found)
+          c.fail(route + " says " + (other.found ? "found" : "not found")
+                 + ", the default route the opposite");
+        if (cfg.kinds & check_scaling)
           {
-            report.failures.push_back(
-              where
-              + (v.status == 124 ? std::string(": no answer within 60 s")
-                                 : ": status " + std::to_string(v.status) + ", "
-                                     + v.err.substr(0, v.err.find('\n'))));
-            continue;
+            std::string twin_model = cfg.workdir + "/timed-scaled.xta";
+            std::string twin_prop = cfg.workdir + "/timed-scaled.prop";
+            write_file(twin_model, write_xta(scaled(n, scale)));
+            write_file(twin_prop, (exists ? "-Exists " : "")
+                                    + scaled(*p, scale)->text() + "\n");
+            verdict twin;
+            if (c.ask(twin_model, twin_prop, {}, twin) && twin.found != v.found)
+              c.fail("with every constant times " + std::to_string(scale)
+                     + ", tmc says " + (twin.found ? "found" : "not found")
+                     + ", unscaled the opposite");
           }
         // Universal: a violating lasso; existential: a satisfying one.
         lasso l;
@@ -64,24 +163,11 @@ namespace tmc_oracle
           = find_lasso(ref, *p, !exists, false, 24, 40000, seed * 31 + k, &l);
         report.lassos_found += lasso_found;
         if (lasso_found && !v.found)
-          report.failures.push_back(
-            where + ": tmc finds no "
-            + (exists ? "accepting path" : "counter-example")
-            + ", the reference has the lasso" + lasso_text(l, ref));
-        else if (!lasso_found && v.found)
-          {
-            ++report.unconfirmed;
-            // Is it a run on which a bounded until stays pending for ever
-            // on a cycle that takes no time?
-            bool pending
-              = find_lasso(ref, *p, !exists, true, 24, 40000, seed * 31 + k);
-            report.unconfirmed_pending += pending;
-            report.notes.push_back(
-              where + ": tmc reports a run that the lasso search did not find"
-              + (pending ? " (one with a bounded until pending on a cycle "
-                           "that takes no time)"
-                         : ""));
-          }
+          c.fail("tmc finds no "
+                 + std::string(exists ? "accepting path" : "counter-example")
+                 + ", the reference has the lasso" + lasso_text(l, ref));
+        if (v.found)
+          c.replay_run(prop, *p, exists, seed * 31 + k);
       }
   }
 }

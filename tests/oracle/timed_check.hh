@@ -10,10 +10,12 @@
 namespace tmc_oracle
 {
   // Draws cfg.timed_properties random timed properties over the network's
-  // locations and variables, asks tmc for each and searches the reference
-  // for a lasso that violates (with -Exists: satisfies) it.  A lasso that
-  // tmc misses is a failure; a run that tmc reports and the search does not
-  // find is counted in report.unconfirmed.
+  // locations, variables and clocks, asks tmc for each and searches the
+  // reference for a lasso that violates (with -Exists: satisfies) it.  A
+  // lasso that tmc misses is a failure; so is a run that tmc reports (with
+  // -c) that the reference cannot take, or on which no timing makes the
+  // property fail (hold).  The other route and the network and property
+  // scaled in time must give the same verdict.
   void check_timed_properties(std::uint64_t seed, const oracle_config& cfg,
                               const network& n, const explorer& ref,
                               const std::string& model, seed_report& report);
