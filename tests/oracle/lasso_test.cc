@@ -19,6 +19,26 @@ namespace
     return p;
   }
 
+  // A timed operator with its comparison written out: "<=", "<", ">=", ">";
+  // `strong` for SU, SR, <+> and [+].
+  property_ptr timed(property::kind_t k, std::vector<property_ptr> sub,
+                     const std::string& cmp, int bound, bool strong = false)
+  {
+    property_ptr p = node(k, std::move(sub), bound, cmp == "<" || cmp == ">");
+    p->lower = cmp[0] == '>';
+    p->strong = strong;
+    return p;
+  }
+
+  property_ptr clock_is(int_op op, int bound)
+  {
+    auto p = node(property::clock_atom);
+    p->a = 0;
+    p->op = op;
+    p->b = bound;
+    return p;
+  }
+
   property_ptr at(int loc)
   {
     auto p = node(property::loc_atom);
@@ -37,12 +57,18 @@ namespace
     return n;
   }
 
+  // With `clocks`, the value of the network's clock at each step.
   lasso make_lasso(std::vector<int> locs, std::vector<long> times,
-                   std::size_t loop, long cycle_time)
+                   std::size_t loop, long cycle_time,
+                   std::vector<int> clocks = {})
   {
     lasso l;
-    for (int x: locs)
-      l.obs.push_back(std::string(1, static_cast<char>(x)));
+    for (std::size_t i = 0; i < locs.size(); ++i)
+      {
+        l.obs.push_back(std::string(1, static_cast<char>(locs[i])));
+        if (!clocks.empty())
+          l.obs.back() += static_cast<char>(clocks[i]);
+      }
     l.time = std::move(times);
     l.loop = loop;
     l.cycle_time = cycle_time;
@@ -86,6 +112,83 @@ TEST(OracleLasso, BoundsAreMeasuredBetweenSteps)
       EXPECT_EQ(evaluate(*r.p, false, r.l, ref), r.value) << r.p->text();
       EXPECT_EQ(evaluate(*r.p, true, r.l, ref), !r.value) << r.p->text();
     }
+}
+
+// Lower bounds, the strong variants (which look only at the steps after
+// the starting one), bounds that no distance meets, next and clock atoms.
+TEST(OracleLasso, WideOperators)
+{
+  network n = two_locations();
+  explorer ref(n);
+  lasso slow = make_lasso({0, 1}, {0, 2}, 1, 2);
+  lasso zeno = make_lasso({0}, {0}, 0, 0);
+  // l0 with the clock at 1, then l1 with the clock at 0 and 3 in turn,
+  // every 3 units.
+  lasso clocked = make_lasso({0, 1, 1}, {1, 4, 7}, 1, 6, {1, 0, 3});
+  using K = property::kind_t;
+  struct row
+  {
+    property_ptr p;
+    const lasso& l;
+    bool value;
+  } rows[] = {
+    {timed(K::t_until, {at(0), at(1)}, ">=", 2), slow, true},
+    {timed(K::t_until, {at(0), at(1)}, ">", 2), slow, false},
+    {timed(K::t_eventually, {at(1)}, ">", 2), slow, true},
+    {timed(K::t_eventually, {at(0)}, ">=", 0), slow, true},
+    {timed(K::t_always, {at(0)}, ">", 0), slow, false},
+    {timed(K::t_release, {at(1), at(0)}, ">=", 1), slow, false},
+    {timed(K::t_release, {at(0), at(1)}, ">=", 1), slow, true},
+    // Time stops: a lower bound is never reached.
+    {timed(K::t_eventually, {at(0)}, ">=", 1), zeno, false},
+    {timed(K::t_until, {at(0), at(0)}, ">=", 1), zeno, false},
+    {timed(K::t_eventually, {at(0)}, ">=", 0), zeno, true},
+    {timed(K::t_always, {at(1)}, ">=", 1), zeno, true},
+    {timed(K::t_release, {at(1), at(1)}, ">", 0, true), zeno, true},
+    // No distance is below 0.
+    {timed(K::t_eventually, {at(0)}, "<", 0), slow, false},
+    {timed(K::t_until, {at(1), at(0)}, "<", 0), zeno, false},
+    {timed(K::t_always, {at(1)}, "<", 0), slow, true},
+    {timed(K::t_release, {at(1), at(1)}, "<", 0), zeno, true},
+    {timed(K::t_eventually, {at(0)}, "<=", 0), slow, true},
+    // SU and SR start looking at the next step.
+    {timed(K::t_until, {at(0), at(1)}, "<=", 2, true), slow, true},
+    {timed(K::t_until, {at(1), at(0)}, "<=", 0, true), zeno, true},
+    {timed(K::t_eventually, {at(0)}, "<=", 1, true), slow, false},
+    {timed(K::t_eventually, {at(1)}, ">=", 4, true), slow, true},
+    {timed(K::t_always, {at(1)}, "<=", 1, true), slow, true},
+    {timed(K::t_always, {at(1)}, "<=", 1), slow, false},
+    {timed(K::t_until, {at(1), at(0)}, ">=", 1, true), zeno, false},
+    {node(K::next, {at(1)}), slow, true},
+    {node(K::next, {at(0)}), slow, false},
+    {node(K::next, {at(0)}), zeno, true},
+    {node(K::always, {node(K::next, {at(1)})}), slow, true},
+    {clock_is(int_op::le, 1), clocked, true},
+    {clock_is(int_op::lt, 1), clocked, false},
+    {node(K::next, {clock_is(int_op::lt, 1)}), clocked, true},
+    {timed(K::t_eventually, {clock_is(int_op::gt, 2)}, "<", 6), clocked, false},
+    {timed(K::t_eventually, {clock_is(int_op::gt, 2)}, "<=", 6), clocked, true},
+  };
+  for (const row& r: rows)
+    {
+      EXPECT_EQ(evaluate(*r.p, false, r.l, ref), r.value) << r.p->text();
+      EXPECT_EQ(evaluate(*r.p, true, r.l, ref), !r.value) << r.p->text();
+    }
+}
+
+TEST(OracleLasso, ScaledPropertiesAndTheirText)
+{
+  using K = property::kind_t;
+  property_ptr p = node(
+    K::and_, {timed(K::t_until, {at(0), clock_is(int_op::gt, 2)}, ">", 3, true),
+              timed(K::t_always, {at(1)}, "<", 0, true)});
+  EXPECT_EQ(p->text(), "((\"P0.l0\" SU[>3] \"x0 > 2\") && [+][<0] \"P0.l1\")");
+  EXPECT_EQ(scaled(*p, 3)->text(),
+            "((\"P0.l0\" SU[>9] \"x0 > 6\") && [+][<0] \"P0.l1\")");
+  EXPECT_EQ(timed(K::t_release, {at(0), at(1)}, ">=", 2)->text(),
+            "(\"P0.l0\" R[>=2] \"P0.l1\")");
+  EXPECT_EQ(timed(K::t_eventually, {at(0)}, "<=", 1, true)->text(),
+            "<+>[<=1] \"P0.l0\"");
 }
 
 TEST(OracleLasso, PendingReadingOnlyFulfilsBoundedUntilsOnTimelessCycles)
@@ -142,4 +245,52 @@ TEST(OracleReference, BroadcastAndCommittedLocations)
   ASSERT_TRUE(ref.reachable(reach, 1000));
   for (const std::string& d: reach)
     EXPECT_FALSE(d[1] == 1) << "P1 can never receive";
+}
+
+// A run as "-c" writes it, replayed through the reference of a process
+// that leaves l0 after 2 time units and comes back at once.
+TEST(OracleReplay, TracesOfTmcAgainstTheReference)
+{
+  network n = two_locations();
+  edge go, back;
+  go.src = back.dst = 0;
+  go.dst = back.src = 1;
+  go.g.clocks.push_back({0, clock_op::ge, 2});
+  go.resets.push_back(0);
+  n.procs[0].edges = {go, back};
+  explorer ref(n);
+  const std::string run = "\n\nstate 1 in prefix: \n[l0,0]; \nx0 <= 2\n\n"
+                          "transition  with label = 1 and acc = \n\n"
+                          "state 2 in cycle: \n[l1,1]; \n\n"
+                          "transition  with label = 1 and acc = \n\n"
+                          "state 3 in cycle == 1: \n[l0,2]; \n\n"
+                          "transition  with label = 1 and acc = \n";
+  discrete_trace t;
+  ASSERT_TRUE(read_trace(run, n, t));
+  ASSERT_EQ(t.steps.size(), 3u);
+  EXPECT_EQ(t.loop, 1u);
+  using K = property::kind_t;
+  // The step back may come at once: l1 within 0 units of l0.
+  EXPECT_EQ(
+    replay(ref, t, *timed(K::t_eventually, {at(1)}, "<=", 0), false, 1000, 1),
+    replay_result::confirmed);
+  // l0 is left after 2 units at the soonest.
+  EXPECT_EQ(
+    replay(
+      ref, t,
+      *node(K::always, {node(K::implies, {at(1), timed(K::t_eventually, {at(1)},
+                                                       "<", 2, true)})}),
+      false, 1000, 1),
+    replay_result::property_fails);
+  EXPECT_EQ(replay(ref, t, *node(K::always, {at(0)}), false, 1000, 1),
+            replay_result::property_fails);
+  // No step leads from l0 to l0.
+  discrete_trace stay;
+  ASSERT_TRUE(read_trace("state 1 in prefix: \n[l0,0]; \n"
+                         "state 2 in cycle: \n[l0,1]; \n",
+                         n, stay));
+  EXPECT_EQ(replay(ref, stay, *at(0), false, 1000, 1),
+            replay_result::not_a_run);
+  discrete_trace none;
+  EXPECT_FALSE(read_trace("no run\n", n, none));
 }

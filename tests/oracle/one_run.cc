@@ -32,6 +32,17 @@ namespace tmc_oracle
     return w;
   }
 
+  rng one_run_rng(std::uint64_t seed)
+  {
+    return rng(seed ^ 0x27d4eb2fu);
+  }
+
+  timed_word seed_word(rng& r)
+  {
+    bool timeless = r.chance(50);
+    return random_word(r, timeless);
+  }
+
   network one_run_network(const timed_word& w)
   {
     network n;
@@ -129,9 +140,8 @@ namespace tmc_oracle
   void check_one_run_model(std::uint64_t seed, const oracle_config& cfg,
                            seed_report& report)
   {
-    rng r(seed ^ 0x27d4eb2fu);
-    bool timeless = r.chance(50);
-    timed_word w = random_word(r, timeless);
+    rng r = one_run_rng(seed);
+    timed_word w = seed_word(r);
     network n = one_run_network(w);
     explorer ref(n);
     std::string where

@@ -27,6 +27,11 @@ namespace tmc_oracle
   // step of the cycle takes place without delay, so time stops.
   timed_word random_word(rng& r, bool timeless_loop);
 
+  // The word of a one-run seed, drawn from r (which then draws the
+  // properties): its cycle takes no time for about half of the seeds.
+  rng one_run_rng(std::uint64_t seed);
+  timed_word seed_word(rng& r);
+
   // One process P0 with a location l<i> per step i; clock x0 measures the
   // delay of each step (guard x0 == d, invariant x0 <= d, reset) and x1 is
   // never reset.  The edge of a step sets the variables to the values of

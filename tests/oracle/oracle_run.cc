@@ -1,6 +1,7 @@
 #include <algorithm>
 // The long-run tool: checks a range of seeds and prints the failing ones
 // and "N passed, M failed".
+#include "tests/oracle/one_run.hh"
 #include "tests/oracle/oracle.hh"
 
 #include <atomic>
@@ -23,6 +24,7 @@ namespace
       "                  [--no-or-guards] [--verbose]\n"
       "       tmc_oracle [--no-special-arrays] [--no-or-guards] [--form F]\n"
       "                  --show SEED\n"
+      "       tmc_oracle --show-one-run SEED\n"
       "F: plain (default), xml, scalars, record, swapped, templates\n"
       "LIST: all (default) or a comma-separated list of reference, xml,\n"
       "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
@@ -72,6 +74,19 @@ int main(int argc, char** argv)
           tmc_oracle::network n = tmc_oracle::generate(seed, cfg.gen);
           std::cout << (xml ? tmc_oracle::write_xml(n, shown)
                             : tmc_oracle::write_xta(n, shown));
+          return 0;
+        }
+      else if (a == "--show-one-run" && has_value)
+        {
+          unsigned long long seed;
+          if (!number(argv[++i], seed))
+            {
+              std::cerr << usage;
+              return 1;
+            }
+          tmc_oracle::rng r = tmc_oracle::one_run_rng(seed);
+          std::cout << tmc_oracle::write_xta(
+            tmc_oracle::one_run_network(tmc_oracle::seed_word(r)));
           return 0;
         }
       else if (a == "--form" && has_value)
