@@ -116,45 +116,68 @@ const char* dbm_relation2string(int code)
 
 namespace
 {
-  // |constant| of a finite raw bound, 0 for infinity.
-  inline int32_t magnitude(raw_t r)
+  // The least and the largest constant of the finite entries among n
+  // entries from p, `step` apart (the diagonal keeps a row or column from
+  // having none).  Infinity is the largest raw value: it never lowers the
+  // least, and it is left out of the largest without a branch.
+  struct extent_t
   {
-    if (r >= dbm_LS_INFINITY)
-      return 0;
-    const int32_t c = dbm_raw2bound(r);
-    return c < 0 ? -c : c;
-  }
-
-  // The largest magnitude among n entries from p, `step` apart.
-  inline int32_t stridedRange(const raw_t* p, cindex_t n, cindex_t step)
+    int32_t lo, hi;
+  };
+  inline extent_t extent(const raw_t* p, cindex_t n, cindex_t step)
   {
-    int32_t m = 0;
+    raw_t lo = dbm_LS_INFINITY, hi = -dbm_LS_INFINITY;
     for (cindex_t k = 0; k < n; ++k)
-      m = std::max(m, magnitude(p[k * step]));
-    return m;
+      {
+        const raw_t v = p[k * step];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v < dbm_LS_INFINITY ? v : -dbm_LS_INFINITY);
+      }
+    return extent_t{dbm_raw2bound(lo), dbm_raw2bound(hi)};
   }
 
-  inline bool sumFits(int64_t a, int64_t b, int64_t c = 0)
+  inline int32_t magnitude(const extent_t& e)
   {
-    return a + b + c <= dbm_MAX_CONSTANT;
+    return std::max(e.lo < 0 ? -e.lo : e.lo, e.hi < 0 ? -e.hi : e.hi);
+  }
+
+  // Whether every sum of one constant from each extent and c stays within
+  // dbm_MAX_CONSTANT.
+  inline bool sumFits(const extent_t& a, int64_t c, const extent_t& b)
+  {
+    return int64_t(a.hi) + c + b.hi <= dbm_MAX_CONSTANT
+           && int64_t(a.lo) + c + b.lo >= -int64_t(dbm_MAX_CONSTANT);
+  }
+
+  inline extent_t rowExtent(const raw_t* dbm, cindex_t dim, cindex_t i)
+  {
+    return extent(dbm + i * dim, dim, 1);
+  }
+  inline extent_t colExtent(const raw_t* dbm, cindex_t dim, cindex_t j)
+  {
+    return extent(dbm + j, dim, dim);
+  }
+  inline extent_t join(const extent_t& a, const extent_t& b)
+  {
+    return extent_t{std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
   }
 } // namespace
 
 int32_t dbm_rowRange(const raw_t* dbm, cindex_t dim, cindex_t i)
 {
   DBM_CHECK(i < dim);
-  return stridedRange(dbm + i * dim, dim, 1);
+  return magnitude(rowExtent(dbm, dim, i));
 }
 
 int32_t dbm_colRange(const raw_t* dbm, cindex_t dim, cindex_t j)
 {
   DBM_CHECK(j < dim);
-  return stridedRange(dbm + j, dim, dim);
+  return magnitude(colExtent(dbm, dim, j));
 }
 
 int32_t dbm_range(const raw_t* dbm, cindex_t dim)
 {
-  return stridedRange(dbm, dim * dim, 1);
+  return dim == 0 ? 0 : magnitude(extent(dbm, dim * dim, 1));
 }
 
 bool dbm_constrainFits(const raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j,
@@ -165,15 +188,19 @@ bool dbm_constrainFits(const raw_t* dbm, cindex_t dim, cindex_t i, cindex_t j,
   // a single clock.
   if (DBM(i, j) <= raw || DBM(j, i) <= dbm_negRaw(raw) || dim <= 2)
     return true;
-  return sumFits(dbm_colRange(dbm, dim, i), magnitude(raw),
-                 dbm_rowRange(dbm, dim, j));
+  // The re-closing adds column i, the bound and row j.
+  return sumFits(colExtent(dbm, dim, i), dbm_raw2bound(raw),
+                 rowExtent(dbm, dim, j));
 }
 
 bool dbm_updateValueFits(const raw_t* dbm, cindex_t dim, int32_t value)
 {
-  const int32_t r
-    = std::max(dbm_rowRange(dbm, dim, 0), dbm_colRange(dbm, dim, 0));
-  return sumFits(r, value < 0 ? -int64_t(value) : value);
+  // Row 0 and column 0 are added to value and -value.
+  if (value == 0)
+    return true;
+  const extent_t e = join(rowExtent(dbm, dim, 0), colExtent(dbm, dim, 0));
+  const extent_t none{0, 0};
+  return sumFits(e, value, none) && sumFits(e, -int64_t(value), none);
 }
 
 bool dbm_updateFits(const raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j,
@@ -182,10 +209,11 @@ bool dbm_updateFits(const raw_t* dbm, cindex_t dim, cindex_t k, cindex_t j,
   DBM_CHECK(k < dim && j < dim);
   if (inc == 0)
     return true;
-  // Clock k gets row and column j shifted by inc (k == j: its own).
-  const int32_t r
-    = std::max(dbm_rowRange(dbm, dim, j), dbm_colRange(dbm, dim, j));
-  return sumFits(r, inc < 0 ? -int64_t(inc) : inc);
+  // Clock k gets row j shifted by inc and column j by -inc (k == j: its
+  // own).
+  const extent_t none{0, 0};
+  return sumFits(rowExtent(dbm, dim, j), inc, none)
+         && sumFits(colExtent(dbm, dim, j), -int64_t(inc), none);
 }
 
 // Closure.

@@ -36,7 +36,8 @@ Clocks::Clocks()
   : dim(0),
     dbm(nullptr),
     record(nullptr),
-    extrapolation_mode(3)
+    extrapolation_mode(3),
+    limit_(clock_constant_limit(0))
 {
 }
 
@@ -52,7 +53,7 @@ void Clocks::checkClock(int32_t k) const
 
 bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
 {
-  check_clock_constant(c, dim, "clock bound");
+  checkConstant(c, "clock bound");
   if (record != nullptr)
     record->push_back(Constraint{i, j, c, strict});
   if (dbm == nullptr)
@@ -95,7 +96,7 @@ void Clocks::set(int32_t k, int32_t v)
 {
   checkClock(k);
   assert(v >= 0);
-  check_clock_constant(v, dim, "clock value");
+  checkConstant(v, "clock value");
   if (!dbm_updateValueFits(dbm, dim, v))
     outOfRange();
   dbm_updateValue(dbm, dim, k + 1, v);
@@ -105,7 +106,7 @@ void Clocks::copy(int32_t k, int32_t j, int32_t inc)
 {
   checkClock(k);
   checkClock(j);
-  check_clock_constant(inc, dim, "clock increment");
+  checkConstant(inc, "clock increment");
   if (k == j && inc == 0)
     return;
   if (!dbm_updateFits(dbm, dim, k + 1, j + 1, inc))
@@ -131,9 +132,8 @@ void Clocks::checkExtrapolationRange(const int32_t* lower,
   const int32_t safe = dbm_safeBound(dim);
   int64_t widest = 0;
   for (uint32_t k = 1; k < dim; ++k)
-    for (int32_t b: {lower[k], upper[k]})
-      if (b != dbm_MINUS_INFINITY)
-        widest = std::max<int64_t>(widest, b < 0 ? -int64_t(b) : b);
+    for (int64_t b: {lower[k], upper[k]})
+      widest = std::max(widest, b == dbm_MINUS_INFINITY ? 0 : (b < 0 ? -b : b));
   if (widest > safe && dbm_range(dbm, dim) > safe)
     outOfRange();
 }
@@ -201,6 +201,7 @@ void Clocks::extrapolateDiagonalMaxBounds()
 void Clocks::resize(uint32_t clocks)
 {
   dim = clocks + 1;
+  limit_ = clock_constant_limit(dim);
   lu.assign(2 * dim, dbm_MINUS_INFINITY);
   lu[0] = 0;
   lu[dim] = 0;

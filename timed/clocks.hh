@@ -149,7 +149,16 @@ namespace rovozo
     static void rowFmt(std::ostream& out, int& counter, bool flag);
 
   private:
+    // clock_constant_limit(dim), kept by resize.
+    int32_t limit_;
+
     void checkClock(int32_t k) const;
+    // check_clock_constant, with the test inline.
+    void checkConstant(int64_t c, const char* what) const
+    {
+      if (c > limit_ || c < -int64_t(limit_))
+        check_clock_constant(c, dim, what);
+    }
     // Throws ModelError: the zone library would form a sum beyond the
     // range of raw bounds.
     [[noreturn]] void outOfRange() const;

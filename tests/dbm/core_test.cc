@@ -2,6 +2,9 @@
 // and the arithmetic of raw bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -603,6 +606,140 @@ TEST(DbmRaw, SumsAndEncodings)
   EXPECT_EQ(10, dbm_bound2raw(5, true));
   EXPECT_EQ(-3, dbm_raw2bound(-5));
   EXPECT_EQ(1, dbm_addFiniteWeak(0, 1));
+}
+
+namespace
+{
+  // The matrix with every finite constant multiplied by t, strictness kept.
+  matrix_t scaled(const matrix_t& m, int32_t t)
+  {
+    matrix_t out(m);
+    for (raw_t& r: out)
+      if (r < dbm_LS_INFINITY)
+        r = dbm_bound2raw(dbm_raw2bound(r) * t, dbm_rawIsStrict(r));
+    return out;
+  }
+
+  int32_t largest(const matrix_t& m)
+  {
+    return dbm_range(m.data(), cindex_t(std::sqrt(double(m.size())) + 0.5));
+  }
+}
+
+// Zone operations commute with multiplying every constant by the same
+// factor.  Random small zones (whose operations the point model checks
+// above) are scaled until their largest constant reaches the bound each
+// operation's range allows; the library's result on the scaled zone must be
+// the scaled result of the small one, as computed by the reference closure.
+TEST(DbmRange, OperationsAtTheLimitAreExact)
+{
+  size_t runs = 0;
+  for (cindex_t dim = 2; dim <= 5; ++dim)
+    {
+      grid_t g(dim);
+      brute::zone_gen_t gen(71 + dim);
+      const int32_t safe = dbm_safeBound(dim);
+      for (int round = 0; round < 300; ++round)
+        {
+          // Closure of any matrix whose constants reach dbm_safeBound,
+          // empty ones included.
+          matrix_t raw(dim * dim);
+          dbm_init(raw.data(), dim);
+          for (cindex_t i = 0; i < dim; ++i)
+            for (cindex_t j = 0; j < dim; ++j)
+              if (i != j && gen.uniform(0, 2) > 0)
+                raw[i * dim + j] = gen.raw(g, i, j);
+          if (largest(raw) == 0)
+            continue;
+          const int32_t t = safe / largest(raw);
+          matrix_t small = raw, big = scaled(raw, t);
+          ASSERT_LE(largest(big), safe);
+          const bool nonEmpty = brute::refClose(small.data(), dim);
+          EXPECT_EQ(nonEmpty, dbm_close(big.data(), dim)) << dim;
+          if (nonEmpty)
+            {
+              EXPECT_EQ(scaled(small, t), big) << dim;
+            }
+
+          // Constraint of a closed zone, as far as dbm_constrainFits lets.
+          matrix_t z = gen.zone(g);
+          const cindex_t i = cindex_t(gen.uniform(0, int32_t(dim) - 1));
+          const cindex_t j
+            = (i + 1 + cindex_t(gen.uniform(0, int32_t(dim) - 2))) % dim;
+          const raw_t c = gen.raw(g, i, j);
+          const int32_t sum
+            = std::max(1, 2 * largest(z) + std::abs(dbm_raw2bound(c)));
+          const int32_t u = dbm_MAX_CONSTANT / sum;
+          matrix_t zs = scaled(z, u);
+          const raw_t cs = scaled(matrix_t{c}, u)[0];
+          ASSERT_TRUE(dbm_constrainFits(zs.data(), dim, i, j, cs));
+          if (cs < zs[i * dim + j])
+            {
+              z[i * dim + j] = std::min(z[i * dim + j], c);
+              const bool kept = brute::refClose(z.data(), dim);
+              EXPECT_EQ(kept, dbm_constrain1(zs.data(), dim, i, j, cs));
+              if (kept)
+                {
+                  EXPECT_EQ(scaled(z, u), zs) << dim;
+                }
+            }
+
+          // Extrapolation over bounds at dbm_safeBound: its re-closing
+          // stays exact whatever the zone's own constants.
+          matrix_t e = gen.zone(g);
+          std::vector<int32_t> lower(dim), upper(dim);
+          for (cindex_t k = 0; k < dim; ++k)
+            {
+              lower[k] = k == 0 ? 0 : gen.uniform(0, g.C);
+              upper[k] = k == 0 ? 0 : gen.uniform(0, g.C);
+            }
+          const int32_t v = safe / g.C;
+          matrix_t es = scaled(e, v);
+          std::vector<int32_t> ls(lower), us(upper);
+          for (cindex_t k = 0; k < dim; ++k)
+            {
+              ls[k] *= v;
+              us[k] *= v;
+            }
+          dbm_extrapolateLUBounds(e.data(), dim, lower.data(), upper.data());
+          dbm_extrapolateLUBounds(es.data(), dim, ls.data(), us.data());
+          EXPECT_EQ(scaled(e, v), es) << dim;
+          ++runs;
+        }
+    }
+  EXPECT_GT(runs, 1000u);
+}
+
+// The range checks read the sums each operation would form: exactly
+// dbm_MAX_CONSTANT fits, one more does not.
+TEST(DbmRange, ChecksAtTheLargestConstant)
+{
+  const int32_t M = dbm_MAX_CONSTANT, p = 600000000;
+  // x1 == p, x2 free: row 0 holds -p, column 2 holds p (x1 - x2 <= p).
+  matrix_t m(9);
+  dbm_init(m.data(), 3);
+  ASSERT_TRUE(dbm_constrain1(m.data(), 3, 1, 0, dbm_bound2raw(p, false)));
+  ASSERT_TRUE(dbm_constrain1(m.data(), 3, 0, 1, dbm_bound2raw(-p, false)));
+  EXPECT_EQ(p, dbm_range(m.data(), 3));
+  EXPECT_EQ(p, dbm_rowRange(m.data(), 3, 0));
+  EXPECT_EQ(p, dbm_colRange(m.data(), 3, 2));
+  EXPECT_EQ(p, dbm_colRange(m.data(), 3, 1));
+  // x2 <= c adds column 2, c and row 0: p + c at most.
+  EXPECT_TRUE(dbm_constrainFits(m.data(), 3, 2, 0, dbm_bound2raw(M - p, true)));
+  EXPECT_FALSE(
+    dbm_constrainFits(m.data(), 3, 2, 0, dbm_bound2raw(M - p + 1, true)));
+  // No sum: a bound no tighter, or one that empties the zone.
+  EXPECT_TRUE(dbm_constrainFits(m.data(), 3, 1, 0, dbm_bound2raw(M, false)));
+  EXPECT_TRUE(dbm_constrainFits(m.data(), 3, 0, 1, dbm_bound2raw(-M, false)));
+  // Resets add the value to row 0 and column 0; copies add the increment
+  // to the row and column of the source.
+  EXPECT_TRUE(dbm_updateValueFits(m.data(), 3, M - p));
+  EXPECT_FALSE(dbm_updateValueFits(m.data(), 3, M - p + 1));
+  EXPECT_TRUE(dbm_updateValueFits(m.data(), 3, 0));
+  EXPECT_TRUE(dbm_updateFits(m.data(), 3, 2, 1, M - p));
+  EXPECT_FALSE(dbm_updateFits(m.data(), 3, 2, 1, M - p + 1));
+  EXPECT_FALSE(dbm_updateFits(m.data(), 3, 1, 1, M - p + 1));
+  EXPECT_TRUE(dbm_updateFits(m.data(), 3, 2, 1, 0));
 }
 
 TEST(DbmCore, EdgeCases)

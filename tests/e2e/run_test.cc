@@ -732,3 +732,145 @@ namespace
         }
   }
 }
+
+namespace
+{
+  // A model or property text with every "K" replaced by k.
+  std::string with_k(std::string text, int64_t k)
+  {
+    const std::string value = std::to_string(k);
+    for (std::string::size_type at = text.find('K'); at != std::string::npos;
+         at = text.find('K', at + value.size()))
+      text.replace(at, 1, value);
+    return text;
+  }
+
+  // The verdict text of a run on either route, "" when it gave none.
+  std::string any_route_verdict(const tmc_test::program_result& r)
+  {
+    static const std::regex block("\n\\*{43}\n(.*)\n\n\\*{43}\n\n\n"
+                                  "[0-9]+\\.[0-9]{2} s\n\n$");
+    std::smatch m;
+    if (r.status != 0 || !std::regex_search(r.out, m, block))
+      return "";
+    return m[1];
+  }
+
+  // Two clocks, one never reset: b is reached at 2K, when y > K.
+  const char* const two_steps = R"(clock x, y;
+int[0,2] v;
+process P() {
+state a { x <= K }, b;
+init a;
+trans a -> a { guard x == K && v < 2; assign x = 0, v = v + 1; },
+      a -> b { guard v == 2 && y > K; },
+      b -> b { };
+}
+system P;
+)";
+  // Four clocks reset one after the other, K apart: l4 is reached at 4K.
+  const char* const four_clocks = R"(clock x1, x2, x3, x4;
+process P() {
+state l0 { x1 <= K }, l1 { x2 <= K }, l2 { x3 <= K }, l3 { x4 <= K }, l4;
+init l0;
+trans l0 -> l1 { guard x1 == K; assign x2 = 0; },
+      l1 -> l2 { guard x2 == K; assign x3 = 0; },
+      l2 -> l3 { guard x3 == K; assign x4 = 0; },
+      l3 -> l4 { guard x4 == K && x1 >= K && x2 >= K && x3 >= K; },
+      l4 -> l4 { };
+}
+system P;
+)";
+  // A step every K units, for ever; b is never reached.
+  const char* const every_k = R"(clock x;
+process P() {
+state a { x <= K }, b;
+init a;
+trans a -> a { guard x == K; assign x = 0; };
+}
+system P;
+)";
+
+  // Constants whose sums the zones cannot hold: each run gives the right
+  // verdict or ends with status 1, a message naming the constant or the
+  // zone that leaves the range, and no verdict.  K and the one below are
+  // where the sums used to wrap around into wrong verdicts; a constant
+  // well within the limit must give the verdict.
+  TEST(Run, LargeClockConstantsGiveTheVerdictOrAreRefused)
+  {
+    const struct
+    {
+      const char* model;
+      const char* property;
+      std::vector<std::vector<std::string>> options;
+      std::vector<int64_t> edge; // right verdict or refusal
+      int64_t within;            // the verdict
+      const std::string* verdict;
+    } cases[] = {
+      {two_steps,
+       "[] !\"P.b\"",
+       {{}, {"-a3"}, {"-e0"}, {"-e4"}},
+       {357913941, 357913942},
+       100000000,
+       &counter_example},
+      {four_clocks,
+       "[] !\"P.l4\"",
+       {{}, {"-a3"}, {"-e1"}, {"-e1", "-a3"}},
+       {268435455, 268435456},
+       100000000,
+       &counter_example},
+      {every_k,
+       "-Exists \"P.a\" U[>K] \"P.a\"",
+       {{}, {"-a3"}},
+       {536870911, 536870912},
+       100000000,
+       &accepting_path},
+      {every_k,
+       "\"P.b\" R[>K] \"P.b\"",
+       {{}, {"-a3"}},
+       {536870911, 536870912},
+       100000000,
+       &counter_example},
+      // Without extrapolation the zones grow with the steps until they
+      // leave the range: never a wrapped bound.
+      {every_k,
+       "\"P.b\" R[>K] \"P.b\"",
+       {{"-e4"}},
+       {536870912, 100000000},
+       0,
+       &counter_example},
+    };
+    const std::regex refusal(
+      "(The clock bound [0-9]+ is out of the range of clock constants \\(-"
+      "[0-9]+ to [0-9]+ with [0-9]+ clocks\\)|A zone of the search needs a"
+      " clock bound beyond 1073741822 in magnitude)");
+    for (const auto& c: cases)
+      for (const std::vector<std::string>& options: c.options)
+        {
+          std::vector<int64_t> ks = c.edge;
+          if (c.within > 0)
+            ks.push_back(c.within);
+          for (int64_t k: ks)
+            {
+              tmc_test::temp_dir dir;
+              const std::string model = dir.path() + "large.xta";
+              std::ofstream(model, std::ios::binary) << with_k(c.model, k);
+              auto r = tmc(model, property_file(dir, with_k(c.property, k)),
+                           options);
+              std::string what = with_k(c.property, k);
+              for (const std::string& o: options)
+                what += " " + o;
+              const std::string verdict = any_route_verdict(r);
+              if (k == c.within || r.status == 0)
+                {
+                  EXPECT_EQ(verdict, *c.verdict) << what << "\n" << r.err;
+                  continue;
+                }
+              EXPECT_EQ(r.status, 1) << what;
+              EXPECT_TRUE(std::regex_search(r.err, refusal)) << what << "\n"
+                                                             << r.err;
+              EXPECT_EQ(r.out.find("*****"), std::string::npos) << what;
+            }
+        }
+  }
+}
