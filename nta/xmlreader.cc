@@ -28,6 +28,10 @@ namespace
 
   // Deeper nesting of entities than libxml2 itself allows is not followed.
   const int ENTITY_DEPTH = 40;
+  // The most text that a label's entities may expand to: a short document
+  // that names a long entity many times would otherwise make a label of
+  // any length.
+  const size_t ENTITY_TEXT_LIMIT = size_t(1) << 20;
 
   // A value that is no tag: Path::get then gives the whole path.
   const int NO_TAG = 18;
@@ -76,21 +80,31 @@ namespace
   // it is an internal one, as libxml2 parsed it: its text and CDATA in
   // order, nested internal entities expanded.  External entities are never
   // loaded and add nothing; comments, processing instructions and markup
-  // are no part of a text.  False when the entity is no internal one.
-  bool appendEntityText(xmlNodePtr ref, std::string& out, int depth)
+  // are no part of a text.  Stops once `out` is longer than `limit`.
+  // False when the entity is no internal one.
+  bool appendEntityText(xmlNodePtr ref, std::string& out, int depth,
+                        size_t limit)
   {
     if (ref == nullptr || ref->doc == nullptr || depth > ENTITY_DEPTH)
       return false;
     xmlEntityPtr entity = xmlGetDocEntity(ref->doc, ref->name);
     if (entity == nullptr || entity->etype != XML_INTERNAL_GENERAL_ENTITY)
       return false;
-    for (xmlNodePtr n = entity->children; n != nullptr; n = n->next)
+    for (xmlNodePtr n = entity->children; n != nullptr && out.size() <= limit;
+         n = n->next)
       if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE)
           && n->content != nullptr)
         out += text(n->content);
       else if (n->type == XML_ENTITY_REF_NODE)
-        appendEntityText(n, out, depth + 1);
+        appendEntityText(n, out, depth + 1, limit);
     return true;
+  }
+
+  // The kinds of label that the reader reads on an edge.
+  bool isEdgeLabel(const std::string& kind)
+  {
+    return kind == "invariant" || kind == "select" || kind == "guard"
+           || kind == "synchronisation" || kind == "assignment";
   }
 
   bool isIdentifier(const std::string& s)
@@ -359,15 +373,22 @@ bool XMLReader::childText(bool elementWasEmpty, std::string& out)
   return true;
 }
 
-bool XMLReader::labelText(std::string& out)
+bool XMLReader::labelText(const std::string& where, std::string& out)
 {
   out.clear();
   bool found = false;
+  size_t expanded = 0;
   for (;;)
     {
       const int type = getNodeType();
       if (type == ELEMENT_START || type == ELEMENT_END)
-        return found;
+        {
+          if (expanded <= ENTITY_TEXT_LIMIT)
+            return found;
+          setPosition(where);
+          reportError("Entities expand to too long a text");
+          return false;
+        }
       if (type == TEXT || type == CDATA || type == WHITESPACE
           || type == SIGNIFICANT_WHITESPACE)
         {
@@ -375,9 +396,14 @@ bool XMLReader::labelText(std::string& out)
           out += value ? value : "";
           found = true;
         }
-      else if (type == ENTITY_REFERENCE
-               && appendEntityText(xmlTextReaderCurrentNode(reader), out, 0))
-        found = true;
+      else if (type == ENTITY_REFERENCE && expanded <= ENTITY_TEXT_LIMIT)
+        {
+          const size_t before = out.size();
+          if (appendEntityText(xmlTextReaderCurrentNode(reader), out, 0,
+                               before + ENTITY_TEXT_LIMIT - expanded))
+            found = true;
+          expanded += out.size() - before;
+        }
       read();
     }
 }
@@ -592,8 +618,9 @@ bool XMLReader::invariant()
   bool hasKind = attribute("kind", kind);
   std::string where = path.full();
   read();
+  // Labels of other kinds are read over by the next search for an element.
   std::string txt;
-  if (!labelText(txt) || !hasKind || kind != "invariant")
+  if (!hasKind || kind != "invariant" || !labelText(where, txt))
     return false;
   return parse(txt, PART_INVARIANT, where) == 0;
 }
@@ -674,8 +701,9 @@ void XMLReader::label()
   bool hasKind = attribute("kind", kind);
   std::string where = path.full();
   read();
+  // Labels of other kinds are read over by the next search for an element.
   std::string txt;
-  if (!labelText(txt) || !hasKind)
+  if (!hasKind || !isEdgeLabel(kind) || !labelText(where, txt))
     return;
   if (kind == "invariant")
     {

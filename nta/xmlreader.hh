@@ -108,8 +108,9 @@ namespace NTA
     // its text and CDATA pieces in order, internal entities expanded,
     // comments and processing instructions skipped.  Stops at the label's
     // end (or at an element inside it) without reading past it; false when
-    // the label holds no text at all.
-    bool labelText(std::string& text);
+    // the label holds no text at all, and when its entities expand beyond
+    // a bound, which is recorded as an error at `where`.
+    bool labelText(const std::string& where, std::string& text);
     bool attribute(const char* name, std::string& value);
     int parse(const std::string& text, xta_part_t part,
               const std::string& where);

@@ -95,9 +95,11 @@ namespace XYZ
             if (ap == nullptr)
               break;
             const std::string& name = ap->name();
+            const size_t errors = system.getErrors().size();
             NTA::expression_t e = parseExpression(name.c_str(), &system, true);
             dict->var_expr_map[var] = name;
-            if (rovozo::bind_proposition(name, e))
+            if (rovozo::bind_proposition(name, e,
+                                         system.getErrors().size() == errors))
               dict->atom_cc_set &= bdd_ithvar(var);
             break;
           }

@@ -60,7 +60,8 @@ namespace rovozo
     return !mentions_clock(left ? e[1] : e[0]);
   }
 
-  std::string proposition_refusal(const std::string& name, NTA::expression_t e)
+  std::string proposition_refusal(const std::string& name, NTA::expression_t e,
+                                  bool parsed)
   {
     if (e.empty())
       return "";
@@ -74,17 +75,17 @@ namespace rovozo
                + " is not a valid atomic clock constraint!";
       }
     // An array, a record, a channel or a process has no truth value in a
-    // state: read as one it would be false everywhere.  An expression left
-    // untyped by a model error is refused as a syntax error later.
+    // state: read as one it would be false everywhere.
     const NTA::type_t type = e.getType();
-    if (!type.is(C::UNKNOWN) && !type.isIntegral())
+    if (parsed && !type.is(C::UNKNOWN) && !type.isIntegral())
       return "\nProperty must be an integer or boolean value: " + name + "\n";
     return "";
   }
 
-  bool bind_proposition(const std::string& name, NTA::expression_t e)
+  bool bind_proposition(const std::string& name, NTA::expression_t e,
+                        bool parsed)
   {
-    const std::string refusal = proposition_refusal(name, e);
+    const std::string refusal = proposition_refusal(name, e, parsed);
     if (!refusal.empty())
       {
         std::cerr << refusal;

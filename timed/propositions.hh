@@ -28,13 +28,17 @@ namespace rovozo
   // variable (an assignment, an increment, a call of a function that
   // writes one), one that mentions a clock without being a clock
   // comparison, and a clock-free one that is no integer or boolean value
-  // (an array, a record, a channel, a process), are refused.
-  std::string proposition_refusal(const std::string& name, NTA::expression_t e);
+  // (an array, a record, a channel, a process), are refused.  `parsed` is
+  // false when reading `e` recorded errors in the model: what is left of
+  // it has no reliable type, and it is refused later as a syntax error.
+  std::string proposition_refusal(const std::string& name, NTA::expression_t e,
+                                  bool parsed);
 
   // Checks the proposition as proposition_refusal does; a refused one ends
   // the run with its message on the error stream and status 1.  True when
   // the model reads it as a clock constraint.
-  bool bind_proposition(const std::string& name, NTA::expression_t e);
+  bool bind_proposition(const std::string& name, NTA::expression_t e,
+                        bool parsed);
 }
 
 #endif

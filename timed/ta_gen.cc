@@ -89,9 +89,10 @@ namespace rovozo
                 throw std::runtime_error("The proposition " + std::to_string(i)
                                          + " is not an atomic proposition.");
               const std::string& name = ap->name();
+              const size_t errors = sys->getErrors().size();
               expression_t e = parseExpression(name.c_str(), sys.get(), true);
               dict->exprs_.push_back(name);
-              if (!bind_proposition(name, e))
+              if (!bind_proposition(name, e, sys->getErrors().size() == errors))
                 break;
               dict->set_type(int(i), 2);
               break;

@@ -226,6 +226,10 @@ namespace
        "\nProperty must be an integer or boolean value: c\n", false},
       {"process for a proposition", models + "no_values.xta", "[]<>\"Q\"", 1,
        "\nProperty must be an integer or boolean value: Q\n", false},
+      // What is left of a name the model cannot read is no value either:
+      // the name is refused as it is read.
+      {"location that the process lacks", models + "no_values.xta",
+       "[]<>\"Q.b\"", 1, "\nThe property has syntax errors!\n", false},
     };
     for (const failure_case& c: cases)
       for (std::vector<std::string> options:

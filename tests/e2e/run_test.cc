@@ -491,6 +491,14 @@ namespace
        {},
        1,
        "\nProperty must be an integer or boolean value: Q\n"},
+      // What is left of a name the model cannot read is no value either:
+      // the name is refused as it is read.
+      {"location that the process lacks",
+       models + "no_values.xta",
+       "[]<>\"Q.b\"",
+       {},
+       1,
+       "\nThe property has syntax errors!\n"},
       // A model constant that no zone can hold ends the search.
       {"clock constant beyond the zones",
        models + "clock_bound.xta",

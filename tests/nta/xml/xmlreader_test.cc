@@ -72,6 +72,25 @@ namespace
 
   const std::string SYSTEM = "<system>system P;</system>";
 
+  std::string repeated(const std::string& s, int n)
+  {
+    std::string r;
+    for (int i = 0; i < n; i++)
+      r += s;
+    return r;
+  }
+
+  // A document whose entity `long` is 10,000 characters of a sum, with
+  // the given labels on an edge.
+  std::string long_entities(const std::string& labels)
+  {
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE nta [<!ENTITY long \""
+           + repeated("1 + ", 2500) + "\">]>\n<nta>"
+           + templ("<transition><source ref=\"a\"/><target ref=\"a\"/>" + labels
+                   + "</transition>")
+           + SYSTEM + "</nta>";
+  }
+
   typedef std::vector<std::string> Strings;
 }
 
@@ -222,6 +241,25 @@ TEST(XmlReader, ContentErrorsCarryTheirPaths)
          + SYSTEM),
      {"syntax error, unexpected $end in "
       "/nta/template[1]/transition[2]/label[1]"}},
+    // A short document that names a long entity many times: the label it
+    // would make is refused, and one of a kind that is not read is not
+    // expanded at all.
+    {"entities that expand beyond a megabyte",
+     long_entities("<label kind=\"comments\">" + repeated("&long;", 200)
+                   + "</label>"
+                     "<label kind=\"guard\">1"
+                   + repeated(" + &long;", 200) + "</label>"),
+     {"Entities expand to too long a text in "
+      "/nta/template[1]/transition[1]/label[2]"}},
+    {"an invariant whose entities expand beyond a megabyte",
+     "<?xml version=\"1.0\"?>\n<!DOCTYPE nta [<!ENTITY long \""
+       + repeated("1 + ", 2500) + "\">]>\n<nta>"
+       + "<template><name>P</name><location id=\"a\"><name>A</name>"
+         "<label kind=\"invariant\">"
+       + repeated("&long;", 200)
+       + "1</label></location><init ref=\"a\"/></template>" + SYSTEM + "</nta>",
+     {"Entities expand to too long a text in "
+      "/nta/template[1]/location[1]/label[1]"}},
   };
   for (const Case& c: cases)
     {
@@ -229,7 +267,7 @@ TEST(XmlReader, ContentErrorsCarryTheirPaths)
       Read r;
       readInto(r, c.doc);
       EXPECT_EQ("", r.failure);
-      EXPECT_EQ(c.errors, r.builder.located) << r.builder.text();
+      EXPECT_EQ(c.errors, r.builder.located) << r.builder.text().substr(0, 500);
     }
 }
 

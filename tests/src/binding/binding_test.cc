@@ -61,6 +61,8 @@ namespace
       {"v == 1", false},
       // Not a model expression at all: stored by name, no clock.
       {"no_such_name", false},
+      // A location the process lacks leaves the process itself behind.
+      {"P.B", false},
       // Elements and fields are values, and so is a comparison of arrays.
       {"arr[1]", false},
       {"s.b", false},
