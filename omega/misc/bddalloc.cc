@@ -3,6 +3,7 @@
 
 #include <bdd.h>
 #include <cstring>
+#include <vector>
 
 #include "omega/misc/invariant.hh"
 
@@ -24,6 +25,38 @@ namespace omega
       if (bddrefstack != nullptr)
         std::memset(bddrefstack, 0,
                     sizeof(int) * 2 * (size_t(bdd_varnum()) + 2));
+    }
+
+    int free_nodes()
+    {
+      return bdd_getallocnum() - bdd_getnodenum();
+    }
+
+    // Makes `count` nodes free in the node table.  Creating a variable
+    // creates its two nodes, and the package allocates that stack afresh
+    // just before: a garbage collection started by a full table inside
+    // that call would mark the unwritten slot.  So the room is made here,
+    // by a collection of the dead nodes and, when live nodes fill the
+    // table, by nodes made and held here until the package has grown it.
+    void reserve_free_nodes(int count)
+    {
+      if (free_nodes() >= count)
+        return;
+      bdd_gbc();
+      const int vars = bdd_varnum();
+      std::vector<bdd> held;
+      // Every minterm of the variables is a new function; a few of them use
+      // up the free nodes, and the collection that follows cannot free the
+      // held ones, so the package grows the table.
+      for (unsigned long k = 0;
+           free_nodes() < count && (vars >= 63 || k < (1UL << vars)); ++k)
+        {
+          bdd cube = bddtrue;
+          for (int v = vars - 1; v >= 0; --v)
+            cube &= (k >> (v % 64)) & 1 ? bdd_ithvar(v) : bdd_nithvar(v);
+          held.push_back(cube);
+        }
+      held.clear();
     }
   }
 
@@ -77,6 +110,7 @@ namespace omega
       }
     if (more > 0)
       {
+        reserve_free_nodes(2 * more);
         bdd_extvarnum(more);
         clear_refstack();
         var_count_ = current + more;

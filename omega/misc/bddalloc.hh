@@ -29,7 +29,9 @@ namespace omega
 
   protected:
     // Makes `more` further variables exist, counting those that other users
-    // of the package created since this allocator last looked.
+    // of the package created since this allocator last looked.  The node
+    // table is given room for their nodes first, so that no garbage
+    // collection runs while the package creates them.
     void extvarnum(int more);
     int extend(int n) override;
 

@@ -273,4 +273,59 @@ namespace
     EXPECT_EQ(bdd_varnum(), v + 9);
     EXPECT_EQ(a.known(), v + 9);
   }
+
+  // Garbage collections that start while the package creates variables
+  // beyond `vars_before` (it counts them as it goes).
+  int vars_before = 0;
+  int collections_inside = 0;
+  void count_collection(int pre, bddGbcStat*)
+  {
+    if (pre && bdd_varnum() > vars_before)
+      ++collections_inside;
+  }
+
+  // New variables need two free nodes each.  Whether the full table holds
+  // dead nodes or live ones, the room is made before the package creates
+  // the variables: a collection inside that call would mark a slot of its
+  // freshly allocated stack that nothing has written yet.
+  TEST(BddAllocator, NewVariablesFindRoomInAFullNodeTable)
+  {
+    const int more = 50;
+    for (bool live: {false, true})
+      {
+        // Every variable in use: the next ones are created.
+        test_allocator a;
+        a.allocate_variables(bdd_varnum());
+        const int n = 24;
+        const int first = a.allocate_variables(n);
+        bdd_gbc();
+        std::vector<bdd> kept;
+        for (unsigned k = 0;
+             bdd_getallocnum() - bdd_getnodenum() >= 2 * more; ++k)
+          {
+            // Built from the bottom up, a cube leaves no dead node.
+            const unsigned m = (k * 2654435761u) & 0xFFFFFFu;
+            bdd cube = bddtrue;
+            for (int i = n - 1; i >= 0; --i)
+              cube &= (m >> i) & 1 ? bdd_ithvar(first + i)
+                                   : bdd_nithvar(first + i);
+            if (live)
+              kept.push_back(cube);
+          }
+        const int table = bdd_getallocnum();
+        const int vars = bdd_varnum();
+        vars_before = vars;
+        collections_inside = 0;
+        bddgbchandler before = bdd_gbc_hook(count_collection);
+        const int got = a.allocate_variables(more);
+        bdd_gbc_hook(before);
+        EXPECT_EQ(got, vars) << (live ? "live" : "dead");
+        EXPECT_EQ(bdd_varnum(), vars + more);
+        EXPECT_EQ(collections_inside, 0) << (live ? "live" : "dead");
+        if (live)
+          {
+            EXPECT_GT(bdd_getallocnum(), table);
+          }
+      }
+  }
 }
