@@ -364,8 +364,11 @@ namespace
         ++dead_compares;
       return as_counted(stored)->n - as_counted(searched)->n;
     },
+    // The high half of a multiplicative hash: the probe paths cross, so
+    // a generation is copied while it still has free entries.
     [](uint64_t k, void*) {
-      return uint32_t(uint32_t(as_counted(k)->n) * 2654435761u);
+      return uint32_t((uint64_t(as_counted(k)->n) * 0x9E3779B97F4A7C15ULL)
+                      >> 32);
     },
     [](uint64_t k, void*) {
       ++as_counted_mut(k)->refs;
@@ -385,7 +388,7 @@ TEST(ConcurHashTable, KeysStayAliveWhileThreadsRaceThroughGrowth)
   // table's references keep a stored key alive.  The threads meet on the
   // same entries while generations are copied, which is where a key left
   // behind in an old generation, or released while still stored, shows.
-  const int n = 20000, workers = 8, rounds = 3;
+  const int n = 3000, workers = 8, rounds = 40;
   for (int round = 0; round < rounds; ++round)
     {
       dead_compares = 0;
