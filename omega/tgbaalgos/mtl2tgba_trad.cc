@@ -90,8 +90,11 @@ namespace omega
   // the operator reaches its bound, and the promise of the right operand
   // forces that operand.  Without this, a run where time stops could keep
   // the operator pending for ever while the right operand holds.  Only the
-  // step that discharges resets the clock, and it must discharge when it
-  // can, so the clock adds no choice of its own.
+  // step that discharges resets the clock.  A step may postpone although
+  // it could discharge: a run that diverges still discharges infinitely
+  // often, and leaving the choice lets the clock grow past 1, where the
+  // zones stop telling its values apart, instead of restarting it at every
+  // chance (which splits the zones of the product far more).
   bdd translate_dict::pending_progress(const formula* pending)
   {
     if (progress_clock_ < 0)
@@ -103,7 +106,7 @@ namespace omega
     bdd reset = bdd_ithvar(register_clock_reset(r, 2));
     r->destroy();
     bdd postponed = bdd_ithvar(register_a_variable(pending));
-    return (at_least_one & reset) | (bdd_not(at_least_one) & postponed);
+    return (at_least_one & reset) | postponed;
   }
 
   formula* translate_dict::var_to_formula(int var) const
