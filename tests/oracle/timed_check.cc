@@ -99,6 +99,11 @@ namespace tmc_oracle
             r = replay(half_ref, t, *scaled(p, 2), !exists, 40000, seed);
             report.replayed_half += r == replay_result::confirmed;
           }
+        if (r == replay_result::property_fails)
+          {
+            r = replay(ref, t, p, !exists, 400000, seed, true);
+            report.replayed_converging += r == replay_result::confirmed;
+          }
         report.replayed += r == replay_result::confirmed;
         if (r == replay_result::not_a_run)
           fail(std::string("the ")
@@ -110,7 +115,8 @@ namespace tmc_oracle
                + " that tmc writes (" + std::to_string(t.steps.size())
                + " steps, cycle from step " + std::to_string(t.loop)
                + ") does the " + (exists ? "property" : "negation")
-               + " hold, in integer or half time units");
+               + " hold, in integer or half time units or with time "
+                 "converging");
       }
     };
   }
