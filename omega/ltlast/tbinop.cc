@@ -163,24 +163,27 @@ namespace omega
     {
       if (clock_ != -1)
         return clock_;
-      clock_ = clock_max_count;
 
       // Until or release family, upper or lower bound.
       bool release = (op_ / 4) % 2 == 1;
       bool lower = op_ % 2 == 1;
       int kind = (lower ? 2 : 0) + (release ? 1 : 0);
+      clock_ = add_clock(kind, clock_name_, bound_);
+      return clock_;
+    }
 
+    int tbinop::add_clock(int kind, const std::string& name, int bound)
+    {
       int same_name = 0;
       for (const std::string& n: clock_names)
-        if (n == clock_name_)
+        if (n == name)
           ++same_name;
 
       clocks.push_back(kind);
-      clock_names.push_back(clock_name_);
+      clock_names.push_back(name);
       clock_local.push_back(same_name);
-      clock_const.push_back(bound_);
-      ++clock_max_count;
-      return clock_;
+      clock_const.push_back(bound);
+      return clock_max_count++;
     }
 
     formula* tbinop::cc() const

@@ -79,6 +79,11 @@ namespace omega
       /// This node's clock number; numbers the clock on the first call.
       int generateClock() const;
 
+      /// Numbers a new clock of kind `kind` (see `typeOfClock`), named
+      /// `name` and compared with `bound`, that belongs to no node; returns
+      /// its number.
+      static int add_clock(int kind, const std::string& name, int bound);
+
       /// The clock-constraint atom of this node (clock, comparison, bound),
       /// with one reference for the caller.  The node must have a clock.
       formula* cc() const;

@@ -84,6 +84,28 @@ namespace omega
     return v;
   }
 
+  // A run can keep a lower-bounded until pending for ever only if it
+  // resets the progress clock infinitely often, each time after at least
+  // one time unit: only if time diverges.  Once it does, every restart of
+  // the operator reaches its bound, and the promise of the right operand
+  // forces that operand.  Without this, a run where time stops could keep
+  // the operator pending for ever while the right operand holds.  Only the
+  // step that discharges resets the clock, and it must discharge when it
+  // can, so the clock adds no choice of its own.
+  bdd translate_dict::pending_progress(const formula* pending)
+  {
+    if (progress_clock_ < 0)
+      progress_clock_ = tbinop::add_clock(2, "progress", 1);
+    formula* cc = atomic_clock_constraint::instance(progress_clock_, ">=", 1);
+    bdd at_least_one = bdd_ithvar(register_clock_constraint(cc));
+    cc->destroy();
+    formula* r = clock_reset::instance(progress_clock_);
+    bdd reset = bdd_ithvar(register_clock_reset(r, 2));
+    r->destroy();
+    bdd postponed = bdd_ithvar(register_a_variable(pending));
+    return (at_least_one & reset) | (bdd_not(at_least_one) & postponed);
+  }
+
   formula* translate_dict::var_to_formula(int var) const
   {
     vf_map::const_iterator i = next_formula_map.find(var);
@@ -408,6 +430,25 @@ namespace omega
     return (t == tbinop::TU_GEQ || t == tbinop::TR_GEQ) && phi->tconst() == 0;
   }
 
+  // Whether no distance meets the bound of `phi`: "< 0", or "<=" a
+  // negative bound.  Such an until never holds and such a release always
+  // does.
+  static bool bound_never_met(const tbinop* phi)
+  {
+    tbinop::type t = phi->op();
+    int cmp = t % 4;
+    return (cmp == 2 && phi->tconst() <= 0) || (cmp == 0 && phi->tconst() < 0);
+  }
+
+  // Whether `phi` is an until with a lower bound, whose staying pending
+  // is paid for by the progress clock.
+  static bool lower_bounded_until(const tbinop* phi)
+  {
+    family fam = family_of(phi->op());
+    return (fam == fam_until || fam == fam_strict_until)
+           && !upper_bounded(phi->op());
+  }
+
   // The clock of `phi` and the reset of it, registered with its kind.
   static bdd timed_reset(const tbinop* phi, translate_dict& dict)
   {
@@ -426,18 +467,32 @@ namespace omega
   // anyway, so the promise changes nothing there.
   void ltl_trad_visitor::visit(const tbinop* node)
   {
+    tbinop::type t = node->op();
+    if (bound_never_met(node))
+      {
+        bool until = family_of(t) == fam_until
+                     || family_of(t) == fam_strict_until;
+        res_ = until ? bddfalse : bddtrue;
+        return;
+      }
+
     // The operator starts in this step.
     timed_vars v;
     v.el = recurse(node->first());
     v.er = recurse(node->second());
     v.rst = timed_reset(node, dict_);
-    v.t = next_var_taken(timed_next::instance(node->clone()));
+    formula* pending = timed_next::instance(node->clone());
+    v.t = next_var(pending);
     formula* cc = node->cc();
     v.b = next_var(cc);
     v.n = next_var_taken(unop::instance(unop::Not, cc));
     timed_type_vars(node, dict_, v);
+    // Staying pending (t) in a lower-bounded until needs progress.
+    bdd t_pending = v.t;
+    if (lower_bounded_until(node))
+      t_pending = v.t & dict_.pending_progress(pending);
+    pending->destroy();
 
-    tbinop::type t = node->op();
     bool upper = upper_bounded(t);
     switch (family_of(t))
       {
@@ -445,7 +500,7 @@ namespace omega
         if (upper)
           res_ = v.er | (v.a & v.el & v.b & v.t);
         else
-          res_ = v.el & v.rst & (v.t | (v.b & v.u)) & (v.er | v.a);
+          res_ = v.el & v.rst & (t_pending | (v.b & v.u)) & (v.er | v.a);
         // The starting step may fulfil it.
         if (bound_met_at_start(node))
           res_ |= v.er;
@@ -463,7 +518,8 @@ namespace omega
         if (upper)
           res_ = v.b & (v.xr | (v.a & v.t));
         else
-          res_ = v.rst & (v.er | v.a) & ((v.n & v.xl & v.t) | (v.b & v.u));
+          res_ = v.rst & (v.er | v.a)
+                 & ((v.n & v.xl & t_pending) | (v.b & v.u));
         return;
       case fam_strict_release:
         if (upper)
@@ -489,6 +545,9 @@ namespace omega
     v.t = next_var(node);
     v.n = next_var_taken(unop::instance(unop::Not, phi->cc()));
     timed_type_vars(phi, dict_, v);
+    bdd t_pending = v.t;
+    if (lower_bounded_until(phi))
+      t_pending = v.t & dict_.pending_progress(node);
 
     tbinop::type t = phi->op();
     bool upper = upper_bounded(t);
@@ -498,7 +557,7 @@ namespace omega
         if (upper)
           res_ = v.er | (v.a & v.el & v.rst & v.b & v.t);
         else
-          res_ = v.el & (v.t | (v.b & v.u)) & (v.er | v.a);
+          res_ = v.el & (t_pending | (v.b & v.u)) & (v.er | v.a);
         return;
       case fam_release:
         if (upper)
@@ -510,7 +569,7 @@ namespace omega
         if (upper)
           res_ = v.el & v.rst & v.b & (v.xr | (v.a & v.t));
         else
-          res_ = ((v.n & v.xl & v.t) | (v.b & v.u)) & (v.er | v.a);
+          res_ = ((v.n & v.xl & t_pending) | (v.b & v.u)) & (v.er | v.a);
         return;
       case fam_strict_release:
         if (upper)
@@ -535,11 +594,20 @@ namespace omega
 
   void ltl_promise_visitor::doit(tbinop* node)
   {
+    if (bound_never_met(node))
+      return;
     switch (family_of(node->op()))
       {
       case fam_until:
       case fam_strict_until:
         res_ &= bdd_ithvar(dict_.register_a_variable(node->second()));
+        // Staying pending is a promise of its own.
+        if (lower_bounded_until(node))
+          {
+            formula* pending = timed_next::instance(node->clone());
+            res_ &= bdd_ithvar(dict_.register_a_variable(pending));
+            pending->destroy();
+          }
         return;
       case fam_release:
       case fam_strict_release:
@@ -580,9 +648,17 @@ namespace omega
 
   void ltl_possible_fair_loop_visitor::visit(const clock_reset*) {}
 
-  void ltl_possible_fair_loop_visitor::visit(const timed_next*) {}
+  // A timed operator may stay pending on a loop where time stops, or keep
+  // a loop alive while time passes, without postponing anything.
+  void ltl_possible_fair_loop_visitor::visit(const timed_next*)
+  {
+    res_ = true;
+  }
 
-  void ltl_possible_fair_loop_visitor::visit(const tbinop*) {}
+  void ltl_possible_fair_loop_visitor::visit(const tbinop*)
+  {
+    res_ = true;
+  }
 
   void ltl_possible_fair_loop_visitor::visit(const binop* node)
   {

@@ -64,6 +64,13 @@ namespace omega
     int register_a_variable(const ltl::formula* f);
     int register_next_variable(const ltl::formula* f);
 
+    // How a step treats a lower-bounded until that stays pending: either
+    // the progress clock is at least 1 and the step resets it, or the
+    // step postpones the promise `pending` (the operator's timed next).
+    // The progress clock is shared by the whole translation and numbered
+    // on the first call.
+    bdd pending_progress(const ltl::formula* pending);
+
     // The formula of a next, acceptance or proposition-kind variable, with
     // one reference for the caller.
     ltl::formula* var_to_formula(int var) const;
@@ -81,6 +88,10 @@ namespace omega
     // the automaton first.
     void conj_bdd_to_acc(tgba_explicit_formula* a, bdd b,
                          tgba_explicit_formula::transition* t) const;
+
+  private:
+    // The progress clock's number, -1 until it is needed.
+    int progress_clock_ = -1;
   };
 
   // Computes the expansion of one formula: a BDD over now and next
@@ -124,7 +135,8 @@ namespace omega
 
   // The conjunction of the acceptance variables of the promises of a
   // formula: the operand of every F, the right operand of every U and of
-  // every timed until, the left operand of every M.
+  // every timed until, the left operand of every M, and the timed next of
+  // every lower-bounded until (see `translate_dict::pending_progress`).
   class ltl_promise_visitor : public ltl::postfix_visitor
   {
   public:
@@ -143,8 +155,9 @@ namespace omega
     bdd res_;
   };
 
-  // Whether a formula may lie on a fair loop: whether a G, R or W can be
-  // reached from its root through Boolean connectives alone.
+  // Whether a formula may lie on a fair loop: whether a G, R, W or timed
+  // operator (fresh or pending) can be reached from its root through
+  // Boolean connectives alone.
   class ltl_possible_fair_loop_visitor : public ltl::const_visitor
   {
   public:

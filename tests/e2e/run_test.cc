@@ -568,3 +568,91 @@ namespace
       }
   }
 }
+
+namespace
+{
+  // Whether a run's verdict says that the property holds, whatever the
+  // route that gave it; the verdict text when it is none of the four.
+  std::string holds_in(const tmc_test::program_result& r)
+  {
+    static const std::regex block("\n\\*{43}\n(.*)\n\n\\*{43}\n");
+    std::smatch m;
+    if (r.status != 0 || !std::regex_search(r.out, m, block))
+      return "no verdict: " + r.out + r.err;
+    if (m[1] == accepting_path || m[1] == no_counter_example)
+      return "holds";
+    if (m[1] == no_accepting_path || m[1] == counter_example)
+      return "fails";
+    return m[1];
+  }
+
+  // Timed operators on models with a single run, where time stops, stops
+  // later or passes at every step: on every route, exactly one of
+  // "-Exists φ" and "-Exists !φ" holds, the one that φ's meaning on the
+  // run gives.
+  TEST(Run, TimedOperatorsOnOneRun)
+  {
+    struct
+    {
+      const char* model;
+      const char* property;
+      bool holds;
+    } cases[] = {
+      // Time stops at 0: no step is one unit away, so a lower-bounded
+      // until never holds, whatever its right operand, and a
+      // lower-bounded release always does.
+      {"time_stops.xta", "\"P.a\" U[>=1] \"P.a\"", false},
+      {"time_stops.xta", "\"P.a\" SU[>=1] \"P.a\"", false},
+      {"time_stops.xta", "<>[>=1] \"P.a\"", false},
+      {"time_stops.xta", "<>[>0] \"P.a\"", false},
+      {"time_stops.xta", "[]<>[>=1] \"P.a\"", false},
+      {"time_stops.xta", "[][>=1] \"P.b\"", true},
+      {"time_stops.xta", "\"P.b\" SR[>=1] \"P.b\"", true},
+      {"time_stops.xta", "\"P.b\" R[>0] \"P.b\"", true},
+      // A bound ">= 0" is met at once.
+      {"time_stops.xta", "\"P.a\" U[>=0] \"P.a\"", true},
+      {"time_stops.xta", "\"P.a\" SU[>=0] \"P.a\"", true},
+      // Time stops at 1, where b holds for ever.
+      {"time_stops_later.xta", "<>[>=1] \"P.b\"", true},
+      {"time_stops_later.xta", "<>[>=2] \"P.b\"", false},
+      {"time_stops_later.xta", "\"P.a\" U[>0] \"P.b\"", true},
+      {"time_stops_later.xta", "[]<>[>=1] \"P.b\"", false},
+      {"time_stops_later.xta", "[][>=2] \"P.a\"", true},
+      {"time_stops_later.xta", "[][>=1] \"P.a\"", false},
+      // One step every time unit: a lower-bounded until restarted at
+      // every step stays pending for ever, and holds.
+      {"ticking.xta", "[]((\"P.a\" || \"P.b\") U[>=2] \"P.b\")", true},
+      {"ticking.xta", "[]<>[>=5] \"P.b\"", true},
+      {"ticking.xta", "\"P.a\" U[>=1] \"P.b\"", true},
+      {"ticking.xta", "\"P.a\" U[>=2] \"P.b\"", false},
+      {"ticking.xta", "[](\"P.a\" -> \"P.a\" SU[>=1] \"P.b\")", true},
+      // No distance is below 0; a holds at the start.
+      {"ticking.xta", "\"P.b\" U[<0] \"P.a\"", false},
+      {"ticking.xta", "\"P.b\" SU[<0] \"P.a\"", false},
+      {"ticking.xta", "<>[<0] \"P.a\"", false},
+      {"ticking.xta", "\"P.b\" U[<=0] \"P.a\"", true},
+      {"ticking.xta", "\"P.a\" R[<0] \"P.b\"", true},
+      {"ticking.xta", "\"P.a\" SR[<0] \"P.b\"", true},
+      {"ticking.xta", "[][<0] \"P.b\"", true},
+      {"time_stops.xta", "<>[<0] \"P.a\"", false},
+      {"time_stops.xta", "[][<0] \"P.b\"", true},
+    };
+    const std::vector<std::vector<std::string>> routes
+      = {{}, {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}};
+    for (const auto& c: cases)
+      for (bool negated: {false, true})
+        {
+          tmc_test::temp_dir dir;
+          std::string phi = c.property;
+          std::string file = property_file(
+            dir, "-Exists " + (negated ? "!(" + phi + ")" : phi));
+          for (const std::vector<std::string>& route: routes)
+            {
+              auto r = tmc(models + c.model, file, route);
+              EXPECT_EQ(holds_in(r), c.holds != negated ? "holds" : "fails")
+                << c.model << " " << (negated ? "!" : "") << phi << " "
+                << (route.empty() ? "default route" : route[0]);
+            }
+        }
+  }
+}

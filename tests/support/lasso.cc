@@ -59,6 +59,39 @@ namespace translate_test
     return w;
   }
 
+  lasso parse_lasso(const std::vector<std::string>& names,
+                    const std::string& text)
+  {
+    lasso w;
+    w.names = names;
+    w.loop = 0;
+    std::size_t pos = 0;
+    while (pos < text.size())
+      {
+        if (text[pos] == ' ')
+          {
+            ++pos;
+            continue;
+          }
+        if (text[pos] == '|')
+          {
+            w.loop = w.letters.size();
+            ++pos;
+            continue;
+          }
+        unsigned letter = 0;
+        int delay = 0;
+        for (; pos < text.size() && text[pos] != ' '; ++pos)
+          if (text[pos] == '/')
+            delay = text[++pos] - '0';
+          else if (text[pos] != '-')
+            letter |= 1u << (text[pos] - 'a');
+        w.letters.push_back(letter);
+        w.delays.push_back(delay);
+      }
+    return w;
+  }
+
   namespace
   {
     typedef std::vector<bool> values;

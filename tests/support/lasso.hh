@@ -39,6 +39,13 @@ namespace translate_test
   lasso random_lasso(const std::vector<std::string>& names, unsigned max_prefix,
                      unsigned max_cycle, int max_delay, bool zeno_loop = false);
 
+  // The lasso written `text` over `names`: letters such as "ab" (a and b
+  // hold; "-" when none does), each optionally followed by "/" and the
+  // one-digit delay to the next letter, separated by blanks; "|" before
+  // the loop.
+  lasso parse_lasso(const std::vector<std::string>& names,
+                    const std::string& text);
+
   // Whether `f` holds at the first position of `w`.
   bool holds(const omega::ltl::formula* f, const lasso& w);
 

@@ -93,10 +93,19 @@ TEST(TranslateDriver, DictionaryFields)
       EXPECT_NE(nullptr, dynamic_cast<const atomic_clock_constraint*>(g));
       ++constraints;
     }
-  EXPECT_EQ(2, constraints);
-  EXPECT_EQ(2u, d.set_of_clocks.size());
+  // The lower-bounded until brings the progress clock and its "progress
+  // >= 1" constraint.
+  EXPECT_EQ(3, constraints);
+  EXPECT_EQ(3u, d.set_of_clocks.size());
+  int progress = 0;
   for (const std::string& c: d.set_of_clocks)
-    EXPECT_EQ('x', c[0]) << c;
+    {
+      if (c.compare(0, 8, "progress") == 0)
+        ++progress;
+      else
+        EXPECT_EQ('x', c[0]) << c;
+    }
+  EXPECT_EQ(1, progress);
   // Only the automaton's own variables are left.
   for (auto& r: d.var_refs)
     EXPECT_EQ(1u, r.second.count(a.get())) << r.first;

@@ -1,10 +1,12 @@
 // Whole property automata of small formulas, compared transition by
 // transition.  Clock names depend on the process-wide clock registry, so
-// they are written "x{n}": the n-th clock this translation numbers.
+// they are written "x{n}": the n-th clock this translation numbers, and
+// "progress{n}" for the progress clock when it is the n-th.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "omega/ltlast/atomic_clock_constraint.hh"
 #include "omega/ltlast/tbinop.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
 #include "tests/support/automaton_view.hh"
@@ -36,7 +38,16 @@ namespace
   {
     SCOPED_TRACE(g.formula);
     int base = ltl::tbinop::numOfClocks();
-    auto c = [base](const std::string& s) { return clocks_from(s, base); };
+    auto c = [base](std::string s) {
+      const std::string progress = "progress{";
+      for (std::string::size_type i; (i = s.find(progress)) != s.npos;)
+        {
+          std::string::size_type close = s.find('}', i);
+          int n = std::stoi(s.substr(i + progress.size()));
+          s.replace(i, close + 1 - i, ltl::detail::clock_label(base + n));
+        }
+      return clocks_from(s, base);
+    };
     ltl::formula* f = parse(g.formula);
     bdd_dict d;
     tgba_explicit_formula* a = mtl_to_tgba_fm(f, &d, false, true, true, false,
@@ -48,7 +59,13 @@ namespace
     for (const std::string& s: g.states)
       states.insert(c(s));
     EXPECT_EQ(states, v.states);
-    EXPECT_EQ(g.acc, v.acc);
+    auto cs = [&c](const std::set<std::string>& names) {
+      std::set<std::string> res;
+      for (const std::string& n: names)
+        res.insert(c(n));
+      return res;
+    };
+    EXPECT_EQ(cs(g.acc), v.acc);
 
     std::vector<transition_view> left;
     for (auto& o: v.out)
@@ -57,10 +74,11 @@ namespace
       {
         std::string src = c(e.src), dst = c(e.dst);
         bdd cond = condition(d, c(e.cond));
+        std::set<std::string> acc = cs(e.acc);
         auto i = std::find_if(left.begin(), left.end(),
                               [&](const transition_view& t) {
                                 return t.src == src && t.dst == dst
-                                       && t.cond == cond && t.acc == e.acc;
+                                       && t.cond == cond && t.acc == acc;
                               });
         EXPECT_NE(left.end(), i)
           << "missing " << src << " -> " << dst << " : " << c(e.cond);
@@ -129,36 +147,60 @@ namespace
      {"q"},
      {"x{0}"}},
     // A lower-bounded until resets its clock when it starts and promises
-    // its right operand until the bound is passed.
+    // its right operand until the bound is passed.  Staying pending
+    // postpones a promise of its own unless the progress clock is at
+    // least 1, which the step then resets: it stays pending for ever only
+    // while time diverges.
     {"p U[>=2] q",
      "pU[x>=2]q",
-     {"pU[x>=2]q", "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))", "p U q", "1"},
+     {"pU[x>=2]q", "pU[x>=2-x{0}]q", "\"x{0}>=2\" & (p U q)", "p U q", "1"},
      {{"pU[x>=2]q",
-       "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "p & q & reset(x{0})",
+       "pU[x>=2-x{0}]q",
+       "p & q & reset(x{0}) & progress{1}>=1 & reset(progress{1})",
+       {"pU[x>=2-x{0}]q", "q"}},
+      {"pU[x>=2]q", "pU[x>=2-x{0}]q", "p & q & reset(x{0}) & !progress{1}>=1",
        {"q"}},
       {"pU[x>=2]q",
-       "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
+       "pU[x>=2-x{0}]q",
+       "p & reset(x{0}) & progress{1}>=1 & reset(progress{1})",
+       {"pU[x>=2-x{0}]q"}},
+      {"pU[x>=2]q", "pU[x>=2-x{0}]q", "p & reset(x{0}) & !progress{1}>=1", {}},
+      {"pU[x>=2]q",
+       "\"x{0}>=2\" & (p U q)",
+       "p & q & reset(x{0})",
+       {"pU[x>=2-x{0}]q", "q"}},
+      {"pU[x>=2]q",
+       "\"x{0}>=2\" & (p U q)",
        "p & reset(x{0})",
-       {}},
-      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))", "1", "q & x{0}>=2", {"q"}},
-      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
+       {"pU[x>=2-x{0}]q"}},
+      {"pU[x>=2-x{0}]q",
+       "pU[x>=2-x{0}]q",
+       "p & q & progress{1}>=1 & reset(progress{1})",
+       {"pU[x>=2-x{0}]q", "q"}},
+      {"pU[x>=2-x{0}]q", "pU[x>=2-x{0}]q", "p & q & !progress{1}>=1", {"q"}},
+      {"pU[x>=2-x{0}]q",
+       "pU[x>=2-x{0}]q",
+       "p & progress{1}>=1 & reset(progress{1})",
+       {"pU[x>=2-x{0}]q"}},
+      {"pU[x>=2-x{0}]q", "pU[x>=2-x{0}]q", "p & !progress{1}>=1", {}},
+      {"pU[x>=2-x{0}]q",
+       "\"x{0}>=2\" & (p U q)",
+       "p & q",
+       {"pU[x>=2-x{0}]q", "q"}},
+      {"pU[x>=2-x{0}]q", "\"x{0}>=2\" & (p U q)", "p", {"pU[x>=2-x{0}]q"}},
+      {"\"x{0}>=2\" & (p U q)",
+       "1",
+       "q & x{0}>=2",
+       {"pU[x>=2-x{0}]q", "q"}},
+      {"\"x{0}>=2\" & (p U q)",
        "p U q",
        "p & !q & x{0}>=2",
-       {}},
-      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "p & q & !x{0}>=2",
-       {"q"}},
-      {"(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "(pU[x>=2-x{0}]q) | (\"x{0}>=2\" & (p U q))",
-       "p & !q | p & !x{0}>=2",
-       {}},
-      {"p U q", "1", "q", {"q"}},
-      {"p U q", "p U q", "p & !q", {}},
-      {"1", "1", "1", {"q"}}},
-     {"q"},
-     {"x{0}"}},
+       {"pU[x>=2-x{0}]q"}},
+      {"p U q", "1", "q", {"pU[x>=2-x{0}]q", "q"}},
+      {"p U q", "p U q", "p & !q", {"pU[x>=2-x{0}]q"}},
+      {"1", "1", "1", {"pU[x>=2-x{0}]q", "q"}}},
+     {"pU[x>=2-x{0}]q", "q"},
+     {"x{0}", "progress{1}"}},
     // Two clocks of one name are told apart by their number; each pending
     // until postpones its own right operand.
     {"(p U[<=5] q) & (r U[<3] s)",

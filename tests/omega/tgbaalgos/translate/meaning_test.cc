@@ -105,36 +105,36 @@ TEST(TranslateMeaning, KnownWords)
     {"a R[>=0] b", "ab/1 | c/1", true},
     {"!(a U[>=0] b)", "b/1 | c/1", false},
     {"a U[>0] b", "b/1 | c/1", false},
+    // Time stops in the loop before a lower bound is reached: the until
+    // never holds, however often its right operand does, and the release
+    // holds vacuously.
+    {"a U[>=1] a", "| a/0", false},
+    {"a SU[>=1] a", "| a/0", false},
+    {"a U[>1] b", "ab/1 | ab/0", false},
+    {"<>[>=2] b", "a/1 | b/0", false},
+    {"<>[>=1] b", "a/1 | b/0", true},
+    {"[]<>[>=1] b", "b/1 | b/0", false},
+    {"!(a U[>=1] a)", "| a/0", true},
+    {"[][>=1] b", "| a/0", true},
+    {"b SR[>=1] b", "| a/0", true},
+    {"a R[>0] b", "| a/0", true},
+    // A step every time unit: every restart of the until under G resets
+    // its clock, yet each is fulfilled.
+    {"G(a U[>=2] b)", "| ab/1", true},
+    {"G(a U[>=2] b)", "| a/1 ab/1", true},
+    {"G(a U[>=2] b)", "| a/1 a/1 b/1", false},
+    // No distance is below 0.
+    {"a U[<0] b", "b/1 | b/1", false},
+    {"a SU[<0] b", "b/0 | b/1", false},
+    {"<>[<0] b", "| b/1", false},
+    {"a R[<0] b", "| a/1", true},
+    {"a SR[<0] b", "| a/0", true},
+    {"[][<0] b", "| a/1", true},
+    {"a U[<=0] b", "b/0 | a/1", true},
   };
   for (const untimed_case& c: cases)
     {
-      lasso w;
-      w.names = names;
-      std::string text(c.word);
-      std::size_t pos = 0;
-      while (pos < text.size())
-        {
-          if (text[pos] == ' ')
-            {
-              ++pos;
-              continue;
-            }
-          if (text[pos] == '|')
-            {
-              w.loop = w.letters.size();
-              ++pos;
-              continue;
-            }
-          unsigned letter = 0;
-          int delay = 0;
-          for (; pos < text.size() && text[pos] != ' '; ++pos)
-            if (text[pos] == '/')
-              delay = text[++pos] - '0';
-            else if (text[pos] != '-')
-              letter |= 1u << (text[pos] - 'a');
-          w.letters.push_back(letter);
-          w.delays.push_back(delay);
-        }
+      lasso w = parse_lasso(names, c.word);
       ltl::formula* f = parse(c.formula);
       EXPECT_EQ(c.holds, holds(f, w)) << c.formula << " on " << c.word;
       bdd_dict d;
@@ -168,17 +168,12 @@ namespace
 {
   const char* const comparisons[] = {"<=", ">=", "<", ">"};
 
-  bool upper_bounded(int t)
-  {
-    return t % 4 == 0 || t % 4 == 2;
-  }
-
-  // A timed operator of type `t` with a bound from 1 to 3 over small
+  // A timed operator of type `t` with a bound from 0 to 3 over small
   // random operands.
   ltl::formula* random_timed(const ltl::random_ltl& rl, int t, int size)
   {
     std::string text
-      = std::string(comparisons[t % 4]) + std::to_string(1 + std::rand() % 3);
+      = std::string(comparisons[t % 4]) + std::to_string(std::rand() % 4);
     return ltl::tbinop::instance(static_cast<ltl::tbinop::type>(t), text,
                                  rl.generate(size), rl.generate(size));
   }
@@ -249,11 +244,9 @@ TEST_P(TranslateTimedMeaning, RandomFormulas)
               break;
             }
           failures += compare(f, 20, 3);
-          // Runs on which time stops: a pending upper-bounded until is
-          // never fulfilled.  (The contexts that bring in random types of
-          // their own are left out.)
-          if (upper_bounded(t) && c != conjunct && c != operand)
-            failures += compare(f, 10, 3, true);
+          // Runs on which time stops: a pending until is never fulfilled
+          // once the loop is reached, whatever its bound.
+          failures += compare(f, 10, 3, true);
           f->destroy();
         }
     }

@@ -140,6 +140,36 @@ TEST(TranslationModes, WhatEachModeChanges)
     }
 }
 
+// A timed operator may stay pending on a fair loop: the release below
+// stays pending while time stops and b holds, and c was seen before.
+TEST(TranslationModes, PendingTimedOperatorsLieOnFairLoops)
+{
+  const struct
+  {
+    const char* formula;
+    const char* word; // letters over a, b, c with their delays
+    bool holds;
+  } cases[] = {
+    {"(a R[<=1] b) & F c", "bc/0 | b/0", true},
+    {"(a R[>=1] b) & F c", "bc/0 | b/0", true},
+    {"G(a U[>=1] b) & F c", "abc/1 | ab/1", true},
+    {"(a U[<=1] b) & F c", "ac/0 | a/0", false},
+  };
+  modes fair_loops;
+  fair_loops.fair_loop_approx = true;
+  for (const auto& c: cases)
+    {
+      lasso w = parse_lasso({"a", "b", "c"}, c.word);
+      ltl::formula* f = parse(c.formula);
+      EXPECT_EQ(c.holds, holds(f, w)) << c.formula;
+      bdd_dict d;
+      std::unique_ptr<tgba_explicit_formula> a(translate(f, d, fair_loops));
+      EXPECT_EQ(c.holds, accepts(a.get(), w)) << c.formula << " on " << c.word;
+      a.reset();
+      f->destroy();
+    }
+}
+
 namespace
 {
   struct meaning_case
@@ -173,6 +203,10 @@ TEST_P(ModeMeaning, RandomFormulas)
         nullptr, c.split_conditions));
       failures += compare_on_words(
         f, a.get(), 20, [&names]() { return random_lasso(names, 3, 4, 2); });
+      // Words on which time stops once the loop is reached.
+      failures += compare_on_words(f, a.get(), 10, [&names]() {
+        return random_lasso(names, 3, 4, 2, true);
+      });
       if (c.split_conditions)
         for (auto& o: view(a.get()).out)
           for (const transition_view& t: o.second)

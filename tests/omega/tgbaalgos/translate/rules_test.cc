@@ -237,11 +237,14 @@ TEST(TranslateRules, Promises)
     {"(a U b) & F c", {"b", "c"}},
     // a M b waits for a, as its expansion says.
     {"a M b", {"a"}},
-    // Every timed until promises its right operand, whatever its bound;
+    // Every timed until promises its right operand, whatever its bound,
+    // and a lower-bounded one its staying pending (its timed next);
     // releases promise nothing.
     {"(a U[>=2] b) | (a SU[>3] c) | (a U[<=2] d) | (a R[>=1] e)",
-     {"b", "c", "d"}},
+     {"b", "c", "d", "a U[>=2] b", "a SU[>3] c"}},
     {"(a SU[<2] b) | (a U[<3] c) | (a SR[<=1] d) | (a R[<4] e)", {"b", "c"}},
+    // An until whose bound no distance meets promises nothing.
+    {"(a U[<0] b) | (a SU[<0] c)", {}},
   };
   for (auto& c: cases)
     {
@@ -253,7 +256,10 @@ TEST(TranslateRules, Promises)
       bdd expected = bddtrue;
       for (const char* p: c.promised)
         {
-          formula* g = ap(p);
+          // A timed operator stands for its timed next.
+          formula* g = parse(p);
+          if (dynamic_cast<tbinop*>(g))
+            g = timed_next::instance(g);
           expected &= bdd_ithvar(dict.acc_map.at(g));
           g->destroy();
         }
