@@ -268,7 +268,9 @@ namespace tmc_oracle
                 bool timeless = l.cycle_time < l.unit;
                 if (reached)
                   return pending && w.timed && !w.lower && timeless;
-                if (timeless)
+                // A cycle that takes a moment less than a unit still
+                // reaches "> 0" on its next pass, never a bound above 0.
+                if (timeless && (l.cycle_time == 0 || w.bound > 0))
                   return false;
                 end += cycle;
               }

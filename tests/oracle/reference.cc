@@ -1,16 +1,17 @@
 // The discrete-time interpreter of generated networks.
 #include "tests/oracle/reference.hh"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
 namespace tmc_oracle
 {
-  explorer::explorer(const network& n)
+  explorer::explorer(const network& n, int least_cap)
     : n_(n),
       procs_(static_cast<int>(n.procs.size())),
       vars_(static_cast<int>(n.vars.size())),
-      cap_(n.max_constant() + 1)
+      cap_(std::max(n.max_constant() + 1, least_cap))
   {
   }
 

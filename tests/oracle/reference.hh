@@ -24,7 +24,10 @@ namespace tmc_oracle
   class explorer
   {
   public:
-    explicit explorer(const network& n);
+    // Clocks are capped just above the largest constant of the network, or
+    // at `least_cap` when that is higher (to measure the longer waits that
+    // a property's bounds ask for).
+    explicit explorer(const network& n, int least_cap = 0);
 
     struct step
     {

@@ -91,17 +91,21 @@ namespace tmc_oracle
             fail("with -c, no run written");
             return;
           }
-        replay_result r = replay(ref, t, p, !exists, 40000, seed);
+        // Clocks capped above the property's bounds too, so that the
+        // replay may wait as long as they measure.
+        int bounds = cfg.props.max_bound + 1;
+        explorer wide(n, bounds);
+        replay_result r = replay(wide, t, p, !exists, 40000, seed);
         if (r == replay_result::property_fails)
           {
             network half = scaled(n, 2);
-            explorer half_ref(half);
+            explorer half_ref(half, 2 * bounds);
             r = replay(half_ref, t, *scaled(p, 2), !exists, 40000, seed);
             report.replayed_half += r == replay_result::confirmed;
           }
         if (r == replay_result::property_fails)
           {
-            r = replay(ref, t, p, !exists, 400000, seed, true);
+            r = replay(wide, t, p, !exists, 400000, seed, true);
             report.replayed_converging += r == replay_result::confirmed;
           }
         report.replayed += r == replay_result::confirmed;
