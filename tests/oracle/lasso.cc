@@ -265,9 +265,12 @@ namespace tmc_oracle
           {
             if (j >= end)
               {
+                bool timeless = l.cycle_time < l.unit;
                 if (reached)
-                  return pending && w.timed && !w.lower && l.cycle_time == 0;
-                if (l.cycle_time == 0)
+                  return pending && w.timed && !w.lower && timeless;
+                // A cycle that takes a moment less than a unit still
+                // reaches "> 0" on its next pass, never a bound above 0.
+                if (timeless && (l.cycle_time == 0 || w.bound > 0))
                   return false;
                 end += cycle;
               }
@@ -324,9 +327,8 @@ namespace tmc_oracle
             }
           case property::clock_atom:
             {
-              int_atom atom{p.a, p.op, p.b};
               for (long i = 0; i < n; ++i)
-                out[i] = holds(atom, ref.clock(l.obs[i], p.a));
+                out[i] = ref.clock_holds(l.obs[i], p.a, p.op, p.b);
               return ret(out);
             }
           case property::next:
@@ -382,7 +384,7 @@ namespace tmc_oracle
         w.timed = p.kind >= property::t_until;
         w.lower = p.lower;
         w.strict = p.strict;
-        w.bound = p.bound;
+        w.bound = p.bound * l.unit;
         // Under a negation an until becomes a release and conversely; the
         // constant left operand of <> (true) and [] (false) swaps too.
         bool as_release = release_form != neg;
@@ -434,7 +436,8 @@ namespace tmc_oracle
     struct move
     {
       rstate to;
-      bool step; // a discrete step; else one time unit
+      bool step;          // a discrete step; else a delay:
+      bool nudge = false; // a moment, or one time unit
     };
 
     // A state of the reference, followed, when a trace is followed, by two
@@ -453,23 +456,37 @@ namespace tmc_oracle
       return s;
     }
 
-    rstate start(const explorer& ref, const discrete_trace* t)
+    // With nudges, a byte after the reference's state tells whether time
+    // passed by a nudge since the last step, so that a cycle may hold a
+    // step and a nudge whatever the clocks.
+    rstate start(const explorer& ref, const discrete_trace* t,
+                 bool nudges = false)
     {
-      return t ? with_position(ref.initial(), 0) : ref.initial();
+      rstate s = ref.initial();
+      if (nudges)
+        s += '\0';
+      return t ? with_position(s, 0) : s;
     }
 
     // The moves of a state; along a trace, only the steps that leave the
     // trace's discrete part at the position and reach the next one.
     std::vector<move> successors(const explorer& ref, const discrete_trace* t,
-                                 const rstate& s)
+                                 const rstate& s, bool nudges = false)
     {
       std::vector<move> ms;
       rstate plain = t ? s.substr(0, s.size() - 2) : s, to;
       std::size_t pos = t ? position(s) : 0;
+      // Nudges before ticks: the shorter delay first.
+      std::size_t nudged = ref.initial().size();
+      if (nudges && ref.nudge(plain, to) && (to[nudged] = 1, to != plain))
+        ms.push_back({t ? with_position(to, pos) : to, false, true});
       if (ref.tick(plain, to))
         ms.push_back({t ? with_position(to, pos) : to, false});
+      std::size_t delays = ms.size();
       for (explorer::step& st: ref.steps(plain))
         {
+          if (nudges)
+            st.target[nudged] = 0;
           if (!t)
             {
               ms.push_back({std::move(st.target), true});
@@ -480,6 +497,10 @@ namespace tmc_oracle
               && ref.discrete(st.target) == t->steps[next])
             ms.push_back({with_position(st.target, next), true});
         }
+      // Along a trace the steps come first: most runs take them soon, and
+      // a depth-first search would otherwise spend itself on delays.
+      if (t)
+        std::rotate(ms.begin(), ms.begin() + delays, ms.end());
       return ms;
     }
 
@@ -500,8 +521,9 @@ namespace tmc_oracle
       // Every path of at most `max_edges` moves, depth first.
       bool exhaustive(int max_edges)
       {
-        path_.assign(1, start(ref_, trace_));
+        path_.assign(1, start(ref_, trace_, unit_ > 1));
         via_step_.assign(1, false);
+        via_nudge_.assign(1, false);
         on_path_.clear();
         on_path_[path_[0]] = 0;
         return dfs(max_edges);
@@ -513,8 +535,12 @@ namespace tmc_oracle
       {
         while (budget_ > 0)
           {
-            path_.assign(1, start(ref_, trace_));
+            // Walks along a trace may all end before they close.
+            if (trace_)
+              --budget_;
+            path_.assign(1, start(ref_, trace_, unit_ > 1));
             via_step_.assign(1, false);
+            via_nudge_.assign(1, false);
             on_path_.clear();
             on_path_[path_[0]] = 0;
             for (int depth = 0; depth < max_edges && budget_ > 0; ++depth)
@@ -525,7 +551,7 @@ namespace tmc_oracle
                     auto it = on_path_.find(m.to);
                     if (it == on_path_.end())
                       open.push_back(&m);
-                    else if (close(it->second, m.step))
+                    else if (close(it->second, m))
                       return true;
                   }
                 if (open.empty())
@@ -542,6 +568,8 @@ namespace tmc_oracle
       // When set, the states carry a position in the trace and the steps
       // follow it.
       const discrete_trace* trace_ = nullptr;
+      // Above 1: nudges are moves too, and a time unit counts as unit_.
+      long unit_ = 1;
 
     private:
       const std::vector<move>& moves(const rstate& s)
@@ -549,7 +577,8 @@ namespace tmc_oracle
         auto it = cache_.find(s);
         if (it != cache_.end())
           return it->second;
-        return cache_.emplace(s, successors(ref_, trace_, s)).first->second;
+        return cache_.emplace(s, successors(ref_, trace_, s, unit_ > 1))
+          .first->second;
       }
 
       void push(const move& m)
@@ -557,6 +586,7 @@ namespace tmc_oracle
         on_path_[m.to] = static_cast<int>(path_.size());
         path_.push_back(m.to);
         via_step_.push_back(m.step);
+        via_nudge_.push_back(m.nudge);
       }
 
       void pop()
@@ -564,6 +594,7 @@ namespace tmc_oracle
         on_path_.erase(path_.back());
         path_.pop_back();
         via_step_.pop_back();
+        via_nudge_.pop_back();
       }
 
       bool dfs(int max_edges)
@@ -576,7 +607,7 @@ namespace tmc_oracle
             auto it = on_path_.find(m.to);
             if (it != on_path_.end())
               {
-                if (close(it->second, m.step))
+                if (close(it->second, m))
                   return true;
                 continue;
               }
@@ -597,9 +628,9 @@ namespace tmc_oracle
 
       // The path closed by a move from its last state back to state `back`
       // of the path; evaluates the lasso when its cycle holds a step.
-      bool close(int back, bool closing_step)
+      bool close(int back, const move& closing)
       {
-        bool cycle_step = closing_step;
+        bool cycle_step = closing.step;
         for (std::size_t k = back + 1; k < path_.size(); ++k)
           cycle_step = cycle_step || via_step_[k];
         if (!cycle_step)
@@ -608,7 +639,9 @@ namespace tmc_oracle
         long now = 0;
         for (std::size_t k = 1; k <= path_.size(); ++k)
           {
-            bool step = k < path_.size() ? via_step_[k] : closing_step;
+            bool last = k == path_.size();
+            bool step = last ? closing.step : via_step_[k];
+            bool nudge = last ? closing.nudge : via_nudge_[k];
             if (static_cast<int>(k) == back + 1)
               {
                 l.loop = l.obs.size();
@@ -620,9 +653,10 @@ namespace tmc_oracle
                 l.time.push_back(now);
               }
             else
-              ++now;
+              now += nudge ? 1 : unit_;
           }
         l.cycle_time += now;
+        l.unit = unit_;
         --budget_;
         if (!evaluate(p_, negated_, l, ref_, pending_))
           return false;
@@ -637,7 +671,8 @@ namespace tmc_oracle
       rng rng_;
       std::unordered_map<rstate, std::vector<move>> cache_;
       std::vector<rstate> path_;
-      std::vector<bool> via_step_; // whether path_[k] was reached by a step
+      std::vector<bool> via_step_;  // whether path_[k] was reached by a step
+      std::vector<bool> via_nudge_; // or by a nudge
       std::unordered_map<rstate, int> on_path_;
     };
   }
@@ -770,14 +805,16 @@ namespace tmc_oracle
 
   replay_result replay(const explorer& ref, const discrete_trace& t,
                        const property& p, bool negated, long budget,
-                       std::uint64_t seed, lasso* found)
+                       std::uint64_t seed, bool converging, lasso* found)
   {
     if (t.steps.empty() || t.steps.size() > 60000 || !trace_is_a_run(ref, t))
       return replay_result::not_a_run;
     // Long enough for the trace with a few delays before each step.
     int edges = static_cast<int>(t.steps.size()) * 4 + 16;
+    long unit = converging ? 1L << 20 : 1;
     searcher s(ref, p, negated, false, budget / 2, seed);
     s.trace_ = &t;
+    s.unit_ = unit;
     if (s.exhaustive(edges))
       {
         if (found)
@@ -786,6 +823,7 @@ namespace tmc_oracle
       }
     searcher w(ref, p, negated, false, budget - budget / 2, seed);
     w.trace_ = &t;
+    w.unit_ = unit;
     if (w.walks(edges * 2))
       {
         if (found)

@@ -92,6 +92,10 @@ namespace tmc_oracle
     std::vector<long> time;
     std::size_t loop = 0; // index of the first step of the cycle
     long cycle_time = 0;  // time units of one pass through the cycle
+    // Times count in 1/unit of the model's time unit.  A lasso of a
+    // converging run has a huge unit and counts its nudges as 1: a cycle
+    // that takes less than a unit takes no time at the scale of the bounds.
+    long unit = 1;
   };
 
   // The value of the property (of its negation when `negated`) at the
@@ -127,10 +131,14 @@ namespace tmc_oracle
   // time that take the trace's steps in order (the trace's cycle once or
   // more per pass of the lasso's cycle), looking at no more than `budget`
   // of them, for one on which the property (its negation when `negated`)
-  // holds.
+  // holds.  With `converging`, the lassos may also let time pass by
+  // moments (nudges) far shorter than a unit, whose sum stays below any
+  // unit: the runs whose time converges while steps still come strictly
+  // later.
   replay_result replay(const explorer& ref, const discrete_trace& t,
                        const property& p, bool negated, long budget,
-                       std::uint64_t seed, lasso* found = nullptr);
+                       std::uint64_t seed, bool converging = false,
+                       lasso* found = nullptr);
 
   // Searches lassos of at most `max_edges` delays and steps in total,
   // looking at no more than `budget` lassos, for one on which the property

@@ -141,7 +141,8 @@ int main(int argc, char** argv)
   std::atomic<unsigned long long> next{0};
   std::mutex out_mutex;
   unsigned long long passed = 0, failed = 0, skipped = 0;
-  long long replayed = 0, replayed_half = 0, pairs = 0, lassos = 0;
+  long long replayed = 0, replayed_half = 0, converging = 0, pairs = 0,
+            lassos = 0;
   long long one_run_pairs = 0;
   std::vector<unsigned long long> failing;
   std::vector<std::thread> workers;
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
           std::lock_guard<std::mutex> lock(out_mutex);
           replayed += r.replayed;
           replayed_half += r.replayed_half;
+          converging += r.replayed_converging;
           pairs += r.timed_pairs;
           lassos += r.lassos_found;
           one_run_pairs += r.one_run_pairs;
@@ -185,7 +187,8 @@ int main(int argc, char** argv)
     std::cout << pairs << " model-property pairs, " << lassos
               << " with a lasso of the reference (each confirmed by tmc), "
               << replayed << " runs reported by tmc replayed on the reference ("
-              << replayed_half << " of them in half time units)\n";
+              << replayed_half << " of them in half time units, " << converging
+              << " with time converging)\n";
   if (cfg.kinds & tmc_oracle::check_one_run)
     std::cout << one_run_pairs
               << " properties of one-run models, each asked with its "

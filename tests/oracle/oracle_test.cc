@@ -31,6 +31,7 @@ namespace
     cfg.workdir = dir.path();
     cfg.gen = gen;
     cfg.kinds = kinds;
+    cfg.timed_properties = 1;
     for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
       {
         seed_report r = check_seed(seed, cfg);
@@ -106,4 +107,12 @@ TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
     }
   RecordProperty("pairs", pairs);
   RecordProperty("replayed", replayed);
+}
+
+// Models with exactly one run: tmc must find an accepting path for exactly
+// one of a property and its negation, the one the run satisfies, on both
+// routes and with the model and the property scaled in time.
+TEST(Oracle, OneRunModelsAgreeWithTheirRun)
+{
+  run_seeds(8001, 40, check_one_run);
 }

@@ -1,16 +1,17 @@
 // The discrete-time interpreter of generated networks.
 #include "tests/oracle/reference.hh"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
 namespace tmc_oracle
 {
-  explorer::explorer(const network& n)
+  explorer::explorer(const network& n, int least_cap)
     : n_(n),
       procs_(static_cast<int>(n.procs.size())),
       vars_(static_cast<int>(n.vars.size())),
-      cap_(n.max_constant() + 1)
+      cap_(std::max(n.max_constant() + 1, least_cap))
   {
   }
 
@@ -31,20 +32,6 @@ namespace tmc_oracle
 
   namespace
   {
-    bool compare(int a, clock_op op, int b)
-    {
-      switch (op)
-        {
-        case clock_op::le:
-          return a <= b;
-        case clock_op::ge:
-          return a >= b;
-        case clock_op::eq:
-          return a == b;
-        }
-      return false;
-    }
-
     bool compare(int a, int_op op, int b)
     {
       switch (op)
@@ -66,11 +53,35 @@ namespace tmc_oracle
     }
   }
 
+  // A clock a moment past its integer value k (after a nudge) meets
+  // "x <= c" only when k < c, "x == c" never, "x >= c" when k >= c.
+  bool explorer::clock_holds(const rstate& s, int c, int_op op, int bound) const
+  {
+    int k = clock(s, c);
+    bool past = s[procs_ + vars_ + c] & past_bit;
+    switch (op)
+      {
+      case int_op::lt:
+        return k < bound;
+      case int_op::le:
+        return past ? k < bound : k <= bound;
+      case int_op::ge:
+        return k >= bound;
+      case int_op::gt:
+        return past ? k >= bound : k > bound;
+      case int_op::eq:
+        return !past && k == bound;
+      case int_op::ne:
+        return past || k != bound;
+      }
+    return false;
+  }
+
   bool explorer::holds(const rstate& s, const guard& g) const
   {
-    int clocks0 = procs_ + vars_;
     auto clock_ok = [&](const clock_atom& a) {
-      return compare(s[clocks0 + a.clock], a.op, a.bound);
+      static const int_op as_int[] = {int_op::le, int_op::ge, int_op::eq};
+      return clock_holds(s, a.clock, as_int[static_cast<int>(a.op)], a.bound);
     };
     auto int_ok = [&](const int_atom& a) {
       return compare(s[procs_ + a.var], a.op, a.value);
@@ -86,11 +97,11 @@ namespace tmc_oracle
 
   bool explorer::invariants_hold(const rstate& s) const
   {
-    int clocks0 = procs_ + vars_;
     for (int p = 0; p < procs_; ++p)
       {
         const tmc_oracle::location& l = n_.procs[p].locs[s[p]];
-        if (l.inv_clock >= 0 && s[clocks0 + l.inv_clock] > l.inv_bound)
+        if (l.inv_clock >= 0
+            && !clock_holds(s, l.inv_clock, int_op::le, l.inv_bound))
           return false;
       }
     return true;
@@ -248,9 +259,22 @@ namespace tmc_oracle
     for (int c = 0; c < n_.clocks; ++c)
       {
         char& v = out[procs_ + vars_ + c];
-        if (v < cap_)
+        if (clock(out, c) < cap_)
           ++v;
+        if (clock(out, c) >= cap_)
+          v = static_cast<char>(cap_);
       }
+    return invariants_hold(out);
+  }
+
+  bool explorer::nudge(const rstate& s, rstate& out) const
+  {
+    if (urgent(s))
+      return false;
+    out = s;
+    for (int c = 0; c < n_.clocks; ++c)
+      if (clock(out, c) < cap_)
+        out[procs_ + vars_ + c] |= past_bit;
     return invariants_hold(out);
   }
 

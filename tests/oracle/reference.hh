@@ -17,13 +17,17 @@
 namespace tmc_oracle
 {
   // A state: one byte per process (its location), per variable (its value)
-  // and per clock (its capped value), in that order.
+  // and per clock (its capped value, with a bit set when a nudge put it a
+  // moment past that value), in that order.
   using rstate = std::string;
 
   class explorer
   {
   public:
-    explicit explorer(const network& n);
+    // Clocks are capped just above the largest constant of the network, or
+    // at `least_cap` when that is higher (to measure the longer waits that
+    // a property's bounds ask for).
+    explicit explorer(const network& n, int least_cap = 0);
 
     struct step
     {
@@ -49,12 +53,26 @@ namespace tmc_oracle
     std::string discrete(const rstate& s) const;
     int location(const rstate& s, int p) const { return s[p]; }
     int value(const rstate& s, int v) const { return s[procs_ + v]; }
-    // Capped: exact up to the largest constant of the network.
-    int clock(const rstate& s, int c) const { return s[procs_ + vars_ + c]; }
+    // Capped: exact up to the largest constant of the network.  The
+    // integer part only, after a nudge.
+    int clock(const rstate& s, int c) const
+    {
+      return s[procs_ + vars_ + c] & ~past_bit;
+    }
+    // Whether the clock compares so with the bound (== and != as well).
+    bool clock_holds(const rstate& s, int c, int_op op, int bound) const;
+
+    // For runs whose time converges: the state a moment later, less than
+    // any time unit, after which every clock that is not capped lies past
+    // its integer value until its next reset; false when time may not
+    // pass.  Ticks keep that offset.
+    bool nudge(const rstate& s, rstate& out) const;
 
     const network& net() const { return n_; }
 
   private:
+    static constexpr char past_bit = 0x40;
+
     bool holds(const rstate& s, const guard& g) const;
     bool invariants_hold(const rstate& s) const;
     bool apply(const rstate& s, const std::vector<std::pair<int, int>>& edges,

@@ -91,13 +91,22 @@ namespace tmc_oracle
             fail("with -c, no run written");
             return;
           }
-        replay_result r = replay(ref, t, p, !exists, 40000, seed);
+        // Clocks capped above the property's bounds too, so that the
+        // replay may wait as long as they measure.
+        int bounds = cfg.props.max_bound + 1;
+        explorer wide(n, bounds);
+        replay_result r = replay(wide, t, p, !exists, 40000, seed);
         if (r == replay_result::property_fails)
           {
             network half = scaled(n, 2);
-            explorer half_ref(half);
+            explorer half_ref(half, 2 * bounds);
             r = replay(half_ref, t, *scaled(p, 2), !exists, 40000, seed);
             report.replayed_half += r == replay_result::confirmed;
+          }
+        if (r == replay_result::property_fails)
+          {
+            r = replay(wide, t, p, !exists, 400000, seed, true);
+            report.replayed_converging += r == replay_result::confirmed;
           }
         report.replayed += r == replay_result::confirmed;
         if (r == replay_result::not_a_run)
@@ -110,7 +119,8 @@ namespace tmc_oracle
                + " that tmc writes (" + std::to_string(t.steps.size())
                + " steps, cycle from step " + std::to_string(t.loop)
                + ") does the " + (exists ? "property" : "negation")
-               + " hold, in integer or half time units");
+               + " hold, in integer or half time units or with time "
+                 "converging");
       }
     };
   }
