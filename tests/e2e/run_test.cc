@@ -678,7 +678,8 @@ system P;
     };
     const std::regex refusal(
       "(The clock bound [0-9]+ is out of the range of clock constants \\(-"
-      "[0-9]+ to [0-9]+ with [0-9]+ clocks\\)|A zone of the search needs a"
+      "[0-9]+ to [0-9]+ with [0-9]+ clocks?\\), in \"x[0-9]? [<=>]+ [0-9]+\"|A "
+      "zone of the search needs a"
       " clock bound beyond 1073741822 in magnitude)");
     for (const auto& c: cases)
       for (const std::vector<std::string>& options: c.options)
