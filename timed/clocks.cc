@@ -29,7 +29,7 @@ void rovozo::check_clock_constant(int64_t c, uint32_t dim, const char* what)
                      + " is out of the range of clock constants (-"
                      + std::to_string(limit) + " to " + std::to_string(limit)
                      + " with " + std::to_string(dim == 0 ? 0 : dim - 1)
-                     + " clocks)");
+                     + (dim == 2 ? " clock)" : " clocks)"));
 }
 
 Clocks::Clocks()

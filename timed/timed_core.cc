@@ -667,23 +667,50 @@ namespace rovozo
       checkFedRange((*it)());
   }
 
+  namespace
+  {
+    // A fault of the model met while running e, with e's text added so
+    // that the user finds the guard, invariant or update it is in.
+    [[noreturn]] void faultIn(const ModelError& err, const NTA::expression_t& e)
+    {
+      if (e.empty())
+        throw err;
+      throw ModelError(std::string(err.what()) + ", in \"" + e.toString()
+                       + "\"");
+    }
+  }
+
   bool timed_core::runBool(int32_t process, Evaluator::code_t code,
                            const NTA::expression_t& e)
   {
-    if (code != Evaluator::no_code)
-      return ev->runInt(code) != 0;
-    if (e.empty())
-      return true;
-    return ev->eval(process, e).get() != 0;
+    try
+      {
+        if (code != Evaluator::no_code)
+          return ev->runInt(code) != 0;
+        if (e.empty())
+          return true;
+        return ev->eval(process, e).get() != 0;
+      }
+    catch (const ModelError& err)
+      {
+        faultIn(err, e);
+      }
   }
 
   void timed_core::runUpdate(int32_t process, Evaluator::code_t code,
                              const NTA::expression_t& e)
   {
-    if (code != Evaluator::no_code)
-      ev->runCmd(code);
-    else if (!e.empty())
-      ev->evalCmd(process, e);
+    try
+      {
+        if (code != Evaluator::no_code)
+          ev->runCmd(code);
+        else if (!e.empty())
+          ev->evalCmd(process, e);
+      }
+    catch (const ModelError& err)
+      {
+        faultIn(err, e);
+      }
   }
 
   bool timed_core::earlyGuard(const EdgeInfo& e)

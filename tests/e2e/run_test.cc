@@ -817,7 +817,7 @@ system P;
     } cases[] = {
       {two_steps,
        "[] !\"P.b\"",
-       {{}, {"-a3"}, {"-e0"}, {"-e4"}},
+       {{}, {"-a3"}, {"-a1", "-tn4"}, {"-e0"}, {"-e4"}},
        {357913941, 357913942},
        100000000,
        &counter_example},
@@ -850,7 +850,8 @@ system P;
     };
     const std::regex refusal(
       "(The clock bound [0-9]+ is out of the range of clock constants \\(-"
-      "[0-9]+ to [0-9]+ with [0-9]+ clocks\\)|A zone of the search needs a"
+      "[0-9]+ to [0-9]+ with [0-9]+ clocks?\\), in \"x[0-9]? [<=>]+ [0-9]+\"|A "
+      "zone of the search needs a"
       " clock bound beyond 1073741822 in magnitude)");
     for (const auto& c: cases)
       for (const std::vector<std::string>& options: c.options)

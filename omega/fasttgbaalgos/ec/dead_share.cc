@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -214,15 +216,32 @@ namespace omega
 
   void dead_share::run(size_t from, size_t to)
   {
+    // A fault that a thread meets (a model error found while computing
+    // successors) stops every thread and is thrown again here, once they
+    // are all over, instead of ending the process from within the thread.
+    std::mutex fault_lock;
+    std::exception_ptr fault;
     std::vector<std::thread> threads;
     threads.reserve(to - from);
     for (size_t k = from; k < to; ++k)
-      threads.emplace_back([this, k] {
+      threads.emplace_back([this, k, &fault_lock, &fault] {
         std::srand(static_cast<unsigned>(k));
-        chk_[k]->check();
+        try
+          {
+            chk_[k]->check();
+          }
+        catch (...)
+          {
+            std::lock_guard<std::mutex> hold(fault_lock);
+            if (!fault)
+              fault = std::current_exception();
+            stop_.store(1);
+          }
       });
     for (std::thread& t: threads)
       t.join();
+    if (fault)
+      std::rethrow_exception(fault);
   }
 
   bool dead_share::check()

@@ -57,7 +57,8 @@ namespace omega
     dead_share& operator=(const dead_share&) = delete;
 
     // Runs the checkers, one thread each, at most `thread_number` at a
-    // time.  One object is checked once.
+    // time.  One object is checked once.  An exception a checker throws
+    // stops all of them and is thrown again from here, with no verdict.
     bool check() override;
     virtual std::string csv();
     // Prints every checker's statistics.  Requires at least one checker.

@@ -153,7 +153,8 @@ TEST(Clocks, ConstantsBeyondTheLimitOfTheClocksAreModelErrors)
                 = std::to_string(limit + 1)
                   + " is out of the range of clock constants (-"
                   + std::to_string(limit) + " to " + std::to_string(limit)
-                  + " with " + std::to_string(n) + " clocks)";
+                  + " with " + std::to_string(n)
+                  + (n == 1 ? " clock)" : " clocks)");
               EXPECT_NE(std::string(e.what()).find(expect), std::string::npos)
                 << e.what();
             }
