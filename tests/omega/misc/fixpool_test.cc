@@ -72,3 +72,29 @@ namespace
       ASSERT_TRUE(seen.count(static_cast<char*>(pool.allocate())));
   }
 }
+
+namespace
+{
+  // Under AddressSanitizer a released block is poisoned, so that a read of
+  // a released state is reported, and handed out again clean.
+  TEST(FixedSizePool, ReleasedBlocksArePoisonedUnderAddressSanitizer)
+  {
+#ifdef OMEGA_FIXPOOL_POISON
+    omega::fixed_size_pool pool(40);
+    char* a = static_cast<char*>(pool.allocate());
+    char* b = static_cast<char*>(pool.allocate());
+    pool.deallocate(a);
+    for (size_t i: {size_t(0), size_t(8), pool.block_size() - 1})
+      EXPECT_TRUE(__asan_address_is_poisoned(a + i)) << i;
+    EXPECT_FALSE(__asan_address_is_poisoned(b));
+    char* again = static_cast<char*>(pool.allocate());
+    EXPECT_EQ(again, a);
+    for (size_t i = 0; i < pool.block_size(); ++i)
+      ASSERT_FALSE(__asan_address_is_poisoned(again + i)) << i;
+    pool.deallocate(again);
+    pool.deallocate(b);
+#else
+    GTEST_SKIP() << "not built with AddressSanitizer";
+#endif
+  }
+}

@@ -20,9 +20,12 @@ struct ht_key_type
   int (*cmp)(uint64_t, uint64_t);
   // (key, context): a 32-bit hash.
   uint32_t (*hash)(uint64_t, void*);
-  // (key, context): the key word to store.
+  // (key, context): the key word to store, called once for every entry
+  // the table fills with a key.
   uint64_t (*clone)(uint64_t, void*);
-  // Releases a stored key.
+  // Releases a stored key.  The table releases its keys only when it is
+  // freed: until then any thread may still compare them, also in an old
+  // generation.
   void (*free)(uint64_t);
 };
 
@@ -53,8 +56,8 @@ size_t ht_count(hashtable_t* ht);
 // Bytes of every entry array of the table.
 size_t ht_size(hashtable_t* ht);
 void ht_print(hashtable_t* ht, bool verbose);
-// Frees the table and every generation.  No other thread may use it any
-// more.
+// Frees the table and every generation and releases every stored key
+// once.  No other thread may use it any more.
 void ht_free(hashtable_t* ht);
 
 // A walk over a snapshot of the newest generation.
