@@ -456,14 +456,15 @@ namespace tmc_oracle
       return s;
     }
 
-    // With nudges, a byte after the reference's state tells whether time
-    // passed by a nudge since the last step, so that a cycle may hold a
-    // step and a nudge whatever the clocks.
+    // Along a trace or with nudges, a byte after the reference's state
+    // tells whether time passed since the last step, so that a cycle may
+    // hold a step and a delay even where the delay changes no clock (all
+    // capped, or all past their values already).
     rstate start(const explorer& ref, const discrete_trace* t,
                  bool nudges = false)
     {
       rstate s = ref.initial();
-      if (nudges)
+      if (nudges || t)
         s += '\0';
       return t ? with_position(s, 0) : s;
     }
@@ -477,16 +478,21 @@ namespace tmc_oracle
       rstate plain = t ? s.substr(0, s.size() - 2) : s, to;
       std::size_t pos = t ? position(s) : 0;
       // Nudges before ticks: the shorter delay first.
-      std::size_t nudged = ref.initial().size();
-      if (nudges && ref.nudge(plain, to) && (to[nudged] = 1, to != plain))
+      std::size_t waited = ref.initial().size();
+      bool marked = nudges || t;
+      if (nudges && ref.nudge(plain, to) && (to[waited] = 1, to != plain))
         ms.push_back({t ? with_position(to, pos) : to, false, true});
       if (ref.tick(plain, to))
-        ms.push_back({t ? with_position(to, pos) : to, false});
+        {
+          if (marked)
+            to[waited] = 1;
+          ms.push_back({t ? with_position(to, pos) : to, false});
+        }
       std::size_t delays = ms.size();
       for (explorer::step& st: ref.steps(plain))
         {
-          if (nudges)
-            st.target[nudged] = 0;
+          if (marked)
+            st.target[waited] = 0;
           if (!t)
             {
               ms.push_back({std::move(st.target), true});
