@@ -1,15 +1,24 @@
 // Deep input in real runs of the program: the property's simplification,
-// long chains of operators in the model and in propositions, and deeply
-// nested properties.
+// long chains of operators in the model and in propositions, deeply nested
+// properties, and running out of memory.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "nta/expressionbuilder.hh"
 #include "omega/ltlvisit/depth.hh"
 #include "tests/e2e/e2e_run.hh"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DEPTH_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEPTH_TEST_ASAN 1
+#endif
+#endif
 
 namespace
 {
@@ -183,6 +192,50 @@ namespace
                                tmc_test::property_file(dir, text + "\"P.busy\""));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(*c.verdict), std::string::npos) << r.out << r.err;
+      }
+  }
+
+  // A search that outgrows the memory ends with one line on the error
+  // stream, what it was doing and how far it got, status 1 and no verdict,
+  // on the default route and from the threads of the multi-threaded check.
+  // The limit is on the address space (`ulimit -v`), in kilobytes: the
+  // program, its libraries and its threads' stacks fit, the search does
+  // not.
+  TEST(OutOfMemory, EndsTheRunWithOneLine)
+  {
+#ifdef DEPTH_TEST_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than "
+                    "the limit";
+#endif
+    struct
+    {
+      const char* name;
+      std::vector<std::string> options;
+      int limit_kb;
+      const char* line; // a pattern
+    } cases[] = {
+      {"default route", {}, 70000,
+       "out of memory in the search of the state space, after [0-9]+ states\n"},
+      {"four threads", {"-a1", "-tn4"}, 200000,
+       "out of memory in the multi-threaded check, after [0-9]+ states\n"},
+      {"sequential fast check", {"-a2"}, 70000,
+       "out of memory in the search of the state space\n"},
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(c.name);
+        tmc_test::temp_dir dir;
+        std::vector<std::string> argv
+          = {"/bin/sh", "-c",
+             "ulimit -v " + std::to_string(c.limit_kb) + " && exec \"$@\"",
+             "sh", tmc_test::tmc_path(), tmc_test::models + "counters.xta",
+             tmc_test::property_file(dir, "[] \"a >= 0\"")};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        auto r = tmc_test::run_program(argv);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(std::regex_match(r.err, std::regex(c.line))) << r.err;
+        EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(" s\n"), std::string::npos) << r.out;
       }
   }
 }

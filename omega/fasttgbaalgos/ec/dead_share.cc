@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
+#include "omega/misc/out_of_memory.hh"
 
 namespace omega
 {
@@ -56,6 +58,7 @@ namespace omega
       stop_weak_(0),
       idle_(0),
       finished_(0),
+      out_of_memory_(false),
       option_(std::move(option))
   {
     // Without a checker, check() would answer "no accepting run"
@@ -222,13 +225,47 @@ namespace omega
   {
     std::vector<std::thread> threads;
     threads.reserve(to - from);
+    bool started = false;
+    try
+      {
+        start(threads, from, to);
+        started = true;
+      }
+    catch (const std::system_error&)
+      {
+      }
+    catch (const std::bad_alloc&)
+      {
+      }
+    if (!started)
+      {
+        // No room for one more thread and its stack: those started stop,
+        // and the check reports the memory that ran out.
+        out_of_memory_.store(true);
+        stop_.store(1);
+      }
+    for (std::thread& t: threads)
+      t.join();
+  }
+
+  void dead_share::start(std::vector<std::thread>& threads, size_t from,
+                         size_t to)
+  {
     for (size_t k = from; k < to; ++k)
       threads.emplace_back([this, k] {
         std::srand(static_cast<unsigned>(k));
-        chk_[k]->check();
+        try
+          {
+            chk_[k]->check();
+          }
+        catch (const std::bad_alloc&)
+          {
+            // The others stop at their next step; check() reports it once
+            // they are all over.
+            out_of_memory_.store(true);
+            stop_.store(1);
+          }
       });
-    for (std::thread& t: threads)
-      t.join();
   }
 
   bool dead_share::check()
@@ -257,6 +294,13 @@ namespace omega
       }
     else
       run(0, chk_.size());
+    if (out_of_memory_.load())
+      {
+        long long states = 0;
+        for (concur_ec_stat* c: chk_)
+          states += c->nb_inserted();
+        throw out_of_memory("in the multi-threaded check", states);
+      }
     bool res = false;
     for (concur_ec_stat* c: chk_)
       res |= c->has_counterexample();

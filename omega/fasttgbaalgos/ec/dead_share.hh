@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "omega/fasttgbaalgos/ec/concur/openset.hh"
@@ -57,7 +58,11 @@ namespace omega
     dead_share& operator=(const dead_share&) = delete;
 
     // Runs the checkers, one thread each, at most `thread_number` at a
-    // time.  One object is checked once.
+    // time.  One object is checked once.  A checker that runs out of memory
+    // stops them all; the check then throws omega::out_of_memory, counting
+    // the states the checkers stored, once every thread is over.  The
+    // shared structures may be left half updated: the caller ends the run
+    // rather than destroy the object.
     bool check() override;
     virtual std::string csv();
     // Prints every checker's statistics.  Requires at least one checker.
@@ -70,6 +75,9 @@ namespace omega
   private:
     void build_decomp(bool seq);
     void run(size_t from, size_t to);
+    // Starts the threads of checkers [from, to) into `threads`, which has
+    // room for them; throws std::system_error when one cannot be started.
+    void start(std::vector<std::thread>& threads, size_t from, size_t to);
 
     uf* uf_;
     openset* os_;
@@ -84,6 +92,7 @@ namespace omega
     std::atomic<int> stop_weak_;
     std::atomic<int> idle_;
     std::atomic<int> finished_;
+    std::atomic<bool> out_of_memory_;
     std::string option_;
   };
 }
