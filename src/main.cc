@@ -176,8 +176,8 @@ namespace
     omega::destroy_handle<omega::ltl::formula> f(XYZ::optimization(XYZ::parser(
       property_file, opts.run.property_index, opts.run.is_universal)));
 
-    // Never deleted by design: the automata of the run register with it.
     stage = "while translating the property";
+    // Never deleted by design: the automata of the run register with it.
     omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
     std::unique_ptr<XYZ::formula_automaton> property = translate(f.get(), dict);
     stage = "while reading the model";
