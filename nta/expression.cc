@@ -30,6 +30,7 @@ struct expression_t::expression_data
   expression_t* sub; // exactly nsub slots
   uint32_t nsub;
   int32_t hackValue;
+  uint32_t depth; // of the tree as the creators built it
 
   expression_data(kind_t k, const position_t& p)
     : count(1),
@@ -38,7 +39,8 @@ struct expression_t::expression_data
       value(0),
       sub(nullptr),
       nsub(0),
-      hackValue(-1)
+      hackValue(-1),
+      depth(1)
   {
   }
   ~expression_data() { delete[] sub; }
@@ -47,6 +49,15 @@ struct expression_t::expression_data
   {
     nsub = n;
     sub = n > 0 ? new expression_t[n] : nullptr;
+  }
+
+  // Called by the creators once the operands are in place.
+  void measure()
+  {
+    depth = 1;
+    for (uint32_t i = 0; i < nsub; ++i)
+      if (sub[i].getDepth() >= depth)
+        depth = sub[i].getDepth() + 1;
   }
 };
 
@@ -97,6 +108,7 @@ expression_t expression_t::clone() const
   e.data->symbol = data->symbol;
   e.data->type = data->type;
   e.data->hackValue = data->hackValue;
+  e.data->depth = data->depth;
   uint32_t n = getSize();
   e.data->allocate(n);
   for (uint32_t i = 0; i < n && i < data->nsub; i++)
@@ -126,6 +138,11 @@ void expression_t::setType(type_t type)
 {
   EXPR_ASSERT(data);
   data->type = std::move(type);
+}
+
+uint32_t expression_t::getDepth() const
+{
+  return data == nullptr ? 0 : data->depth;
 }
 
 uint32_t expression_t::getSize() const
@@ -963,6 +980,7 @@ expression_t expression_t::createUnary(kind_t kind, expression_t sub,
   expression_t e(kind, pos);
   e.data->allocate(1);
   e.data->sub[0] = std::move(sub);
+  e.data->measure();
   e.data->type = std::move(type);
   return e;
 }
@@ -981,6 +999,7 @@ expression_t expression_t::createBinary(kind_t kind, expression_t left,
   e.data->allocate(2);
   e.data->sub[0] = std::move(left);
   e.data->sub[1] = std::move(right);
+  e.data->measure();
   e.data->type = std::move(type);
   return e;
 }
@@ -1002,6 +1021,7 @@ expression_t expression_t::createTernary(kind_t kind, expression_t e1,
   e.data->sub[0] = std::move(e1);
   e.data->sub[1] = std::move(e2);
   e.data->sub[2] = std::move(e3);
+  e.data->measure();
   e.data->type = std::move(type);
   return e;
 }
@@ -1023,6 +1043,7 @@ expression_t expression_t::createNary(kind_t kind,
   e.data->allocate(static_cast<uint32_t>(subs.size()));
   for (size_t i = 0; i < subs.size(); i++)
     e.data->sub[i] = subs[i];
+  e.data->measure();
   e.data->type = std::move(type);
   return e;
 }

@@ -54,6 +54,10 @@ namespace NTA
     type_t getType() const;
     void setType(type_t type);
     uint32_t getSize() const;
+    // The nesting depth of the tree as the creators built it: 0 for the
+    // empty expression, 1 for a leaf, one more than the deepest operand
+    // for an operation.  Operands replaced later are not counted.
+    uint32_t getDepth() const;
     int32_t getValue() const;
     int32_t getIndex() const;
     Constants::synchronisation_t getSync() const;

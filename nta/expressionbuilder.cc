@@ -415,12 +415,30 @@ void ExpressionBuilder::exprUnary(kind_t op)
     }
 }
 
+void ExpressionBuilder::pushOperation(expression_t e)
+{
+  if (e.getDepth() <= max_expression_depth)
+    {
+      exprFragments.push(std::move(e));
+      return;
+    }
+  expression_t deepest = e[0];
+  for (uint32_t i = 1; i < e.getSize(); ++i)
+    if (e[i].getDepth() > deepest.getDepth())
+      deepest = e[i];
+  if (!(deepest == refused))
+    handleError("expression nested too deeply (more than %u levels)",
+                unsigned(max_expression_depth));
+  refused = deepest;
+  exprFragments.push(std::move(deepest));
+}
+
 void ExpressionBuilder::exprBinary(kind_t op)
 {
   expression_t left = exprFragments[1];
   expression_t right = exprFragments[0];
   exprFragments.pop(2);
-  exprFragments.push(expression_t::createBinary(op, left, right, position));
+  pushOperation(expression_t::createBinary(op, left, right, position));
 }
 
 void ExpressionBuilder::exprTernary(kind_t op, bool firstMissing)
@@ -440,7 +458,7 @@ void ExpressionBuilder::exprTernary(kind_t op, bool firstMissing)
       third = exprFragments[0];
       exprFragments.pop(3);
     }
-  exprFragments.push(
+  pushOperation(
     expression_t::createTernary(op, first, second, third, position));
 }
 
@@ -450,7 +468,7 @@ void ExpressionBuilder::exprInlineIf()
   expression_t t = exprFragments[1];
   expression_t e = exprFragments[0];
   exprFragments.pop(3);
-  exprFragments.push(
+  pushOperation(
     expression_t::createTernary(INLINEIF, c, t, e, position, t.getType()));
 }
 
@@ -459,7 +477,7 @@ void ExpressionBuilder::exprComma()
   expression_t left = exprFragments[1];
   expression_t right = exprFragments[0];
   exprFragments.pop(2);
-  exprFragments.push(
+  pushOperation(
     expression_t::createBinary(COMMA, left, right, position, right.getType()));
 }
 

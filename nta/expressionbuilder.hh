@@ -65,6 +65,15 @@ namespace NTA
     static void collectDependencies(std::set<symbol_t>& set, expression_t e);
 
   public:
+    // The deepest expression a reading accepts.  Every pass over an
+    // expression (type checking, evaluation, printing, copying, freeing)
+    // recurses once per level, and a left-associated chain of operators
+    // (`1 + 1 + ... + 1`) nests as deep as it is long.  The limit is far
+    // beyond any expression written by hand, and within the stack of every
+    // build and thread: the sanitizer build takes some 11 kB per level
+    // where the release build takes a few hundred bytes.
+    static const uint32_t max_expression_depth = 500;
+
     explicit ExpressionBuilder(TimedAutomataSystem* system);
     ~ExpressionBuilder() override;
 
@@ -115,6 +124,15 @@ namespace NTA
     virtual bool allowProcessReferences() { return false; }
 
   private:
+    // Pushes `e`, the operation just read, unless it is deeper than
+    // max_expression_depth: then an error is reported and its deepest
+    // operand stands for it.  The rest of a too long chain grows on that
+    // operand, which was refused already, and gets no further error.
+    void pushOperation(expression_t e);
+
+    // The operand that last stood for a refused expression.
+    expression_t refused;
+
     void quantifierBegin(const char* name);
     void quantifierEnd(Constants::kind_t kind);
   };

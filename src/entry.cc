@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "omega/misc/out_of_memory.hh"
+
 namespace XYZ
 {
   void syntax(const char* program_name)
@@ -37,6 +39,17 @@ namespace XYZ
       os << (found ? "\nAn accepting path is found, the property is TRUE!"
                    : "\nNo accepting path is found, the property is not TRUE!");
     os << '\n' << stars << "\n\n";
+  }
+
+  void end_out_of_memory(const std::bad_alloc& e, const char* stage,
+                         long long states)
+  {
+    // Written through the C library's buffer-free stream: no allocation.
+    if (auto known = dynamic_cast<const omega::out_of_memory*>(&e))
+      std::fprintf(stderr, "%s\n", known->what());
+    else
+      std::fprintf(stderr, "%s\n", omega::out_of_memory(stage, states).what());
+    std::exit(1);
   }
 
   void keep_until_exit(const void* object)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <iosfwd>
+#include <new>
 #include <string>
 
 namespace XYZ
@@ -24,6 +25,16 @@ namespace XYZ
   // write standard output" and the system's reason, or "" when all of it
   // was written.
   std::string output_failure(std::ostream& os);
+
+  // Ends the run after memory ran out: one line on the error stream and
+  // status 1.  The line is the report of an omega::out_of_memory, else
+  // "out of memory <stage>" with ", after <states> states" when `states`
+  // is not negative.  Nothing is released on the way: the structures of
+  // the stage that failed may be half updated.  Standard output keeps what
+  // the run printed before, which is never a verdict.
+  [[noreturn]] void end_out_of_memory(const std::bad_alloc& e,
+                                      const char* stage,
+                                      long long states = -1);
 
   // Some objects of a run live until the process ends by design (the
   // dictionary, the product, the check specification): they are never

@@ -84,7 +84,15 @@ namespace XYZ
     template <class Check> bool run_sequential(Check& c)
     {
       std::cout << std::endl;
-      bool found = c.check();
+      bool found = false;
+      try
+        {
+          found = c.check();
+        }
+      catch (const std::bad_alloc& e)
+        {
+          end_out_of_memory(e, "in the search of the state space");
+        }
       std::cout << c.extra_info_csv();
       return found;
     }
@@ -107,7 +115,16 @@ namespace XYZ
           omega::dead_share c(&instanciator, thread_count,
                               share_policy(ds_policy), "");
           std::cout << std::endl;
-          bool found = c.check();
+          bool found = false;
+          try
+            {
+              found = c.check();
+            }
+          catch (const std::bad_alloc& e)
+            {
+              // Reported by the check itself, with the states it stored.
+              end_out_of_memory(e, "in the multi-threaded check");
+            }
           c.dump_threads();
           return found;
         }

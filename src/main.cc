@@ -13,6 +13,7 @@
 #include "omega/misc/destroy_handle.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/emptiness.hh"
+#include "omega/tgbaalgos/gtec/gtec.hh"
 #include "omega/tgbaalgos/mtl2tgba_fm.hh"
 #include "src/binding.hh"
 #include "src/counter_example.hh"
@@ -82,6 +83,10 @@ namespace
         return std::unique_ptr<XYZ::formula_automaton>(omega::mtl_to_tgba_fm(
           f, dict, false, true, true, false, nullptr, 1, nullptr, false));
       }
+    catch (const std::bad_alloc&)
+      {
+        throw;
+      }
     catch (const std::exception& e)
       {
         fail(std::string("\nThe property cannot be translated: ") + e.what());
@@ -131,7 +136,18 @@ namespace
     std::unique_ptr<omega::emptiness_check_result> result;
     std::unique_ptr<omega::emptiness_check> check(
       instantiator->instantiate(product));
-    result.reset(check->check());
+    try
+      {
+        result.reset(check->check());
+      }
+    catch (const std::bad_alloc& e)
+      {
+        // The states it reports as visited.
+        auto cou = dynamic_cast<const omega::couvreur99_check*>(check.get());
+        XYZ::end_out_of_memory(e, "in the search of the state space",
+                               cou && cou->result() ? cou->result()->states()
+                                                    : -1);
+      }
     std::cout << "\n\n";
     check->print_stats(std::cout);
     XYZ::print_verdict(std::cout, result != nullptr, run.is_universal);
@@ -147,6 +163,10 @@ namespace
       fail(dot_failure);
   }
 
+  // What the run is doing, for the report of memory running out; the
+  // searches report it themselves, with the states they stored.
+  const char* stage = "while reading the property";
+
   // Everything after the command line: the property, its automaton, and
   // the route the options chose.  Failures are thrown (the generator's
   // reading of the model) or end the run where they are met.
@@ -156,9 +176,11 @@ namespace
     omega::destroy_handle<omega::ltl::formula> f(XYZ::optimization(XYZ::parser(
       property_file, opts.run.property_index, opts.run.is_universal)));
 
+    stage = "while translating the property";
     // Never deleted by design: the automata of the run register with it.
     omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
     std::unique_ptr<XYZ::formula_automaton> property = translate(f.get(), dict);
+    stage = "while reading the model";
 
     // Written before the route; a failure is reported once the route has
     // given its verdict.
@@ -181,6 +203,7 @@ namespace
     generator.read(model_file);
     generator.evaluator().local_bounds = extrapolation > 1;
     generator.evaluator().clocks.extrapolation_mode = extrapolation;
+    stage = "in the search of the state space";
     if (printStateSpace)
       write_state_space(generator, dot_failure);
     else
@@ -211,6 +234,10 @@ int main(int argc, char** argv)
       // An evaluation that fails while the model is loaded (a select
       // range, a clock bound) rather than in a state of the search.
       fail(std::string("Error when processing the model: ") + e.what());
+    }
+  catch (const std::bad_alloc& e)
+    {
+      XYZ::end_out_of_memory(e, stage);
     }
   catch (const std::exception& e)
     {

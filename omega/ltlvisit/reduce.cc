@@ -263,12 +263,16 @@ namespace omega
     {
       thread_local detail::pass_memo<formula*>* memo = nullptr;
 
+      // Runs the passes until they change nothing.  A round may take off
+      // only one level of nested operators (F F ... F p), so the rounds grow
+      // with the depth; should they not settle within that, every round's
+      // formula is equivalent to `f` and the last one is the answer.
       formula* reduce_loop(const formula* f, int options)
       {
         formula* cur = f->clone();
-        for (int n = 0;; ++n)
+        const int rounds = 100 + formula_depth(f);
+        for (int n = 0; n < rounds; ++n)
           {
-            OMEGA_ASSERT(n < 100);
             formula* a = unabbreviate_logic(cur);
             formula* b = simplify_f_g(a);
             a->destroy();
@@ -306,6 +310,7 @@ namespace omega
             cur->destroy();
             cur = r;
           }
+        return cur;
       }
     }
 

@@ -1,11 +1,24 @@
-// The property's simplification in a real run of the program.
+// Deep input in real runs of the program: the property's simplification,
+// long chains of operators in the model and in propositions, deeply nested
+// properties, and running out of memory.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "nta/expressionbuilder.hh"
 #include "omega/ltlvisit/depth.hh"
-#include "tests/support/run_program.hh"
+#include "tests/e2e/e2e_run.hh"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DEPTH_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEPTH_TEST_ASAN 1
+#endif
+#endif
 
 namespace
 {
@@ -53,5 +66,176 @@ namespace
     EXPECT_EQ(ok.err.find("The property is too complex"), std::string::npos)
       << ok.err;
     EXPECT_EQ(ok.err.find("Syntax errors"), std::string::npos) << ok.err;
+  }
+
+  const std::string no_counter_example
+    = "No counter example is found, the property is TRUE!";
+  const std::string counter_example
+    = "A counter example is found, the property is not TRUE!";
+
+  // `n` copies of `term` joined by `op`: a left-associated chain, which
+  // nests n levels deep.
+  std::string chain(int n, const std::string& op, const std::string& term)
+  {
+    std::string s = term;
+    for (int i = 1; i < n; ++i)
+      s += op + term;
+    return s;
+  }
+
+  // The cycle example with `text` put in place of `from`.
+  std::string cycle_with(const tmc_test::temp_dir& dir, const std::string& from,
+                         const std::string& text)
+  {
+    std::string model = tmc_test::read_file(tmc_test::examples + "cycle.xta");
+    std::string::size_type at = model.find(from);
+    if (at != std::string::npos)
+      model.replace(at, from.size(), text);
+    std::string path = dir.path() + "cycle.xta";
+    std::ofstream(path, std::ios::binary) << model;
+    return path;
+  }
+
+  // Chains of operators as long as the reader takes, and far longer: the
+  // longer ones are refused with an error at their place and status 1 on
+  // both routes, never by exhausting the stack of a later pass.
+  TEST(DeepInput, LongChainsOfOperators)
+  {
+    const int limit = int(NTA::ExpressionBuilder::max_expression_depth);
+    const std::string too_deep = "expression nested too deeply (more than "
+                                 + std::to_string(limit) + " levels)";
+    struct
+    {
+      const char* name;
+      std::string from, to; // the change to the cycle example
+      std::string property;
+      const std::string* verdict; // null: refused
+    } cases[] = {
+      {"initialiser at the limit", "clock x;",
+       "clock x;\nint v = " + chain(limit, " + ", "1") + ";",
+       "[] \"v == " + std::to_string(limit) + "\"", &no_counter_example},
+      {"initialiser", "clock x;",
+       "clock x;\nint v = " + chain(30000, " + ", "1") + ";", "[]<>\"P.busy\"",
+       nullptr},
+      {"guard at the limit", "guard x >= 2;",
+       "guard " + chain(limit - 1, " && ", "x >= 2") + ";", "[]<>\"P.busy\"",
+       &no_counter_example},
+      {"guard", "guard x >= 2;",
+       "guard x >= 2 && " + chain(100000, " && ", "true") + ";",
+       "[]<>\"P.busy\"", nullptr},
+      {"comparisons and a choice", "guard x >= 2;",
+       "guard (" + chain(30000, " - ", "1") + ") < 0 ? true : false;",
+       "[]<>\"P.busy\"", nullptr},
+      {"proposition at the limit", "", "",
+       "[]<>\"" + chain(limit - 1, " + ", "1") + " > 0\"", &no_counter_example},
+      {"proposition", "", "", "[]<>\"" + chain(30000, " + ", "1") + " > 0\"",
+       nullptr},
+    };
+    for (const auto& c: cases)
+      for (std::vector<std::string> options:
+           {std::vector<std::string>{}, std::vector<std::string>{"-a1", "-tn2"}})
+        {
+          SCOPED_TRACE(std::string(c.name) + (options.empty() ? "" : " -a1"));
+          tmc_test::temp_dir dir;
+          std::string model = cycle_with(dir, c.from, c.to);
+          auto r = tmc_test::tmc(model, tmc_test::property_file(dir, c.property),
+                                 options);
+          if (c.verdict)
+            {
+              EXPECT_EQ(r.status, 0) << r.out << r.err;
+              EXPECT_NE(r.out.find(*c.verdict), std::string::npos) << r.out;
+              continue;
+            }
+          EXPECT_EQ(r.status, 1) << r.err;
+          EXPECT_EQ(r.out.find("counter example is found"), std::string::npos);
+          if (c.from.empty())
+            {
+              // A proposition that cannot be read, as any other.
+              EXPECT_NE(r.err.find("The property has syntax errors!"),
+                        std::string::npos);
+              continue;
+            }
+          // The default route lists the model's errors: this one once,
+          // however long the chain.
+          if (!options.empty())
+            continue;
+          std::string::size_type at = r.out.find(too_deep);
+          EXPECT_NE(at, std::string::npos) << r.out.substr(0, 2000);
+          if (at != std::string::npos)
+            {
+              EXPECT_EQ(r.out.find(too_deep, at + 1), std::string::npos);
+            }
+        }
+  }
+
+  // Nested eventualities: the reduction takes any depth the parser
+  // accepts.
+  TEST(DeepInput, NestedTemporalOperators)
+  {
+    struct
+    {
+      std::string step;
+      int times;
+      const std::string* verdict;
+    } cases[] = {
+      {"<> ", 101, &no_counter_example},
+      {"X <> ", 101, &no_counter_example},
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(c.step + std::to_string(c.times));
+        std::string text;
+        for (int i = 0; i < c.times; ++i)
+          text += c.step;
+        tmc_test::temp_dir dir;
+        auto r = tmc_test::tmc(tmc_test::examples + "cycle.xta",
+                               tmc_test::property_file(dir, text + "\"P.busy\""));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(*c.verdict), std::string::npos) << r.out << r.err;
+      }
+  }
+
+  // A search that outgrows the memory ends with one line on the error
+  // stream, what it was doing and how far it got, status 1 and no verdict,
+  // on the default route and from the threads of the multi-threaded check.
+  // The limit is on the address space (`ulimit -v`), in kilobytes: the
+  // program, its libraries and its threads' stacks fit, the search does
+  // not.
+  TEST(OutOfMemory, EndsTheRunWithOneLine)
+  {
+#ifdef DEPTH_TEST_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than "
+                    "the limit";
+#endif
+    struct
+    {
+      const char* name;
+      std::vector<std::string> options;
+      int limit_kb;
+      const char* line; // a pattern
+    } cases[] = {
+      {"default route", {}, 70000,
+       "out of memory in the search of the state space, after [0-9]+ states\n"},
+      {"four threads", {"-a1", "-tn4"}, 200000,
+       "out of memory in the multi-threaded check, after [0-9]+ states\n"},
+      {"sequential fast check", {"-a2"}, 70000,
+       "out of memory in the search of the state space\n"},
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(c.name);
+        tmc_test::temp_dir dir;
+        std::vector<std::string> argv
+          = {"/bin/sh", "-c",
+             "ulimit -v " + std::to_string(c.limit_kb) + " && exec \"$@\"",
+             "sh", tmc_test::tmc_path(), tmc_test::models + "counters.xta",
+             tmc_test::property_file(dir, "[] \"a >= 0\"")};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        auto r = tmc_test::run_program(argv);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(std::regex_match(r.err, std::regex(c.line))) << r.err;
+        EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(" s\n"), std::string::npos) << r.out;
+      }
   }
 }

@@ -7,9 +7,11 @@
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
+#include "omega/misc/out_of_memory.hh"
 
 namespace omega
 {
@@ -53,6 +55,7 @@ namespace omega
       stop_weak_(0),
       idle_(0),
       finished_(0),
+      out_of_memory_(false),
       option_(std::move(option))
   {
     // Without a checker, check() would answer "no accepting run"
@@ -216,32 +219,62 @@ namespace omega
 
   void dead_share::run(size_t from, size_t to)
   {
-    // A fault that a thread meets (a model error found while computing
-    // successors) stops every thread and is thrown again here, once they
-    // are all over, instead of ending the process from within the thread.
-    std::mutex fault_lock;
-    std::exception_ptr fault;
     std::vector<std::thread> threads;
     threads.reserve(to - from);
+    bool started = false;
+    try
+      {
+        start(threads, from, to);
+        started = true;
+      }
+    catch (const std::system_error&)
+      {
+      }
+    catch (const std::bad_alloc&)
+      {
+      }
+    if (!started)
+      {
+        // No room for one more thread and its stack: those started stop,
+        // and the check reports the memory that ran out.
+        out_of_memory_.store(true);
+        stop_.store(1);
+      }
+    for (std::thread& t: threads)
+      t.join();
+    // A fault that a thread met (a model error found while computing
+    // successors) stopped every thread; it is thrown again here, once they
+    // are all over, instead of ending the process from within the thread.
+    // Running out of memory wins: check() reports it.
+    if (fault_ && !out_of_memory_.load())
+      std::rethrow_exception(fault_);
+  }
+
+  void dead_share::start(std::vector<std::thread>& threads, size_t from,
+                         size_t to)
+  {
     for (size_t k = from; k < to; ++k)
-      threads.emplace_back([this, k, &fault_lock, &fault] {
+      threads.emplace_back([this, k] {
         std::srand(static_cast<unsigned>(k));
         try
           {
             chk_[k]->check();
           }
+        catch (const std::bad_alloc&)
+          {
+            // The others stop at their next step; check() reports it once
+            // they are all over.
+            out_of_memory_.store(true);
+            stop_.store(1);
+          }
         catch (...)
           {
-            std::lock_guard<std::mutex> hold(fault_lock);
-            if (!fault)
-              fault = std::current_exception();
+            std::lock_guard<std::mutex> hold(fault_lock_);
+            if (!fault_)
+              fault_ = std::current_exception();
             stop_.store(1);
           }
       });
-    for (std::thread& t: threads)
-      t.join();
-    if (fault)
-      std::rethrow_exception(fault);
   }
 
   bool dead_share::check()
@@ -270,6 +303,13 @@ namespace omega
       }
     else
       run(0, chk_.size());
+    if (out_of_memory_.load())
+      {
+        long long states = 0;
+        for (concur_ec_stat* c: chk_)
+          states += c->nb_inserted();
+        throw out_of_memory("in the multi-threaded check", states);
+      }
     bool res = false;
     for (concur_ec_stat* c: chk_)
       res |= c->has_counterexample();

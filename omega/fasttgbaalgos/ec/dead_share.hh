@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "omega/fasttgbaalgos/ec/concur/openset.hh"
@@ -57,8 +60,12 @@ namespace omega
     dead_share& operator=(const dead_share&) = delete;
 
     // Runs the checkers, one thread each, at most `thread_number` at a
-    // time.  One object is checked once.  An exception a checker throws
-    // stops all of them and is thrown again from here, with no verdict.
+    // time.  One object is checked once.  A checker that runs out of memory
+    // stops them all; the check then throws omega::out_of_memory, counting
+    // the states the checkers stored, once every thread is over.  Any other
+    // exception a checker throws stops them all too and is thrown again from
+    // here, with no verdict.  The shared structures may be left half
+    // updated: the caller ends the run rather than destroy the object.
     bool check() override;
     virtual std::string csv();
     // Prints every checker's statistics.  Requires at least one checker.
@@ -71,6 +78,9 @@ namespace omega
   private:
     void build_decomp(bool seq);
     void run(size_t from, size_t to);
+    // Starts the threads of checkers [from, to) into `threads`, which has
+    // room for them; throws std::system_error when one cannot be started.
+    void start(std::vector<std::thread>& threads, size_t from, size_t to);
 
     uf* uf_;
     openset* os_;
@@ -85,6 +95,11 @@ namespace omega
     std::atomic<int> stop_weak_;
     std::atomic<int> idle_;
     std::atomic<int> finished_;
+    std::atomic<bool> out_of_memory_;
+    // The first exception other than running out of memory that a checker
+    // threw, kept for the thread that runs the check.
+    std::mutex fault_lock_;
+    std::exception_ptr fault_;
     std::string option_;
   };
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@ namespace
 {
   const size_t large_block = 0x100000;
 
+  // The caller's check (and whatever thread runs it) decides how the run
+  // ends.
   [[noreturn]] void out_of_memory()
   {
-    std::exit(1);
+    throw std::bad_alloc();
   }
 
   // Registry of the mappings behind large blocks.  A slot is published by

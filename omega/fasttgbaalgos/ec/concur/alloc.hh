@@ -1,6 +1,6 @@
 // Memory of the lock-free structures: cache-line aligned, zeroed blocks,
 // large ones taken straight from anonymous mappings.  Every allocation
-// failure ends the process with status 1.
+// failure throws std::bad_alloc.
 #ifndef OMEGA_FASTTGBAALGOS_EC_CONCUR_ALLOC_HH
 #define OMEGA_FASTTGBAALGOS_EC_CONCUR_ALLOC_HH
 

@@ -3,6 +3,7 @@
 // exhausting the stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "omega/ltlvisit/reduce.hh"
 #include "omega/ltlvisit/simpfg.hh"
 #include "omega/ltlvisit/syntimpl.hh"
+#include "omega/ltlvisit/tostring.hh"
 #include "omega/ltlvisit/tunabbrev.hh"
 #include "src/optimization.hh"
 #include "tests/support/formula_fixtures.hh"
@@ -151,6 +153,37 @@ namespace
       {
         held f(chain(max_rewrite_depth / 10, shape));
         held g(reduce(f, 7));
+      }
+    EXPECT_EQ(fixtures::live_nodes(), live);
+  }
+
+  // A round of the reduction may settle one level of nested eventualities
+  // only: the rounds follow the depth, up to the limit, and the answer is
+  // the fixed point.
+  TEST(Depth, NestedEventualitiesReduceAtAnyDepth)
+  {
+    unsigned live = fixtures::live_nodes();
+    struct
+    {
+      const char* step; // opens one level, or two for two operators
+      int times;
+    } cases[] = {
+      {"(F ", 101},
+      {"(F ", max_rewrite_depth - 1},
+      {"(G (F ", 101},
+      {"(X (F ", 101},
+    };
+    for (const auto& c: cases)
+      {
+        std::string step = c.step, text;
+        for (int i = 0; i < c.times; ++i)
+          text += step;
+        text += "p" + std::string(std::count(text.begin(), text.end(), '('), ')');
+        SCOPED_TRACE(step + std::to_string(c.times));
+        held f(text);
+        held r(reduce(f, Reduce_Basics));
+        held again(reduce(r, Reduce_Basics));
+        EXPECT_EQ(to_string(again), to_string(r));
       }
     EXPECT_EQ(fixtures::live_nodes(), live);
   }
