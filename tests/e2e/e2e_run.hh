@@ -1,10 +1,11 @@
 // Whole runs of tmc for the end-to-end tests: the folders of the example
-// and faulty models, a run on a model and a property file, and a property
-// file written into a temporary directory.
+// and faulty models, a run on a model and a property file, a property
+// file written into a temporary directory, and the verdict of a run.
 #ifndef TMC_TESTS_E2E_E2E_RUN_HH
 #define TMC_TESTS_E2E_E2E_RUN_HH
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ namespace tmc_test
     std::string path = dir.path() + "property.prop";
     std::ofstream(path, std::ios::binary) << text << '\n';
     return path;
+  }
+
+  // The verdict text between the two star lines, followed by the end of
+  // the run, on either route; "" when the run gave none or failed.
+  inline std::string any_route_verdict(const program_result& r)
+  {
+    static const std::regex block("\n\\*{43}\n(.*)\n\n\\*{43}\n\n\n"
+                                  "[0-9]+\\.[0-9]{2} s\n\n$");
+    std::smatch m;
+    if (r.status != 0 || !std::regex_search(r.out, m, block))
+      return "";
+    return m[1];
   }
 }
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_run.hh"
 
+using tmc_test::any_route_verdict;
 using tmc_test::examples;
 using tmc_test::models;
 using tmc_test::property_file;
@@ -19,18 +19,6 @@ using tmc_test::tmc;
 
 namespace
 {
-  // The verdict text between the two star lines, followed by the end of
-  // the run; "" when the run gave none or failed.
-  std::string verdict_of(const tmc_test::program_result& r)
-  {
-    static const std::regex block("\n\\*{43}\n(.*)\n\n\\*{43}\n\n\n"
-                                  "[0-9]+\\.[0-9]{2} s\n\n$");
-    std::smatch m;
-    if (r.status != 0 || !std::regex_search(r.out, m, block))
-      return "";
-    return m[1];
-  }
-
   // The thread count that "-tnN" gives on this machine.
   int threads_for(int asked)
   {
@@ -82,7 +70,7 @@ namespace
           const std::string model = examples + e.name + ext;
           const std::string prop = examples + e.name + ".prop";
           const std::string p = "-p" + std::to_string(line);
-          const std::string expected = verdict_of(tmc(model, prop, {p}));
+          const std::string expected = any_route_verdict(tmc(model, prop, {p}));
           ASSERT_NE(expected, "") << model << ' ' << p;
           for (std::vector<std::string> options: configurations)
             {
@@ -91,7 +79,8 @@ namespace
               std::string what = model + ' ' + p + ' ' + options[0]
                                  + (options.size() > 2 ? ' ' + options[1] : "");
               EXPECT_EQ(r.err, "") << what;
-              EXPECT_EQ(verdict_of(r), expected) << what << '\n' << r.out;
+              EXPECT_EQ(any_route_verdict(r), expected)
+                << what << '\n' << r.out;
             }
         }
   }
@@ -164,7 +153,7 @@ namespace
           << options[0] << '\n'
           << report;
         EXPECT_NE(report.find(w.holds), std::string::npos) << report;
-        EXPECT_EQ(verdict_of(r),
+        EXPECT_EQ(any_route_verdict(r),
                   "No counter example is found, the property is TRUE!");
       }
   }
@@ -188,7 +177,7 @@ namespace
             << k;
         EXPECT_EQ(r.out.find("      @thread : " + std::to_string(n) + "\n"),
                   std::string::npos);
-        EXPECT_EQ(verdict_of(r),
+        EXPECT_EQ(any_route_verdict(r),
                   "No counter example is found, the property is TRUE!");
       }
   }

@@ -753,17 +753,6 @@ namespace
     return text;
   }
 
-  // The verdict text of a run on either route, "" when it gave none.
-  std::string any_route_verdict(const tmc_test::program_result& r)
-  {
-    static const std::regex block("\n\\*{43}\n(.*)\n\n\\*{43}\n\n\n"
-                                  "[0-9]+\\.[0-9]{2} s\n\n$");
-    std::smatch m;
-    if (r.status != 0 || !std::regex_search(r.out, m, block))
-      return "";
-    return m[1];
-  }
-
   // Two clocks, one never reset: b is reached at 2K, when y > K.
   const char* const two_steps = R"(clock x, y;
 int[0,2] v;
@@ -869,7 +858,7 @@ system P;
               std::string what = with_k(c.property, k);
               for (const std::string& o: options)
                 what += " " + o;
-              const std::string verdict = any_route_verdict(r);
+              const std::string verdict = tmc_test::any_route_verdict(r);
               if (k == c.within || r.status == 0)
                 {
                   EXPECT_EQ(verdict, *c.verdict) << what << "\n" << r.err;
