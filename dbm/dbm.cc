@@ -75,8 +75,11 @@ bool dbm_isClosed(const raw_t* dbm, cindex_t dim)
           continue;
         for (cindex_t j = 0; j < dim; ++j)
           {
+            // In 64 bits: a zone may hold constants up to dbm_MAX_CONSTANT,
+            // and the sum of two of them is out of the range of bounds.
             raw_t dkj = DBM(k, j);
-            if (!isInf(dkj) && dbm_addFiniteFinite(dik, dkj) < DBM(i, j))
+            if (!isInf(dkj)
+                && int64_t(dik) + dkj - ((dik | dkj) & 1) < DBM(i, j))
               return false;
           }
       }
