@@ -385,7 +385,7 @@ namespace omega
           timed_(timed),
           reduce_options_(opt.reduce_options),
           dict_(dict),
-          d_(dict),
+          d_(dict, f2),
           promises_(whole_promises(d_, f2, opt)),
           fc_(d_, opt.fair_loop_approx, promises_),
           reduce_dest_(reduce_options_),

@@ -1,9 +1,11 @@
 // The pieces of the tableau translation: bookkeeping and expansion.
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
 
+#include <algorithm>
 #include <vector>
 
 #include "omega/ltlast/allnodes.hh"
+#include "omega/ltlvisit/postfix.hh"
 #include "omega/misc/invariant.hh"
 #include "omega/tgba/formula2bdd.hh"
 
@@ -14,7 +16,21 @@ namespace omega
   // ---------------------------------------------------------------------
   // translate_dict
 
-  translate_dict::translate_dict(bdd_dict* d)
+  namespace
+  {
+    // The largest bound of the timed operators of a formula.
+    class largest_bound : public postfix_visitor
+    {
+    public:
+      using postfix_visitor::doit;
+
+      void doit(tbinop* tb) override { bound = std::max(bound, tb->tconst()); }
+
+      int bound = 0;
+    };
+  }
+
+  translate_dict::translate_dict(bdd_dict* d, const formula* f)
     : dict(d),
       a_set(bddtrue),
       var_set(bddtrue),
@@ -23,6 +39,12 @@ namespace omega
       entry_reset_set(bddtrue),
       next_set(bddtrue)
   {
+    if (f)
+      {
+        largest_bound v;
+        const_cast<formula*>(f)->accept(v);
+        progress_bound_ = std::max(progress_bound_, v.bound);
+      }
   }
 
   translate_dict::~translate_dict()
@@ -86,27 +108,32 @@ namespace omega
 
   // A run can keep a lower-bounded until pending for ever only if it
   // resets the progress clock infinitely often, each time after at least
-  // one time unit: only if time diverges.  Once it does, every restart of
+  // a fixed time: only if time diverges.  Once it does, every restart of
   // the operator reaches its bound, and the promise of the right operand
   // forces that operand.  Without this, a run where time stops could keep
-  // the operator pending for ever while the right operand holds.  Only the
-  // step that discharges resets the clock.  A step may postpone although
-  // it could discharge: a run that diverges still discharges infinitely
-  // often, and leaving the choice lets the clock grow past 1, where the
-  // zones stop telling its values apart, instead of restarting it at every
-  // chance (which splits the zones of the product far more).
+  // the operator pending for ever while the right operand holds.  Any
+  // fixed time will do; the formula's largest bound (at least 1) splits
+  // the zones of the product far less than a shorter one, and keeps the
+  // product of a network and a formula scaled in time the same as the
+  // unscaled one.  Only the step that discharges resets the clock.  A step
+  // may postpone although it could discharge: a run that diverges still
+  // discharges infinitely often, and leaving the choice lets the clock
+  // grow past its bound, where the zones stop telling its values apart,
+  // instead of restarting it at every chance (which splits the zones of
+  // the product far more).
   bdd translate_dict::pending_progress(const formula* pending)
   {
     if (progress_clock_ < 0)
-      progress_clock_ = tbinop::add_clock(2, "progress", 1);
-    formula* cc = atomic_clock_constraint::instance(progress_clock_, ">=", 1);
-    bdd at_least_one = bdd_ithvar(register_clock_constraint(cc));
+      progress_clock_ = tbinop::add_clock(2, "progress", progress_bound_);
+    formula* cc = atomic_clock_constraint::instance(progress_clock_, ">=",
+                                                    progress_bound_);
+    bdd progressed = bdd_ithvar(register_clock_constraint(cc));
     cc->destroy();
     formula* r = clock_reset::instance(progress_clock_);
     bdd reset = bdd_ithvar(register_clock_reset(r, 2));
     r->destroy();
     bdd postponed = bdd_ithvar(register_a_variable(pending));
-    return (at_least_one & reset) | postponed;
+    return (progressed & reset) | postponed;
   }
 
   formula* translate_dict::var_to_formula(int var) const

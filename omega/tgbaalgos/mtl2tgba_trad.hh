@@ -30,7 +30,9 @@ namespace omega
   class translate_dict
   {
   public:
-    explicit translate_dict(bdd_dict* dict);
+    // `f`, when given, is the formula to translate: the progress clock of
+    // its lower-bounded untils counts in steps of its largest bound.
+    explicit translate_dict(bdd_dict* dict, const ltl::formula* f = nullptr);
     ~translate_dict();
 
     translate_dict(const translate_dict&) = delete;
@@ -90,8 +92,10 @@ namespace omega
                          tgba_explicit_formula::transition* t) const;
 
   private:
-    // The progress clock's number, -1 until it is needed.
+    // The progress clock's number, -1 until it is needed, and the time a
+    // step must wait on it to discharge.
     int progress_clock_ = -1;
+    int progress_bound_ = 1;
   };
 
   // Computes the expansion of one formula: a BDD over now and next

@@ -94,7 +94,7 @@ TEST(TranslateDriver, DictionaryFields)
       ++constraints;
     }
   // The lower-bounded until brings the progress clock and its "progress
-  // >= 1" constraint.
+  // >= 2" constraint.
   EXPECT_EQ(3, constraints);
   EXPECT_EQ(3u, d.set_of_clocks.size());
   int progress = 0;
@@ -111,6 +111,44 @@ TEST(TranslateDriver, DictionaryFields)
     EXPECT_EQ(1u, r.second.count(a.get())) << r.first;
   a.reset();
   f->destroy();
+}
+
+// The progress clock of lower-bounded untils waits for the formula's
+// largest bound (at least 1) before a pending step may discharge.
+TEST(TranslateDriver, ProgressClockWaitsForTheLargestBound)
+{
+  const struct
+  {
+    const char* formula;
+    const char* constraint;
+  } cases[] = {
+    {"a U[>=2] b", ">=2"},
+    {"(a U[<=5] b) | (c U[>1] d)", ">=5"},
+    {"a U[>=3] (b R[<7] c)", ">=7"},
+    {"a U[>0] b", ">=1"},
+  };
+  for (const auto& c: cases)
+    {
+      SCOPED_TRACE(c.formula);
+      formula* f = parse(c.formula);
+      bdd_dict d;
+      std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(f, &d));
+      std::vector<std::string> progress;
+      for (bdd v = d.cc_var_set; v != bddtrue; v = bdd_high(v))
+        {
+          std::string g = to_string(d.var_formula_map.at(bdd_var(v)));
+          if (g.find("progress") != std::string::npos)
+            progress.push_back(g);
+        }
+      ASSERT_EQ(1u, progress.size());
+      const std::string& g = progress[0];
+      std::string want = std::string(c.constraint) + "\"";
+      EXPECT_TRUE(g.size() >= want.size()
+                  && g.compare(g.size() - want.size(), want.size(), want) == 0)
+        << g;
+      a.reset();
+      f->destroy();
+    }
 }
 
 TEST(TranslateDriver, RefusedArguments)

@@ -148,21 +148,21 @@ namespace
      {"x{0}"}},
     // A lower-bounded until resets its clock when it starts and promises
     // its right operand until the bound is passed.  Staying pending
-    // postpones a promise of its own, or, when the progress clock is at
-    // least 1, may reset that clock instead: it stays pending for ever
-    // only while time diverges.
+    // postpones a promise of its own, or, when the progress clock has
+    // reached the formula's largest bound, may reset that clock instead: it
+    // stays pending for ever only while time diverges.
     {"p U[>=2] q",
      "pU[x>=2]q",
      {"pU[x>=2]q", "pU[x>=2-x{0}]q", "\"x{0}>=2\" & (p U q)", "p U q", "1"},
      {{"pU[x>=2]q",
        "pU[x>=2-x{0}]q",
-       "p & q & reset(x{0}) & progress{1}>=1 & reset(progress{1})",
+       "p & q & reset(x{0}) & progress{1}>=2 & reset(progress{1})",
        {"pU[x>=2-x{0}]q", "q"}},
       {"pU[x>=2]q", "pU[x>=2-x{0}]q", "p & q & reset(x{0})",
        {"q"}},
       {"pU[x>=2]q",
        "pU[x>=2-x{0}]q",
-       "p & reset(x{0}) & progress{1}>=1 & reset(progress{1})",
+       "p & reset(x{0}) & progress{1}>=2 & reset(progress{1})",
        {"pU[x>=2-x{0}]q"}},
       {"pU[x>=2]q", "pU[x>=2-x{0}]q", "p & reset(x{0})", {}},
       {"pU[x>=2]q",
@@ -175,12 +175,12 @@ namespace
        {"pU[x>=2-x{0}]q"}},
       {"pU[x>=2-x{0}]q",
        "pU[x>=2-x{0}]q",
-       "p & q & progress{1}>=1 & reset(progress{1})",
+       "p & q & progress{1}>=2 & reset(progress{1})",
        {"pU[x>=2-x{0}]q", "q"}},
       {"pU[x>=2-x{0}]q", "pU[x>=2-x{0}]q", "p & q", {"q"}},
       {"pU[x>=2-x{0}]q",
        "pU[x>=2-x{0}]q",
-       "p & progress{1}>=1 & reset(progress{1})",
+       "p & progress{1}>=2 & reset(progress{1})",
        {"pU[x>=2-x{0}]q"}},
       {"pU[x>=2-x{0}]q", "pU[x>=2-x{0}]q", "p", {}},
       {"pU[x>=2-x{0}]q",
