@@ -457,9 +457,10 @@ namespace tmc_oracle
     }
 
     // Along a trace or with nudges, a byte after the reference's state
-    // tells whether time passed since the last step, so that a cycle may
-    // hold a step and a delay even where the delay changes no clock (all
-    // capped, or all past their values already).
+    // counts the delays since the last step (up to one more than the
+    // clocks' cap), so that a cycle may hold a step and delays even where
+    // they change no clock (all capped, or all past their values already),
+    // and as many of them as the property's bounds ask for.
     rstate start(const explorer& ref, const discrete_trace* t,
                  bool nudges = false)
     {
@@ -480,12 +481,17 @@ namespace tmc_oracle
       // Nudges before ticks: the shorter delay first.
       std::size_t waited = ref.initial().size();
       bool marked = nudges || t;
-      if (nudges && ref.nudge(plain, to) && (to[waited] = 1, to != plain))
+      char delays_after = 0;
+      if (marked)
+        delays_after = static_cast<char>(std::min(
+          static_cast<unsigned char>(plain[waited]) + 1, ref.cap() + 1));
+      if (nudges && ref.nudge(plain, to)
+          && (to[waited] = delays_after, to != plain))
         ms.push_back({t ? with_position(to, pos) : to, false, true});
       if (ref.tick(plain, to))
         {
           if (marked)
-            to[waited] = 1;
+            to[waited] = delays_after;
           ms.push_back({t ? with_position(to, pos) : to, false});
         }
       std::size_t delays = ms.size();
@@ -493,15 +499,26 @@ namespace tmc_oracle
         {
           if (marked)
             st.target[waited] = 0;
+          rstate to;
           if (!t)
+            to = std::move(st.target);
+          else
             {
-              ms.push_back({std::move(st.target), true});
-              continue;
+              std::size_t next
+                = pos + 1 < t->steps.size() ? pos + 1 : t->loop;
+              if (ref.discrete(plain) != t->steps[pos]
+                  || ref.discrete(st.target) != t->steps[next])
+                continue;
+              to = with_position(st.target, next);
             }
-          std::size_t next = pos + 1 < t->steps.size() ? pos + 1 : t->loop;
-          if (ref.discrete(plain) == t->steps[pos]
-              && ref.discrete(st.target) == t->steps[next])
-            ms.push_back({with_position(st.target, next), true});
+          // Steps of other edges to the same state (self-loops of several
+          // processes, say) make the same runs: a search that tried each
+          // would multiply its paths by their number at every level.
+          bool again = std::any_of(
+            ms.begin() + delays, ms.end(),
+            [&to](const move& m) { return m.to == to; });
+          if (!again)
+            ms.push_back({std::move(to), true});
         }
       // Along a trace the steps come first: most runs take them soon, and
       // a depth-first search would otherwise spend itself on delays.
@@ -537,34 +554,56 @@ namespace tmc_oracle
 
       // Random walks of at most `max_edges` moves, each closing every
       // cycle it can on the way.
+      // Along a trace, every other walk draws how many delays to take
+      // before each step (up to the clocks' cap) instead of drawing each
+      // move: a run whose steps must all come long after each other is
+      // then as likely as one whose steps come at once.
       bool walks(int max_edges)
       {
-        while (budget_ > 0)
+        for (bool by_delays = false; budget_ > 0; by_delays = !by_delays)
           {
             // Walks along a trace may all end before they close.
             if (trace_)
               --budget_;
+            by_delays = by_delays && trace_;
+            int limit = max_edges;
+            if (by_delays)
+              limit = std::max(limit, static_cast<int>(trace_->steps.size())
+                                          * (ref_.cap() + 3)
+                                        + 16);
+            int delays = by_delays ? rng_.range(0, ref_.cap() + 1) : 0;
             path_.assign(1, start(ref_, trace_, unit_ > 1));
             via_step_.assign(1, false);
             via_nudge_.assign(1, false);
             on_path_.clear();
             on_path_[path_[0]] = 0;
-            for (int depth = 0; depth < max_edges && budget_ > 0; ++depth)
+            for (int depth = 0; depth < limit && budget_ > 0; ++depth)
               {
-                std::vector<const move*> open;
+                std::vector<const move*> open, open_delays;
                 for (const move& m: moves(path_.back()))
                   {
                     auto it = on_path_.find(m.to);
                     if (it == on_path_.end())
-                      open.push_back(&m);
+                      (m.step ? open : open_delays).push_back(&m);
                     else if (close(it->second, m))
                       return true;
                   }
+                // Drawing the delays: the delays while some are left to
+                // take, then the steps.
+                if (by_delays && delays > 0 && !open_delays.empty())
+                  open.swap(open_delays);
+                else if (!by_delays || open.empty())
+                  open.insert(open.end(), open_delays.begin(),
+                              open_delays.end());
                 if (open.empty())
                   break;
                 const move* m
                   = open[rng_.range(0, static_cast<int>(open.size()) - 1)];
                 push(*m);
+                if (m->step)
+                  delays = by_delays ? rng_.range(0, ref_.cap() + 1) : 0;
+                else if (delays > 0)
+                  --delays;
               }
           }
         return false;

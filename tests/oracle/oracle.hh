@@ -38,10 +38,10 @@ namespace tmc_oracle
     bool skipped = false; // the reference's state space was too large
     std::vector<std::string> failures;
     // Runs that tmc reports on timed properties, each replayed through the
-    // reference; those of them that needed half time units, and those
-    // that needed time to converge.
+    // reference; those of them that needed half or quarter time units, and
+    // those that needed time to converge.
     int replayed = 0;
-    int replayed_half = 0;
+    int replayed_fine = 0;
     int replayed_converging = 0;
     int timed_pairs = 0;
     int lassos_found = 0;  // pairs on which the reference found a lasso

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
   std::atomic<unsigned long long> next{0};
   std::mutex out_mutex;
   unsigned long long passed = 0, failed = 0, skipped = 0;
-  long long replayed = 0, replayed_half = 0, converging = 0, pairs = 0,
+  long long replayed = 0, replayed_fine = 0, converging = 0, pairs = 0,
             lassos = 0;
   long long one_run_pairs = 0;
   std::vector<unsigned long long> failing;
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
           tmc_oracle::seed_report r = tmc_oracle::check_seed(seed, mine);
           std::lock_guard<std::mutex> lock(out_mutex);
           replayed += r.replayed;
-          replayed_half += r.replayed_half;
+          replayed_fine += r.replayed_fine;
           converging += r.replayed_converging;
           pairs += r.timed_pairs;
           lassos += r.lassos_found;
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     std::cout << pairs << " model-property pairs, " << lassos
               << " with a lasso of the reference (each confirmed by tmc), "
               << replayed << " runs reported by tmc replayed on the reference ("
-              << replayed_half << " of them in half time units, " << converging
+              << replayed_fine << " of them in half or quarter time units, " << converging
               << " with time converging)\n";
   if (cfg.kinds & tmc_oracle::check_one_run)
     std::cout << one_run_pairs

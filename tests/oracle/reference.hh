@@ -69,6 +69,8 @@ namespace tmc_oracle
     bool nudge(const rstate& s, rstate& out) const;
 
     const network& net() const { return n_; }
+    // The value at which clocks stop counting.
+    int cap() const { return cap_; }
 
   private:
     static constexpr char past_bit = 0x40;

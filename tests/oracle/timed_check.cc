@@ -76,7 +76,7 @@ namespace tmc_oracle
       }
 
       // The run that tmc reports, replayed in integer time, then in half
-      // units (the network and the property scaled by 2).
+      // and quarter units (the network and the property scaled by 2 and 4).
       void replay_run(const std::string& prop, const property& p, bool exists,
                       std::uint64_t seed)
       {
@@ -96,12 +96,14 @@ namespace tmc_oracle
         int bounds = cfg.props.max_bound + 1;
         explorer wide(n, bounds);
         replay_result r = replay(wide, t, p, !exists, 40000, seed);
-        if (r == replay_result::property_fails)
+        // Then in half and quarter units: a run whose steps must come less
+        // than a unit apart (clock atoms, strict guards) may need them.
+        for (int k = 2; k <= 4 && r == replay_result::property_fails; k *= 2)
           {
-            network half = scaled(n, 2);
-            explorer half_ref(half, 2 * bounds);
-            r = replay(half_ref, t, *scaled(p, 2), !exists, 40000, seed);
-            report.replayed_half += r == replay_result::confirmed;
+            network fine = scaled(n, k);
+            explorer fine_ref(fine, k * bounds);
+            r = replay(fine_ref, t, *scaled(p, k), !exists, 40000, seed);
+            report.replayed_fine += r == replay_result::confirmed;
           }
         if (r == replay_result::property_fails)
           {
@@ -119,7 +121,7 @@ namespace tmc_oracle
                + " that tmc writes (" + std::to_string(t.steps.size())
                + " steps, cycle from step " + std::to_string(t.loop)
                + ") does the " + (exists ? "property" : "negation")
-               + " hold, in integer or half time units or with time "
+               + " hold, in integer, half or quarter time units or with time "
                  "converging");
       }
     };
