@@ -294,3 +294,29 @@ TEST(OracleReplay, TracesOfTmcAgainstTheReference)
   discrete_trace none;
   EXPECT_FALSE(read_trace("no run\n", n, none));
 }
+
+// A run whose steps must all come more than 2 units apart, on a network
+// whose clock stops counting at once: the replay must still wait between
+// steps as long as the property asks, in the prefix and in the cycle.
+TEST(OracleReplay, StepsFarApartWhereClocksStopCounting)
+{
+  network n = two_locations();
+  edge stay;
+  n.procs[0].edges = {stay};
+  explorer ref(n, 3);
+  discrete_trace t;
+  ASSERT_TRUE(read_trace("state 1 in prefix: \n[l0,0]; \n"
+                         "state 2 in prefix: \n[l0,1]; \n"
+                         "state 3 in cycle: \n[l0,2]; \n",
+                         n, t));
+  using K = property::kind_t;
+  // No step within 2 units after any step.
+  property_ptr apart = node(
+    K::always, {timed(K::t_always, {at(1)}, "<=", 2, true)});
+  lasso l;
+  ASSERT_EQ(replay(ref, t, *apart, false, 4000, 1, false, &l),
+            replay_result::confirmed);
+  EXPECT_GT(l.cycle_time, 2);
+  for (std::size_t k = 1; k < l.time.size(); ++k)
+    EXPECT_GT(l.time[k] - l.time[k - 1], 2);
+}
