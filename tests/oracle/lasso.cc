@@ -472,8 +472,28 @@ namespace tmc_oracle
 
     // The moves of a state; along a trace, only the steps that leave the
     // trace's discrete part at the position and reach the next one.
+    // Whether the clocks of s lie within the bounds of a zone of the
+    // network scaled by `scale`; a clock past the reference's cap may have
+    // any value above it.
+    bool fits(const explorer& ref, const rstate& s,
+              const std::vector<discrete_trace::bound>& zone, int scale)
+    {
+      for (const discrete_trace::bound& z: zone)
+        {
+          long a = z.a < 0 ? 0 : ref.clock(s, z.a);
+          long b = z.b < 0 ? 0 : ref.clock(s, z.b);
+          if (a >= ref.cap() || b >= ref.cap())
+            continue;
+          long c = z.c * scale;
+          if (z.strict ? a - b >= c : a - b > c)
+            return false;
+        }
+      return true;
+    }
+
     std::vector<move> successors(const explorer& ref, const discrete_trace* t,
-                                 const rstate& s, bool nudges = false)
+                                 const rstate& s, bool nudges = false,
+                                 int guide = 0)
     {
       std::vector<move> ms;
       rstate plain = t ? s.substr(0, s.size() - 2) : s, to;
@@ -508,6 +528,10 @@ namespace tmc_oracle
                 = pos + 1 < t->steps.size() ? pos + 1 : t->loop;
               if (ref.discrete(plain) != t->steps[pos]
                   || ref.discrete(st.target) != t->steps[next])
+                continue;
+              if (guide > 0 && t->zones.size() == t->steps.size()
+                  && (!fits(ref, plain, t->zones[pos], guide)
+                      || !fits(ref, st.target, t->zones[next], guide)))
                 continue;
               to = with_position(st.target, next);
             }
@@ -615,6 +639,8 @@ namespace tmc_oracle
       const discrete_trace* trace_ = nullptr;
       // Above 1: nudges are moves too, and a time unit counts as unit_.
       long unit_ = 1;
+      // Above 0: steps along the trace keep to its zones, scaled by it.
+      int guide_ = 0;
 
     private:
       const std::vector<move>& moves(const rstate& s)
@@ -622,7 +648,8 @@ namespace tmc_oracle
         auto it = cache_.find(s);
         if (it != cache_.end())
           return it->second;
-        return cache_.emplace(s, successors(ref_, trace_, s, unit_ > 1))
+        return cache_
+          .emplace(s, successors(ref_, trace_, s, unit_ > 1, guide_))
           .first->second;
       }
 
@@ -743,6 +770,42 @@ namespace tmc_oracle
   // ---------------------------------------------------------------------
   // Runs that tmc reports.
 
+  namespace
+  {
+    // A network clock's number in a name that write_xta gave it, -1 for
+    // any other clock (those of the property).
+    int clock_number(const std::string& name, const network& n)
+    {
+      if (name.size() < 2 || name[0] != 'x'
+          || name.find_first_not_of("0123456789", 1) != std::string::npos)
+        return -1;
+      int c = std::stoi(name.substr(1));
+      return c < n.clocks ? c : -1;
+    }
+
+    // One bound of a zone as tmc writes it: "x0 <= 6", "4 < x0 <= 5",
+    // "-1 < x0-x1", ...; those that name a clock of the property are left
+    // out.
+    void read_bound(const std::string& text, const network& n,
+                    std::vector<discrete_trace::bound>& out)
+    {
+      static const std::regex bound_re(
+        " *(?:(-?\\d+) (<=|<) )?([A-Za-z_]\\w*)(?:-([A-Za-z_]\\w*))?"
+        "(?: (<=|<) (-?\\d+))? *");
+      std::smatch m;
+      if (!std::regex_match(text, m, bound_re))
+        return;
+      int a = clock_number(m[3], n);
+      int b = m[4].matched ? clock_number(m[4], n) : -1;
+      if (a < 0 || (m[4].matched && b < 0))
+        return;
+      if (m[5].matched)
+        out.push_back({a, b, std::stol(m[6]), m[5] == "<"});
+      if (m[1].matched)
+        out.push_back({b, a, -std::stol(m[1]), m[2] == "<"});
+    }
+  }
+
   bool read_trace(const std::string& text, const network& n,
                   discrete_trace& out)
   {
@@ -792,6 +855,15 @@ namespace tmc_oracle
             key[procs + v] = static_cast<char>(std::stoi((*it)[2]));
           }
         out.steps.push_back(key);
+        // Then the zone, a few bounds a line, up to the transition.
+        out.zones.emplace_back();
+        while (in.peek() != EOF && in.peek() != 's' && in.peek() != 't')
+          {
+            std::getline(in, line);
+            std::istringstream items(line);
+            while (std::getline(items, item, '\t'))
+              read_bound(item, n, out.zones.back());
+          }
       }
     return cycle_seen && out.loop < out.steps.size();
   }
@@ -850,7 +922,8 @@ namespace tmc_oracle
 
   replay_result replay(const explorer& ref, const discrete_trace& t,
                        const property& p, bool negated, long budget,
-                       std::uint64_t seed, bool converging, lasso* found)
+                       std::uint64_t seed, bool converging, lasso* found,
+                       int scale)
   {
     if (t.steps.empty() || t.steps.size() > 60000 || !trace_is_a_run(ref, t))
       return replay_result::not_a_run;
@@ -860,6 +933,7 @@ namespace tmc_oracle
     searcher s(ref, p, negated, false, budget / 2, seed);
     s.trace_ = &t;
     s.unit_ = unit;
+    s.guide_ = scale;
     if (s.exhaustive(edges))
       {
         if (found)
@@ -869,6 +943,7 @@ namespace tmc_oracle
     searcher w(ref, p, negated, false, budget - budget / 2, seed);
     w.trace_ = &t;
     w.unit_ = unit;
+    w.guide_ = scale;
     if (w.walks(edges * 2))
       {
         if (found)

@@ -113,6 +113,15 @@ namespace tmc_oracle
   {
     std::vector<std::string> steps;
     std::size_t loop = 0;
+    // What tmc's zone of each state says of the network's clocks: bounds
+    // "x_a - x_b < c" (or <=), with -1 for the clock that is always 0.
+    struct bound
+    {
+      int a = -1, b = -1;
+      long c = 0;
+      bool strict = false;
+    };
+    std::vector<std::vector<bound>> zones;
   };
 
   // Reads the run that "-c" writes into "couter_example.txt" for a model
@@ -135,10 +144,14 @@ namespace tmc_oracle
   // moments (nudges) far shorter than a unit, whose sum stays below any
   // unit: the runs whose time converges while steps still come strictly
   // later.
+  // With `scale` above 0, the replay is guided by tmc's zones (the
+  // network being scaled by it): a step is taken only where the clocks lie
+  // in the zones of the states it leaves and reaches.  The zones only
+  // narrow the search; the property is still evaluated on what it finds.
   replay_result replay(const explorer& ref, const discrete_trace& t,
                        const property& p, bool negated, long budget,
                        std::uint64_t seed, bool converging = false,
-                       lasso* found = nullptr);
+                       lasso* found = nullptr, int scale = 0);
 
   // Searches lassos of at most `max_edges` delays and steps in total,
   // looking at no more than `budget` lassos, for one on which the property

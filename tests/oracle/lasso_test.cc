@@ -295,6 +295,44 @@ TEST(OracleReplay, TracesOfTmcAgainstTheReference)
   EXPECT_FALSE(read_trace("no run\n", n, none));
 }
 
+// tmc's zones, read with the trace, narrow the replay to the runs that
+// keep to them: here the first step comes exactly 2 units after the start
+// (4 half units on the network scaled by 2); bounds on the property's
+// clocks are left out.
+TEST(OracleReplay, GuidedByTheZonesOfTmc)
+{
+  network n = two_locations();
+  edge go, back;
+  go.src = back.dst = 0;
+  go.dst = back.src = 1;
+  n.procs[0].edges = {go, back};
+  discrete_trace t;
+  ASSERT_TRUE(read_trace("state 1 in prefix: \n[l0,0]; \n"
+                         "2 <= x0 <= 2\t_x0 <= 1\t0 <= x0-_x0\n\n"
+                         "transition  with label = 1 and acc = \n"
+                         "state 2 in cycle: \n[l1,1]; \n"
+                         "x0 <= 9\t-5 < _x0-x0\n"
+                         "transition  with label = 1 and acc = \n"
+                         "state 3 in cycle: \n[l0,2]; \n"
+                         "x0 <= 9\n"
+                         "all acceptance conditions () have been seen\n",
+                         n, t));
+  ASSERT_EQ(t.zones.size(), 3u);
+  ASSERT_EQ(t.zones[0].size(), 2u);
+  EXPECT_EQ(t.zones[0][0].c, 2);
+  EXPECT_EQ(t.zones[0][1].c, -2);
+  EXPECT_EQ(t.zones[1].size(), 1u);
+  for (int scale: {1, 2})
+    {
+      network fine = scaled(n, scale);
+      explorer ref(fine, 10 * scale);
+      lasso l;
+      ASSERT_EQ(replay(ref, t, *at(0), false, 4000, 1, false, &l, scale),
+                replay_result::confirmed);
+      EXPECT_EQ(l.time[0], 2 * scale);
+    }
+}
+
 // A run whose steps must all come more than 2 units apart, on a network
 // whose clock stops counting at once: the replay must still wait between
 // steps as long as the property asks, in the prefix and in the cycle.

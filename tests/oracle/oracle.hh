@@ -43,6 +43,7 @@ namespace tmc_oracle
     int replayed = 0;
     int replayed_fine = 0;
     int replayed_converging = 0;
+    int replayed_guided = 0; // found only along tmc's zones
     int timed_pairs = 0;
     int lassos_found = 0;  // pairs on which the reference found a lasso
     int one_run_pairs = 0; // properties asked of one-run models

@@ -141,8 +141,8 @@ int main(int argc, char** argv)
   std::atomic<unsigned long long> next{0};
   std::mutex out_mutex;
   unsigned long long passed = 0, failed = 0, skipped = 0;
-  long long replayed = 0, replayed_fine = 0, converging = 0, pairs = 0,
-            lassos = 0;
+  long long replayed = 0, replayed_fine = 0, converging = 0, guided = 0,
+            pairs = 0, lassos = 0;
   long long one_run_pairs = 0;
   std::vector<unsigned long long> failing;
   std::vector<std::thread> workers;
@@ -159,6 +159,7 @@ int main(int argc, char** argv)
           replayed += r.replayed;
           replayed_fine += r.replayed_fine;
           converging += r.replayed_converging;
+          guided += r.replayed_guided;
           pairs += r.timed_pairs;
           lassos += r.lassos_found;
           one_run_pairs += r.one_run_pairs;
@@ -187,8 +188,9 @@ int main(int argc, char** argv)
     std::cout << pairs << " model-property pairs, " << lassos
               << " with a lasso of the reference (each confirmed by tmc), "
               << replayed << " runs reported by tmc replayed on the reference ("
-              << replayed_fine << " of them in half or quarter time units, " << converging
-              << " with time converging)\n";
+              << replayed_fine << " of them in half or quarter time units, "
+              << converging << " with time converging, " << guided
+              << " guided by tmc's zones)\n";
   if (cfg.kinds & tmc_oracle::check_one_run)
     std::cout << one_run_pairs
               << " properties of one-run models, each asked with its "

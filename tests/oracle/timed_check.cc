@@ -110,6 +110,17 @@ namespace tmc_oracle
             r = replay(wide, t, p, !exists, 400000, seed, true);
             report.replayed_converging += r == replay_result::confirmed;
           }
+        // Last, guided by tmc's zones: a run whose steps must keep to
+        // narrow windows (each less than a unit after a reset, say, and
+        // all of them long after the start) is too rare a find blind.
+        for (int k = 1; k <= 4 && r == replay_result::property_fails; k *= 2)
+          {
+            network fine = scaled(n, k);
+            explorer fine_ref(fine, k * bounds);
+            r = replay(fine_ref, t, *scaled(p, k), !exists, 40000, seed, false,
+                       nullptr, k);
+            report.replayed_guided += r == replay_result::confirmed;
+          }
         report.replayed += r == replay_result::confirmed;
         if (r == replay_result::not_a_run)
           fail(std::string("the ")
@@ -121,8 +132,8 @@ namespace tmc_oracle
                + " that tmc writes (" + std::to_string(t.steps.size())
                + " steps, cycle from step " + std::to_string(t.loop)
                + ") does the " + (exists ? "property" : "negation")
-               + " hold, in integer, half or quarter time units or with time "
-                 "converging");
+               + " hold, in integer, half or quarter time units, with time "
+                 "converging or guided by its zones");
       }
     };
   }
