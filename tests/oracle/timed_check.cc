@@ -94,19 +94,25 @@ namespace tmc_oracle
         // Clocks capped above the property's bounds too, so that the
         // replay may wait as long as they measure.
         int bounds = cfg.props.max_bound + 1;
-        explorer wide(n, bounds);
-        replay_result r = replay(wide, t, p, !exists, 40000, seed);
+        // The replay on the network and the property scaled by k, guided
+        // by tmc's zones when asked.
+        auto replay_scaled = [&](int k, bool guided) {
+          network fine = scaled(n, k);
+          explorer fine_ref(fine, k * bounds);
+          return replay(fine_ref, t, *scaled(p, k), !exists, 40000, seed,
+                        false, nullptr, guided ? k : 0);
+        };
+        replay_result r = replay_scaled(1, false);
         // Then in half and quarter units: a run whose steps must come less
         // than a unit apart (clock atoms, strict guards) may need them.
         for (int k = 2; k <= 4 && r == replay_result::property_fails; k *= 2)
           {
-            network fine = scaled(n, k);
-            explorer fine_ref(fine, k * bounds);
-            r = replay(fine_ref, t, *scaled(p, k), !exists, 40000, seed);
+            r = replay_scaled(k, false);
             report.replayed_fine += r == replay_result::confirmed;
           }
         if (r == replay_result::property_fails)
           {
+            explorer wide(n, bounds);
             r = replay(wide, t, p, !exists, 400000, seed, true);
             report.replayed_converging += r == replay_result::confirmed;
           }
@@ -115,10 +121,7 @@ namespace tmc_oracle
         // all of them long after the start) is too rare a find blind.
         for (int k = 1; k <= 4 && r == replay_result::property_fails; k *= 2)
           {
-            network fine = scaled(n, k);
-            explorer fine_ref(fine, k * bounds);
-            r = replay(fine_ref, t, *scaled(p, k), !exists, 40000, seed, false,
-                       nullptr, k);
+            r = replay_scaled(k, true);
             report.replayed_guided += r == replay_result::confirmed;
           }
         report.replayed += r == replay_result::confirmed;
