@@ -194,8 +194,7 @@ namespace omega
           r->destroy();
         }
       bdd marks = bdd_existcomp(label, d.entry_reset_set);
-      return bdd_exist(label, d.entry_reset_set) & bdd_exist(resets, marks)
-             & d.progress_entry_reset(dest);
+      return bdd_exist(label, d.entry_reset_set) & bdd_exist(resets, marks);
     }
 
     // The driver's steps on the successors of one state, for a loop over

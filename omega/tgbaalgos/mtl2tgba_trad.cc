@@ -136,40 +136,6 @@ namespace omega
     return (progressed & reset) | postponed;
   }
 
-  namespace
-  {
-    // Whether a formula holds a lower-bounded until under way.
-    class pending_lower_bound : public postfix_visitor
-    {
-    public:
-      using postfix_visitor::doit;
-
-      void doit(timed_next* tn) override;
-
-      bool found = false;
-    };
-  }
-
-  // A step into a state where no lower-bounded until is pending may
-  // restart the progress clock: what it measured matters only to an until
-  // that stays pending, and one that stays pending for ever stops these
-  // resets, so it still needs time to diverge.  Restarting it there keeps
-  // states that differ only in the progress clock's past apart no longer.
-  bdd translate_dict::progress_entry_reset(const formula* dest)
-  {
-    // From true on nothing is pending again.
-    if (progress_clock_ < 0 || dest == constant::true_instance())
-      return bddtrue;
-    pending_lower_bound v;
-    const_cast<formula*>(dest)->accept(v);
-    if (v.found)
-      return bddtrue;
-    formula* r = clock_reset::instance(progress_clock_);
-    bdd reset = bdd_ithvar(register_clock_reset(r, 2));
-    r->destroy();
-    return reset;
-  }
-
   formula* translate_dict::var_to_formula(int var) const
   {
     vf_map::const_iterator i = next_formula_map.find(var);
@@ -511,12 +477,6 @@ namespace omega
     family fam = family_of(phi->op());
     return (fam == fam_until || fam == fam_strict_until)
            && !upper_bounded(phi->op());
-  }
-
-  void pending_lower_bound::doit(timed_next* tn)
-  {
-    const tbinop* phi = dynamic_cast<const tbinop*>(tn->child());
-    found = found || (phi && lower_bounded_until(phi));
   }
 
   // The clock of `phi` and the reset of it, registered with its kind.

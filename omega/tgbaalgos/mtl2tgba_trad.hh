@@ -73,10 +73,6 @@ namespace omega
     // on the first call.
     bdd pending_progress(const ltl::formula* pending);
 
-    // The reset of the progress clock on a transition to `dest` when no
-    // lower-bounded until is pending there, else true.
-    bdd progress_entry_reset(const ltl::formula* dest);
-
     // The formula of a next, acceptance or proposition-kind variable, with
     // one reference for the caller.
     ltl::formula* var_to_formula(int var) const;
