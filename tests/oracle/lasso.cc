@@ -470,8 +470,6 @@ namespace tmc_oracle
       return t ? with_position(s, 0) : s;
     }
 
-    // The moves of a state; along a trace, only the steps that leave the
-    // trace's discrete part at the position and reach the next one.
     // Whether the clocks of s lie within the bounds of a zone of the
     // network scaled by `scale`; a clock past the reference's cap may have
     // any value above it.
@@ -491,6 +489,9 @@ namespace tmc_oracle
       return true;
     }
 
+    // The moves of a state; along a trace, only the steps that leave the
+    // trace's discrete part at the position and reach the next one (and,
+    // with `guide`, keep to the trace's zones).
     std::vector<move> successors(const explorer& ref, const discrete_trace* t,
                                  const rstate& s, bool nudges = false,
                                  int guide = 0)
@@ -577,11 +578,11 @@ namespace tmc_oracle
       }
 
       // Random walks of at most `max_edges` moves, each closing every
-      // cycle it can on the way.
-      // Along a trace, every other walk draws how many delays to take
-      // before each step (up to the clocks' cap) instead of drawing each
-      // move: a run whose steps must all come long after each other is
-      // then as likely as one whose steps come at once.
+      // cycle it can on the way.  Along a trace, every other walk draws
+      // how many delays to take before each step (up to the clocks' cap)
+      // instead of drawing each move: a run whose steps must all come long
+      // after each other is then as likely as one whose steps come at
+      // once.
       bool walks(int max_edges)
       {
         for (bool by_delays = false; budget_ > 0; by_delays = !by_delays)
