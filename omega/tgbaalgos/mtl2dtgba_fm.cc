@@ -122,6 +122,8 @@ namespace omega
         if (dest == constant::true_instance())
           // Whatever follows is accepted and no clock is read any more.
           label = assignment;
+        else
+          label &= d.progress_entry_reset(label);
         out.record(label, dest);
       }
 

@@ -477,6 +477,9 @@ namespace omega
               }
             if (opt_.merge_equivalent_states)
               dest = fc_.canonize(dest);
+            // True reads no clock and keeps no promise.
+            if (timed_ && dest != constant::true_instance())
+              label &= d_.progress_entry_reset(label);
 
             if (!opt_.join_same_label)
               {

@@ -132,8 +132,33 @@ namespace omega
     formula* r = clock_reset::instance(progress_clock_);
     bdd reset = bdd_ithvar(register_clock_reset(r, 2));
     r->destroy();
-    bdd postponed = bdd_ithvar(register_a_variable(pending));
+    int promise = register_a_variable(pending);
+    if (std::find(progress_promises_.begin(), progress_promises_.end(),
+                  promise)
+        == progress_promises_.end())
+      progress_promises_.push_back(promise);
+    bdd postponed = bdd_ithvar(promise);
     return (progressed & reset) | postponed;
+  }
+
+  // A transition that postpones no progress promise may restart the
+  // progress clock: what it measured matters only to the next discharge of
+  // an until that stays pending, and a transition of an until that stays
+  // pending either postpones its promise or discharges, which restarts the
+  // clock anyway.  So one that stays pending for ever still needs time to
+  // diverge.  Restarting the clock wherever it can keeps states that
+  // differ only in the progress clock's past apart no longer.
+  bdd translate_dict::progress_entry_reset(const bdd& label)
+  {
+    if (progress_clock_ < 0)
+      return bddtrue;
+    for (int v: progress_promises_)
+      if ((label & bdd_nithvar(v)) == bddfalse)
+        return bddtrue;
+    formula* r = clock_reset::instance(progress_clock_);
+    bdd reset = bdd_ithvar(register_clock_reset(r, 2));
+    r->destroy();
+    return reset;
   }
 
   formula* translate_dict::var_to_formula(int var) const

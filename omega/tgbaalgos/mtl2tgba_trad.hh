@@ -7,6 +7,7 @@
 
 #include <bdd.h>
 #include <map>
+#include <vector>
 
 #include "omega/ltlast/formula.hh"
 #include "omega/ltlast/visitor.hh"
@@ -67,11 +68,16 @@ namespace omega
     int register_next_variable(const ltl::formula* f);
 
     // How a step treats a lower-bounded until that stays pending: either
-    // the progress clock is at least 1 and the step resets it, or the
+    // the progress clock has reached the formula's largest bound (at least
+    // 1) and the step resets it, or the
     // step postpones the promise `pending` (the operator's timed next).
     // The progress clock is shared by the whole translation and numbered
     // on the first call.
     bdd pending_progress(const ltl::formula* pending);
+
+    // The reset of the progress clock on a transition labelled `label`
+    // when it postpones no promise of `pending_progress`, else true.
+    bdd progress_entry_reset(const bdd& label);
 
     // The formula of a next, acceptance or proposition-kind variable, with
     // one reference for the caller.
@@ -96,6 +102,8 @@ namespace omega
     // step must wait on it to discharge.
     int progress_clock_ = -1;
     int progress_bound_ = 1;
+    // The promise variables of `pending_progress`.
+    std::vector<int> progress_promises_;
   };
 
   // Computes the expansion of one formula: a BDD over now and next

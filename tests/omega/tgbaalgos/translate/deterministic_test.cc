@@ -119,6 +119,8 @@ TEST(DeterministicTranslation, OneSuccessorPerAssignment)
     "a SU[>=1] b | a SR[<2] c",
     "!(a U[>2] X b)",
     "((a U b) & X p) | X !p | X (p & q) | X (p & !q)",
+    "G(a U[>=2] b)",
+    "![][>=5] X !(a -> a)",
   };
   for (const char* text: formulas)
     for (bool split: {false, true})

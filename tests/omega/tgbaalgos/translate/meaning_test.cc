@@ -131,6 +131,10 @@ TEST(TranslateMeaning, KnownWords)
     {"a SR[<0] b", "| a/0", true},
     {"[][<0] b", "| a/1", true},
     {"a U[<=0] b", "b/0 | a/1", true},
+    // The destination reduces to true, which keeps no promise and restarts
+    // no clock.
+    {"![][>=5] X !(a -> a)", "| a/1", true},
+    {"![][>=5] X !(a -> a)", "| a/0", false},
   };
   for (const untimed_case& c: cases)
     {
