@@ -115,7 +115,8 @@ namespace omega
   // fixed time will do; the formula's largest bound (at least 1) splits
   // the zones of the product far less than a shorter one, and keeps the
   // product of a network and a formula scaled in time the same as the
-  // unscaled one.  Only the step that discharges resets the clock.  A step
+  // unscaled one.  While it is pending, only the step that discharges
+  // resets the clock (see progress_entry_reset for the others).  A step
   // may postpone although it could discharge: a run that diverges still
   // discharges infinitely often, and leaving the choice lets the clock
   // grow past its bound, where the zones stop telling its values apart,

@@ -69,8 +69,8 @@ namespace omega
 
     // How a step treats a lower-bounded until that stays pending: either
     // the progress clock has reached the formula's largest bound (at least
-    // 1) and the step resets it, or the
-    // step postpones the promise `pending` (the operator's timed next).
+    // 1) and the step resets it, or the step postpones the promise
+    // `pending` (the operator's timed next).
     // The progress clock is shared by the whole translation and numbered
     // on the first call.
     bdd pending_progress(const ltl::formula* pending);
