@@ -130,9 +130,7 @@ namespace omega
                                                     progress_bound_);
     bdd progressed = bdd_ithvar(register_clock_constraint(cc));
     cc->destroy();
-    formula* r = clock_reset::instance(progress_clock_);
-    bdd reset = bdd_ithvar(register_clock_reset(r, 2));
-    r->destroy();
+    bdd reset = progress_reset();
     int promise = register_a_variable(pending);
     if (std::find(progress_promises_.begin(), progress_promises_.end(),
                   promise)
@@ -156,6 +154,11 @@ namespace omega
     for (int v: progress_promises_)
       if ((label & bdd_nithvar(v)) == bddfalse)
         return bddtrue;
+    return progress_reset();
+  }
+
+  bdd translate_dict::progress_reset()
+  {
     formula* r = clock_reset::instance(progress_clock_);
     bdd reset = bdd_ithvar(register_clock_reset(r, 2));
     r->destroy();

@@ -98,6 +98,9 @@ namespace omega
                          tgba_explicit_formula::transition* t) const;
 
   private:
+    // The reset of the progress clock, once it is numbered.
+    bdd progress_reset();
+
     // The progress clock's number, -1 until it is needed, and the time a
     // step must wait on it to discharge.
     int progress_clock_ = -1;
