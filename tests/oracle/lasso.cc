@@ -823,7 +823,20 @@ namespace tmc_oracle
       {
         std::smatch m;
         if (!std::regex_match(line, m, state_re))
-          continue;
+          {
+            // "transition  with label = <cube> and acc = {<marks>}"
+            static const std::string label = "transition  with label = ";
+            static const std::string acc = " and acc = ";
+            std::size_t at = line.rfind(acc);
+            if (line.compare(0, label.size(), label) == 0
+                && at != std::string::npos && !out.labels.empty())
+              {
+                out.labels.back()
+                  = line.substr(label.size(), at - label.size());
+                out.marks.back() = line.substr(at + acc.size());
+              }
+            continue;
+          }
         if (m[1] == "cycle" && !cycle_seen)
           {
             cycle_seen = true;
@@ -856,6 +869,8 @@ namespace tmc_oracle
             key[procs + v] = static_cast<char>(std::stoi((*it)[2]));
           }
         out.steps.push_back(key);
+        out.labels.emplace_back();
+        out.marks.emplace_back();
         // Then the zone, a few bounds a line, up to the transition.
         out.zones.emplace_back();
         while (in.peek() != EOF && in.peek() != 's' && in.peek() != 't')

@@ -122,6 +122,9 @@ namespace tmc_oracle
       bool strict = false;
     };
     std::vector<std::vector<bound>> zones;
+    // The property transition that leaves each state, as tmc writes it:
+    // its label (without the clock atoms) and its acceptance marks.
+    std::vector<std::string> labels, marks;
   };
 
   // Reads the run that "-c" writes into "couter_example.txt" for a model

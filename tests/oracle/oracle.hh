@@ -44,6 +44,8 @@ namespace tmc_oracle
     int replayed_fine = 0;
     int replayed_converging = 0;
     int replayed_guided = 0; // found only along tmc's zones
+    // Timed only by solving the constraints of tmc's run (trace_timing.hh).
+    int replayed_solved = 0;
     int timed_pairs = 0;
     int lassos_found = 0;  // pairs on which the reference found a lasso
     int one_run_pairs = 0; // properties asked of one-run models

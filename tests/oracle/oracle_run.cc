@@ -142,7 +142,7 @@ int main(int argc, char** argv)
   std::mutex out_mutex;
   unsigned long long passed = 0, failed = 0, skipped = 0;
   long long replayed = 0, replayed_fine = 0, converging = 0, guided = 0,
-            pairs = 0, lassos = 0;
+            solved = 0, pairs = 0, lassos = 0;
   long long one_run_pairs = 0;
   std::vector<unsigned long long> failing;
   std::vector<std::thread> workers;
@@ -160,6 +160,7 @@ int main(int argc, char** argv)
           replayed_fine += r.replayed_fine;
           converging += r.replayed_converging;
           guided += r.replayed_guided;
+          solved += r.replayed_solved;
           pairs += r.timed_pairs;
           lassos += r.lassos_found;
           one_run_pairs += r.one_run_pairs;
@@ -190,7 +191,8 @@ int main(int argc, char** argv)
               << replayed << " runs reported by tmc replayed on the reference ("
               << replayed_fine << " of them in half or quarter time units, "
               << converging << " with time converging, " << guided
-              << " guided by tmc's zones)\n";
+              << " guided by tmc's zones, " << solved
+              << " timed by solving their constraints)\n";
   if (cfg.kinds & tmc_oracle::check_one_run)
     std::cout << one_run_pairs
               << " properties of one-run models, each asked with its "

@@ -77,11 +77,13 @@ namespace tmc_oracle
     return false;
   }
 
-  bool explorer::holds(const rstate& s, const guard& g) const
+  bool explorer::holds(const rstate& s, const guard& g, bool timed) const
   {
     auto clock_ok = [&](const clock_atom& a) {
       static const int_op as_int[] = {int_op::le, int_op::ge, int_op::eq};
-      return clock_holds(s, a.clock, as_int[static_cast<int>(a.op)], a.bound);
+      return !timed
+             || clock_holds(s, a.clock, as_int[static_cast<int>(a.op)],
+                            a.bound);
     };
     auto int_ok = [&](const int_atom& a) {
       return compare(s[procs_ + a.var], a.op, a.value);
@@ -95,8 +97,10 @@ namespace tmc_oracle
     return !g.has_or || int_ok(g.or_int) || clock_ok(g.or_clock);
   }
 
-  bool explorer::invariants_hold(const rstate& s) const
+  bool explorer::invariants_hold(const rstate& s, bool timed) const
   {
+    if (!timed)
+      return true;
     for (int p = 0; p < procs_; ++p)
       {
         const tmc_oracle::location& l = n_.procs[p].locs[s[p]];
@@ -109,7 +113,7 @@ namespace tmc_oracle
 
   bool explorer::apply(const rstate& s,
                        const std::vector<std::pair<int, int>>& edges,
-                       rstate& out) const
+                       rstate& out, bool timed) const
   {
     out = s;
     int clocks0 = procs_ + vars_;
@@ -128,11 +132,11 @@ namespace tmc_oracle
               v = static_cast<char>(v + (u.kind == update_kind::inc ? 1 : -1));
           }
       }
-    return invariants_hold(out);
+    return invariants_hold(out, timed);
   }
 
   std::vector<std::vector<std::pair<int, int>>>
-  explorer::enabled(const rstate& s, bool& urgent_sync) const
+  explorer::enabled(const rstate& s, bool& urgent_sync, bool timed) const
   {
     urgent_sync = false;
     std::vector<bool> committed(procs_);
@@ -154,7 +158,7 @@ namespace tmc_oracle
             {
               const edge& e = pr.edges[k];
               if (e.src == s[p] && e.chan == chan && e.index == index && !e.send
-                  && holds(s, e.g))
+                  && holds(s, e.g, timed))
                 r.push_back({p, static_cast<int>(k)});
             }
         }
@@ -167,7 +171,8 @@ namespace tmc_oracle
         for (std::size_t k = 0; k < pr.edges.size(); ++k)
           {
             const edge& e = pr.edges[k];
-            if (e.src != s[p] || (e.chan >= 0 && !e.send) || !holds(s, e.g))
+            if (e.src != s[p] || (e.chan >= 0 && !e.send)
+                || !holds(s, e.g, timed))
               continue;
             std::pair<int, int> me{p, static_cast<int>(k)};
             if (e.chan < 0)
@@ -237,12 +242,23 @@ namespace tmc_oracle
 
   std::vector<explorer::step> explorer::steps(const rstate& s) const
   {
+    return steps(s, true);
+  }
+
+  std::vector<explorer::step> explorer::untimed_steps(const rstate& s) const
+  {
+    return steps(s, false);
+  }
+
+  std::vector<explorer::step> explorer::steps(const rstate& s,
+                                              bool timed) const
+  {
     bool urgent_sync;
     std::vector<step> out;
-    for (auto& edges: enabled(s, urgent_sync))
+    for (auto& edges: enabled(s, urgent_sync, timed))
       {
         step st;
-        if (apply(s, edges, st.target))
+        if (apply(s, edges, st.target, timed))
           {
             st.edges = std::move(edges);
             out.push_back(std::move(st));

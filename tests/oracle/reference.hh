@@ -42,6 +42,11 @@ namespace tmc_oracle
     bool urgent(const rstate& s) const;
     // The discrete steps that s can take.
     std::vector<step> steps(const rstate& s) const;
+    // The same with every clock constraint (guard or invariant) taken as
+    // holding: the steps that the discrete part of s can take at some
+    // clock values.  Exact on the generated networks for the receivers of
+    // broadcasts and the edges of urgent channels, which read no clock.
+    std::vector<step> untimed_steps(const rstate& s) const;
     // The state one time unit later; false when time may not pass.
     bool tick(const rstate& s, rstate& out) const;
 
@@ -75,14 +80,16 @@ namespace tmc_oracle
   private:
     static constexpr char past_bit = 0x40;
 
-    bool holds(const rstate& s, const guard& g) const;
-    bool invariants_hold(const rstate& s) const;
+    // Without `timed`, clock constraints hold.
+    bool holds(const rstate& s, const guard& g, bool timed = true) const;
+    bool invariants_hold(const rstate& s, bool timed = true) const;
     bool apply(const rstate& s, const std::vector<std::pair<int, int>>& edges,
-               rstate& out) const;
+               rstate& out, bool timed = true) const;
     // All enabled synchronisations and internal moves; `urgent_sync` tells
     // whether one of them uses an urgent channel.
     std::vector<std::vector<std::pair<int, int>>>
-    enabled(const rstate& s, bool& urgent_sync) const;
+    enabled(const rstate& s, bool& urgent_sync, bool timed = true) const;
+    std::vector<step> steps(const rstate& s, bool timed) const;
 
     const network& n_;
     int procs_, vars_, cap_;

@@ -3,6 +3,7 @@
 #include "tests/oracle/timed_check.hh"
 
 #include "tests/oracle/lasso.hh"
+#include "tests/oracle/trace_timing.hh"
 
 #include "tests/support/run_program.hh"
 
@@ -124,6 +125,13 @@ namespace tmc_oracle
             r = replay_scaled(k, true);
             report.replayed_guided += r == replay_result::confirmed;
           }
+        // Last of all, the timing solved from the constraints of the steps
+        // and of the property automaton's transitions that tmc shows.
+        if (r == replay_result::property_fails && solve_timing(prop, p, exists, t))
+          {
+            r = replay_result::confirmed;
+            ++report.replayed_solved;
+          }
         report.replayed += r == replay_result::confirmed;
         if (r == replay_result::not_a_run)
           fail(std::string("the ")
@@ -136,7 +144,24 @@ namespace tmc_oracle
                + " steps, cycle from step " + std::to_string(t.loop)
                + ") does the " + (exists ? "property" : "negation")
                + " hold, in integer, half or quarter time units, with time "
-                 "converging or guided by its zones");
+                 "converging, guided by its zones or solved from its "
+                 "constraints");
+      }
+
+      // Whether a timing of the trace solved from its constraints (those of
+      // the property automaton that tmc writes with -b included) makes the
+      // property (its negation, for a counter-example) hold.
+      bool solve_timing(const std::string& prop, const property& p,
+                        bool exists, const discrete_trace& t)
+      {
+        std::string file = cfg.workdir + "/dot_output.gv";
+        std::remove(file.c_str());
+        verdict v;
+        property_automaton a;
+        return ask(model, prop, {"-b"}, v)
+               && read_automaton(tmc_test::read_file(file), n, a)
+               && time_trace(n, t, a, p, !exists, cfg.props.max_bound,
+                             200000);
       }
     };
   }
