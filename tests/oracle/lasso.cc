@@ -319,12 +319,9 @@ namespace tmc_oracle
               out[i] = ref.location(l.obs[i], p.a) == p.b;
             return ret(out);
           case property::var_atom:
-            {
-              int_atom atom{p.a, p.op, p.b};
-              for (long i = 0; i < n; ++i)
-                out[i] = holds(atom, ref.value(l.obs[i], p.a));
-              return ret(out);
-            }
+            for (long i = 0; i < n; ++i)
+              out[i] = compare(ref.value(l.obs[i], p.a), p.op, p.b);
+            return ret(out);
           case property::clock_atom:
             {
               for (long i = 0; i < n; ++i)
@@ -398,25 +395,6 @@ namespace tmc_oracle
 
       bool pending_ = false;
 
-      static bool holds(const int_atom& a, int v)
-      {
-        switch (a.op)
-          {
-          case int_op::lt:
-            return v < a.value;
-          case int_op::le:
-            return v <= a.value;
-          case int_op::ge:
-            return v >= a.value;
-          case int_op::gt:
-            return v > a.value;
-          case int_op::eq:
-            return v == a.value;
-          case int_op::ne:
-            return v != a.value;
-          }
-        return false;
-      }
     };
   }
 

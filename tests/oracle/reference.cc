@@ -30,27 +30,24 @@ namespace tmc_oracle
     return s.substr(0, procs_ + vars_);
   }
 
-  namespace
+  bool compare(int a, int_op op, int b)
   {
-    bool compare(int a, int_op op, int b)
-    {
-      switch (op)
-        {
-        case int_op::lt:
-          return a < b;
-        case int_op::le:
-          return a <= b;
-        case int_op::ge:
-          return a >= b;
-        case int_op::gt:
-          return a > b;
-        case int_op::eq:
-          return a == b;
-        case int_op::ne:
-          return a != b;
-        }
-      return false;
-    }
+    switch (op)
+      {
+      case int_op::lt:
+        return a < b;
+      case int_op::le:
+        return a <= b;
+      case int_op::ge:
+        return a >= b;
+      case int_op::gt:
+        return a > b;
+      case int_op::eq:
+        return a == b;
+      case int_op::ne:
+        return a != b;
+      }
+    return false;
   }
 
   // A clock a moment past its integer value k (after a nudge) meets

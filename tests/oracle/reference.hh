@@ -21,6 +21,9 @@ namespace tmc_oracle
   // moment past that value), in that order.
   using rstate = std::string;
 
+  // a op b.
+  bool compare(int a, int_op op, int b);
+
   class explorer
   {
   public:

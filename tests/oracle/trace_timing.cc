@@ -327,25 +327,6 @@ namespace tmc_oracle
       {
         static const int_op as_int[] = {int_op::le, int_op::ge, int_op::eq};
         const int procs = static_cast<int>(n_.procs.size());
-        auto int_holds = [&](const int_atom& a) {
-          int v = s[procs + a.var];
-          switch (a.op)
-            {
-            case int_op::lt:
-              return v < a.value;
-            case int_op::le:
-              return v <= a.value;
-            case int_op::ge:
-              return v >= a.value;
-            case int_op::gt:
-              return v > a.value;
-            case int_op::eq:
-              return v == a.value;
-            case int_op::ne:
-              return v != a.value;
-            }
-          return false;
-        };
         option o;
         o.edges = edges;
         for (const auto& pe: edges)
@@ -354,7 +335,9 @@ namespace tmc_oracle
             for (const clock_atom& c: e.g.clocks)
               o.bounds.push_back(
                 {c.clock, as_int[static_cast<int>(c.op)], long(c.bound)});
-            if (e.g.has_or && !int_holds(e.g.or_int))
+            if (e.g.has_or
+                && !compare(s[procs + e.g.or_int.var], e.g.or_int.op,
+                            e.g.or_int.value))
               o.bounds.push_back({e.g.or_clock.clock,
                                   as_int[static_cast<int>(e.g.or_clock.op)],
                                   long(e.g.or_clock.bound)});
