@@ -73,15 +73,19 @@ namespace
     return opts;
   }
 
-  // The property automaton of `f` over `dict`, owned by the caller.  A
-  // formula the translation refuses ends the run with status 1.
+  // The property automaton of `f` over `dict`, owned by the caller;
+  // without `progress`, the relaxed one that also accepts the runs where
+  // time stops while a lower-bounded until stays pending.  A formula the
+  // translation refuses ends the run with status 1.
   std::unique_ptr<XYZ::formula_automaton>
-  translate(const omega::ltl::formula* f, omega::bdd_dict* dict)
+  translate(const omega::ltl::formula* f, omega::bdd_dict* dict,
+            bool progress = true)
   {
     try
       {
-        return std::unique_ptr<XYZ::formula_automaton>(omega::mtl_to_tgba_fm(
-          f, dict, false, true, true, false, nullptr, 1, nullptr, false));
+        return std::unique_ptr<XYZ::formula_automaton>(
+          omega::mtl_to_tgba_fm(f, dict, false, true, true, false, nullptr, 1,
+                                nullptr, false, progress));
       }
     catch (const std::bad_alloc&)
       {
@@ -112,18 +116,22 @@ namespace
       std::exit(1);
   }
 
-  // The default route's check: Couvreur's check on the product of the
-  // model and the property, its statistics, the verdict and, with -c, the
-  // counter-example file.  A file that cannot be written ends the run with
-  // status 1 once the verdict is printed; a check specification that
-  // cannot be read ends it with status 2.
-  void default_check(rovozo::tgba_Gen& generator, const XYZ::run_settings& run,
-                     const std::string& dot_failure)
+  // Couvreur's check on the product of the generator's model and property,
+  // and its result: null when there is no accepting run.  The product is
+  // never deleted by design: it stays until the process ends.  A check
+  // specification that cannot be read ends the run with status 2, memory
+  // running out with status 1.
+  struct default_search
   {
-    // The product and the check specification are never deleted by
-    // design: they stay until the process ends.
-    XYZ::tgba_prod_Tgba* product
-      = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
+    XYZ::tgba_prod_Tgba* product;
+    std::unique_ptr<omega::emptiness_check> check;
+    std::unique_ptr<omega::emptiness_check_result> result;
+  };
+
+  default_search search_default(rovozo::tgba_Gen& generator)
+  {
+    default_search s;
+    s.product = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
     const char* error_position = nullptr;
     omega::emptiness_check_instantiator* instantiator = XYZ::kept_until_exit(
       omega::emptiness_check_instantiator::construct("Cou99", &error_position));
@@ -131,28 +139,34 @@ namespace
       fail(std::string("Failed to parse argument of -e near `")
              + (error_position ? error_position : "") + "'",
            2);
-
-    // The result goes after the check that made it.
-    std::unique_ptr<omega::emptiness_check_result> result;
-    std::unique_ptr<omega::emptiness_check> check(
-      instantiator->instantiate(product));
+    s.check.reset(instantiator->instantiate(s.product));
     try
       {
-        result.reset(check->check());
+        s.result.reset(s.check->check());
       }
     catch (const std::bad_alloc& e)
       {
         // The states it reports as visited.
-        auto cou = dynamic_cast<const omega::couvreur99_check*>(check.get());
+        auto cou = dynamic_cast<const omega::couvreur99_check*>(s.check.get());
         XYZ::end_out_of_memory(e, "in the search of the state space",
                                cou && cou->result() ? cou->result()->states()
                                                     : -1);
       }
+    return s;
+  }
+
+  // The default route's report of a search: its statistics, the verdict
+  // and, with -c, the counter-example file.  A file that cannot be
+  // written, this one or the property graph (`dot_failure`), ends the run
+  // with status 1 once the verdict is printed.
+  void report_default(default_search& s, const XYZ::run_settings& run,
+                      const std::string& dot_failure)
+  {
     std::cout << "\n\n";
-    check->print_stats(std::cout);
-    XYZ::print_verdict(std::cout, result != nullptr, run.is_universal);
-    if (result && printCycle
-        && !XYZ::print_cycle(product, check.get(), result.get()))
+    s.check->print_stats(std::cout);
+    XYZ::print_verdict(std::cout, s.result != nullptr, run.is_universal);
+    if (s.result && printCycle
+        && !XYZ::print_cycle(s.product, s.check.get(), s.result.get()))
       {
         if (!dot_failure.empty())
           std::cerr << dot_failure << std::endl;
@@ -161,6 +175,19 @@ namespace
     std::cout << '\n';
     if (!dot_failure.empty())
       fail(dot_failure);
+  }
+
+  // A generator of the product of the model and `property`, in the run's
+  // extrapolation mode; never deleted by design, like the products.
+  rovozo::tgba_Gen& product_generator(XYZ::formula_automaton* property,
+                                      const std::string& model_file)
+  {
+    rovozo::tgba_Gen* generator
+      = XYZ::kept_until_exit(new rovozo::tgba_Gen(property));
+    generator->read(model_file);
+    generator->evaluator().local_bounds = extrapolation > 1;
+    generator->evaluator().clocks.extrapolation_mode = extrapolation;
+    return *generator;
   }
 
   // What the run is doing, for the report of memory running out; the
@@ -180,6 +207,19 @@ namespace
     // Never deleted by design: the automata of the run register with it.
     omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
     std::unique_ptr<XYZ::formula_automaton> property = translate(f.get(), dict);
+    // A lower-bounded until that stays pending needs time to diverge, which
+    // the progress clock checks at the price of a product often many times
+    // larger.  The relaxed automaton, without it, accepts a superset of the
+    // runs: when its product has no accepting run, neither has the
+    // property's, and the run is settled on the smaller product.  Only
+    // when it has one (possibly a run where time stops) is the property's
+    // own product searched.  The relaxed automaton has fewer acceptance
+    // conditions exactly when the progress clock was needed.
+    std::unique_ptr<XYZ::formula_automaton> relaxed
+      = translate(f.get(), dict, false);
+    if (relaxed->number_of_acceptance_conditions()
+        == property->number_of_acceptance_conditions())
+      relaxed.reset();
     stage = "while reading the model";
 
     // Written before the route; a failure is reported once the route has
@@ -190,24 +230,46 @@ namespace
 
     if (!tgba_based)
       {
-        XYZ::fast_route(property.get(), model_file, checkAlgo,
-                        opts.run.thread_count, opts.run.ds_policy,
-                        opts.run.is_universal);
+        XYZ::formula_automaton* checked = property.get();
+        if (relaxed)
+          {
+            XYZ::set_bdd_dict(model_file, dict);
+            rovozo::tgba_Gen& g = product_generator(relaxed.get(), model_file);
+            stage = "in the search of the state space";
+            if (!search_default(g).result)
+              checked = relaxed.get();
+          }
+        XYZ::fast_route(checked, model_file, checkAlgo, opts.run.thread_count,
+                        opts.run.ds_policy, opts.run.is_universal);
         if (!dot_failure.empty())
           fail(dot_failure);
         return;
       }
 
     XYZ::set_bdd_dict(model_file, dict);
-    rovozo::tgba_Gen generator(property.get());
-    generator.read(model_file);
-    generator.evaluator().local_bounds = extrapolation > 1;
-    generator.evaluator().clocks.extrapolation_mode = extrapolation;
-    stage = "in the search of the state space";
     if (printStateSpace)
-      write_state_space(generator, dot_failure);
-    else
-      default_check(generator, opts.run, dot_failure);
+      {
+        rovozo::tgba_Gen& generator
+          = product_generator(property.get(), model_file);
+        stage = "in the search of the state space";
+        write_state_space(generator, dot_failure);
+        return;
+      }
+    if (relaxed)
+      {
+        rovozo::tgba_Gen& g = product_generator(relaxed.get(), model_file);
+        stage = "in the search of the state space";
+        default_search s = search_default(g);
+        if (!s.result)
+          {
+            report_default(s, opts.run, dot_failure);
+            return;
+          }
+      }
+    rovozo::tgba_Gen& generator = product_generator(property.get(), model_file);
+    stage = "in the search of the state space";
+    default_search s = search_default(generator);
+    report_default(s, opts.run, dot_failure);
   }
 }
 

@@ -385,7 +385,7 @@ namespace omega
           timed_(timed),
           reduce_options_(opt.reduce_options),
           dict_(dict),
-          d_(dict, f2),
+          d_(dict, f2, opt.progress),
           promises_(whole_promises(d_, f2, opt)),
           fc_(d_, opt.fair_loop_approx, promises_),
           reduce_dest_(reduce_options_),
@@ -638,13 +638,15 @@ namespace omega
     const formula* f, bdd_dict* dict, bool split_assignments,
     bool merge_equivalent_states, bool join_same_label, bool fair_loop_approx,
     const atomic_proposition_set* unobservable_props, int reduce_options,
-    atomic_proposition_set* observable_props, bool split_conditions)
+    atomic_proposition_set* observable_props, bool split_conditions,
+    bool progress)
   {
     omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
                                   join_same_label, fair_loop_approx,
                                   unobservable_props, reduce_options);
     opt.observable_props = observable_props;
     opt.split_conditions = split_conditions;
+    opt.progress = progress;
     return omega::detail::fm_translate(f, dict, opt, true);
   }
 }

@@ -72,6 +72,9 @@ namespace omega
       // Timed translation only.
       const ltl::atomic_proposition_set* observable_props = nullptr;
       bool split_conditions = false;
+      // Lower-bounded untils need time to diverge while they stay pending
+      // (see translate_dict).
+      bool progress = true;
       // Replaces the expansion of the cubes of each assignment; empty for
       // the tableau's own.
       fm_assignment_loop assignment_loop;
@@ -117,6 +120,9 @@ namespace omega
   //   semantics; null for none.
   // split_conditions: one transition per cube of an irredundant cover of
   //   each condition instead of one per condition.
+  // progress: without it, no progress clock: an automaton that accepts
+  //   every run of `f` and also the runs where time stops while a
+  //   lower-bounded until stays pending (see translate_dict).
   tgba_explicit_formula* mtl_to_tgba_fm(
     const ltl::formula* f, bdd_dict* dict, bool split_assignments = false,
     bool merge_equivalent_states = true, bool join_same_label = true,
@@ -124,7 +130,7 @@ namespace omega
     const ltl::atomic_proposition_set* unobservable_props = nullptr,
     int reduce_options = 1,
     ltl::atomic_proposition_set* observable_props = nullptr,
-    bool split_conditions = false);
+    bool split_conditions = false, bool progress = true);
 }
 
 #endif

@@ -30,14 +30,15 @@ namespace omega
     };
   }
 
-  translate_dict::translate_dict(bdd_dict* d, const formula* f)
+  translate_dict::translate_dict(bdd_dict* d, const formula* f, bool progress)
     : dict(d),
       a_set(bddtrue),
       var_set(bddtrue),
       cc_set(bddtrue),
       rule_reset_set(bddtrue),
       entry_reset_set(bddtrue),
-      next_set(bddtrue)
+      next_set(bddtrue),
+      progress_(progress)
   {
     if (f)
       {
@@ -124,6 +125,8 @@ namespace omega
   // the product far more).
   bdd translate_dict::pending_progress(const formula* pending)
   {
+    if (!progress_)
+      return bddtrue;
     if (progress_clock_ < 0)
       progress_clock_ = tbinop::add_clock(2, "progress", progress_bound_);
     formula* cc = atomic_clock_constraint::instance(progress_clock_, ">=",

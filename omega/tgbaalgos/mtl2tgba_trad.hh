@@ -33,7 +33,11 @@ namespace omega
   public:
     // `f`, when given, is the formula to translate: the progress clock of
     // its lower-bounded untils counts in steps of its largest bound.
-    explicit translate_dict(bdd_dict* dict, const ltl::formula* f = nullptr);
+    // Without `progress` there is no progress clock: a lower-bounded until
+    // may then stay pending for ever on a run where time stops, and the
+    // automaton accepts a superset of the runs of the formula.
+    explicit translate_dict(bdd_dict* dict, const ltl::formula* f = nullptr,
+                            bool progress = true);
     ~translate_dict();
 
     translate_dict(const translate_dict&) = delete;
@@ -72,7 +76,7 @@ namespace omega
     // 1) and the step resets it, or the step postpones the promise
     // `pending` (the operator's timed next).
     // The progress clock is shared by the whole translation and numbered
-    // on the first call.
+    // on the first call.  True without progress.
     bdd pending_progress(const ltl::formula* pending);
 
     // The reset of the progress clock on a transition labelled `label`
@@ -105,6 +109,7 @@ namespace omega
     // step must wait on it to discharge.
     int progress_clock_ = -1;
     int progress_bound_ = 1;
+    bool progress_;
     // The promise variables of `pending_progress`.
     std::vector<int> progress_promises_;
   };

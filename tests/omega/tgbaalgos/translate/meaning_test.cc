@@ -21,13 +21,23 @@ namespace
 {
   const std::vector<std::string> names{"a", "b", "c"};
 
+  // The automaton without the progress clock, which may accept more.
+  tgba_explicit_formula* relaxed(const ltl::formula* f, bdd_dict* d)
+  {
+    return mtl_to_tgba_fm(f, d, false, true, true, false, nullptr, 1, nullptr,
+                          false, false);
+  }
+
   // Compares the automaton of `f` with the meaning of `f` on `words`
-  // random words; returns the number of disagreements (each reported).
+  // random words, and checks that the relaxed automaton accepts every word
+  // on which `f` holds; returns the number of disagreements (each
+  // reported).
   int compare(const ltl::formula* f, int words, int max_delay,
               bool zeno_loop = false)
   {
     bdd_dict d;
     std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(f, &d));
+    std::unique_ptr<tgba_explicit_formula> r(relaxed(f, &d));
     int failures = 0;
     for (int k = 0; k < words; ++k)
       {
@@ -38,6 +48,12 @@ namespace
             ADD_FAILURE() << ltl::to_string(f) << " on " << w.str()
                           << ": should " << (expected ? "" : "not ")
                           << "be accepted";
+            ++failures;
+          }
+        if (expected && !accepts(r.get(), w))
+          {
+            ADD_FAILURE() << ltl::to_string(f) << " on " << w.str()
+                          << ": the relaxed automaton rejects it";
             ++failures;
           }
       }
@@ -144,6 +160,19 @@ TEST(TranslateMeaning, KnownWords)
       bdd_dict d;
       std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(f, &d));
       EXPECT_EQ(c.holds, accepts(a.get(), w)) << c.formula << " on " << c.word;
+      std::unique_ptr<tgba_explicit_formula> r(relaxed(f, &d));
+      if (c.holds)
+        {
+          EXPECT_TRUE(accepts(r.get(), w)) << c.formula << " on " << c.word;
+        }
+      // Without the progress clock a lower-bounded until may stay pending
+      // where time stops: the relaxed automaton accepts what the formula
+      // rejects.
+      if (std::string(c.formula) == "a U[>=1] a")
+        {
+          EXPECT_TRUE(accepts(r.get(), w)) << "relaxed, on " << c.word;
+        }
+      r.reset();
       a.reset();
       f->destroy();
     }
