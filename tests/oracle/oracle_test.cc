@@ -86,27 +86,45 @@ TEST(Oracle, FastRouteMatchesDefaultRoute)
   run_seeds(6001, 30, check_fast_route);
 }
 
+namespace
+{
+  // Timed properties drawn as `props` on `count` seeds from `from`.
+  void run_timed_seeds(std::uint64_t from, int count,
+                       const property_options& props)
+  {
+    tmc_test::temp_dir dir;
+    ASSERT_FALSE(dir.path().empty());
+    oracle_config cfg;
+    cfg.tmc = tmc_test::tmc_path();
+    cfg.workdir = dir.path();
+    cfg.kinds = check_timed;
+    cfg.timed_properties = 2;
+    cfg.props = props;
+    int pairs = 0, replayed = 0;
+    for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
+      {
+        seed_report r = check_seed(seed, cfg);
+        for (const std::string& f: r.failures)
+          ADD_FAILURE() << f;
+        pairs += r.timed_pairs;
+        replayed += r.replayed;
+      }
+    testing::Test::RecordProperty("pairs", pairs);
+    testing::Test::RecordProperty("replayed", replayed);
+  }
+}
+
 TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
 {
-  tmc_test::temp_dir dir;
-  ASSERT_FALSE(dir.path().empty());
-  oracle_config cfg;
-  cfg.tmc = tmc_test::tmc_path();
-  cfg.workdir = dir.path();
-  cfg.kinds = check_timed;
-  cfg.timed_properties = 2;
-  cfg.props = property_options();
-  int pairs = 0, replayed = 0;
-  for (std::uint64_t seed = 7001; seed < 7001 + 80 / scale; ++seed)
-    {
-      seed_report r = check_seed(seed, cfg);
-      for (const std::string& f: r.failures)
-        ADD_FAILURE() << f;
-      pairs += r.timed_pairs;
-      replayed += r.replayed;
-    }
-  RecordProperty("pairs", pairs);
-  RecordProperty("replayed", replayed);
+  run_timed_seeds(7001, 80, property_options());
+}
+
+// Lower bounds, SU and SR, next, bounds below zero and clock atoms too:
+// the runs tmc reports are replayed, timed by their constraints where a
+// search over delays finds no timing.
+TEST(Oracle, WideTimedPropertiesAgreeWithIntegerTimeLassos)
+{
+  run_timed_seeds(9001, 20, property_options::wide());
 }
 
 // Models with exactly one run: tmc must find an accepting path for exactly
