@@ -7,14 +7,17 @@
 #include "omega/ltlast/allnodes.hh"
 #include "omega/ltlparse/ltlfile.hh"
 #include "omega/ltlparse/public.hh"
+#include "tests/support/temp_dir.hh"
 
 namespace
 {
   using namespace omega::ltl;
 
-  std::string write_file(const std::string& name, const std::string& text)
+  // A file of `dir` (removed with it) holding `text`.
+  std::string write_file(const tmc_test::temp_dir& dir,
+                         const std::string& name, const std::string& text)
   {
-    std::string path = testing::TempDir() + "ltlfile_" + name;
+    std::string path = dir.path() + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
@@ -27,9 +30,11 @@ namespace
 
   TEST(LtlFile, OneFormulaPerNonEmptyLine)
   {
+    tmc_test::temp_dir dir;
+    ASSERT_FALSE(dir.path().empty());
     for (std::string text: {"a\n\nb U c\n", "a\n\n\nb U c"})
       {
-        ltl_file file(write_file("lines", text));
+        ltl_file file(write_file(dir, "lines", text));
         formula* a = formula_of("a");
         formula* buc = formula_of("b U c");
         formula* f1 = file.next();
@@ -48,7 +53,9 @@ namespace
     EXPECT_EXIT(ltl_file("/nonexistent/formulas.ltl"),
                 testing::ExitedWithCode(2),
                 "Cannot open /nonexistent/formulas.ltl");
-    std::string bad = write_file("bad", "a\nb &\n");
+    tmc_test::temp_dir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::string bad = write_file(dir, "bad", "a\nb &\n");
     EXPECT_EXIT(
       {
         ltl_file file(bad);
