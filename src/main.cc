@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "omega/ltlast/tbinop.hh"
 #include "omega/misc/destroy_handle.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgbaalgos/emptiness.hh"
@@ -206,6 +207,7 @@ namespace
     stage = "while translating the property";
     // Never deleted by design: the automata of the run register with it.
     omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
+    const int clocks_before = omega::ltl::tbinop::numOfClocks();
     std::unique_ptr<XYZ::formula_automaton> property = translate(f.get(), dict);
     // A lower-bounded until that stays pending needs time to diverge, which
     // the progress clock checks at the price of a product often many times
@@ -213,13 +215,10 @@ namespace
     // runs: when its product has no accepting run, neither has the
     // property's, and the run is settled on the smaller product.  Only
     // when it has one (possibly a run where time stops) is the property's
-    // own product searched.  The relaxed automaton has fewer acceptance
-    // conditions exactly when the progress clock was needed.
-    std::unique_ptr<XYZ::formula_automaton> relaxed
-      = translate(f.get(), dict, false);
-    if (relaxed->number_of_acceptance_conditions()
-        == property->number_of_acceptance_conditions())
-      relaxed.reset();
+    // own product searched.
+    std::unique_ptr<XYZ::formula_automaton> relaxed;
+    if (omega::made_progress_clock(clocks_before))
+      relaxed = translate(f.get(), dict, false);
     stage = "while reading the model";
 
     // Written before the route; a failure is reported once the route has

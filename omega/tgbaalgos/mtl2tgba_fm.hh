@@ -131,6 +131,10 @@ namespace omega
     int reduce_options = 1,
     ltl::atomic_proposition_set* observable_props = nullptr,
     bool split_conditions = false, bool progress = true);
+
+  // Whether a translation numbered a progress clock (see translate_dict)
+  // since clock `first` of the process-wide clock registry.
+  bool made_progress_clock(int first);
 }
 
 #endif

@@ -1,7 +1,9 @@
 // The pieces of the tableau translation: bookkeeping and expansion.
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
+#include "omega/tgbaalgos/mtl2tgba_fm.hh"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "omega/ltlast/allnodes.hh"
@@ -28,6 +30,19 @@ namespace omega
 
       int bound = 0;
     };
+  }
+
+  namespace
+  {
+    const char progress_clock_name[] = "progress";
+  }
+
+  bool made_progress_clock(int first)
+  {
+    const std::vector<std::string>& names = tbinop::clock_names;
+    return first >= 0 && static_cast<std::size_t>(first) <= names.size()
+           && std::find(names.begin() + first, names.end(), progress_clock_name)
+                != names.end();
   }
 
   translate_dict::translate_dict(bdd_dict* d, const formula* f, bool progress)
@@ -128,7 +143,8 @@ namespace omega
     if (!progress_)
       return bddtrue;
     if (progress_clock_ < 0)
-      progress_clock_ = tbinop::add_clock(2, "progress", progress_bound_);
+      progress_clock_
+        = tbinop::add_clock(2, progress_clock_name, progress_bound_);
     formula* cc = atomic_clock_constraint::instance(progress_clock_, ">=",
                                                     progress_bound_);
     bdd progressed = bdd_ithvar(register_clock_constraint(cc));
