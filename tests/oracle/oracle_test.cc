@@ -18,26 +18,46 @@ namespace
   constexpr int scale = 1;
 #endif
 
-  // Runs `count` seeds from `from` with the given checks; every failure is
-  // reported with its seed, which "scripts/oracle --from SEED --count 1
-  // --kinds KIND" replays.
-  void run_seeds(std::uint64_t from, int count, unsigned kinds,
-                 gen_options gen = {})
+  // The checks `kinds` on networks drawn with `gen`, one timed property a
+  // seed.
+  oracle_config checks(unsigned kinds, gen_options gen = {})
   {
-    tmc_test::temp_dir dir;
-    ASSERT_FALSE(dir.path().empty());
     oracle_config cfg;
-    cfg.tmc = tmc_test::tmc_path();
-    cfg.workdir = dir.path();
     cfg.gen = gen;
     cfg.kinds = kinds;
     cfg.timed_properties = 1;
+    return cfg;
+  }
+
+  // Runs `count` seeds from `from` as `cfg` says; every failure is
+  // reported with its seed, which "scripts/oracle --from SEED --count 1
+  // --kinds KIND" replays.
+  void run_seeds(std::uint64_t from, int count, oracle_config cfg)
+  {
+    tmc_test::temp_dir dir;
+    ASSERT_FALSE(dir.path().empty());
+    cfg.tmc = tmc_test::tmc_path();
+    cfg.workdir = dir.path();
+    int pairs = 0, replayed = 0;
     for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
       {
         seed_report r = check_seed(seed, cfg);
         for (const std::string& f: r.failures)
           ADD_FAILURE() << f;
+        pairs += r.timed_pairs;
+        replayed += r.replayed;
       }
+    if (cfg.kinds & check_timed)
+      {
+        testing::Test::RecordProperty("pairs", pairs);
+        testing::Test::RecordProperty("replayed", replayed);
+      }
+  }
+
+  void run_seeds(std::uint64_t from, int count, unsigned kinds,
+                 gen_options gen = {})
+  {
+    run_seeds(from, count, checks(kinds, gen));
   }
 }
 
@@ -88,35 +108,19 @@ TEST(Oracle, FastRouteMatchesDefaultRoute)
 
 namespace
 {
-  // Timed properties drawn as `props` on `count` seeds from `from`.
-  void run_timed_seeds(std::uint64_t from, int count,
-                       const property_options& props)
+  // Two timed properties a seed, drawn as `props`.
+  oracle_config timed_checks(const property_options& props)
   {
-    tmc_test::temp_dir dir;
-    ASSERT_FALSE(dir.path().empty());
-    oracle_config cfg;
-    cfg.tmc = tmc_test::tmc_path();
-    cfg.workdir = dir.path();
-    cfg.kinds = check_timed;
+    oracle_config cfg = checks(check_timed);
     cfg.timed_properties = 2;
     cfg.props = props;
-    int pairs = 0, replayed = 0;
-    for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
-      {
-        seed_report r = check_seed(seed, cfg);
-        for (const std::string& f: r.failures)
-          ADD_FAILURE() << f;
-        pairs += r.timed_pairs;
-        replayed += r.replayed;
-      }
-    testing::Test::RecordProperty("pairs", pairs);
-    testing::Test::RecordProperty("replayed", replayed);
+    return cfg;
   }
 }
 
 TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
 {
-  run_timed_seeds(7001, 80, property_options());
+  run_seeds(7001, 80, timed_checks(property_options()));
 }
 
 // Lower bounds, SU and SR, next, bounds below zero and clock atoms too:
@@ -124,7 +128,7 @@ TEST(Oracle, TimedPropertiesAgreeWithIntegerTimeLassos)
 // search over delays finds no timing.
 TEST(Oracle, WideTimedPropertiesAgreeWithIntegerTimeLassos)
 {
-  run_timed_seeds(9001, 20, property_options::wide());
+  run_seeds(9001, 20, timed_checks(property_options::wide()));
 }
 
 // Models with exactly one run: tmc must find an accepting path for exactly
