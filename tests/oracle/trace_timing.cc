@@ -366,6 +366,15 @@ namespace tmc_oracle
 
       static int var(std::size_t step) { return static_cast<int>(step) + 1; }
 
+      // Charges the budget for a copy of the system and `adds` constraints
+      // added to it, each O(steps^2); false once it is spent.
+      bool spend(std::size_t adds)
+      {
+        const long v = static_cast<long>(steps_) + 1;
+        budget_ -= 1 + static_cast<long>(adds + 1) * v * v / 4096;
+        return budget_ > 0;
+      }
+
       bool search(std::size_t i, int q, const std::vector<int>& last,
                   const difference_system& d, lasso& found, int& unit)
       {
@@ -388,8 +397,6 @@ namespace tmc_oracle
             {
               if (!agrees(tr, sd))
                 continue;
-              if (--budget_ <= 0)
-                return false;
               std::vector<clock_bound> read = sd.invariants;
               read.insert(read.end(), o.bounds.begin(), o.bounds.end());
               for (const property_automaton::literal& l: tr.cube)
@@ -400,6 +407,8 @@ namespace tmc_oracle
               for (const clock_bound& b: read)
                 differences(var(i), last[b.clock], b.op, b.bound, false,
                             diffs);
+              if (!spend(diffs.size()))
+                return false;
               difference_system next = d;
               bool ok = true;
               for (const difference& x: diffs)
@@ -468,6 +477,11 @@ namespace tmc_oracle
                         && k * (n_.max_constant() + 1) < 64;
              ++k)
           {
+            std::size_t all = 0;
+            for (const std::vector<difference>& x: differences_at_)
+              all += x.size();
+            if (!spend(all))
+              return false;
             difference_system first(static_cast<int>(steps_) + 1);
             bool ok = true;
             for (std::size_t i = 0; ok && i < steps_; ++i)
@@ -479,8 +493,10 @@ namespace tmc_oracle
             explorer fine(fine_net, k * (max_bound_ + 1));
             property_ptr p = scaled(p_, k);
             const long periods = zero_period ? 0 : 2L * fine.cap();
-            for (long period = 0; period <= periods && budget_ > 0; ++period)
+            for (long period = 0; period <= periods; ++period)
               {
+                if (!spend(wrap.size()))
+                  return false;
                 difference_system c = first;
                 for (const difference& x: wrap)
                   ok = ok && c.add(x, k, period);
@@ -489,7 +505,6 @@ namespace tmc_oracle
                     ok = true;
                     continue;
                   }
-                --budget_;
                 std::vector<long> times(steps_);
                 for (std::size_t i = 0; i < steps_; ++i)
                   times[i] = c.earliest(var(i));

@@ -52,8 +52,10 @@ namespace tmc_oracle
   // steps, one per choice of edges and of transitions, the period of the
   // cycle tried in turn.  Each timing found is replayed through the
   // reference and the property (its negation when `negated`) evaluated on
-  // it: the automaton only guides the search.  Looks at no more than
-  // `budget` choices.  `unit` receives the k of the timing found.
+  // it: the automaton only guides the search.  Spends at most `budget`
+  // units of work: one per choice or period tried, more on long traces (a
+  // unit is some 4096 updates of the constraints' closure).  `unit`
+  // receives the k of the timing found.
   bool time_trace(const network& n, const discrete_trace& t,
                   const property_automaton& a, const property& p,
                   bool negated, int max_bound, long budget,
