@@ -117,11 +117,28 @@ namespace
       std::exit(1);
   }
 
-  // Couvreur's check on the product of the generator's model and property,
-  // and its result: null when there is no accepting run.  The product is
-  // never deleted by design: it stays until the process ends.  A check
-  // specification that cannot be read ends the run with status 2, memory
-  // running out with status 1.
+  // What the run is doing, for the report of memory running out; the
+  // searches report it themselves, with the states they stored.
+  const char* stage = "while reading the property";
+
+  // A generator of the product of the model and `property`, in the run's
+  // extrapolation mode; never deleted by design, like the products.
+  rovozo::tgba_Gen& product_generator(XYZ::formula_automaton* property,
+                                      const std::string& model_file)
+  {
+    rovozo::tgba_Gen* generator
+      = XYZ::kept_until_exit(new rovozo::tgba_Gen(property));
+    generator->read(model_file);
+    generator->evaluator().local_bounds = extrapolation > 1;
+    generator->evaluator().clocks.extrapolation_mode = extrapolation;
+    return *generator;
+  }
+
+  // Couvreur's check on the product of the model in `model_file` and
+  // `property`, and its result: null when there is no accepting run.  The
+  // generator and the product are never deleted by design: they stay until
+  // the process ends.  A check specification that cannot be read ends the
+  // run with status 2, memory running out with status 1.
   struct default_search
   {
     XYZ::tgba_prod_Tgba* product;
@@ -129,8 +146,11 @@ namespace
     std::unique_ptr<omega::emptiness_check_result> result;
   };
 
-  default_search search_default(rovozo::tgba_Gen& generator)
+  default_search search_product(XYZ::formula_automaton* property,
+                                const std::string& model_file)
   {
+    rovozo::tgba_Gen& generator = product_generator(property, model_file);
+    stage = "in the search of the state space";
     default_search s;
     s.product = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
     const char* error_position = nullptr;
@@ -178,23 +198,6 @@ namespace
       fail(dot_failure);
   }
 
-  // A generator of the product of the model and `property`, in the run's
-  // extrapolation mode; never deleted by design, like the products.
-  rovozo::tgba_Gen& product_generator(XYZ::formula_automaton* property,
-                                      const std::string& model_file)
-  {
-    rovozo::tgba_Gen* generator
-      = XYZ::kept_until_exit(new rovozo::tgba_Gen(property));
-    generator->read(model_file);
-    generator->evaluator().local_bounds = extrapolation > 1;
-    generator->evaluator().clocks.extrapolation_mode = extrapolation;
-    return *generator;
-  }
-
-  // What the run is doing, for the report of memory running out; the
-  // searches report it themselves, with the states they stored.
-  const char* stage = "while reading the property";
-
   // Everything after the command line: the property, its automaton, and
   // the route the options chose.  Failures are thrown (the generator's
   // reading of the model) or end the run where they are met.
@@ -233,9 +236,7 @@ namespace
         if (relaxed)
           {
             XYZ::set_bdd_dict(model_file, dict);
-            rovozo::tgba_Gen& g = product_generator(relaxed.get(), model_file);
-            stage = "in the search of the state space";
-            if (!search_default(g).result)
+            if (!search_product(relaxed.get(), model_file).result)
               checked = relaxed.get();
           }
         XYZ::fast_route(checked, model_file, checkAlgo, opts.run.thread_count,
@@ -256,18 +257,14 @@ namespace
       }
     if (relaxed)
       {
-        rovozo::tgba_Gen& g = product_generator(relaxed.get(), model_file);
-        stage = "in the search of the state space";
-        default_search s = search_default(g);
+        default_search s = search_product(relaxed.get(), model_file);
         if (!s.result)
           {
             report_default(s, opts.run, dot_failure);
             return;
           }
       }
-    rovozo::tgba_Gen& generator = product_generator(property.get(), model_file);
-    stage = "in the search of the state space";
-    default_search s = search_default(generator);
+    default_search s = search_product(property.get(), model_file);
     report_default(s, opts.run, dot_failure);
   }
 }

@@ -74,13 +74,16 @@ namespace tmc_oracle
     return false;
   }
 
+  int_op as_int_op(clock_op op)
+  {
+    static const int_op as_int[] = {int_op::le, int_op::ge, int_op::eq};
+    return as_int[static_cast<int>(op)];
+  }
+
   bool explorer::holds(const rstate& s, const guard& g, bool timed) const
   {
     auto clock_ok = [&](const clock_atom& a) {
-      static const int_op as_int[] = {int_op::le, int_op::ge, int_op::eq};
-      return !timed
-             || clock_holds(s, a.clock, as_int[static_cast<int>(a.op)],
-                            a.bound);
+      return !timed || clock_holds(s, a.clock, as_int_op(a.op), a.bound);
     };
     auto int_ok = [&](const int_atom& a) {
       return compare(s[procs_ + a.var], a.op, a.value);

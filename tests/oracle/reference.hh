@@ -23,6 +23,8 @@ namespace tmc_oracle
 
   // a op b.
   bool compare(int a, int_op op, int b);
+  // The comparison of a clock constraint.
+  int_op as_int_op(clock_op op);
 
   class explorer
   {

@@ -127,7 +127,8 @@ namespace tmc_oracle
           }
         // Last of all, the timing solved from the constraints of the steps
         // and of the property automaton's transitions that tmc shows.
-        if (r == replay_result::property_fails && solve_timing(prop, p, exists, t))
+        if (r == replay_result::property_fails
+            && solve_timing(prop, p, exists, t))
           {
             r = replay_result::confirmed;
             ++report.replayed_solved;

@@ -57,8 +57,8 @@ namespace tmc_oracle
     bool read_op(const std::string& s, int_op& op)
     {
       static const std::map<std::string, int_op> ops
-        = {{"<", int_op::lt},  {"<=", int_op::le}, {">=", int_op::ge},
-           {">", int_op::gt},  {"==", int_op::eq}, {"!=", int_op::ne}};
+        = {{"<", int_op::lt}, {"<=", int_op::le}, {">=", int_op::ge},
+           {">", int_op::gt}, {"==", int_op::eq}, {"!=", int_op::ne}};
       auto it = ops.find(s);
       if (it == ops.end())
         return false;
@@ -153,7 +153,10 @@ namespace tmc_oracle
           at(i, i) = 1;
       }
 
-      static long bound(long c, bool strict) { return 2 * c + (strict ? 0 : 1); }
+      static long bound(long c, bool strict)
+      {
+        return 2 * c + (strict ? 0 : 1);
+      }
 
       // t_a - t_b within the bound; false when no solution is left (the
       // system is then spoilt).
@@ -204,7 +207,10 @@ namespace tmc_oracle
         return ((x & ~1L) + (y & ~1L)) | (x & y & 1L);
       }
 
-      long& at(int i, int j) { return d_[static_cast<std::size_t>(i) * v_ + j]; }
+      long& at(int i, int j)
+      {
+        return d_[static_cast<std::size_t>(i) * v_ + j];
+      }
 
       int v_;
       std::vector<long> d_;
@@ -325,7 +331,6 @@ namespace tmc_oracle
       option edge_option(const rstate& s,
                          const std::vector<std::pair<int, int>>& edges) const
       {
-        static const int_op as_int[] = {int_op::le, int_op::ge, int_op::eq};
         const int procs = static_cast<int>(n_.procs.size());
         option o;
         o.edges = edges;
@@ -333,13 +338,12 @@ namespace tmc_oracle
           {
             const edge& e = n_.procs[pe.first].edges[pe.second];
             for (const clock_atom& c: e.g.clocks)
-              o.bounds.push_back(
-                {c.clock, as_int[static_cast<int>(c.op)], long(c.bound)});
+              o.bounds.push_back({c.clock, as_int_op(c.op), long(c.bound)});
             if (e.g.has_or
                 && !compare(s[procs + e.g.or_int.var], e.g.or_int.op,
                             e.g.or_int.value))
               o.bounds.push_back({e.g.or_clock.clock,
-                                  as_int[static_cast<int>(e.g.or_clock.op)],
+                                  as_int_op(e.g.or_clock.op),
                                   long(e.g.or_clock.bound)});
             o.resets.insert(o.resets.end(), e.resets.begin(), e.resets.end());
           }
@@ -405,8 +409,7 @@ namespace tmc_oracle
                                   l.positive ? l.op : negate(l.op), l.bound});
               std::vector<difference> diffs = base;
               for (const clock_bound& b: read)
-                differences(var(i), last[b.clock], b.op, b.bound, false,
-                            diffs);
+                differences(var(i), last[b.clock], b.op, b.bound, false, diffs);
               if (!spend(diffs.size()))
                 return false;
               difference_system next = d;
@@ -589,25 +592,64 @@ namespace tmc_oracle
     };
   }
 
+  namespace
+  {
+    // The literals and resets of one cube of a label of -b's graph into
+    // `tr`; the property's clocks are numbered by name in `clocks` as they
+    // come.  False on an item that is neither.
+    bool read_cube(const std::string& cube, const network& n,
+                   std::map<std::string, int>& clocks,
+                   property_automaton::transition& tr)
+    {
+      auto clock_number = [&clocks](const std::string& name) {
+        return clocks.emplace(name, static_cast<int>(clocks.size()))
+          .first->second;
+      };
+      static const std::regex network_clock_re(
+        "x(\\d+) (<|<=|>=|>|==|!=) (-?\\d+)");
+      static const std::regex property_clock_re(
+        "([A-Za-z_][A-Za-z_0-9]*)(<|<=|>=|>|==)(-?\\d+)");
+      for (const std::string& item: cube_items(cube))
+        {
+          if (item == "1")
+            continue;
+          if (item.compare(0, 6, "reset(") == 0 && item.back() == ')')
+            {
+              tr.resets.push_back(
+                clock_number(item.substr(6, item.size() - 7)));
+              continue;
+            }
+          property_automaton::literal l;
+          if (!read_proposition(item, l.text, l.positive))
+            return false;
+          std::smatch c;
+          if (std::regex_match(l.text, c, network_clock_re)
+              && std::stoi(c[1]) < n.clocks && read_op(c[2], l.op))
+            {
+              l.kind = 1;
+              l.clock = std::stoi(c[1]);
+              l.bound = std::stol(c[3]);
+            }
+          else if (std::regex_match(l.text, c, property_clock_re)
+                   && read_op(c[2], l.op))
+            {
+              l.kind = 2;
+              l.clock = clock_number(c[1]);
+              l.bound = std::stol(c[3]);
+            }
+          tr.cube.push_back(std::move(l));
+        }
+      return true;
+    }
+  }
+
   bool read_automaton(const std::string& dot, const network& n,
                       property_automaton& out)
   {
     static const std::regex edge_re(
       " *(\\d+) -> (\\d+)(?: \\[label=\"(.*)\"\\])? *");
-    static const std::regex network_clock_re(
-      "x(\\d+) (<|<=|>=|>|==|!=) (-?\\d+)");
-    static const std::regex property_clock_re(
-      "([A-Za-z_][A-Za-z_0-9]*)(<|<=|>=|>|==)(-?\\d+)");
     out = property_automaton();
     std::map<std::string, int> clock_numbers;
-    auto clock_number = [&](const std::string& name) {
-      auto it = clock_numbers.find(name);
-      if (it != clock_numbers.end())
-        return it->second;
-      int k = static_cast<int>(clock_numbers.size());
-      clock_numbers[name] = k;
-      return k;
-    };
     std::istringstream in(dot);
     std::string line;
     while (std::getline(in, line))
@@ -634,40 +676,12 @@ namespace tmc_oracle
         // One transition per cube of the label.
         for (const std::string& cube: split(label.substr(0, brk), " | "))
           {
-        property_automaton::transition tr;
-        tr.dst = dst;
-        tr.marks = brk == std::string::npos ? "" : label.substr(brk + 1);
-        for (const std::string& item: cube_items(cube))
-          {
-            if (item == "1")
-              continue;
-            if (item.compare(0, 6, "reset(") == 0 && item.back() == ')')
-              {
-                tr.resets.push_back(
-                  clock_number(item.substr(6, item.size() - 7)));
-                continue;
-              }
-            property_automaton::literal l;
-            if (!read_proposition(item, l.text, l.positive))
+            property_automaton::transition tr;
+            tr.dst = dst;
+            tr.marks = brk == std::string::npos ? "" : label.substr(brk + 1);
+            if (!read_cube(cube, n, clock_numbers, tr))
               return false;
-            std::smatch c;
-            if (std::regex_match(l.text, c, network_clock_re)
-                && std::stoi(c[1]) < n.clocks && read_op(c[2], l.op))
-              {
-                l.kind = 1;
-                l.clock = std::stoi(c[1]);
-                l.bound = std::stol(c[3]);
-              }
-            else if (std::regex_match(l.text, c, property_clock_re)
-                     && read_op(c[2], l.op))
-              {
-                l.kind = 2;
-                l.clock = clock_number(c[1]);
-                l.bound = std::stol(c[3]);
-              }
-            tr.cube.push_back(std::move(l));
-          }
-        out.out[src].push_back(std::move(tr));
+            out.out[src].push_back(std::move(tr));
           }
       }
     out.clocks = static_cast<int>(clock_numbers.size());
@@ -675,9 +689,8 @@ namespace tmc_oracle
   }
 
   bool time_trace(const network& n, const discrete_trace& t,
-                  const property_automaton& a, const property& p,
-                  bool negated, int max_bound, long budget, lasso* found,
-                  int* unit)
+                  const property_automaton& a, const property& p, bool negated,
+                  int max_bound, long budget, lasso* found, int* unit)
   {
     if (t.steps.empty() || t.steps.size() > 400
         || t.labels.size() != t.steps.size())

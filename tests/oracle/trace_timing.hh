@@ -36,7 +36,7 @@ namespace tmc_oracle
     };
     int initial = -1;
     std::vector<std::vector<transition>> out; // by state number
-    int clocks = 0;                            // property clocks
+    int clocks = 0;                           // property clocks
   };
 
   // Reads what -b writes for a property over the network's names; false
@@ -57,9 +57,9 @@ namespace tmc_oracle
   // unit is some 4096 updates of the constraints' closure).  `unit`
   // receives the k of the timing found.
   bool time_trace(const network& n, const discrete_trace& t,
-                  const property_automaton& a, const property& p,
-                  bool negated, int max_bound, long budget,
-                  lasso* found = nullptr, int* unit = nullptr);
+                  const property_automaton& a, const property& p, bool negated,
+                  int max_bound, long budget, lasso* found = nullptr,
+                  int* unit = nullptr);
 }
 
 #endif

@@ -55,16 +55,16 @@ TEST(OracleTraceTiming, SolvesTheRunTmcReportsBetweenWholeUnits)
   ASSERT_FALSE(dir.path().empty());
   std::ofstream(dir.path() + "m.xta") << write_xta(n);
   std::ofstream(dir.path() + "m.prop") << "-Exists " << p->text() << "\n";
-  tmc_test::program_result r = tmc_test::run_program(
-    {tmc_test::tmc_path(), dir.path() + "m.xta", dir.path() + "m.prop", "-c",
-     "-b"});
+  tmc_test::program_result r
+    = tmc_test::run_program({tmc_test::tmc_path(), dir.path() + "m.xta",
+                             dir.path() + "m.prop", "-c", "-b"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_NE(r.out.find("An accepting path is found"), std::string::npos)
     << r.out;
   discrete_trace t;
   property_automaton a;
-  ASSERT_TRUE(read_trace(
-    tmc_test::read_file(dir.path() + "couter_example.txt"), n, t));
+  ASSERT_TRUE(
+    read_trace(tmc_test::read_file(dir.path() + "couter_example.txt"), n, t));
   ASSERT_TRUE(
     read_automaton(tmc_test::read_file(dir.path() + "dot_output.gv"), n, a));
   EXPECT_GT(a.clocks, 0);
