@@ -24,6 +24,7 @@
 #include "src/options/options.hh"
 #include "src/property.hh"
 #include "src/writers.hh"
+#include "timed/divergence.hh"
 #include "timed/evaluator.hh"
 #include "timed/tgba_gen.hh"
 #include "timed/tgba_product.hh"
@@ -74,13 +75,13 @@ namespace
     return opts;
   }
 
-  // The property automaton of `f` over `dict`, owned by the caller;
-  // without `progress`, the relaxed one that also accepts the runs where
-  // time stops while a lower-bounded until stays pending.  A formula the
-  // translation refuses ends the run with status 1.
+  // The property automaton of `f` over `dict`, owned by the caller, or
+  // one of the automata without the progress clock (see
+  // omega::progress_mode).  A formula the translation refuses ends the
+  // run with status 1.
   std::unique_ptr<XYZ::formula_automaton>
   translate(const omega::ltl::formula* f, omega::bdd_dict* dict,
-            bool progress = true)
+            omega::progress_mode progress = omega::progress_mode::clock)
   {
     try
       {
@@ -176,6 +177,44 @@ namespace
     return s;
   }
 
+  // A property with a lower-bounded until needs time to diverge while such
+  // an until stays pending for ever, which the progress clock checks at
+  // the price of a product often many times larger.  The automata without
+  // it settle most runs on smaller products:
+  // - the relaxed one accepts a superset of the runs: when its product has
+  //   no accepting run, neither has the property's;
+  // - the never-pending one accepts a subset (no such until stays pending
+  //   for ever): when its product has an accepting run, so has the
+  //   property's;
+  // - otherwise every accepting run of the property lets time diverge, and
+  //   is one of the relaxed automaton: when no accepting cycle of the
+  //   relaxed product can let time diverge, the property's product has no
+  //   accepting run, as the never-pending one's has none.
+  // Answers the automaton the verdict is checked on, with its search in
+  // `search`, or null when only the property's own product can tell.
+  XYZ::formula_automaton* settle_without_clock(XYZ::formula_automaton* relaxed,
+                                               XYZ::formula_automaton* never,
+                                               const std::string& model_file,
+                                               default_search& search)
+  {
+    search = search_product(relaxed, model_file);
+    if (!search.result)
+      return relaxed;
+    // The result goes before the check it came from.
+    search.result.reset();
+    search.check.reset();
+    search = search_product(never, model_file);
+    if (search.result)
+      return never;
+    rovozo::tgba_Gen& generator = product_generator(relaxed, model_file);
+    generator.mark_clocks(true);
+    const XYZ::tgba_prod_Tgba* product
+      = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
+    if (!XYZ::accepting_cycle_may_diverge(*product))
+      return never;
+    return nullptr;
+  }
+
   // The default route's report of a search: its statistics, the verdict
   // and, with -c, the counter-example file.  A file that cannot be
   // written, this one or the property graph (`dot_failure`), ends the run
@@ -212,16 +251,14 @@ namespace
     omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
     const int clocks_before = omega::ltl::tbinop::numOfClocks();
     std::unique_ptr<XYZ::formula_automaton> property = translate(f.get(), dict);
-    // A lower-bounded until that stays pending needs time to diverge, which
-    // the progress clock checks at the price of a product often many times
-    // larger.  The relaxed automaton, without it, accepts a superset of the
-    // runs: when its product has no accepting run, neither has the
-    // property's, and the run is settled on the smaller product.  Only
-    // when it has one (possibly a run where time stops) is the property's
-    // own product searched.
-    std::unique_ptr<XYZ::formula_automaton> relaxed;
+    // The automata without the progress clock, when the property has one
+    // (see settle_without_clock).
+    std::unique_ptr<XYZ::formula_automaton> relaxed, never;
     if (omega::made_progress_clock(clocks_before))
-      relaxed = translate(f.get(), dict, false);
+      {
+        relaxed = translate(f.get(), dict, omega::progress_mode::relaxed);
+        never = translate(f.get(), dict, omega::progress_mode::never);
+      }
     stage = "while reading the model";
 
     // Written before the route; a failure is reported once the route has
@@ -236,8 +273,10 @@ namespace
         if (relaxed)
           {
             XYZ::set_bdd_dict(model_file, dict);
-            if (!search_product(relaxed.get(), model_file).result)
-              checked = relaxed.get();
+            default_search s;
+            if (XYZ::formula_automaton* a = settle_without_clock(
+                  relaxed.get(), never.get(), model_file, s))
+              checked = a;
           }
         XYZ::fast_route(checked, model_file, checkAlgo, opts.run.thread_count,
                         opts.run.ds_policy, opts.run.is_universal);
@@ -257,8 +296,8 @@ namespace
       }
     if (relaxed)
       {
-        default_search s = search_product(relaxed.get(), model_file);
-        if (!s.result)
+        default_search s;
+        if (settle_without_clock(relaxed.get(), never.get(), model_file, s))
           {
             report_default(s, opts.run, dot_failure);
             return;

@@ -100,6 +100,7 @@ void Clocks::set(int32_t k, int32_t v)
   if (!dbm_updateValueFits(dbm, dim, v))
     outOfRange();
   dbm_updateValue(dbm, dim, k + 1, v);
+  markAssigned(k);
 }
 
 void Clocks::copy(int32_t k, int32_t j, int32_t inc)
@@ -112,6 +113,7 @@ void Clocks::copy(int32_t k, int32_t j, int32_t inc)
   if (!dbm_updateFits(dbm, dim, k + 1, j + 1, inc))
     outOfRange();
   dbm_update(dbm, dim, k + 1, j + 1, inc);
+  markAssigned(k);
 }
 
 void Clocks::outOfRange() const
@@ -151,6 +153,15 @@ void Clocks::up()
 bool Clocks::isUnbounded() const
 {
   return dbm_isUnbounded(dbm, dim);
+}
+
+uint64_t Clocks::unbounded() const
+{
+  uint64_t marks = 0;
+  for (uint32_t i = 1; i < dim && i <= 64; ++i)
+    if (dbm[i * dim] == dbm_LS_INFINITY)
+      marks |= uint64_t(1) << (i - 1);
+  return marks;
 }
 
 bool Clocks::isEmpty() const

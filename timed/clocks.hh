@@ -83,6 +83,9 @@ namespace rovozo
     // value keeps zones exact.  Set by the program from its option after
     // each read of a model.
     int extrapolation_mode;
+    // Bit k is set by every assignment of model clock k (k below 64);
+    // cleared only by its users.
+    uint64_t assigned = 0;
 
     // No zone, no clock.
     Clocks();
@@ -109,6 +112,9 @@ namespace rovozo
     void up();
     // Whether some clock has no upper bound; O(dim).
     bool isUnbounded() const;
+    // The model clocks without an upper bound (bit k for clock k, below
+    // 64); O(dim).
+    uint64_t unbounded() const;
     // Reads the marker alone: true when dbm[0] is below dbm_LE_ZERO.  The
     // marker is right after every operation of this class and every zone
     // library operation that can find a zone empty (each sets it when it
@@ -153,6 +159,11 @@ namespace rovozo
     int32_t limit_;
 
     void checkClock(int32_t k) const;
+    void markAssigned(int32_t k)
+    {
+      if (k < 64)
+        assigned |= uint64_t(1) << k;
+    }
     // check_clock_constant, with the test inline.
     void checkConstant(int64_t c, const char* what) const
     {

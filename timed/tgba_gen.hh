@@ -52,6 +52,9 @@ namespace rovozo
   struct tgba_callback_context_product
   {
     std::vector<std::pair<XYZ::tgba_State*, const XYZ::edge_tgba*>> states;
+    // With the generator's clock marks on, one entry per state: see
+    // tgba_Gen::mark_clocks.
+    std::vector<uint64_t> clockMarks;
     uint32_t clocks;
     uint32_t stateSize;
     omega::fixed_size_pool* pool;
@@ -101,6 +104,16 @@ namespace rovozo
     void get_successors(char* state, tgba_callback_context* ctx);
     void get_successors_product(char* state,
                                 tgba_callback_context_product* ctx);
+    // With marks on, get_successors_product also gives each successor
+    // the clocks (bit k for clock k, the model's and the property's,
+    // below 64) that the step assigns or that have no upper bound both in
+    // the zone it leaves from (the source's, under the step's guards and
+    // the property's clock atoms) and in the zone it reaches before
+    // extrapolation.  These zones hold the valuations of every run that
+    // takes the step, and the search meets finitely many of them: a clock
+    // that grows for ever ends up in ones without an upper bound.  Off by
+    // default.
+    void mark_clocks(bool on) { clockMarks = markUnbounded = on; }
     // The valuation of the plain propositions in the state (null: the
     // state last bound), evaluated on a copy of it; an evaluation error
     // ends the run with its code.
@@ -121,6 +134,7 @@ namespace rovozo
     void set_model_acc();
 
   private:
+    bool clockMarks = false;
     // One cube of a property edge's condition under one valuation: the
     // literals to check (compiled, as process -1) and the resets to run.
     struct Cube

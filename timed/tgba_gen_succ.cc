@@ -190,12 +190,18 @@ namespace rovozo
           {
             const CubeList& cubes = cubesFor(&k, *m);
             for (const Cube& cube: cubes.cubes)
-              if (!productStep(piece, j, cube.checks, cube.resets,
-                               static_cast<uint16_t>(k.destination),
-                               [&](char* b) {
-                                 tgba_transition_callback_product(ctx, {b, &k});
-                               }))
-                return false;
+              {
+                ev->clocks.assigned = 0;
+                if (!productStep(
+                      piece, j, cube.checks, cube.resets,
+                      static_cast<uint16_t>(k.destination), [&](char* b) {
+                        tgba_transition_callback_product(ctx, {b, &k});
+                        if (clockMarks)
+                          ctx->clockMarks.push_back(ev->clocks.assigned
+                                                    | unboundedMarks);
+                      }))
+                  return false;
+              }
           }
         return true;
       },

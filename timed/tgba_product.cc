@@ -52,6 +52,7 @@ namespace XYZ
     for (auto& succ: ctx_->states)
       succ.first->destroy();
     ctx_->states.clear();
+    ctx_->clockMarks.clear();
     owner_.recycle(ctx_);
   }
 

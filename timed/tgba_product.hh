@@ -46,6 +46,9 @@ namespace XYZ
     bdd current_condition() const override { return condition_; }
     bdd current_acceptance_conditions() const override;
     std::string format_transition() const { return std::string(); }
+    // The clock marks of the current transition (see
+    // tgba_Gen::mark_clocks); only with the marks on.
+    uint64_t current_clock_marks() const { return ctx_->clockMarks[pos_]; }
 
   private:
     const tgba_prod_Tgba& owner_;
@@ -111,6 +114,8 @@ namespace XYZ
     std::string format_state(const omega::state* s) const override;
     bdd all_acceptance_conditions() const override;
     bdd neg_acceptance_conditions() const override;
+    // The clocks of the product (the model's and the property's).
+    uint32_t clock_count() const { return clocks_; }
 
     // Every product successor of the state in `buffer`, in a list the
     // caller owns (the iterator, once handed to it); errors as

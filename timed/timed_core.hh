@@ -466,6 +466,12 @@ namespace rovozo
 
   protected:
     layout_t layout;
+    // When set, productStep keeps in unboundedMarks the clocks without an
+    // upper bound (see Clocks::unbounded) both in the zone the step leaves
+    // from, once the guards and the property's clock atoms are applied,
+    // and in the zone it reaches, before extrapolation.
+    bool markUnbounded = false;
+    uint64_t unboundedMarks = 0;
     bool declared; // the model declares priorities
     bool anyUrgentChannel;
     std::vector<Evaluator::code_t> cutCodes; // inequality, negation

@@ -55,6 +55,8 @@ namespace rovozo
     bind(buf);
     if (!(urgentTarget ? evalInv() : evalInvAndDelay()))
       return false;
+    if (markUnbounded)
+      unboundedMarks &= ev->clocks.unbounded();
     if (ev->cuts.empty())
       {
         ev->extrapolate();
@@ -223,6 +225,8 @@ namespace rovozo
         for (Evaluator::code_t c: checks)
           if (ev->runInt(c) == 0 || ev->clocks.isEmpty())
             return true;
+        if (markUnbounded)
+          unboundedMarks = ev->clocks.unbounded();
         for (Evaluator::code_t c: resets)
           ev->runCmd(c);
         if (ev->clocks.isEmpty())

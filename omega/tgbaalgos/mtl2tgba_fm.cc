@@ -639,7 +639,7 @@ namespace omega
     bool merge_equivalent_states, bool join_same_label, bool fair_loop_approx,
     const atomic_proposition_set* unobservable_props, int reduce_options,
     atomic_proposition_set* observable_props, bool split_conditions,
-    bool progress)
+    progress_mode progress)
   {
     omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
                                   join_same_label, fair_loop_approx,

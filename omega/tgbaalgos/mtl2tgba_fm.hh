@@ -11,6 +11,21 @@
 
 namespace omega
 {
+  // How the translation treats a lower-bounded until that stays pending.
+  // clock: only while a progress clock shows time passing, so the
+  //   automaton accepts exactly the runs of the formula.
+  // relaxed: freely; the automaton also accepts the runs where time stops
+  //   while such an until stays pending for ever (a superset).
+  // never: never for ever; the automaton accepts only the runs of the
+  //   formula where every such until leaves its pending state infinitely
+  //   often (a subset, without the progress clock).
+  enum class progress_mode
+  {
+    clock,
+    relaxed,
+    never
+  };
+
   class translate_dict;
 
   namespace detail
@@ -74,7 +89,7 @@ namespace omega
       bool split_conditions = false;
       // Lower-bounded untils need time to diverge while they stay pending
       // (see translate_dict).
-      bool progress = true;
+      progress_mode progress = progress_mode::clock;
       // Replaces the expansion of the cubes of each assignment; empty for
       // the tableau's own.
       fm_assignment_loop assignment_loop;
@@ -120,9 +135,8 @@ namespace omega
   //   semantics; null for none.
   // split_conditions: one transition per cube of an irredundant cover of
   //   each condition instead of one per condition.
-  // progress: without it, no progress clock: an automaton that accepts
-  //   every run of `f` and also the runs where time stops while a
-  //   lower-bounded until stays pending (see translate_dict).
+  // progress: how a lower-bounded until that stays pending is treated
+  //   (see progress_mode and translate_dict).
   tgba_explicit_formula* mtl_to_tgba_fm(
     const ltl::formula* f, bdd_dict* dict, bool split_assignments = false,
     bool merge_equivalent_states = true, bool join_same_label = true,
@@ -130,7 +144,8 @@ namespace omega
     const ltl::atomic_proposition_set* unobservable_props = nullptr,
     int reduce_options = 1,
     ltl::atomic_proposition_set* observable_props = nullptr,
-    bool split_conditions = false, bool progress = true);
+    bool split_conditions = false,
+    progress_mode progress = progress_mode::clock);
 
   // Whether a translation numbered a progress clock (see translate_dict)
   // since clock `first` of the process-wide clock registry.

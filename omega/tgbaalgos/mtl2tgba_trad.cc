@@ -45,7 +45,8 @@ namespace omega
                 != names.end();
   }
 
-  translate_dict::translate_dict(bdd_dict* d, const formula* f, bool progress)
+  translate_dict::translate_dict(bdd_dict* d, const formula* f,
+                                 progress_mode progress)
     : dict(d),
       a_set(bddtrue),
       var_set(bddtrue),
@@ -140,23 +141,28 @@ namespace omega
   // the product far more).
   bdd translate_dict::pending_progress(const formula* pending)
   {
-    if (!progress_)
+    if (progress_ == progress_mode::relaxed)
       return bddtrue;
-    if (progress_clock_ < 0)
-      progress_clock_
-        = tbinop::add_clock(2, progress_clock_name, progress_bound_);
-    formula* cc = atomic_clock_constraint::instance(progress_clock_, ">=",
-                                                    progress_bound_);
-    bdd progressed = bdd_ithvar(register_clock_constraint(cc));
-    cc->destroy();
-    bdd reset = progress_reset();
+    // The clock's variables come first, in the order the automaton's
+    // variables have always been numbered in.
+    bdd discharge = bddfalse;
+    if (progress_ == progress_mode::clock)
+      {
+        if (progress_clock_ < 0)
+          progress_clock_
+            = tbinop::add_clock(2, progress_clock_name, progress_bound_);
+        formula* cc = atomic_clock_constraint::instance(progress_clock_, ">=",
+                                                        progress_bound_);
+        bdd progressed = bdd_ithvar(register_clock_constraint(cc));
+        cc->destroy();
+        discharge = progressed & progress_reset();
+      }
     int promise = register_a_variable(pending);
     if (std::find(progress_promises_.begin(), progress_promises_.end(),
                   promise)
         == progress_promises_.end())
       progress_promises_.push_back(promise);
-    bdd postponed = bdd_ithvar(promise);
-    return (progressed & reset) | postponed;
+    return discharge | bdd_ithvar(promise);
   }
 
   // A transition that postpones no progress promise may restart the

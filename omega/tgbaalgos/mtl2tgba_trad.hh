@@ -14,6 +14,7 @@
 #include "omega/ltlvisit/postfix.hh"
 #include "omega/tgba/bdddict.hh"
 #include "omega/tgba/tgbaexplicit.hh"
+#include "omega/tgbaalgos/mtl2tgba_fm.hh"
 
 namespace omega
 {
@@ -33,11 +34,10 @@ namespace omega
   public:
     // `f`, when given, is the formula to translate: the progress clock of
     // its lower-bounded untils counts in steps of its largest bound.
-    // Without `progress` there is no progress clock: a lower-bounded until
-    // may then stay pending for ever on a run where time stops, and the
-    // automaton accepts a superset of the runs of the formula.
+    // `progress` says how such an until may stay pending (see
+    // progress_mode); only progress_mode::clock numbers a progress clock.
     explicit translate_dict(bdd_dict* dict, const ltl::formula* f = nullptr,
-                            bool progress = true);
+                            progress_mode progress = progress_mode::clock);
     ~translate_dict();
 
     translate_dict(const translate_dict&) = delete;
@@ -76,7 +76,8 @@ namespace omega
     // 1) and the step resets it, or the step postpones the promise
     // `pending` (the operator's timed next).
     // The progress clock is shared by the whole translation and numbered
-    // on the first call.  True without progress.
+    // on the first call.  Relaxed: true.  Never: the postponed promise
+    // alone, so only a step that leaves the pending state keeps it.
     bdd pending_progress(const ltl::formula* pending);
 
     // The reset of the progress clock on a transition labelled `label`
@@ -109,7 +110,7 @@ namespace omega
     // step must wait on it to discharge.
     int progress_clock_ = -1;
     int progress_bound_ = 1;
-    bool progress_;
+    progress_mode progress_;
     // The promise variables of `pending_progress`.
     std::vector<int> progress_promises_;
   };

@@ -739,6 +739,46 @@ namespace
             }
         }
   }
+
+  // Models whose steps never stop while time stays bounded: a property
+  // that needs time to pass for ever holds on no run, on every route, and
+  // the property's own product (with its progress clock) need not be
+  // searched: the one of resets_run_out.xta has 542,640 states.
+  TEST(Run, BoundedTimeMeetsNoLowerBoundForEver)
+  {
+    const struct
+    {
+      const char* model;
+      const char* property;
+      bool holds;
+    } cases[] = {
+      {"zeno.xta", "-Exists []<>[>=1] \"P.a\"", false},
+      {"zeno.xta", "-Exists !([]<>[>=1] \"P.a\")", true},
+      {"resets_run_out.xta", "<> (\"P2.l2\" SR[>=4] \"v1 != 0\")", true},
+      {"resets_run_out.xta", "-Exists [] (!\"P2.l2\" SU[>=4] \"v1 == 0\")",
+       false},
+    };
+    const std::vector<std::vector<std::string>> routes
+      = {{}, {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}};
+    const std::regex visited("\n([0-9]+) unique states visited\n");
+    for (const auto& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        std::string file = property_file(dir, c.property);
+        for (const std::vector<std::string>& route: routes)
+          {
+            auto r = tmc(models + c.model, file, route);
+            EXPECT_EQ(holds_in(r), c.holds ? "holds" : "fails")
+              << c.model << " " << c.property << " "
+              << (route.empty() ? "default route" : route[0]);
+            std::smatch m;
+            if (route.empty() && std::regex_search(r.out, m, visited))
+              {
+                EXPECT_LT(std::stoul(m[1]), 100000u) << c.property;
+              }
+          }
+      }
+  }
 }
 
 namespace

@@ -21,23 +21,34 @@ namespace
 {
   const std::vector<std::string> names{"a", "b", "c"};
 
-  // The automaton without the progress clock, which may accept more.
-  tgba_explicit_formula* relaxed(const ltl::formula* f, bdd_dict* d)
+  // The automata without the progress clock: the relaxed one may accept
+  // more, the one where no until stays pending for ever may accept less.
+  tgba_explicit_formula* without_clock(const ltl::formula* f, bdd_dict* d,
+                                       progress_mode mode)
   {
     return mtl_to_tgba_fm(f, d, false, true, true, false, nullptr, 1, nullptr,
-                          false, false);
+                          false, mode);
+  }
+  tgba_explicit_formula* relaxed(const ltl::formula* f, bdd_dict* d)
+  {
+    return without_clock(f, d, progress_mode::relaxed);
+  }
+  tgba_explicit_formula* never_pending(const ltl::formula* f, bdd_dict* d)
+  {
+    return without_clock(f, d, progress_mode::never);
   }
 
   // Compares the automaton of `f` with the meaning of `f` on `words`
   // random words, and checks that the relaxed automaton accepts every word
-  // on which `f` holds; returns the number of disagreements (each
-  // reported).
+  // on which `f` holds and the never-pending one none on which it does
+  // not; returns the number of disagreements (each reported).
   int compare(const ltl::formula* f, int words, int max_delay,
               bool zeno_loop = false)
   {
     bdd_dict d;
     std::unique_ptr<tgba_explicit_formula> a(mtl_to_tgba_fm(f, &d));
     std::unique_ptr<tgba_explicit_formula> r(relaxed(f, &d));
+    std::unique_ptr<tgba_explicit_formula> n(never_pending(f, &d));
     int failures = 0;
     for (int k = 0; k < words; ++k)
       {
@@ -54,6 +65,12 @@ namespace
           {
             ADD_FAILURE() << ltl::to_string(f) << " on " << w.str()
                           << ": the relaxed automaton rejects it";
+            ++failures;
+          }
+        if (!expected && accepts(n.get(), w))
+          {
+            ADD_FAILURE() << ltl::to_string(f) << " on " << w.str()
+                          << ": the never-pending automaton accepts it";
             ++failures;
           }
       }
@@ -172,6 +189,19 @@ TEST(TranslateMeaning, KnownWords)
         {
           EXPECT_TRUE(accepts(r.get(), w)) << "relaxed, on " << c.word;
         }
+      std::unique_ptr<tgba_explicit_formula> n(never_pending(f, &d));
+      if (!c.holds)
+        {
+          EXPECT_FALSE(accepts(n.get(), w)) << c.formula << " on " << c.word;
+        }
+      // Under G a new until is pending at every step, so no run leaves its
+      // pending state: the never-pending automaton rejects what the
+      // formula accepts.
+      if (std::string(c.formula) == "G(a U[>=2] b)" && c.holds)
+        {
+          EXPECT_FALSE(accepts(n.get(), w)) << "never pending, on " << c.word;
+        }
+      n.reset();
       r.reset();
       a.reset();
       f->destroy();
