@@ -670,6 +670,10 @@ namespace
     return m[1];
   }
 
+  // The default route and every algorithm of the fast route.
+  const std::vector<std::vector<std::string>> routes
+    = {{}, {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}};
+
   // Timed operators on models with a single run, where time stops, stops
   // later or passes at every step: on every route, exactly one of
   // "-Exists φ" and "-Exists !φ" holds, the one that φ's meaning on the
@@ -721,8 +725,6 @@ namespace
       {"time_stops.xta", "<>[<0] \"P.a\"", false},
       {"time_stops.xta", "[][<0] \"P.b\"", true},
     };
-    const std::vector<std::vector<std::string>> routes
-      = {{}, {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}};
     for (const auto& c: cases)
       for (bool negated: {false, true})
         {
@@ -758,8 +760,6 @@ namespace
       {"resets_run_out.xta", "-Exists [] (!\"P2.l2\" SU[>=4] \"v1 == 0\")",
        false},
     };
-    const std::vector<std::vector<std::string>> routes
-      = {{}, {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}};
     const std::regex visited("\n([0-9]+) unique states visited\n");
     for (const auto& c: cases)
       {

@@ -41,7 +41,8 @@ namespace
   // Compares the automaton of `f` with the meaning of `f` on `words`
   // random words, and checks that the relaxed automaton accepts every word
   // on which `f` holds and the never-pending one none on which it does
-  // not; returns the number of disagreements (each reported).
+  // not, and every one where time stops (`zeno_loop`, or no delays);
+  // returns the number of disagreements (each reported).
   int compare(const ltl::formula* f, int words, int max_delay,
               bool zeno_loop = false)
   {
@@ -67,10 +68,15 @@ namespace
                           << ": the relaxed automaton rejects it";
             ++failures;
           }
-        if (!expected && accepts(n.get(), w))
+        // Where time stops, no progress clock can discharge a pending
+        // until: an until that stays pending for ever keeps the formula
+        // from holding, and the never-pending automaton is exact.
+        const bool time_stops = zeno_loop || max_delay == 0;
+        if ((!expected || time_stops) && accepts(n.get(), w) != expected)
           {
             ADD_FAILURE() << ltl::to_string(f) << " on " << w.str()
-                          << ": the never-pending automaton accepts it";
+                          << ": the never-pending automaton "
+                          << (expected ? "rejects" : "accepts") << " it";
             ++failures;
           }
       }
