@@ -77,17 +77,20 @@ namespace
 
   // The property automaton of `f` over `dict`, owned by the caller, or
   // one of the automata without the progress clock (see
-  // omega::progress_mode).  A formula the translation refuses ends the
-  // run with status 1.
+  // omega::progress_mode), with the acceptance conditions of its pending
+  // lower-bounded untils when asked.  A formula the translation refuses
+  // ends the run with status 1.
   std::unique_ptr<XYZ::formula_automaton>
   translate(const omega::ltl::formula* f, omega::bdd_dict* dict,
-            omega::progress_mode progress = omega::progress_mode::clock)
+            omega::progress_mode progress = omega::progress_mode::clock,
+            bdd* progress_acceptance = nullptr)
   {
     try
       {
         return std::unique_ptr<XYZ::formula_automaton>(
           omega::mtl_to_tgba_fm(f, dict, false, true, true, false, nullptr, 1,
-                                nullptr, false, progress));
+                                nullptr, false, progress,
+                                progress_acceptance));
       }
     catch (const std::bad_alloc&)
       {
@@ -186,14 +189,19 @@ namespace
   // - the never-pending one accepts a subset (no such until stays pending
   //   for ever): when its product has an accepting run, so has the
   //   property's;
-  // - otherwise every accepting run of the property lets time diverge, and
-  //   is one of the relaxed automaton: when no accepting cycle of the
-  //   relaxed product can let time diverge, the property's product has no
-  //   accepting run, as the never-pending one's has none.
+  // - otherwise every accepting run of the property lets time diverge
+  //   (one where time converges discharges the progress clock finitely
+  //   often, so is one of the never-pending automaton), and is accepted by
+  //   the never-pending automaton once the acceptance conditions of the
+  //   pending untils (`progress`) are waived: when no accepting cycle of
+  //   that kind can let time diverge, the property's product has no
+  //   accepting run.
+  // The last two are told by one search of the never-pending product.
   // Answers the automaton the verdict is checked on, with its search in
   // `search`, or null when only the property's own product can tell.
   XYZ::formula_automaton* settle_without_clock(XYZ::formula_automaton* relaxed,
                                                XYZ::formula_automaton* never,
+                                               const bdd& progress,
                                                const std::string& model_file,
                                                default_search& search)
   {
@@ -203,16 +211,27 @@ namespace
     // The result goes before the check it came from.
     search.result.reset();
     search.check.reset();
-    search = search_product(never, model_file);
-    if (search.result)
-      return never;
-    rovozo::tgba_Gen& generator = product_generator(relaxed, model_file);
+    rovozo::tgba_Gen& generator = product_generator(never, model_file);
     generator.mark_clocks(true);
-    const XYZ::tgba_prod_Tgba* product
+    XYZ::tgba_prod_Tgba* product
       = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
-    if (!XYZ::accepting_cycle_may_diverge(*product))
-      return never;
-    return nullptr;
+    std::unique_ptr<XYZ::divergence_check> check(new XYZ::divergence_check(
+      *product, product->property_conditions(progress)));
+    switch (check->run())
+      {
+      case XYZ::divergence_check::accepting:
+        // Couvreur's check finds the run to report.
+        check.reset();
+        search = search_product(never, model_file);
+        return never;
+      case XYZ::divergence_check::may_diverge:
+        return nullptr;
+      case XYZ::divergence_check::none:
+        break;
+      }
+    search.product = product;
+    search.check = std::move(check);
+    return never;
   }
 
   // The default route's report of a search: its statistics, the verdict
@@ -254,10 +273,12 @@ namespace
     // The automata without the progress clock, when the property has one
     // (see settle_without_clock).
     std::unique_ptr<XYZ::formula_automaton> relaxed, never;
+    bdd progress = bddfalse;
     if (omega::made_progress_clock(clocks_before))
       {
         relaxed = translate(f.get(), dict, omega::progress_mode::relaxed);
-        never = translate(f.get(), dict, omega::progress_mode::never);
+        never = translate(f.get(), dict, omega::progress_mode::never,
+                          &progress);
       }
     stage = "while reading the model";
 
@@ -275,7 +296,7 @@ namespace
             XYZ::set_bdd_dict(model_file, dict);
             default_search s;
             if (XYZ::formula_automaton* a = settle_without_clock(
-                  relaxed.get(), never.get(), model_file, s))
+                  relaxed.get(), never.get(), progress, model_file, s))
               checked = a;
           }
         XYZ::fast_route(checked, model_file, checkAlgo, opts.run.thread_count,
@@ -297,7 +318,8 @@ namespace
     if (relaxed)
       {
         default_search s;
-        if (settle_without_clock(relaxed.get(), never.get(), model_file, s))
+        if (settle_without_clock(relaxed.get(), never.get(), progress,
+                                 model_file, s))
           {
             report_default(s, opts.run, dot_failure);
             return;

@@ -1,28 +1,106 @@
-// Whether an accepting cycle of a product might let time diverge: a test
-// that refutes runs where time diverges without adding a clock.
+// One search of a product that tells whether it has an accepting run,
+// and otherwise whether an accepting run could exist once some acceptance
+// conditions are waived, provided time may diverge on it: a test that
+// refutes runs where time diverges without adding a clock.
 #ifndef TIMED_DIVERGENCE_HH
 #define TIMED_DIVERGENCE_HH
 
+#include <bdd.h>
+#include <cstdint>
+#include <iosfwd>
+#include <unordered_map>
+#include <vector>
+
+#include "omega/tgba/state.hh"
+#include "omega/tgbaalgos/emptiness.hh"
 #include "timed/tgba_product.hh"
 
 namespace XYZ
 {
-  // Whether the product has a strongly connected set of transitions that
-  // carries every acceptance condition and, for every clock, a transition
-  // that assigns it or leaves the source without an upper bound on it.
-  // Every accepting run where time diverges ends in such a set: each clock
-  // is assigned infinitely often or grows for ever, and a clock that grows
-  // for ever ends up above every finite bound of the finitely many zones
-  // the search meets.  So false proves that no accepting run lets time
-  // diverge; true proves nothing (such a set may hold only runs where time
-  // stops).
+  // Couvreur's search for strongly connected components, where a component
+  // counts when it carries
+  // - every acceptance condition: the product has an accepting run;
+  // - or every one but the `waived` ones, and, for every clock, a
+  //   transition that assigns it or that leaves from and reaches zones
+  //   without an upper bound on it: a run where time diverges may be
+  //   accepted once the waived conditions are.
+  // Every run where time diverges ends in a component of the second kind:
+  // it assigns each clock infinitely often or lets it grow for ever, and a
+  // clock that grows for ever ends up above every finite bound of the
+  // finitely many zones the search meets.  So "none" proves that no run
+  // accepted without the waived conditions lets time diverge.
   //
-  // The generator of `product` must have its clock marks on (see
-  // tgba_Gen::mark_clocks) for the whole search.  With more than 64
-  // clocks the answer is true without a search.  The search is Couvreur's
-  // (one pass, every reachable state stored, stopping at the first such
-  // set); errors of the generator end the run as in the other searches.
-  bool accepting_cycle_may_diverge(const tgba_prod_Tgba& product);
+  // The generator of the product must have its clock marks on (see
+  // tgba_Gen::mark_clocks) for the whole search; with more than 64 clocks
+  // every component with the conditions counts as one of the second kind.
+  // Every reachable state is stored; errors of the generator end the run
+  // as in the other searches.
+  class divergence_check : public omega::emptiness_check
+  {
+  public:
+    enum outcome
+    {
+      accepting,
+      may_diverge,
+      none
+    };
+
+    // `waived`: acceptance conditions of the product (see
+    // tgba_prod_Tgba::property_conditions).
+    divergence_check(const tgba_prod_Tgba& product, const bdd& waived);
+    ~divergence_check() override;
+    divergence_check(const divergence_check&) = delete;
+    divergence_check& operator=(const divergence_check&) = delete;
+
+    // Searches until a component of the first kind is found, or the whole
+    // product is searched: accepting, may_diverge when a component of the
+    // second kind was met, none otherwise.  Once only.
+    outcome run();
+
+    // The search finds components, not runs: run() and no result.
+    omega::emptiness_check_result* check() override;
+
+    // As Couvreur's check: states, components left on the stack,
+    // transitions, the deepest search stack.
+    std::ostream& print_stats(std::ostream& os) const override;
+
+  private:
+    struct root_t
+    {
+      size_t index;
+      // What the component's transitions carry.
+      bdd acc;
+      uint64_t clocks;
+      // What the transition into the root carries.
+      bdd arcAcc;
+      uint64_t arcClocks;
+    };
+    struct todo_t
+    {
+      size_t index;
+      omega::tgba_succ_iterator* it;
+    };
+
+    void push(const omega::state* s, const bdd& acc, uint64_t clocks);
+    void pop();
+
+    const tgba_prod_Tgba& product_;
+    const bdd allAcc_;
+    // The conditions a run of the second kind must carry.
+    const bdd kept_;
+    const uint64_t allClocks_;
+    // Every state met and its number in the search, 0 once closed.
+    std::unordered_map<const omega::state*, size_t, omega::state_ptr_hash,
+                       omega::state_ptr_equal>
+      index_;
+    size_t count_ = 0;
+    size_t transitions_ = 0;
+    size_t maxDepth_ = 0;
+    // The numbers of the states not closed yet, in the order met.
+    std::vector<size_t*> live_;
+    std::vector<root_t> roots_;
+    std::vector<todo_t> todo_;
+  };
 }
 
 #endif

@@ -242,6 +242,12 @@ namespace XYZ
     return (propAcc_ & negModelAcc_) | (modelAcc_ & negPropAcc_);
   }
 
+  bdd tgba_prod_Tgba::property_conditions(const bdd& conditions) const
+  {
+    const bdd c = cloned_ ? bdd_replace(conditions, clonePair_) : conditions;
+    return c & negModelAcc_;
+  }
+
   bdd tgba_prod_Tgba::neg_acceptance_conditions() const
   {
     return negModelAcc_ & negPropAcc_;

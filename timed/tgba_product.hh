@@ -116,6 +116,8 @@ namespace XYZ
     bdd neg_acceptance_conditions() const override;
     // The clocks of the product (the model's and the property's).
     uint32_t clock_count() const { return clocks_; }
+    // Acceptance conditions of the property, as the product's.
+    bdd property_conditions(const bdd& conditions) const;
 
     // Every product successor of the state in `buffer`, in a list the
     // caller owns (the iterator, once handed to it); errors as

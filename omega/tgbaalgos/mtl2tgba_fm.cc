@@ -414,6 +414,8 @@ namespace omega
         complement_acceptance();
         if (timed_)
           export_timed_sets();
+        if (opt_.progress_acceptance)
+          *opt_.progress_acceptance = d_.progress_acceptance(*a_);
         return owner_.release();
       }
 
@@ -639,7 +641,7 @@ namespace omega
     bool merge_equivalent_states, bool join_same_label, bool fair_loop_approx,
     const atomic_proposition_set* unobservable_props, int reduce_options,
     atomic_proposition_set* observable_props, bool split_conditions,
-    progress_mode progress)
+    progress_mode progress, bdd* progress_acceptance)
   {
     omega::detail::fm_options opt(split_assignments, merge_equivalent_states,
                                   join_same_label, fair_loop_approx,
@@ -647,6 +649,7 @@ namespace omega
     opt.observable_props = observable_props;
     opt.split_conditions = split_conditions;
     opt.progress = progress;
+    opt.progress_acceptance = progress_acceptance;
     return omega::detail::fm_translate(f, dict, opt, true);
   }
 }

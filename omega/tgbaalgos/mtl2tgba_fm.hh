@@ -90,6 +90,9 @@ namespace omega
       // Lower-bounded untils need time to diverge while they stay pending
       // (see translate_dict).
       progress_mode progress = progress_mode::clock;
+      // When set, receives the acceptance conditions of the automaton that
+      // a lower-bounded until staying pending postpones (false when none).
+      bdd* progress_acceptance = nullptr;
       // Replaces the expansion of the cubes of each assignment; empty for
       // the tableau's own.
       fm_assignment_loop assignment_loop;
@@ -137,6 +140,9 @@ namespace omega
   //   each condition instead of one per condition.
   // progress: how a lower-bounded until that stays pending is treated
   //   (see progress_mode and translate_dict).
+  // progress_acceptance: when given, receives the acceptance conditions
+  //   that a lower-bounded until staying pending postpones (false when
+  //   none, and always without progress_mode::never or clock).
   tgba_explicit_formula* mtl_to_tgba_fm(
     const ltl::formula* f, bdd_dict* dict, bool split_assignments = false,
     bool merge_equivalent_states = true, bool join_same_label = true,
@@ -145,7 +151,8 @@ namespace omega
     int reduce_options = 1,
     ltl::atomic_proposition_set* observable_props = nullptr,
     bool split_conditions = false,
-    progress_mode progress = progress_mode::clock);
+    progress_mode progress = progress_mode::clock,
+    bdd* progress_acceptance = nullptr);
 
   // Whether a translation numbered a progress clock (see translate_dict)
   // since clock `first` of the process-wide clock registry.

@@ -182,6 +182,20 @@ namespace omega
     return progress_reset();
   }
 
+  bdd translate_dict::progress_acceptance(tgba_explicit_formula& a) const
+  {
+    bdd acc = bddfalse;
+    for (int v: progress_promises_)
+      {
+        formula* f = var_to_formula(v);
+        if (a.has_acceptance_condition(f))
+          acc |= a.get_acceptance_condition(f); // releases f
+        else
+          f->destroy();
+      }
+    return acc;
+  }
+
   bdd translate_dict::progress_reset()
   {
     formula* r = clock_reset::instance(progress_clock_);

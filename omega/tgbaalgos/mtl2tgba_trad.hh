@@ -84,6 +84,10 @@ namespace omega
     // when it postpones no promise of `pending_progress`, else true.
     bdd progress_entry_reset(const bdd& label);
 
+    // The acceptance conditions of `a` that the promises of
+    // `pending_progress` stand for (false when none).
+    bdd progress_acceptance(tgba_explicit_formula& a) const;
+
     // The formula of a next, acceptance or proposition-kind variable, with
     // one reference for the caller.
     ltl::formula* var_to_formula(int var) const;

@@ -1,6 +1,7 @@
 // Tests of the search for accepting cycles that may let time diverge.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/support/product_setup.hh"
@@ -10,19 +11,32 @@ namespace
 {
   using timed_test::product_setup;
 
-  // The property accepts the runs that visit P.a infinitely often, with a
-  // property clock `c` reset on every step when `reset_c` (else never
-  // touched).
-  bool may_diverge(const std::string& model, bool reset_c = false)
+  using outcome = XYZ::divergence_check::outcome;
+
+  // Declares the property's acceptance conditions "acc" and "waived", and
+  // answers the latter; each is a minterm over both once both exist.
+  bdd conditions(product_setup& s)
+  {
+    s.acceptance("acc");
+    return s.acceptance("waived");
+  }
+
+  // The property has two acceptance conditions: "acc", carried by the
+  // steps from P.a, and "waived", which no step carries and the check
+  // waives; a property clock is reset on every step when `reset_c`.
+  outcome check(const std::string& model, bool reset_c = false)
   {
     product_setup s(model, 1);
+    const bdd waived = conditions(s);
     const bdd acc = s.acceptance("acc");
     const bdd a = s.prop("P.a");
     const bdd keep = reset_c ? s.reset(0) : bddtrue;
     s.edge("s0", "s0", a & keep, acc);
     s.edge("s0", "s0", (!a) & keep);
     s.bind().mark_clocks(true);
-    return XYZ::accepting_cycle_may_diverge(s.product());
+    XYZ::divergence_check c(s.product(),
+                            s.product().property_conditions(waived));
+    return c.run();
   }
 
   TEST(Divergence, EveryClockMustBeAssignedOrGrowForEver)
@@ -31,40 +45,40 @@ namespace
     {
       const char* what;
       const char* model;
-      bool may_diverge;
+      outcome expected;
     } cases[] = {
       {"x bounded by the invariant, never reset",
        "clock x; process P() { state a { x <= 5 }; init a;"
        " trans a -> a { }; } system P;",
-       false},
+       outcome::none},
       {"x reset once a unit has passed",
        "clock x; process P() { state a { x <= 5 }; init a;"
        " trans a -> a { guard x >= 1; assign x = 0; }; } system P;",
-       true},
+       outcome::may_diverge},
       {"x free to grow",
        "clock x; process P() { state a; init a; trans a -> a { }; }"
        " system P;",
-       true},
+       outcome::may_diverge},
       // x is reset, y bounds the time and never is.
       {"y bounded and never reset",
        "clock x, y; process P() { state a { y <= 3 }; init a;"
        " trans a -> a { guard x >= 1; assign x = 0; }; } system P;",
-       false},
+       outcome::none},
       // Time may diverge in b, but the accepting cycles are in a.
       {"the accepting cycles are those where time is bounded",
        "clock x; process P() { state a { x <= 5 }, b; init a;"
        " trans a -> a { }, a -> b { }, b -> b { guard x >= 1;"
        " assign x = 0; }; } system P;",
-       false},
+       outcome::none},
       // A guard bounds x as an invariant does.
       {"x bounded by the guard, never reset",
        "clock x; process P() { state a; init a;"
        " trans a -> a { guard x <= 3; }; } system P;",
-       false},
+       outcome::none},
     };
     for (const auto& c: cases)
       {
-        EXPECT_EQ(may_diverge(c.model), c.may_diverge) << c.what;
+        EXPECT_EQ(check(c.model), c.expected) << c.what;
       }
   }
 
@@ -78,12 +92,36 @@ namespace
     for (bool reset: {false, true})
       {
         product_setup s(free_loop, 1);
+        const bdd waived = conditions(s);
         const bdd acc = s.acceptance("acc");
         const bdd bounded = s.clock_constraint(0, "<=", 3);
         s.edge("s0", "s0", bounded & (reset ? s.reset(0) : bddtrue), acc);
         s.bind().mark_clocks(true);
-        EXPECT_EQ(XYZ::accepting_cycle_may_diverge(s.product()), reset)
+        XYZ::divergence_check c(s.product(),
+                                s.product().property_conditions(waived));
+        EXPECT_EQ(c.run(), reset ? outcome::may_diverge : outcome::none)
           << (reset ? "reset" : "never reset");
       }
+  }
+
+  // A component that carries every condition is an accepting run, whether
+  // time may diverge on it or not; its statistics are Couvreur's.
+  TEST(Divergence, EveryConditionMakesAnAcceptingRun)
+  {
+    const char* const bounded
+      = "clock x; process P() { state a { x <= 5 }; init a;"
+        " trans a -> a { }; } system P;";
+    product_setup s(bounded, 1);
+    const bdd waived = conditions(s);
+    const bdd acc = s.acceptance("acc");
+    s.edge("s0", "s0", s.prop("P.a"), acc | waived);
+    s.bind().mark_clocks(true);
+    XYZ::divergence_check c(s.product(),
+                            s.product().property_conditions(waived));
+    EXPECT_EQ(c.run(), outcome::accepting);
+    std::ostringstream stats;
+    c.print_stats(stats);
+    EXPECT_NE(stats.str().find(" unique states visited\n"), std::string::npos)
+      << stats.str();
   }
 }
