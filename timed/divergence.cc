@@ -46,9 +46,6 @@ namespace XYZ
   divergence_check::outcome divergence_check::run()
   {
     const bool clocksKnown = product_.clock_count() <= 64;
-    // A component of the second kind was met; the search goes on for one
-    // of the first.
-    bool diverging = false;
     push(product_.get_init_state(), bddfalse, 0);
     while (!todo_.empty())
       {
@@ -89,9 +86,9 @@ namespace XYZ
           return accepting;
         if (covers(root.acc, kept_)
             && (!clocksKnown || (root.clocks & allClocks_) == allClocks_))
-          diverging = true;
+          return may_diverge;
       }
-    return diverging ? may_diverge : none;
+    return none;
   }
 
   void divergence_check::push(const omega::state* s, const bdd& acc,

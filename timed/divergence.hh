@@ -52,9 +52,11 @@ namespace XYZ
     divergence_check(const divergence_check&) = delete;
     divergence_check& operator=(const divergence_check&) = delete;
 
-    // Searches until a component of the first kind is found, or the whole
-    // product is searched: accepting, may_diverge when a component of the
-    // second kind was met, none otherwise.  Once only.
+    // Searches until a component of either kind is found (accepting when
+    // the one found carries every condition), or none once the whole
+    // product is searched.  It stops at the first, since the product it
+    // stands for may find a run far sooner than this one could be searched
+    // to the end.  Once only.
     outcome run();
 
     // The search finds components, not runs: run() and no result.
