@@ -113,7 +113,7 @@ namespace rovozo
     // takes the step, and the search meets finitely many of them: a clock
     // that grows for ever ends up in ones without an upper bound.  Off by
     // default.
-    void mark_clocks(bool on) { clockMarks = markUnbounded = on; }
+    void mark_clocks(bool on) { markUnbounded = on; }
     // The valuation of the plain propositions in the state (null: the
     // state last bound), evaluated on a copy of it; an evaluation error
     // ends the run with its code.
@@ -134,7 +134,6 @@ namespace rovozo
     void set_model_acc();
 
   private:
-    bool clockMarks = false;
     // One cube of a property edge's condition under one valuation: the
     // literals to check (compiled, as process -1) and the resets to run.
     struct Cube

@@ -196,7 +196,7 @@ namespace rovozo
                       piece, j, cube.checks, cube.resets,
                       static_cast<uint16_t>(k.destination), [&](char* b) {
                         tgba_transition_callback_product(ctx, {b, &k});
-                        if (clockMarks)
+                        if (markUnbounded)
                           ctx->clockMarks.push_back(ev->clocks.assigned
                                                     | unboundedMarks);
                       }))
