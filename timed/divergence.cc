@@ -5,18 +5,10 @@
 #include <algorithm>
 #include <ostream>
 
+#include "omega/misc/bddext.hh"
+
 namespace XYZ
 {
-  namespace
-  {
-    // Whether the conditions `seen` include all of `wanted` (both unions
-    // of the disjoint minterms that stand for single conditions).
-    bool covers(const bdd& seen, const bdd& wanted)
-    {
-      return (seen & wanted) == wanted;
-    }
-  }
-
   divergence_check::divergence_check(const tgba_prod_Tgba& product,
                                      const bdd& waived)
     : emptiness_check(&product),
@@ -84,7 +76,9 @@ namespace XYZ
         root.clocks |= clocks;
         if (root.acc == allAcc_)
           return accepting;
-        if (covers(root.acc, kept_)
+        // Conditions are unions of disjoint minterms: the component
+        // carries every kept one when their union implies its own.
+        if (bdd_implies(kept_, root.acc)
             && (!clocksKnown || (root.clocks & allClocks_) == allClocks_))
           return may_diverge;
       }
