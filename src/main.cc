@@ -147,7 +147,11 @@ namespace
   {
     XYZ::tgba_prod_Tgba* product;
     std::unique_ptr<omega::emptiness_check> check;
+    // Null also when the check found an accepting run without building
+    // it (see `found`).
     std::unique_ptr<omega::emptiness_check_result> result;
+    // Whether the product has an accepting run.
+    bool found = false;
   };
 
   default_search search_product(XYZ::formula_automaton* property,
@@ -177,6 +181,7 @@ namespace
                                cou && cou->result() ? cou->result()->states()
                                                     : -1);
       }
+    s.found = s.result != nullptr;
     return s;
   }
 
@@ -197,12 +202,15 @@ namespace
   //   that kind can let time diverge, the property's product has no
   //   accepting run.
   // The last two are told by one search of the never-pending product.
-  // Answers the automaton the verdict is checked on, with its search in
-  // `search`, or null when only the property's own product can tell.
+  // Answers the automaton that settled the verdict, with the search that
+  // settled it in `search` (Couvreur's check again on the never-pending
+  // product when it has an accepting run and `need_run`, for the run to
+  // write), or null when only the property's own product can tell.
   XYZ::formula_automaton* settle_without_clock(XYZ::formula_automaton* relaxed,
                                                XYZ::formula_automaton* never,
                                                const bdd& progress,
                                                const std::string& model_file,
+                                               bool need_run,
                                                default_search& search)
   {
     search = search_product(relaxed, model_file);
@@ -217,20 +225,19 @@ namespace
       = XYZ::kept_until_exit(new XYZ::tgba_prod_Tgba(generator));
     std::unique_ptr<XYZ::divergence_check> check(new XYZ::divergence_check(
       *product, product->property_conditions(progress)));
-    switch (check->run())
+    const XYZ::divergence_check::outcome outcome = check->run();
+    if (outcome == XYZ::divergence_check::may_diverge)
+      return nullptr;
+    if (outcome == XYZ::divergence_check::accepting && need_run)
       {
-      case XYZ::divergence_check::accepting:
-        // Couvreur's check finds the run to report.
+        // Couvreur's check finds the run to write.
         check.reset();
         search = search_product(never, model_file);
         return never;
-      case XYZ::divergence_check::may_diverge:
-        return nullptr;
-      case XYZ::divergence_check::none:
-        break;
       }
     search.product = product;
     search.check = std::move(check);
+    search.found = outcome == XYZ::divergence_check::accepting;
     return never;
   }
 
@@ -243,7 +250,7 @@ namespace
   {
     std::cout << "\n\n";
     s.check->print_stats(std::cout);
-    XYZ::print_verdict(std::cout, s.result != nullptr, run.is_universal);
+    XYZ::print_verdict(std::cout, s.found, run.is_universal);
     if (s.result && printCycle
         && !XYZ::print_cycle(s.product, s.check.get(), s.result.get()))
       {
@@ -290,17 +297,23 @@ namespace
 
     if (!tgba_based)
       {
-        XYZ::formula_automaton* checked = property.get();
+        // A verdict settled without the progress clock is reported with
+        // the search that settled it: the fast check would only search
+        // again.
         if (relaxed)
           {
             XYZ::set_bdd_dict(model_file, dict);
             default_search s;
-            if (XYZ::formula_automaton* a = settle_without_clock(
-                  relaxed.get(), never.get(), progress, model_file, s))
-              checked = a;
+            if (settle_without_clock(relaxed.get(), never.get(), progress,
+                                     model_file, false, s))
+              {
+                report_default(s, opts.run, dot_failure);
+                return;
+              }
           }
-        XYZ::fast_route(checked, model_file, checkAlgo, opts.run.thread_count,
-                        opts.run.ds_policy, opts.run.is_universal);
+        XYZ::fast_route(property.get(), model_file, checkAlgo,
+                        opts.run.thread_count, opts.run.ds_policy,
+                        opts.run.is_universal);
         if (!dot_failure.empty())
           fail(dot_failure);
         return;
@@ -319,7 +332,7 @@ namespace
       {
         default_search s;
         if (settle_without_clock(relaxed.get(), never.get(), progress,
-                                 model_file, s))
+                                 model_file, printCycle, s))
           {
             report_default(s, opts.run, dot_failure);
             return;

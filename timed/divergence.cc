@@ -3,6 +3,7 @@
 #include "timed/divergence.hh"
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 #include "omega/misc/bddext.hh"
@@ -38,6 +39,9 @@ namespace XYZ
   divergence_check::outcome divergence_check::run()
   {
     const bool clocksKnown = product_.clock_count() <= 64;
+    // How many states the search may have met before it gives up; set
+    // once a component that may diverge is found.
+    size_t budget = SIZE_MAX;
     push(product_.get_init_state(), bddfalse, 0);
     while (!todo_.empty())
       {
@@ -56,6 +60,11 @@ namespace XYZ
         auto found = index_.find(dest);
         if (found == index_.end())
           {
+            if (index_.size() >= budget)
+              {
+                dest->destroy();
+                return may_diverge;
+              }
             push(dest, acc, clocks);
             continue;
           }
@@ -78,11 +87,11 @@ namespace XYZ
           return accepting;
         // Conditions are unions of disjoint minterms: the component
         // carries every kept one when their union implies its own.
-        if (bdd_implies(kept_, root.acc)
+        if (budget == SIZE_MAX && bdd_implies(kept_, root.acc)
             && (!clocksKnown || (root.clocks & allClocks_) == allClocks_))
-          return may_diverge;
+          budget = index_.size() + std::max(index_.size(), extra_states);
       }
-    return none;
+    return budget == SIZE_MAX ? none : may_diverge;
   }
 
   void divergence_check::push(const omega::state* s, const bdd& acc,

@@ -52,12 +52,22 @@ namespace XYZ
     divergence_check(const divergence_check&) = delete;
     divergence_check& operator=(const divergence_check&) = delete;
 
-    // Searches until a component of either kind is found (accepting when
-    // the one found carries every condition), or none once the whole
-    // product is searched.  It stops at the first, since the product it
-    // stands for may find a run far sooner than this one could be searched
-    // to the end.  Once only.
+    // Searches until a component with every condition is found
+    // (accepting), or the whole product is searched (none, or may_diverge
+    // when a component of the second kind was met).  Once a component of
+    // the second kind is met, the search goes on only until it has met as
+    // many states again, and at least `extra_states` more, then answers
+    // may_diverge: the product it stands for may find a run far sooner
+    // than this one could be searched to the end, while an accepting run
+    // often lies a few steps past the first component that may diverge
+    // (a run that leaves a pending until soon after the first cycle that
+    // keeps it pending).  Cost: at most twice the states of the search up
+    // to that component, plus `extra_states`.  Once only.
     outcome run();
+
+    // The fewest states the search goes on for past the first component
+    // that may diverge: on products that small either search is cheap.
+    static constexpr size_t extra_states = 1000;
 
     // The search finds components, not runs: run() and no result.
     omega::emptiness_check_result* check() override;

@@ -779,6 +779,37 @@ namespace
           }
       }
   }
+
+  // A lower-bounded response holds on the runs where P1 never requests:
+  // the never-pending automaton finds one a few states past the first
+  // cycle that keeps a request pending, on every route, and that search
+  // alone is reported (the fast check does not search again).  The
+  // property's own product has thousands of states.
+  TEST(Run, ResponseWithALowerBoundSettledWithoutTheProgressClock)
+  {
+    const std::regex visited("\n([0-9]+) unique states visited\n");
+    for (const char* bound: {"<>[>0]", "<>[>2]", "<>[>=3]"})
+      {
+        tmc_test::temp_dir dir;
+        const std::string property = std::string("-Exists [] (\"P1.req\" -> ")
+                                     + bound + " \"P1.cs\")";
+        std::string file = property_file(dir, property);
+        for (const std::vector<std::string>& route: routes)
+          {
+            auto r = tmc(examples + "fischer.xta", file, route);
+            const std::string where
+              = property + " " + (route.empty() ? "default route" : route[0]);
+            EXPECT_EQ(holds_in(r), "holds") << where;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, visited)) << where << r.out;
+            EXPECT_LT(std::stoul(m[1]), 100u) << where;
+            EXPECT_EQ(r.out.find("unique states visited", m.position(0) + m.length(0)),
+                      std::string::npos)
+              << where;
+            EXPECT_EQ(r.out.find("states_count:"), std::string::npos) << where;
+          }
+      }
+  }
 }
 
 namespace

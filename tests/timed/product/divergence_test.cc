@@ -104,6 +104,58 @@ namespace
       }
   }
 
+  // The property of `check_past`: steps from P.b carry every condition,
+  // the others every one but "waived".
+  outcome check_past(const std::string& model, size_t* states)
+  {
+    product_setup s(model, 1);
+    const bdd waived = conditions(s);
+    const bdd acc = s.acceptance("acc");
+    const bdd b = s.prop("P.b");
+    s.edge("s0", "s0", b, acc | waived);
+    s.edge("s0", "s0", !b, acc);
+    s.bind().mark_clocks(true);
+    XYZ::divergence_check c(s.product(),
+                            s.product().property_conditions(waived));
+    const outcome o = c.run();
+    std::ostringstream stats;
+    c.print_stats(stats);
+    *states = std::stoul(stats.str());
+    return o;
+  }
+
+  // The first cycle met (a -> a, x free) may diverge; the search goes on
+  // past it, to the accepting cycle a step further or, when that lies
+  // beyond as many states again and the fewest extra ones, gives up.
+  TEST(Divergence, GoesOnPastAComponentThatMayDiverge)
+  {
+    const size_t extra = XYZ::divergence_check::extra_states;
+    const struct
+    {
+      const char* what;
+      int steps;
+      outcome expected;
+    } cases[] = {
+      {"accepting a step further", 0, outcome::accepting},
+      {"accepting within the extra states", int(extra) / 2,
+       outcome::accepting},
+      {"accepting beyond them", int(extra) * 3, outcome::may_diverge},
+    };
+    for (const auto& c: cases)
+      {
+        // c counts i up to `steps` before b is reached.
+        const std::string n = std::to_string(c.steps);
+        const std::string model
+          = "clock x; int[0," + n + "] i; process P() { state a, c, b;"
+            " init a; trans a -> a { }, a -> c { }, c -> c { guard i < "
+            + n + "; assign i = i + 1; }, c -> b { guard i == " + n
+            + "; }, b -> b { }; } system P;";
+        size_t states = 0;
+        EXPECT_EQ(check_past(model, &states), c.expected) << c.what;
+        EXPECT_LE(states, 2 + extra) << c.what;
+      }
+  }
+
   // A component that carries every condition is an accepting run, whether
   // time may diverge on it or not; its statistics are Couvreur's.
   TEST(Divergence, EveryConditionMakesAnAcceptingRun)
