@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "omega/ltlast/constant.hh"
 #include "omega/ltlast/tbinop.hh"
 #include "omega/misc/destroy_handle.hh"
 #include "omega/tgba/bdddict.hh"
@@ -102,25 +103,6 @@ namespace
       }
   }
 
-  // -s: writes the reachable state space of the model alone.  A file that
-  // cannot be written, this one or the property graph (`dot_failure`, ""
-  // when it was written), ends the run with status 1, the state space's
-  // failure reported after the graph's.
-  void write_state_space(rovozo::tgba_Gen& generator,
-                         const std::string& dot_failure)
-  {
-    // Like the product below, never deleted: the design keeps the
-    // automata a run explores until the process ends.
-    XYZ::tgba_nta* model = XYZ::kept_until_exit(new XYZ::tgba_nta(generator));
-    bool written = XYZ::print_reachability_graph(model);
-    if (!dot_failure.empty())
-      std::cerr << dot_failure << std::endl;
-    if (!written)
-      fail(unwritable(XYZ::state_space_file_name));
-    if (!dot_failure.empty())
-      std::exit(1);
-  }
-
   // What the run is doing, for the report of memory running out; the
   // searches report it themselves, with the states they stored.
   const char* stage = "while reading the property";
@@ -136,6 +118,37 @@ namespace
     generator->evaluator().local_bounds = extrapolation > 1;
     generator->evaluator().clocks.extrapolation_mode = extrapolation;
     return *generator;
+  }
+
+  // -s: writes the reachable state space of the model alone, the same
+  // whatever the property: the generator reads the automaton of the
+  // property true, over a dictionary of its own, so that neither the
+  // property's clocks nor its atoms reach the model.  A file that cannot
+  // be written, this one or the property graph (`dot_failure`, "" when it
+  // was written), ends the run with status 1, the state space's failure
+  // reported after the graph's.
+  void write_state_space(const std::string& model_file,
+                         const std::string& dot_failure)
+  {
+    // Like the products, never deleted: the design keeps the automata a
+    // run explores until the process ends.
+    omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
+    XYZ::formula_automaton* trivial = XYZ::kept_until_exit(
+      translate(omega::ltl::constant::true_instance(), dict).release());
+    rovozo::tgba_Gen* generator
+      = XYZ::kept_until_exit(new rovozo::tgba_Gen(trivial, true));
+    generator->read(model_file);
+    generator->evaluator().local_bounds = extrapolation > 1;
+    generator->evaluator().clocks.extrapolation_mode = extrapolation;
+    stage = "in the search of the state space";
+    XYZ::tgba_nta* model = XYZ::kept_until_exit(new XYZ::tgba_nta(*generator));
+    bool written = XYZ::print_reachability_graph(model);
+    if (!dot_failure.empty())
+      std::cerr << dot_failure << std::endl;
+    if (!written)
+      fail(unwritable(XYZ::state_space_file_name));
+    if (!dot_failure.empty())
+      std::exit(1);
   }
 
   // Couvreur's check on the product of the model in `model_file` and
@@ -322,10 +335,7 @@ namespace
     XYZ::set_bdd_dict(model_file, dict);
     if (printStateSpace)
       {
-        rovozo::tgba_Gen& generator
-          = product_generator(property.get(), model_file);
-        stage = "in the search of the state space";
-        write_state_space(generator, dot_failure);
+        write_state_space(model_file, dot_failure);
         return;
       }
     if (relaxed)

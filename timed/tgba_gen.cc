@@ -34,7 +34,7 @@ namespace rovozo
 
   // Construction and loading.
 
-  tgba_Gen::tgba_Gen(property_automaton* property)
+  tgba_Gen::tgba_Gen(property_automaton* property, bool model_alone)
     : timed_core("tgba_Gen", property != nullptr),
       property(property),
       dict(nullptr),
@@ -47,7 +47,8 @@ namespace rovozo
   {
     if (property != nullptr)
       {
-        propClockCount = omega::ltl::tbinop::numOfClocks();
+        propClockCount
+          = model_alone ? 0 : omega::ltl::tbinop::numOfClocks();
         dict = property->get_dict();
         propEdges.resize(property->num_states());
       }

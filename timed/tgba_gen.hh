@@ -70,7 +70,11 @@ namespace rovozo
   {
   public:
     // The property automaton is not owned and must outlive the generator.
-    explicit tgba_Gen(property_automaton* property);
+    // The model gets one global clock per property clock numbered in the
+    // process, unless `model_alone`: then it gets none, and the property
+    // must have no clock atom (the model's own state space is listed over
+    // a trivial automaton, the same whatever property the run checks).
+    explicit tgba_Gen(property_automaton* property, bool model_alone = false);
     ~tgba_Gen() override;
     tgba_Gen(const tgba_Gen&) = delete;
     tgba_Gen& operator=(const tgba_Gen&) = delete;

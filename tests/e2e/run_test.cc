@@ -299,6 +299,34 @@ namespace
       }
   }
 
+  // The state space is the model's alone: every property of cycle.prop
+  // (untimed, upper- and lower-bounded, with a progress clock or not)
+  // gives the file of the first, in each extrapolation mode, and no
+  // property clock shows in it.
+  TEST(OutputFiles, StateSpaceIsTheSameForEveryProperty)
+  {
+    for (const std::string mode: {"-e0", "-e1", "-e2", "-e4", ""})
+      {
+        std::string first;
+        for (int line = 0; line < 7; ++line)
+          {
+            model_copy m("cycle.xta");
+            const std::string p = "-p" + std::to_string(line);
+            std::vector<std::string> options = {"-s", p};
+            if (!mode.empty())
+              options.push_back(mode);
+            auto r = tmc(m.path, examples + "cycle.prop", options);
+            ASSERT_EQ(r.status, 0) << p << " " << mode << r.err;
+            const std::string space = read_file(m.file("StateSpace.txt"));
+            EXPECT_EQ(space.find("_x"), std::string::npos) << p << space;
+            if (line == 0)
+              first = space;
+            else
+              EXPECT_EQ(space, first) << p << " " << mode;
+          }
+      }
+  }
+
   // Variables are listed in the order they are declared (globals, then
   // each process's own), whatever the order of their names or of their
   // records in memory.
