@@ -28,9 +28,9 @@ namespace
 
   // Deeper nesting of entities than libxml2 itself allows is not followed.
   const int ENTITY_DEPTH = 40;
-  // The most text that a label's entities may expand to: a short document
-  // that names a long entity many times would otherwise make a label of
-  // any length.
+  // The most text that the entities of one element's text may expand to: a
+  // short document that names a long entity many times would otherwise make
+  // a text of any length.
   const size_t ENTITY_TEXT_LIMIT = size_t(1) << 20;
 
   // A value that is no tag: Path::get then gives the whole path.
@@ -76,28 +76,39 @@ namespace
     return s.substr(first, last - first);
   }
 
-  // Appends the replacement text of the entity that `ref` refers to when
-  // it is an internal one, as libxml2 parsed it: its text and CDATA in
-  // order, nested internal entities expanded.  External entities are never
-  // loaded and add nothing; comments, processing instructions and markup
-  // are no part of a text.  Stops once `out` is longer than `limit`.
-  // False when the entity is no internal one.
-  bool appendEntityText(xmlNodePtr ref, std::string& out, int depth,
-                        size_t limit)
+  // Appends the replacement text of the internal entity that `ref` refers
+  // to, as libxml2 parsed it: its text and CDATA in order, nested internal
+  // entities expanded, comments and processing instructions skipped.
+  // External entities are never loaded, so a text that names one (or an
+  // entity that is not declared at all) cannot be read whole; neither can
+  // one that holds an element.  Stops once `out` is longer than `limit`.
+  // Answers why the entity cannot be read, "" when it was read.
+  std::string appendEntityText(xmlNodePtr ref, std::string& out, int depth,
+                               size_t limit)
   {
-    if (ref == nullptr || ref->doc == nullptr || depth > ENTITY_DEPTH)
-      return false;
-    xmlEntityPtr entity = xmlGetDocEntity(ref->doc, ref->name);
-    if (entity == nullptr || entity->etype != XML_INTERNAL_GENERAL_ENTITY)
-      return false;
+    const std::string name = ref->name ? text(ref->name) : "";
+    if (depth > ENTITY_DEPTH)
+      return "Entities nested too deeply: " + name;
+    xmlEntityPtr entity
+      = ref->doc ? xmlGetDocEntity(ref->doc, ref->name) : nullptr;
+    if (entity == nullptr)
+      return "Undefined entity: " + name;
+    if (entity->etype != XML_INTERNAL_GENERAL_ENTITY)
+      return "External entities are not read: " + name;
     for (xmlNodePtr n = entity->children; n != nullptr && out.size() <= limit;
          n = n->next)
       if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE)
           && n->content != nullptr)
         out += text(n->content);
       else if (n->type == XML_ENTITY_REF_NODE)
-        appendEntityText(n, out, depth + 1, limit);
-    return true;
+        {
+          std::string fault = appendEntityText(n, out, depth + 1, limit);
+          if (!fault.empty())
+            return fault;
+        }
+      else if (n->type == XML_ELEMENT_NODE)
+        return "Elements are not allowed here";
+    return "";
   }
 
   // The kinds of label that the reader reads on an edge.
@@ -364,31 +375,20 @@ bool XMLReader::begin(tag_t tag, bool skipEmpty)
     }
 }
 
-bool XMLReader::childText(bool elementWasEmpty, std::string& out)
-{
-  if (elementWasEmpty || getNodeType() != TEXT)
-    return false;
-  const char* value = text(xmlTextReaderConstValue(reader));
-  out = value ? value : "";
-  return true;
-}
-
-bool XMLReader::labelText(const std::string& where, std::string& out)
+XMLReader::text_t XMLReader::elementText(const std::string& where,
+                                         std::string& out)
 {
   out.clear();
   bool found = false;
   size_t expanded = 0;
+  std::string fault;
   for (;;)
     {
       const int type = getNodeType();
+      if (type == ELEMENT_START && fault.empty())
+        fault = "Elements are not allowed here";
       if (type == ELEMENT_START || type == ELEMENT_END)
-        {
-          if (expanded <= ENTITY_TEXT_LIMIT)
-            return found;
-          setPosition(where);
-          reportError("Entities expand to too long a text");
-          return false;
-        }
+        break;
       if (type == TEXT || type == CDATA || type == WHITESPACE
           || type == SIGNIFICANT_WHITESPACE)
         {
@@ -396,16 +396,24 @@ bool XMLReader::labelText(const std::string& where, std::string& out)
           out += value ? value : "";
           found = true;
         }
-      else if (type == ENTITY_REFERENCE && expanded <= ENTITY_TEXT_LIMIT)
+      else if (type == ENTITY_REFERENCE && fault.empty())
         {
           const size_t before = out.size();
-          if (appendEntityText(xmlTextReaderCurrentNode(reader), out, 0,
-                               before + ENTITY_TEXT_LIMIT - expanded))
-            found = true;
+          fault = appendEntityText(xmlTextReaderCurrentNode(reader), out, 0,
+                                   before + ENTITY_TEXT_LIMIT - expanded);
           expanded += out.size() - before;
+          found = true;
+          if (fault.empty() && expanded > ENTITY_TEXT_LIMIT)
+            fault = "Entities expand to too long a text";
         }
       read();
     }
+  if (fault.empty())
+    return found ? TEXT_WHOLE : TEXT_NONE;
+  out.clear();
+  setPosition(where);
+  reportError(fault.c_str());
+  return TEXT_REFUSED;
 }
 
 bool XMLReader::attribute(const char* name, std::string& value)
@@ -496,7 +504,7 @@ void XMLReader::declaration(xta_part_t part)
   std::string where = path.full();
   read();
   std::string txt;
-  if (childText(false, txt))
+  if (elementText(where, txt) == TEXT_WHOLE)
     parse(txt, part, where);
 }
 
@@ -536,7 +544,7 @@ std::string XMLReader::name()
   std::string where = path.full();
   read();
   std::string txt;
-  if (!childText(false, txt))
+  if (elementText(where, txt) != TEXT_WHOLE)
     return "";
   // Errors of the name cover its whole text.
   PositionTracker::setPath(parser, where);
@@ -564,7 +572,7 @@ void XMLReader::parameter()
   std::string where = path.full();
   read();
   std::string txt;
-  if (childText(false, txt))
+  if (elementText(where, txt) == TEXT_WHOLE)
     parse(txt, PART_PARAMETERS, where);
 }
 
@@ -620,7 +628,7 @@ bool XMLReader::invariant()
   read();
   // Labels of other kinds are read over by the next search for an element.
   std::string txt;
-  if (!hasKind || kind != "invariant" || !labelText(where, txt))
+  if (!hasKind || kind != "invariant" || elementText(where, txt) != TEXT_WHOLE)
     return false;
   return parse(txt, PART_INVARIANT, where) == 0;
 }
@@ -703,7 +711,7 @@ void XMLReader::label()
   read();
   // Labels of other kinds are read over by the next search for an element.
   std::string txt;
-  if (!hasKind || !isEdgeLabel(kind) || !labelText(where, txt))
+  if (!hasKind || !isEdgeLabel(kind) || elementText(where, txt) != TEXT_WHOLE)
     return;
   if (kind == "invariant")
     {
@@ -729,9 +737,10 @@ void XMLReader::instantiation()
   std::string where = path.full();
   bool empty = isEmpty();
   read();
+  // An empty element stands for the empty text.
   std::string txt;
-  childText(empty, txt);
-  parse(txt, PART_INSTANTIATION, where);
+  if (empty || elementText(where, txt) != TEXT_REFUSED)
+    parse(txt, PART_INSTANTIATION, where);
 }
 
 void XMLReader::system()
@@ -746,8 +755,8 @@ void XMLReader::system()
   bool empty = isEmpty();
   read();
   std::string txt;
-  childText(empty, txt);
-  parse(txt, PART_SYSTEM, where);
+  if (empty || elementText(where, txt) != TEXT_REFUSED)
+    parse(txt, PART_SYSTEM, where);
 }
 
 // Entry points.

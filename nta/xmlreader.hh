@@ -101,16 +101,22 @@ namespace NTA
     tag_t getElement();
     void read();
     bool begin(tag_t tag, bool skipEmpty = true);
-    // The text of the current node when it is the text child of an element
-    // that was not empty.
-    bool childText(bool elementWasEmpty, std::string& text);
-    // The whole text of the label whose first child is the current node:
+    // What reading an element's text gave.
+    enum text_t
+    {
+      TEXT_NONE,   // the element holds no text at all
+      TEXT_WHOLE,  // the text was read whole
+      TEXT_REFUSED // it cannot be read whole: an error was recorded
+    };
+    // The whole text of the element whose first child is the current node:
     // its text and CDATA pieces in order, internal entities expanded,
-    // comments and processing instructions skipped.  Stops at the label's
-    // end (or at an element inside it) without reading past it; false when
-    // the label holds no text at all, and when its entities expand beyond
-    // a bound, which is recorded as an error at `where`.
-    bool labelText(const std::string& where, std::string& text);
+    // comments and processing instructions skipped.  Every element whose
+    // text the reader parses is read here.  Stops at the element's end (or
+    // at an element inside it) without reading past it.  A text that holds
+    // an element, names an external or undefined entity, or whose entities
+    // expand beyond a bound is refused with an error recorded at `where`;
+    // `text` is then empty.
+    text_t elementText(const std::string& where, std::string& text);
     bool attribute(const char* name, std::string& value);
     int parse(const std::string& text, xta_part_t part,
               const std::string& where);

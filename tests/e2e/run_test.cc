@@ -189,6 +189,121 @@ namespace
       }
   }
 
+  // shadowed.xml with one text written with markup before or inside it, as
+  // the model file written into `dir`; "" when the text is not in the model.
+  std::string shadowed_variant(const tmc_test::temp_dir& dir,
+                               const std::string& plain,
+                               const std::string& written)
+  {
+    std::string model = read_file(models + "shadowed.xml");
+    std::string::size_type at = model.find(plain);
+    if (at == std::string::npos)
+      return "";
+    model.replace(at, plain.size(), written);
+    std::ofstream(dir.path() + "shadowed.xml", std::ios::binary) << model;
+    return dir.path() + "shadowed.xml";
+  }
+
+  // Every text of an XML model is read whole: each variant reaches Q.b as
+  // the plain model does, where a text read shorter or not at all gives
+  // another verdict or an error.
+  TEST(Run, XmlTextsAreReadWhole)
+  {
+    const struct
+    {
+      const char* name;
+      const char* plain;
+      const char* written;
+    } cases[] = {
+      {"comment before the local declaration", "<declaration>int v = k;",
+       "<declaration><!-- local -->int v = k;"},
+      {"comment inside the local declaration", "int v = k;",
+       "int v = <!-- the parameter -->k;"},
+      {"processing instruction before the local declaration",
+       "<declaration>int v = k;", "<declaration><?note?>int v = k;"},
+      {"CDATA before the local declaration", "<declaration>int v = k;",
+       "<declaration><![CDATA[int v]]> = k;"},
+      {"entity before the local declaration", "<declaration>int v = k;",
+       "<declaration>&int; v = k;"},
+      {"entity inside the local declaration", "int v = k;", "int v = &five;;"},
+      {"comment before the global declaration", "<declaration>int v = 0;",
+       "<declaration><!-- global -->int v = 0;"},
+      {"processing instruction inside the global declaration", "const int five",
+       "const <?note?>int five"},
+      {"CDATA inside the global declaration", "const int five = 5;",
+       "const int five = <![CDATA[5]]>;"},
+      {"entity before the global declaration", "<declaration>int v = 0;",
+       "<declaration>&int; v = 0;"},
+      {"comment before the parameter", "<parameter>const",
+       "<parameter><!-- k -->const"},
+      {"entity inside the parameter", "const int k", "const &int; k"},
+      {"comment before the template name", "<name>P", "<name><!-- P -->P"},
+      {"processing instruction before the instantiation", "<instantiation>Q",
+       "<instantiation><?note?>Q"},
+      {"comment before the system line", "<system>system",
+       "<system><!-- the line -->system"},
+      {"entity before the system line", "<system>system", "<system>&sys;"},
+      {"CDATA inside the system line", "system Q;", "system <![CDATA[Q]]>;"},
+    };
+    for (const auto& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        std::string model = shadowed_variant(dir, c.plain, c.written);
+        ASSERT_NE(model, "") << c.name;
+        auto r = tmc(model, property_file(dir, "-Exists <> \"Q.b\""));
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(verdict_of(r), accepting_path) << c.name << r.out;
+      }
+  }
+
+  // An external entity is never loaded: a text that names one is refused
+  // with a line naming its path, and the entity's file is never read (it
+  // would turn the guard into one that never holds).  What the refused text
+  // declares is missing from the model: a refused global declaration
+  // leaves `five` undeclared, which is reported after it.
+  TEST(Run, XmlExternalEntitiesAreRefused)
+  {
+    const std::string where = " at line 1 column 0 to line 1 column 1\n";
+    const struct
+    {
+      const char* name;
+      const char* plain;
+      const char* written;
+      const char* file; // what the entity's file holds
+      std::string errors;
+    } cases[] = {
+      {"guard", "v == five", "v == five&ext;", " &amp;&amp; v == 0",
+       "External entities are not read: ext in "
+       "/nta/template[1]/transition[2]/label[1]"
+         + where},
+      {"local declaration", "int v = k;", "int v = &ext;", "k;",
+       "External entities are not read: ext in /nta/template[1]/declaration"
+         + where},
+      {"system line", "system Q;", "system &ext;", "Q;",
+       "External entities are not read: ext in /nta/system" + where},
+      {"global declaration", "int v = 0;", "int v = 0; &ext;", "int w;",
+       "External entities are not read: ext in /nta/declaration" + where
+         + "Unknown identifier: five in "
+           "/nta/template[1]/transition[2]/label[1] at line 1 column 5 to "
+           "line 1 column 9\n"},
+    };
+    for (const auto& c: cases)
+      {
+        tmc_test::temp_dir dir;
+        std::string model = shadowed_variant(dir, c.plain, c.written);
+        ASSERT_NE(model, "") << c.name;
+        std::string text = read_file(model);
+        text.insert(text.find("]>"), "<!ENTITY ext SYSTEM \"ext.txt\">");
+        std::ofstream(model, std::ios::binary) << text;
+        std::ofstream(dir.path() + "ext.txt", std::ios::binary) << c.file;
+        auto r = tmc(model, property_file(dir, "-Exists <> \"Q.b\""));
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.out, "\nThe property  f = -Exists  <> \"Q.b\"\n" + c.errors)
+          << c.name;
+      }
+  }
+
   TEST(Run, ReportOfARun)
   {
     auto r = tmc(examples + "cycle.xta", examples + "cycle.prop");

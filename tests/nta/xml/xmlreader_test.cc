@@ -70,6 +70,13 @@ namespace
            + more + "</template>";
   }
 
+  // The same with `head` (parameter, declaration) after the name.
+  std::string templ_with(const std::string& head)
+  {
+    std::string t = templ();
+    return t.insert(t.find("<location"), head);
+  }
+
   const std::string SYSTEM = "<system>system P;</system>";
 
   std::string repeated(const std::string& s, int n)
@@ -136,6 +143,65 @@ TEST(XmlReader, ReportsTheDocumentInOrder)
     "instantiationBegin(Q,0,P) exprNat(1) instantiationEnd(Q,0,P,1) "
     "process(Q) done()",
     r.builder.text());
+}
+
+// Every text is read whole, whatever markup stands before or inside it:
+// the document of the test above, with comments, processing instructions,
+// CDATA or internal entities at the start and in the middle of each text,
+// reports the same.
+TEST(XmlReader, EveryTextIsReadWhole)
+{
+  const std::string doc = R"(
+  <declaration>@clock x;@ chan c;</declaration>
+  <template>
+    <name>@P@</name>
+    <parameter>@int@ k</parameter>
+    <declaration>@int n;</declaration>
+    <location id="id0"><name>@A</name>
+      <label kind="invariant">@x</label><committed/></location>
+    <location id="id1"><urgent/><buchi/></location>
+    <init ref="id0"/>
+    <transition controllable="false"><source ref="id0"/><target ref="id1"/>
+      <label kind="guard">@n</label>
+      <label kind="synchronisation">@c@!</label>
+      <label kind="assignment">@n</label>
+    </transition>
+    <transition><source ref="id1"/><target ref="id0"/></transition>
+  </template>
+  <instantiation>@Q =@ P(1);</instantiation>
+  <system>@system@ Q;</system>)";
+  const struct
+  {
+    const char* what;
+    const char* markup; // stands for each @ of the document
+  } cases[] = {
+    {"nothing", ""},
+    {"comments", "<!-- c -->"},
+    {"processing instructions", "<?note c?>"},
+    {"CDATA", "<![CDATA[ ]]>"},
+    {"internal entities", "&blank;"},
+    {"entities holding a comment", "&commented;"},
+  };
+  std::string expected;
+  for (const auto& c: cases)
+    {
+      SCOPED_TRACE(c.what);
+      std::string text = doc;
+      for (size_t at = text.find('@'); at != std::string::npos;
+           at = text.find('@', at))
+        text.replace(at, 1, c.markup);
+      Read r;
+      readInto(r, "<!DOCTYPE nta [<!ENTITY blank \" \">"
+                  "<!ENTITY commented \"<!-- c --> \">]>\n<nta>"
+                    + text + "</nta>");
+      EXPECT_EQ("", r.failure);
+      EXPECT_TRUE(r.builder.errors.empty()) << r.builder.text();
+      if (expected.empty())
+        expected = r.builder.text();
+      EXPECT_EQ(expected, r.builder.text());
+    }
+  EXPECT_NE(std::string::npos, expected.find("procBegin(P)"));
+  EXPECT_NE(std::string::npos, expected.find("process(Q) done()"));
 }
 
 TEST(XmlReader, StructuralFailures)
@@ -260,6 +326,23 @@ TEST(XmlReader, ContentErrorsCarryTheirPaths)
        + "1</label></location><init ref=\"a\"/></template>" + SYSTEM + "</nta>",
      {"Entities expand to too long a text in "
       "/nta/template[1]/location[1]/label[1]"}},
+    // Texts that cannot be read whole are refused, not read shorter.
+    {"an element inside a guard",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\">1 <nail/> &amp;&amp; 0</label>"
+               "</transition>")
+         + SYSTEM),
+     {"Elements are not allowed here in "
+      "/nta/template[1]/transition[1]/label[1]"}},
+    {"an element inside an entity of the system line",
+     "<!DOCTYPE nta [<!ENTITY p \"P<name/>\">]>\n<nta>" + templ()
+       + "<system>system &p;;</system></nta>",
+     {"Elements are not allowed here in /nta/system"}},
+    {"an undefined entity in a declaration (the DTD is not loaded)",
+     "<!DOCTYPE nta SYSTEM \"nta.dtd\">\n<nta><declaration>int x;&more;"
+     "</declaration>"
+       + templ() + SYSTEM + "</nta>",
+     {"Undefined entity: more in /nta/declaration"}},
   };
   for (const Case& c: cases)
     {
@@ -381,9 +464,6 @@ TEST(XmlReader, LocationsAndTransitions)
                "</transition>")
          + SYSTEM),
      "procEdgeBegin(A,A,1) procEdgeEnd(A,A)"},
-    {"a declaration starting with a comment is not parsed",
-     nta("<declaration><!-- c -->int x;</declaration>" + templ() + SYSTEM),
-     "procBegin(P)"},
     {"the flags follow the location",
      nta("<template><name>P</name><location id=\"a\"><name>A</name>"
          "<urgent/><committed/><buchi>anything</buchi></location>"
@@ -473,27 +553,65 @@ TEST(XmlReader, Paths)
 }
 
 // An external entity is never loaded, so a model cannot make the reader
-// fetch a file or a URL: it adds nothing to the text, and a label that
-// holds nothing else has no text.
-TEST(XmlReader, ExternalEntitiesStayUnloaded)
+// fetch a file or a URL; the text that names one, directly or through an
+// internal entity, cannot be read whole and is refused at its path.
+TEST(XmlReader, ExternalEntitiesAreRefused)
 {
   const std::string file = testing::TempDir() + "tmc_xml_entity.txt";
   std::ofstream(file) << "2";
-  Read r;
-  readInto(r, "<?xml version=\"1.0\"?>\n<!DOCTYPE nta [<!ENTITY two SYSTEM \""
-                + file
-                + "\"><!ENTITY web SYSTEM \"http://127.0.0.1:9/x\">]>\n"
-                  "<nta>"
-                + templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
-                        "<label kind=\"guard\">1 &web;&two;</label>"
-                        "<label kind=\"assignment\">&two;</label>"
-                        "</transition>")
-                + SYSTEM + "</nta>");
-  EXPECT_EQ("", r.failure);
-  EXPECT_TRUE(r.builder.errors.empty()) << r.builder.text();
-  EXPECT_NE(std::string::npos,
-            r.builder.text().find(
-              "procEdgeBegin(A,A,1) exprNat(1) procGuard() procEdgeEnd(A,A)"))
-    << r.builder.text();
+  const std::string doctype
+    = "<?xml version=\"1.0\"?>\n<!DOCTYPE nta [<!ENTITY two SYSTEM \"" + file
+      + "\"><!ENTITY web SYSTEM \"http://127.0.0.1:9/x\">"
+        "<!ENTITY sum \"1 + &two;\">]>\n";
+  const std::string edge = "<transition><source ref=\"a\"/><target ref=\"a\"/>";
+  const struct
+  {
+    const char* what;
+    std::string doc;
+    std::string error;
+  } cases[] = {
+    {"guard",
+     nta(templ(edge + "<label kind=\"guard\">1 &web;</label></transition>")
+         + SYSTEM),
+     "External entities are not read: web in "
+     "/nta/template[1]/transition[1]/label[1]"},
+    {"assignment through an internal entity",
+     nta(templ(edge + "<label kind=\"assignment\">&sum;</label></transition>")
+         + SYSTEM),
+     "External entities are not read: two in "
+     "/nta/template[1]/transition[1]/label[1]"},
+    {"invariant",
+     nta("<template><name>P</name><location id=\"a\"><label "
+         "kind=\"invariant\">&two;</label></location><init ref=\"a\"/>"
+         "</template>"
+         + SYSTEM),
+     "External entities are not read: two in "
+     "/nta/template[1]/location[1]/label[1]"},
+    {"global declaration",
+     nta("<declaration>int x = &two;;</declaration>" + templ() + SYSTEM),
+     "External entities are not read: two in /nta/declaration"},
+    {"local declaration",
+     nta(templ_with("<declaration>&two;</declaration>") + SYSTEM),
+     "External entities are not read: two in /nta/template[1]/declaration"},
+    {"parameter", nta(templ_with("<parameter>int &two;</parameter>") + SYSTEM),
+     "External entities are not read: two in /nta/template[1]/parameter"},
+    {"template name", nta(templ_with("").replace(16, 1, "&two;") + SYSTEM),
+     "External entities are not read: two in /nta/template[1]/name"},
+    {"instantiation",
+     nta(templ() + "<instantiation>Q = &two;</instantiation>" + SYSTEM),
+     "External entities are not read: two in /nta/instantiation"},
+    {"system line", nta(templ() + "<system>system &two;</system>"),
+     "External entities are not read: two in /nta/system"},
+  };
+  for (const auto& c: cases)
+    {
+      SCOPED_TRACE(c.what);
+      Read r;
+      readInto(r, doctype + c.doc.substr(c.doc.find("<nta>")));
+      EXPECT_EQ("", r.failure);
+      EXPECT_EQ(Strings{c.error}, r.builder.located) << r.builder.text();
+      // Nothing of the entity's file reached the builder.
+      EXPECT_EQ(std::string::npos, r.builder.text().find("exprNat(2)"));
+    }
   std::remove(file.c_str());
 }
