@@ -116,6 +116,26 @@ type_t ExpressionBuilder::applyPrefix(PREFIX prefix, type_t type)
     }
 }
 
+type_t ExpressionBuilder::limitDepth(type_t t)
+{
+  if (t.getDepth() <= max_type_depth)
+    return t;
+  type_t part = t;
+  while (part.getDepth() > max_type_depth)
+    {
+      type_t deepest = part.get(0);
+      for (uint32_t i = 1; i < part.size(); ++i)
+        if (part.get(i).getDepth() > deepest.getDepth())
+          deepest = part.get(i);
+      part = deepest;
+    }
+  if (part != refusedType)
+    handleError("type nested too deeply (more than %u levels)",
+                unsigned(max_type_depth));
+  refusedType = part;
+  return part;
+}
+
 namespace
 {
   // The variable record of a symbol, or null when it names no variable.
@@ -254,7 +274,7 @@ void ExpressionBuilder::typeName(PREFIX prefix, const char* name)
       throw TypeException("Identifier is undeclared or not a type name");
     }
   type_t t = s.getType().get(0).createLabel(name, position);
-  typeStack.push(applyPrefix(prefix, t));
+  typeStack.push(limitDepth(applyPrefix(prefix, t)));
 }
 
 // Expressions.

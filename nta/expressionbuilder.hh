@@ -59,6 +59,11 @@ namespace NTA
     bool resolve(std::string name, symbol_t& out);
     expression_t makeConstant(int value);
     type_t applyPrefix(PREFIX prefix, type_t type);
+    // `t`, the type just built, unless it is deeper than max_type_depth:
+    // then an error is reported and its deepest part within the limit
+    // stands for it.  A chain that keeps growing on that part, which was
+    // refused already, gets no further error.
+    type_t limitDepth(type_t t);
 
     // Adds to the set the symbols that the expression may read and,
     // transitively, those that the initialisers of those variables read.
@@ -73,6 +78,14 @@ namespace NTA
     // build and thread: the sanitizer build takes some 11 kB per level
     // where the release build takes a few hundred bytes.
     static const uint32_t max_expression_depth = 500;
+
+    // The deepest type a reading accepts.  Type checking, printing,
+    // copying, freeing and the layout of variables recurse once per level
+    // of a type, and a chain of type names (`typedef T0 T1; typedef T1 T2;
+    // ...`), of array dimensions or of structures holding the previous one
+    // nests as deep as it is long.  Like max_expression_depth, far beyond
+    // any type written by hand and within the stack of every build.
+    static const uint32_t max_type_depth = 500;
 
     explicit ExpressionBuilder(TimedAutomataSystem* system);
     ~ExpressionBuilder() override;
@@ -132,6 +145,9 @@ namespace NTA
 
     // The operand that last stood for a refused expression.
     expression_t refused;
+
+    // The part that last stood for a refused type.
+    type_t refusedType;
 
     void quantifierBegin(const char* name);
     void quantifierEnd(Constants::kind_t kind);

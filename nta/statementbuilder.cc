@@ -113,7 +113,7 @@ void StatementBuilder::typeArrayOfType(size_t n)
   typeStack.pop();
   BUILDER_ASSERT(n >= 1);
   type_t& element = typeStack.at(n - 1);
-  element = type_t::createArray(element, index, position);
+  element = limitDepth(type_t::createArray(element, index, position));
   if (currentTemplate)
     collectDependencies(currentTemplate->restricted, index);
   if (!index.is(RANGE) || !(index.is(INT) || index.is(SCALAR)))
@@ -141,8 +141,8 @@ void StatementBuilder::typeStruct(PREFIX prefix, unsigned int n)
   std::vector<std::string> names(fieldNames.begin() + first, fieldNames.end());
   fieldTypes.resize(first);
   fieldNames.resize(first);
-  typeStack.push(
-    applyPrefix(prefix, type_t::createRecord(types, names, position)));
+  typeStack.push(limitDepth(
+    applyPrefix(prefix, type_t::createRecord(types, names, position))));
 }
 
 // Declarations.

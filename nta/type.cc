@@ -1,6 +1,7 @@
 // Types of the model language: shared trees of type nodes.
 #include "nta/type.hh"
 
+#include <algorithm>
 #include <ostream>
 
 #include <boost/format.hpp>
@@ -17,6 +18,7 @@ struct type_t::type_data
   };
 
   int32_t count;
+  uint32_t depth; // of the tree: 1 for a node without children
   kind_t kind;
   position_t position;
   expression_t expr;
@@ -25,6 +27,7 @@ struct type_t::type_data
 
   type_data(kind_t k, const position_t& p, size_t n)
     : count(1),
+      depth(1),
       kind(k),
       position(p),
       size(n),
@@ -32,6 +35,14 @@ struct type_t::type_data
   {
   }
   ~type_data() { delete[] children; }
+
+  // Sets the depth from the children's, once they are in place.
+  void measure()
+  {
+    depth = 1;
+    for (size_t i = 0; i < size; i++)
+      depth = std::max(depth, children[i].child.getDepth() + 1);
+  }
 };
 
 type_t::type_t(kind_t kind, const position_t& pos, size_t size)
@@ -193,6 +204,11 @@ position_t type_t::getPosition() const
 expression_t type_t::getExpression() const
 {
   return data ? data->expr : expression_t();
+}
+
+uint32_t type_t::getDepth() const
+{
+  return data ? data->depth : 0;
 }
 
 size_t type_t::size() const
@@ -396,6 +412,7 @@ type_t type_t::rename(std::string from, std::string to) const
     }
   if (data->kind == LABEL && data->size > 0 && data->children[0].label == from)
     t.data->children[0].label = to;
+  t.data->measure();
   return t;
 }
 
@@ -412,6 +429,7 @@ type_t type_t::subst(symbol_t symbol, expression_t replacement) const
       t.data->children[i].child
         = data->children[i].child.subst(symbol, replacement);
     }
+  t.data->measure();
   return t;
 }
 
@@ -465,6 +483,7 @@ type_t type_t::createPrefix(kind_t kind, position_t pos) const
 {
   type_t t(kind, pos, 1);
   t.data->children[0].child = *this;
+  t.data->measure();
   return t;
 }
 
@@ -473,6 +492,7 @@ type_t type_t::createLabel(std::string name, position_t pos) const
   type_t t(LABEL, pos, 1);
   t.data->children[0].label = std::move(name);
   t.data->children[0].child = *this;
+  t.data->measure();
   return t;
 }
 
@@ -490,6 +510,7 @@ type_t type_t::createRange(type_t base, expression_t lower, expression_t upper,
   t.data->children[1].child.data->expr = std::move(lower);
   t.data->children[2].child = type_t(UNKNOWN, pos, 0);
   t.data->children[2].child.data->expr = std::move(upper);
+  t.data->measure();
   return t;
 }
 
@@ -498,6 +519,7 @@ type_t type_t::createArray(type_t sub, type_t size, position_t pos)
   type_t t(ARRAY, pos, 2);
   t.data->children[0].child = std::move(sub);
   t.data->children[1].child = std::move(size);
+  t.data->measure();
   return t;
 }
 
@@ -512,6 +534,7 @@ type_t type_t::createRecord(const std::vector<type_t>& types,
       if (i < names.size())
         t.data->children[i].label = names[i];
     }
+  t.data->measure();
   return t;
 }
 
@@ -527,6 +550,7 @@ type_t type_t::createFunction(type_t result, const std::vector<type_t>& types,
       if (i < names.size())
         t.data->children[i + 1].label = names[i];
     }
+  t.data->measure();
   return t;
 }
 
@@ -535,6 +559,7 @@ type_t type_t::createTypeDef(std::string name, type_t type, position_t pos)
   type_t t(TYPEDEF, pos, 1);
   t.data->children[0].label = std::move(name);
   t.data->children[0].child = std::move(type);
+  t.data->measure();
   return t;
 }
 
@@ -548,6 +573,7 @@ type_t type_t::frameType(kind_t kind, frame_t frame, position_t pos)
       t.data->children[i].label = s.getName();
       t.data->children[i].child = s.getType();
     }
+  t.data->measure();
   return t;
 }
 
@@ -570,5 +596,6 @@ type_t type_t::createProcessSet(type_t instance, position_t pos)
       t.data->children[i].label = instance.data->children[i].label;
       t.data->children[i].child = instance.data->children[i].child;
     }
+  t.data->measure();
   return t;
 }

@@ -62,6 +62,9 @@ namespace NTA
     bool isPrefix() const;
     position_t getPosition() const;
     expression_t getExpression() const;
+    // The nesting depth of the tree: 0 for no type, 1 for a node without
+    // children.  Every walk over a type recurses once per level.
+    uint32_t getDepth() const;
     size_t size() const;
     type_t get(uint32_t i) const;
     type_t operator[](uint32_t i) const { return get(i); }

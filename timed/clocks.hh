@@ -102,6 +102,12 @@ namespace rovozo
     // for want of a zone).  x_i - x_i <= c with c < 0 (or < 0) empties
     // the zone.
     bool constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict);
+    // check_clock_constant for this zone's clocks, with the test inline.
+    void checkConstant(int64_t c, const char* what) const
+    {
+      if (c > limit_ || c < -int64_t(limit_))
+        check_clock_constant(c, dim, what);
+    }
     // x_k := v, v >= 0 (ModelError beyond clock_constant_limit(dim)).
     void set(int32_t k, int32_t v);
     // x_k := x_j + inc (model clocks); nothing when k == j and inc == 0.
@@ -163,12 +169,6 @@ namespace rovozo
     {
       if (k < 64)
         assigned |= uint64_t(1) << k;
-    }
-    // check_clock_constant, with the test inline.
-    void checkConstant(int64_t c, const char* what) const
-    {
-      if (c > limit_ || c < -int64_t(limit_))
-        check_clock_constant(c, dim, what);
     }
     // Throws ModelError: the zone library would form a sum beyond the
     // range of raw bounds.

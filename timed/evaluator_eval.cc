@@ -1443,6 +1443,9 @@ EvalValue Evaluator::evalNode(int32_t n)
         uint32_t j = nd.b >= 0 ? uint32_t(clockOf(nd.b)) + 1 : 0;
         int64_t v = (nd.c >= 0 ? int64_t(intNode(nd.c)) : 0)
                     - (nd.i1 >= 0 ? int64_t(intNode(nd.i1)) : 0);
+        // Refused here, before a lower bound is negated into the zone's
+        // form, so that the message gives the bound the comparison writes.
+        clocks.checkConstant(v, "clock bound");
         bool ok;
         switch (nd.kind)
           {

@@ -10,6 +10,7 @@
 
 #include "nta/modelreader.hh"
 #include "omega/ltlast/tbinop.hh"
+#include "timed/propositions.hh"
 #include "timed/timed_core_impl.hh"
 
 namespace rovozo
@@ -244,7 +245,8 @@ namespace rovozo
                 }
               else if (isClockAtom(kind))
                 st.checks.push_back(
-                  ev->compile(-1, yes ? atomExprs[i] : negAtomExprs[i]));
+                  compileCheck(yes ? atomExprs[i] : negAtomExprs[i],
+                               written_place(dict->get(int(i)))));
               else if (kind == 5 && yes)
                 st.resets.push_back(ev->compile(-1, atomExprs[i]));
             }

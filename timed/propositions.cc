@@ -6,6 +6,9 @@
 #include <set>
 
 #include "nta/symbols.hh"
+#include "omega/ltlast/atomic_clock_constraint.hh"
+#include "omega/ltlast/atomic_prop.hh"
+#include "omega/ltlast/tbinop.hh"
 #include "timed/timed_core.hh"
 
 namespace rovozo
@@ -92,5 +95,17 @@ namespace rovozo
         endRun(1);
       }
     return mentions_clock(e);
+  }
+
+  std::string written_place(const omega::ltl::formula* f)
+  {
+    if (auto ap = dynamic_cast<const omega::ltl::atomic_prop*>(f))
+      return ap->name();
+    auto cc = dynamic_cast<const omega::ltl::atomic_clock_constraint*>(f);
+    if (cc == nullptr || cc->clock() < 0)
+      return "";
+    const std::vector<std::string>& written = omega::ltl::tbinop::clock_written;
+    const size_t clock = size_t(cc->clock());
+    return clock < written.size() ? written[clock] : "";
   }
 }

@@ -12,8 +12,22 @@
 
 #include "nta/expression.hh"
 
+namespace omega
+{
+  namespace ltl
+  {
+    class formula;
+  }
+}
+
 namespace rovozo
 {
+  // The text of the property that atom `f` stands for, as the property
+  // wrote it: a proposition's own text, or for the constraint on the clock
+  // of a timed operator that operator ("U[>5]", "<>[x<=3]") even where
+  // negation turned it into another; "" for any other atom.
+  std::string written_place(const omega::ltl::formula* f);
+
   // Whether the expression mentions a clock anywhere: a subexpression of
   // clock type, a clock (or an array of clocks) that it names, or one that
   // a function it calls reads.  False for an empty expression.

@@ -193,6 +193,8 @@ namespace rovozo
 
     void compilePrepared() override;
     const CubeList& cubesFor(const XYZ::edge_tgba* k, const bdd& m);
+    // The property's text that BDD variable `var` stands for, as written.
+    std::string placeOf(int var) const;
     // The plain valuation of the state (cached by its bits); an evaluation
     // error ends the run with its code.  The reference stays valid until
     // the next call or the next read.

@@ -8,6 +8,7 @@
 #include "dbm/fed.hh"
 #include "omega/misc/bddext.hh"
 #include "omega/misc/minato.hh"
+#include "timed/propositions.hh"
 #include "timed/tgba_gen.hh"
 #include "timed/timed_core_impl.hh"
 
@@ -109,6 +110,13 @@ namespace rovozo
 
   // Product successors.
 
+  std::string tgba_Gen::placeOf(int var) const
+  {
+    auto it = dict->var_formula_map.find(var);
+    return it == dict->var_formula_map.end() ? std::string()
+                                             : written_place(it->second);
+  }
+
   const tgba_Gen::CubeList& tgba_Gen::cubesFor(const XYZ::edge_tgba* k,
                                                const bdd& m)
   {
@@ -134,13 +142,13 @@ namespace rovozo
             if (positive)
               {
                 if (pos != atomExprs.end())
-                  c.checks.push_back(ev->compile(-1, pos->second));
+                  c.checks.push_back(compileCheck(pos->second, placeOf(v)));
                 lits = bdd_high(lits);
                 continue;
               }
             auto neg = negAtomExprs.find(v);
             if (neg != negAtomExprs.end())
-              c.checks.push_back(ev->compile(-1, neg->second));
+              c.checks.push_back(compileCheck(neg->second, placeOf(v)));
             else if (pos != atomExprs.end())
               {
                 // A negated plain proposition: its value must be 0.

@@ -183,6 +183,7 @@ namespace rovozo
     stateInfos.clear();
     procInfo.clear();
     cutCodes.clear();
+    checkPlaces.clear();
     auxReset = expression_t();
     curState = nullptr;
     ev.reset();
@@ -678,6 +679,24 @@ namespace rovozo
       throw ModelError(std::string(err.what()) + ", in \"" + e.toString()
                        + "\"");
     }
+  }
+
+  Evaluator::code_t timed_core::compileCheck(const NTA::expression_t& e,
+                                             const std::string& place)
+  {
+    const Evaluator::code_t c = ev->compile(-1, e);
+    if (!place.empty())
+      checkPlaces.emplace(c, place);
+    return c;
+  }
+
+  void timed_core::faultInCheck(const ModelError& err,
+                                Evaluator::code_t c) const
+  {
+    auto it = checkPlaces.find(c);
+    if (it == checkPlaces.end())
+      throw err;
+    throw ModelError(std::string(err.what()) + ", in \"" + it->second + "\"");
   }
 
   bool timed_core::runBool(int32_t process, Evaluator::code_t code,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -320,6 +321,14 @@ namespace rovozo
     NTA::expression_t parseAtomText(const std::string& text);
     // The atom's expression compiled as process -1 when it can be.
     Atom makeAtom(int32_t id, const NTA::expression_t& e);
+    // A clock check of the property compiled as process -1, `place` being
+    // the property's text it stands for as written (see written_place).
+    Evaluator::code_t compileCheck(const NTA::expression_t& e,
+                                   const std::string& place);
+    // Throws `err`, met while running check `c`, with the place of the
+    // check added when it has one.
+    [[noreturn]] void faultInCheck(const ModelError& err,
+                                   Evaluator::code_t c) const;
     // Evaluates the atoms on a scratch copy of the state, never on the
     // state itself; bit i of `bits` tells whether atom i holds.  With
     // `onZone` the copy is refreshed after each atom, since an atom over a
@@ -475,6 +484,8 @@ namespace rovozo
     bool declared; // the model declares priorities
     bool anyUrgentChannel;
     std::vector<Evaluator::code_t> cutCodes; // inequality, negation
+    // The place of each check that compileCheck compiled.
+    std::unordered_map<Evaluator::code_t, std::string> checkPlaces;
     // Scratch of the requests, kept between them.
     BlockList blocks;
     BlockList urgencyBlocks;

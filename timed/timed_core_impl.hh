@@ -219,12 +219,17 @@ namespace rovozo
   {
     char* const buf = work.data();
     std::memcpy(buf, piece, stateSize);
+    Evaluator::code_t running = Evaluator::no_code; // the check being run
     try
       {
         bind(buf);
         for (Evaluator::code_t c: checks)
-          if (ev->runInt(c) == 0 || ev->clocks.isEmpty())
-            return true;
+          {
+            running = c;
+            if (ev->runInt(c) == 0 || ev->clocks.isEmpty())
+              return true;
+          }
+        running = Evaluator::no_code;
         if (markUnbounded)
           unboundedMarks = ev->clocks.unbounded();
         for (Evaluator::code_t c: resets)
@@ -240,6 +245,12 @@ namespace rovozo
         makeErrState(buf, e.getCode());
         leaf(buf);
         return false;
+      }
+    catch (const ModelError& err)
+      {
+        if (running == Evaluator::no_code)
+          throw;
+        faultInCheck(err, running);
       }
     return true;
   }

@@ -19,6 +19,7 @@ namespace omega
     std::vector<std::string> tbinop::clock_names;
     std::vector<int> tbinop::clock_local;
     std::vector<int> tbinop::clock_const;
+    std::vector<std::string> tbinop::clock_written;
     int tbinop::clock_max_count = 0;
 
     tbinop::map tbinop::instances;
@@ -78,19 +79,22 @@ namespace omega
     }
 
     tbinop* tbinop::instance(type op, std::string text, formula* first,
-                             formula* second)
+                             formula* second, const std::string& written)
     {
       // A bracket written without a clock is about the clock "x".
       if (text.find_first_of("<>") == 0 || text.empty())
         text = "x" + text;
 
-      return detail::unique_node(
+      tbinop* node = detail::unique_node(
         instances, pair(pairo(op, text), pairf(first, second)),
         [&] { return new tbinop(op, text, first, second); },
         [&] {
           first->destroy();
           second->destroy();
         });
+      if (node->written_.empty())
+        node->written_ = written;
+      return node;
     }
 
     void tbinop::accept(visitor& v)
@@ -159,6 +163,11 @@ namespace omega
       return clock_name_;
     }
 
+    const std::string& tbinop::written() const
+    {
+      return written_;
+    }
+
     int tbinop::generateClock() const
     {
       if (clock_ != -1)
@@ -168,11 +177,12 @@ namespace omega
       bool release = (op_ / 4) % 2 == 1;
       bool lower = op_ % 2 == 1;
       int kind = (lower ? 2 : 0) + (release ? 1 : 0);
-      clock_ = add_clock(kind, clock_name_, bound_);
+      clock_ = add_clock(kind, clock_name_, bound_, written_);
       return clock_;
     }
 
-    int tbinop::add_clock(int kind, const std::string& name, int bound)
+    int tbinop::add_clock(int kind, const std::string& name, int bound,
+                          const std::string& written)
     {
       int same_name = 0;
       for (const std::string& n: clock_names)
@@ -183,6 +193,8 @@ namespace omega
       clock_names.push_back(name);
       clock_local.push_back(same_name);
       clock_const.push_back(bound);
+      clock_written.resize(size_t(clock_max_count));
+      clock_written.push_back(written);
       return clock_max_count++;
     }
 

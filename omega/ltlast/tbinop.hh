@@ -53,8 +53,11 @@ namespace omega
 
       /// The node `first op[text] second`; takes over both references.
       /// A text without a clock name, such as "<=5", gets the clock "x".
+      /// `written` is the operator as the property wrote it, such as
+      /// "<>[>=5]" (a node rewritten from another passes the other's): a
+      /// node met again keeps the first one it was given.
       static tbinop* instance(type op, std::string text, formula* first,
-                              formula* second);
+                              formula* second, const std::string& written = "");
 
       void accept(visitor& v) override;
       void accept(const_visitor& v) const override;
@@ -75,14 +78,19 @@ namespace omega
       std::string tstr_const() const;
       /// The clock name of the constraint, e.g. "x".
       const std::string& clock_name() const;
+      /// The operator as the property wrote it, e.g. "U[>5]" for the node
+      /// that negation made "R[x>5]" of it; "" when it was not given.
+      const std::string& written() const;
 
       /// This node's clock number; numbers the clock on the first call.
       int generateClock() const;
 
       /// Numbers a new clock of kind `kind` (see `typeOfClock`), named
       /// `name` and compared with `bound`, that belongs to no node; returns
-      /// its number.
-      static int add_clock(int kind, const std::string& name, int bound);
+      /// its number.  `written` is the operator that compares it as the
+      /// property wrote it, "" for none.
+      static int add_clock(int kind, const std::string& name, int bound,
+                           const std::string& written = "");
 
       /// The clock-constraint atom of this node (clock, comparison, bound),
       /// with one reference for the caller.  The node must have a clock.
@@ -107,6 +115,9 @@ namespace omega
       static std::vector<std::string> clock_names; ///< clock name
       static std::vector<int> clock_local; ///< earlier clocks of that name
       static std::vector<int> clock_const; ///< bound
+      /// The operator as written, "" for none; may be shorter than the
+      /// others where the registry was filled by hand.
+      static std::vector<std::string> clock_written;
       static int clock_max_count;          ///< clocks so far
 
     protected:
@@ -127,6 +138,7 @@ namespace omega
       formula* second_;
       int bound_;
       std::string text_;
+      std::string written_;
     };
 
     /// The comparison of a timed type: "<=", ">=", "<" or ">".

@@ -19,7 +19,8 @@ namespace
 
   // A timed bracket: `prefix` characters (such as "U[" or "<+>[") before
   // the clock constraint, then the constraint, then "]".  The token is the
-  // first one of its family (`base`) moved by the comparison.
+  // first one of its family (`base`) moved by the comparison; its value is
+  // the whole operator as written.
   int timed_token(int base, ltlyy::parser::semantic_type* yylval,
                   const char* text, int length, int prefix)
   {
@@ -27,7 +28,7 @@ namespace
     std::string::size_type c = content.find_first_of("<>");
     bool strict = content[c + 1] != '=';
     int comparison = (strict ? 2 : 0) + (content[c] == '>' ? 1 : 0);
-    yylval->str = new std::string(std::move(content));
+    yylval->str = new std::string(text, length);
     return base + comparison;
   }
 

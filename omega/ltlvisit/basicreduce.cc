@@ -342,7 +342,8 @@ namespace omega
               result_ = g;
               return;
             }
-          result_ = tbinop::instance(tb->op(), tb->tstr_const(), f, g);
+          result_
+            = tbinop::instance(tb->op(), tb->tstr_const(), f, g, tb->written());
         }
 
       private:

@@ -64,7 +64,8 @@ namespace omega
     {
       formula* second = recurse(tb->second());
       formula* first = recurse(tb->first());
-      result_ = tbinop::instance(tb->op(), tb->tstr_const(), first, second);
+      result_ = tbinop::instance(tb->op(), tb->tstr_const(), first, second,
+                                 tb->written());
     }
 
     void clone_visitor::visit(timed_next* tn)

@@ -135,7 +135,7 @@ namespace omega
           if (negated_)
             // U[..] <-> R[..] and SU[..] <-> SR[..], same comparison.
             op = static_cast<tbinop::type>(op ^ 4);
-          result_ = tbinop::instance(op, tb->tstr_const(), f, g);
+          result_ = tbinop::instance(op, tb->tstr_const(), f, g, tb->written());
         }
 
         void visit(timed_next* tn) override

@@ -52,7 +52,8 @@ namespace omega
         {
           formula* f = recurse(tb->first());
           formula* g = recurse(tb->second());
-          result_ = tbinop::instance(tb->op(), tb->tstr_const(), f, g);
+          result_
+            = tbinop::instance(tb->op(), tb->tstr_const(), f, g, tb->written());
         }
 
         void visit(unop* uo) override

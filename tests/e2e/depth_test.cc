@@ -168,6 +168,124 @@ namespace
         }
   }
 
+  // `typedef int T0;` and then `count` typedefs, each made by `step` from
+  // the one before: `step("T0", "T1")` is the declaration of T1.
+  template <class Step> std::string type_chain(int count, Step step)
+  {
+    std::string text = "typedef int T0;\n";
+    for (int i = 1; i <= count; ++i)
+      text += step("T" + std::to_string(i - 1), "T" + std::to_string(i));
+    return text;
+  }
+
+  // The cycle example, in the text or the XML form, with `declarations`
+  // added to the global ones.
+  std::string cycle_declaring(const tmc_test::temp_dir& dir, bool xml,
+                              const std::string& declarations)
+  {
+    const std::string name = xml ? "cycle.xml" : "cycle.xta";
+    const std::string clock = xml ? "clock x;</declaration>" : "clock x;";
+    std::string model = tmc_test::read_file(tmc_test::examples + name);
+    std::string::size_type at = model.find(clock);
+    if (at != std::string::npos)
+      model.insert(at + std::string("clock x;").size(), "\n" + declarations);
+    std::string path = dir.path() + name;
+    std::ofstream(path, std::ios::binary) << model;
+    return path;
+  }
+
+  // Chains of type names as long as the reader takes, and far longer: a
+  // type nested deeper than the limit is refused with one error at its
+  // place and status 1, in both forms of the model and on both routes,
+  // never by exhausting the stack of a later pass.  Each type name adds a
+  // level over the type it names, and so do each array dimension and each
+  // structure; int is two levels (its range over the type).
+  TEST(DeepInput, LongChainsOfTypes)
+  {
+    const int limit = int(NTA::ExpressionBuilder::max_type_depth);
+    const std::string too_deep = "type nested too deeply (more than "
+                                 + std::to_string(limit) + " levels)";
+    auto name = [](const std::string& from, const std::string& to) {
+      return "typedef " + from + " " + to + ";\n";
+    };
+    auto array = [](const std::string& from, const std::string& to) {
+      return "typedef " + from + " " + to + "[1];\n";
+    };
+    auto record = [](const std::string& from, const std::string& to) {
+      return "typedef struct { " + from + " f; } " + to + ";\n";
+    };
+    // The last typedef of a chain of n names is n + 2 levels deep, and a
+    // variable of it one more.
+    const int names = limit - 3;
+    // Arrays and structures add two levels a typedef.
+    const int pairs = (limit - 3) / 2;
+    std::string fields;
+    for (int i = 0; i < pairs; ++i)
+      fields += ".f";
+    std::string zeros;
+    for (int i = 0; i < pairs; ++i)
+      zeros += "[0]";
+    struct
+    {
+      const char* name;
+      std::string declarations;
+      std::string property; // "": refused
+    } cases[] = {
+      {"names at the limit",
+       type_chain(names, name) + "T" + std::to_string(names) + " v;",
+       "[] \"v == 0\""},
+      {"names",
+       type_chain(names + 1, name) + "T" + std::to_string(names + 1) + " v;",
+       ""},
+      {"60000 names", type_chain(60000, name) + "T60000 v;", ""},
+      {"arrays at the limit",
+       type_chain(pairs, array) + "T" + std::to_string(pairs) + " v;",
+       "[] \"v" + zeros + " == 0\""},
+      {"arrays", type_chain(30000, array) + "T30000 v;", ""},
+      {"structures at the limit",
+       type_chain(pairs, record) + "T" + std::to_string(pairs) + " v;",
+       "[] \"v" + fields + " == 0\""},
+      {"structures", type_chain(30000, record) + "T30000 v;", ""},
+      {"parameter", type_chain(60000, name) + "int f(T60000 a) { return a; }",
+       ""},
+    };
+    for (const auto& c: cases)
+      for (bool xml: {false, true})
+        for (std::vector<std::string> options:
+             {std::vector<std::string>{},
+              std::vector<std::string>{"-a1", "-tn2"}})
+          {
+            SCOPED_TRACE(std::string(c.name) + (xml ? " xml" : " xta")
+                         + (options.empty() ? "" : " -a1"));
+            tmc_test::temp_dir dir;
+            std::string model = cycle_declaring(dir, xml, c.declarations);
+            const std::string property
+              = c.property.empty() ? "[]<>\"P.busy\"" : c.property;
+            auto r = tmc_test::tmc(
+              model, tmc_test::property_file(dir, property), options);
+            if (!c.property.empty())
+              {
+                EXPECT_EQ(r.status, 0) << r.out << r.err;
+                EXPECT_NE(r.out.find(no_counter_example), std::string::npos)
+                  << r.out;
+                continue;
+              }
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(r.out.find("counter example is found"),
+                      std::string::npos);
+            // The default route lists the model's errors: this one once,
+            // however long the chain.
+            if (!options.empty())
+              continue;
+            std::string::size_type at = r.out.find(too_deep);
+            EXPECT_NE(at, std::string::npos) << r.out.substr(0, 2000);
+            if (at != std::string::npos)
+              {
+                EXPECT_EQ(r.out.find(too_deep, at + 1), std::string::npos);
+              }
+          }
+  }
+
   // Nested eventualities: the reduction takes any depth the parser
   // accepts.
   TEST(DeepInput, NestedTemporalOperators)

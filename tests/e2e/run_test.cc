@@ -1053,7 +1053,8 @@ system P;
     };
     const std::regex refusal(
       "(The clock bound [0-9]+ is out of the range of clock constants \\(-"
-      "[0-9]+ to [0-9]+ with [0-9]+ clocks?\\), in \"x[0-9]? [<=>]+ [0-9]+\"|A "
+      "[0-9]+ to [0-9]+ with [0-9]+ clocks?\\), in \"(x[0-9]? [<=>]+ [0-9]+|"
+      "[UR]\\[>[0-9]+\\])\"|A "
       "zone of the search needs a"
       " clock bound beyond 1073741822 in magnitude)");
     for (const auto& c: cases)
@@ -1083,6 +1084,80 @@ system P;
                                                              << r.err;
               EXPECT_EQ(r.out.find("*****"), std::string::npos) << what;
             }
+        }
+  }
+
+  // Two locations, each left after one time unit, for ever.
+  const char* const slow_steps = R"(clock x;
+process P() {
+state a, b;
+init a;
+trans a -> b { guard x >= 1; assign x = 0; },
+      b -> a { guard x >= 1; assign x = 0; };
+}
+system P;
+)";
+
+  // A bound of the property that the zones of its run cannot hold is
+  // refused with the bound and the place where the property writes them:
+  // the timed operator as written (whatever negation made of it), or the
+  // clock proposition.  500000000 is beyond the range with one property
+  // clock, and 1000000000 with none.
+  TEST(Run, LargePropertyBoundsAreRefusedWhereWritten)
+  {
+    const struct
+    {
+      const char* property;
+      const char* place;
+    } cases[] = {
+      {"\"P.a\" U[<=500000000] \"P.b\"", "U[<=500000000]"},
+      {"-Exists \"P.a\" U[<500000000] \"P.b\"", "U[<500000000]"},
+      {"\"P.a\" U[>=500000000] \"P.b\"", "U[>=500000000]"},
+      {"-Exists \"P.a\" U[x>500000000] \"P.b\"", "U[x>500000000]"},
+      {"\"P.b\" R[<=500000000] \"P.a\"", "R[<=500000000]"},
+      {"-Exists \"P.b\" R[>500000000] \"P.a\"", "R[>500000000]"},
+      {"\"P.a\" SU[<500000000] \"P.b\"", "SU[<500000000]"},
+      {"-Exists \"P.a\" SU[>=500000000] \"P.b\"", "SU[>=500000000]"},
+      {"\"P.a\" SR[>500000000] \"P.b\"", "SR[>500000000]"},
+      {"-Exists \"P.a\" SR[<=500000000] \"P.b\"", "SR[<=500000000]"},
+      {"<>[<=500000000] \"P.b\"", "<>[<=500000000]"},
+      {"-Exists <>[>500000000] \"P.b\"", "<>[>500000000]"},
+      {"[][>=500000000] \"P.a\"", "[][>=500000000]"},
+      {"-Exists [][<500000000] \"P.a\"", "[][<500000000]"},
+      {"<+>[<500000000] \"P.b\"", "<+>[<500000000]"},
+      {"[+][<500000000] \"P.a\"", "[+][<500000000]"},
+      {"[] \"x < 1000000000\"", "x < 1000000000"},
+      {"[] \"x > 1000000000\"", "x > 1000000000"},
+    };
+    for (const auto& c: cases)
+      for (const std::vector<std::string>& options:
+           {std::vector<std::string>{}, std::vector<std::string>{"-a3"}})
+        {
+          const std::string place = c.place;
+          SCOPED_TRACE(std::string(c.property)
+                       + (options.empty() ? "" : " -a3"));
+          tmc_test::temp_dir dir;
+          const std::string model = dir.path() + "slow.xta";
+          std::ofstream(model, std::ios::binary) << slow_steps;
+          auto r = tmc(model, property_file(dir, c.property), options);
+          EXPECT_EQ(r.status, 1);
+          // The bound as written, the range, and the place.
+          const std::string::size_type digits
+            = place.find_first_of("0123456789");
+          const std::string head
+            = "The clock bound "
+              + place.substr(
+                digits, place.find_first_not_of("0123456789", digits) - digits)
+              + " is out of the range of clock constants (-";
+          const std::string tail = "), in \"" + place + "\"\n";
+          ASSERT_GT(r.err.size(), head.size() + tail.size()) << r.err;
+          EXPECT_EQ(r.err.substr(0, head.size()), head);
+          EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+          EXPECT_TRUE(std::regex_match(
+            r.err.substr(head.size(), r.err.size() - head.size() - tail.size()),
+            std::regex("[0-9]+ to [0-9]+ with [0-9]+ clocks?")))
+            << r.err;
+          EXPECT_EQ(r.out.find("*****"), std::string::npos) << r.out;
         }
   }
 }

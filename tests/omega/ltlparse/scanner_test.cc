@@ -162,18 +162,19 @@ namespace
     });
   }
 
+  // A timed operator's value is the operator as written.
   TEST(Scanner, TimedBrackets)
   {
     check({
-      {"U[x<=5]", {"OP_TU_LEQ:x<=5"}},
-      {"U[<=5]", {"OP_TU_LEQ:<=5"}},
-      {"a R[y>=2] b", {"ap:a", "OP_TR_GEQ:y>=2", "ap:b"}},
-      {"SU[c1<10] SR[>0]", {"OP_TSU_LT:c1<10", "OP_TSR_GT:>0"}},
-      {"<>[y1>12]", {"OP_TF_GT:y1>12"}},
-      {"[][<=4]", {"OP_TG_LEQ:<=4"}},
-      {"<+>[x>=7]", {"OP_TSF_GEQ:x>=7"}},
-      {"[+][<3]", {"OP_TSG_LT:<3"}},
-      {"U[x<=99999999999]", {"OP_TU_LEQ:x<=99999999999"}},
+      {"U[x<=5]", {"OP_TU_LEQ:U[x<=5]"}},
+      {"U[<=5]", {"OP_TU_LEQ:U[<=5]"}},
+      {"a R[y>=2] b", {"ap:a", "OP_TR_GEQ:R[y>=2]", "ap:b"}},
+      {"SU[c1<10] SR[>0]", {"OP_TSU_LT:SU[c1<10]", "OP_TSR_GT:SR[>0]"}},
+      {"<>[y1>12]", {"OP_TF_GT:<>[y1>12]"}},
+      {"[][<=4]", {"OP_TG_LEQ:[][<=4]"}},
+      {"<+>[x>=7]", {"OP_TSF_GEQ:<+>[x>=7]"}},
+      {"[+][<3]", {"OP_TSG_LT:[+][<3]"}},
+      {"U[x<=99999999999]", {"OP_TU_LEQ:U[x<=99999999999]"}},
       // Not brackets: blanks, capitals, underscores, signs, fractions,
       // equality and F[..] all break into smaller tokens.
       {"U [x<=5]", {"U", "#91", "ap:x", "#60", "#61", "#53", "#93"}},
