@@ -37,7 +37,12 @@ Clocks::Clocks()
     dbm(nullptr),
     record(nullptr),
     extrapolation_mode(3),
-    limit_(clock_constant_limit(0))
+    limit_(clock_constant_limit(0)),
+    boundedLimit_(bounded_constant_limit(0)),
+    vouched_(false),
+    barred_(false),
+    bounded_(false),
+    delays_(0)
 {
 }
 
@@ -68,7 +73,8 @@ bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
       return false;
     }
   const raw_t raw = dbm_bound2raw(static_cast<int32_t>(c), strict);
-  if (!dbm_constrainFits(dbm, dim, i, j, raw))
+  if (!withinBound(i == 0 || j == 0, c)
+      && !dbm_constrainFits(dbm, dim, i, j, raw))
     outOfRange();
   return dbm_constrain1(dbm, dim, i, j, raw);
 }
@@ -97,7 +103,7 @@ void Clocks::set(int32_t k, int32_t v)
   checkClock(k);
   assert(v >= 0);
   checkConstant(v, "clock value");
-  if (!dbm_updateValueFits(dbm, dim, v))
+  if (!withinBound(true, v) && !dbm_updateValueFits(dbm, dim, v))
     outOfRange();
   dbm_updateValue(dbm, dim, k + 1, v);
   markAssigned(k);
@@ -110,7 +116,8 @@ void Clocks::copy(int32_t k, int32_t j, int32_t inc)
   checkConstant(inc, "clock increment");
   if (k == j && inc == 0)
     return;
-  if (!dbm_updateFits(dbm, dim, k + 1, j + 1, inc))
+  if (!withinBound(inc == 0, inc)
+      && !dbm_updateFits(dbm, dim, k + 1, j + 1, inc))
     outOfRange();
   dbm_update(dbm, dim, k + 1, j + 1, inc);
   markAssigned(k);
@@ -140,13 +147,36 @@ void Clocks::checkExtrapolationRange(const int32_t* lower,
     outOfRange();
 }
 
+int32_t rovozo::bounded_constant_limit(uint32_t dim)
+{
+  return dbm_MAX_CONSTANT / (2 * static_cast<int32_t>(dim) + 7);
+}
+
+void Clocks::vouchBounds(int32_t largest, bool cuts)
+{
+  vouched_ = true;
+  bounded_ = !barred_ && !cuts && largest <= boundedLimit_
+             && extrapolation_mode >= 0 && extrapolation_mode <= 3;
+}
+
+void Clocks::barBound()
+{
+  barred_ = true;
+  bounded_ = false;
+}
+
 void Clocks::initial()
 {
   base_fill(dbm, static_cast<unsigned long>(dim) * dim, dbm_LE_ZERO);
+  delays_ = 0;
 }
 
 void Clocks::up()
 {
+  // The bound allows one delay between two extrapolations: each one adds
+  // a reference clock, at which a path may take two more edges.
+  if (++delays_ > 1)
+    barBound();
   dbm_up(dbm, dim);
 }
 
@@ -175,8 +205,11 @@ void Clocks::extrapolate()
     return;
   const int32_t* lower = lu.data();
   const int32_t* upper = lu.data() + dim;
-  if (extrapolation_mode >= 0 && extrapolation_mode <= 3)
+  if (extrapolation_mode < 0 || extrapolation_mode > 3)
+    barBound();
+  else if (!bounded_)
     checkExtrapolationRange(lower, upper);
+  delays_ = 0;
   switch (extrapolation_mode)
     {
     case 0:
@@ -213,6 +246,9 @@ void Clocks::resize(uint32_t clocks)
 {
   dim = clocks + 1;
   limit_ = clock_constant_limit(dim);
+  boundedLimit_ = bounded_constant_limit(dim);
+  vouched_ = barred_ = bounded_ = false;
+  delays_ = 0;
   lu.assign(2 * dim, dbm_MINUS_INFINITY);
   lu[0] = 0;
   lu[dim] = 0;

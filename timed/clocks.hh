@@ -44,6 +44,12 @@ namespace rovozo
   // the limit.
   void check_clock_constant(int64_t c, uint32_t dim, const char* what);
 
+  // The largest magnitude of a constant that a zone operation takes
+  // without a range check while the zones of the search are bounded (see
+  // "Range" below): dbm_MAX_CONSTANT / (2 dim + 7), a little below
+  // clock_constant_limit(dim).
+  int32_t bounded_constant_limit(uint32_t dim);
+
   // The zone operations of the evaluator.  The zone is not owned: dbm
   // points into the state buffer the evaluator is bound to (dim*dim
   // entries, zone index 0 the reference clock).  Unless said otherwise an
@@ -53,14 +59,58 @@ namespace rovozo
   // zone throws ModelError.
   //
   // Range: every constant is checked against clock_constant_limit(dim),
-  // and every operation checks, before it changes the zone, that the sums
-  // the zone library forms for it stay in range (O(dim) for a constraint
-  // or an update, O(dim) for an extrapolation whose bounds are within the
-  // limit and O(dim^2) otherwise).  A zone that would leave the range
-  // throws ModelError and is left unchanged: no wrapped bound is ever
-  // stored.  Zones that extrapolation keeps within the constants rarely
-  // come near it; with extrapolation off (modes beyond 3) the bounds grow
-  // with the steps of a run, and a long enough run stops here.
+  // and no operation forms a sum beyond the range of raw bounds: a zone
+  // that would leave it throws ModelError and is left unchanged, so no
+  // wrapped bound is ever stored.  Either the operation checks the sums it
+  // is about to form (O(dim) for a constraint or an update, O(dim) for an
+  // extrapolation whose bounds are within the limit and O(dim^2)
+  // otherwise), or the zones of the search are bounded and it needs no
+  // check (O(1)).
+  //
+  // Bounded zones.  Write D = dim, B for the largest finite constant of
+  // the model's and the property's clock bounds (what extrapolation is
+  // given), K for the largest constant an operation takes and W for
+  // max(B, K).  Think of a zone as the closure of a graph of difference
+  // constraints whose nodes are the reference clock and the clocks; an
+  // operation adds nodes and edges, and every entry of the closed zone is
+  // the weight of a simple path (the zone is non-empty: no negative
+  // cycle).  Then:
+  // - an extrapolation in modes 0 to 3 over bounds within B keeps or sets
+  //   only entries between -B and B (it never widens an entry beyond its
+  //   bounds, and tightens none below them), so the zone it leaves is the
+  //   closure of a graph of D nodes with weights within B;
+  // - a constraint of a clock against a constant adds one edge between the
+  //   clock and the reference clock;
+  // - x := v renames x's node to a new one and links the new node to the
+  //   reference clock both ways (v and -v); x := y links it to y's node by
+  //   two edges of weight 0;
+  // - a delay renames the reference clock to a new node, linked to the new
+  //   reference clock by an edge of weight 0.
+  // The edges of weight beyond B that are not those of the extrapolated
+  // graph all touch a reference clock; a simple path meets each of them
+  // at most once, with two edges, and the D nodes of the extrapolated
+  // graph with at most D - 1 of its edges.  So while no diagonal
+  // constraint or x := y + c with c != 0 is applied and there is at most
+  // one delay between two extrapolations, every zone from the last
+  // extrapolation on holds finite entries within (D - 1) B + 4 K
+  // <= (D + 3) W.  A constraint then forms sums within 2 (D + 3) W + K,
+  // a reset within (D + 4) W and the closure of an extrapolation within
+  // 2 (D - 1) B: every one is in range when W <= bounded_constant_limit(D).
+  //
+  // The zones are bounded once vouchBounds says that B is within that
+  // limit, the model has no diagonal constraint that cuts zones after
+  // extrapolation, and the extrapolation mode is 0 to 3; until resize.
+  // Each operation then tests its constant against the limit in O(1).  An
+  // operation that the argument does not cover (a constant beyond the
+  // limit, a diagonal constraint, an increment, a second delay, a mode
+  // beyond 3), at any time since resize, ends the bound for the rest of
+  // the search (or keeps it from starting) and is checked, as is every
+  // operation after it and every operation on an empty zone (its entries
+  // are no closure); so is every zone the federation operations build
+  // (barBound).  Zones that the search stored before the bound ended are
+  // within it: each is the extrapolation of a bounded zone.  Without
+  // extrapolation (modes beyond 3) the bounds grow with the steps of a
+  // run, and a long enough run stops on the checks.
   class Clocks
   {
   public:
@@ -148,6 +198,18 @@ namespace rovozo
     // The printed name of model clock k (names grows as needed).
     void setName(int32_t k, const std::string& name);
 
+    // The bound of the search's zones (see "Range" above).  vouchBounds
+    // says once after resize what no later bound in lu exceeds
+    // (`largest`, finite) and whether diagonal constraints cut zones after
+    // extrapolation; it bounds the zones when the argument above holds and
+    // no operation since resize fell outside it.  barBound ends the bound
+    // for good: the federation operations are about to build zones.
+    bool boundsVouched() const { return vouched_; }
+    void vouchBounds(int32_t largest, bool cuts);
+    void barBound();
+    // Whether the operations take their constants without range checks.
+    bool bounded() const { return bounded_; }
+
     // Printers of the zone: a clock's name, one clock's bounds, one
     // difference, the whole zone (the state files' form), the bounds, the
     // raw matrix.  print_c and print_d answer whether they wrote anything.
@@ -161,14 +223,37 @@ namespace rovozo
     static void rowFmt(std::ostream& out, int& counter, bool flag);
 
   private:
-    // clock_constant_limit(dim), kept by resize.
+    // clock_constant_limit(dim) and bounded_constant_limit(dim), kept by
+    // resize.
     int32_t limit_;
+    int32_t boundedLimit_;
+    // The bound of the zones: vouched for; ended for good (barBound, or an
+    // operation it does not cover, since resize); in force.  The delays
+    // since the last extrapolation or initial zone.
+    bool vouched_;
+    bool barred_;
+    bool bounded_;
+    uint8_t delays_;
 
     void checkClock(int32_t k) const;
     void markAssigned(int32_t k)
     {
       if (k < 64)
         assigned |= uint64_t(1) << k;
+    }
+    // Whether an operation that adds c to entries may skip its range
+    // check: the zones are bounded, the operation keeps them so (`keeps`:
+    // no diagonal constraint, no increment) with c within the limit, and
+    // the zone is not empty.  An operation that does not keep the bound
+    // ends it, or keeps a later vouchBounds from starting it.  O(1).
+    bool withinBound(bool keeps, int64_t c)
+    {
+      if (!keeps || c > boundedLimit_ || c < -int64_t(boundedLimit_))
+        {
+          barBound();
+          return false;
+        }
+      return bounded_ && dbm[0] >= dbm_LE_ZERO;
     }
     // Throws ModelError: the zone library would form a sum beyond the
     // range of raw bounds.

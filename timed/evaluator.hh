@@ -350,7 +350,14 @@ namespace rovozo
     // what it installed for recent location vectors and property states;
     // on clears what it remembered, off (the default) stops it.
     void cacheLocalBounds(bool on);
-    // computeLocalBounds, then the zone view's extrapolation.
+    // The largest finite constant of clockLimits, of the locations'
+    // bounds and of propClockLimits (0 when none is finite): no bound that
+    // computeLocalBounds installs passes it; O(size of the tables).
+    int32_t largestBound() const;
+    // computeLocalBounds, then the zone view's extrapolation; the first
+    // one after the zone view's resize with the bounds cached (final)
+    // tells it the largest bound and whether cuts split zones
+    // (Clocks::vouchBounds).
     void extrapolate();
     void print_LU_bundeds(std::ostream& out);
     // An empty bound vector (one pair of no-bound values per clock).

@@ -647,9 +647,29 @@ void Evaluator::installBounds()
     }
 }
 
+int32_t Evaluator::largestBound() const
+{
+  int32_t m = 0;
+  auto raise = [&m](const Bound& b) {
+    m = std::max({m, b.first, b.second});
+  };
+  for (const Bound& b: clockLimits)
+    raise(b);
+  for (const LocBound& b: locBounds)
+    raise(b.bound);
+  for (const Bounds& v: propClockLimits)
+    for (const Bound& b: v)
+      raise(b);
+  // installBounds caps every bound there.
+  return std::min<int32_t>(m, max_clock_constant);
+}
+
 void Evaluator::extrapolate()
 {
   computeLocalBounds();
+  // The bounds no longer change once they are cached.
+  if (boundsCacheOn && !clocks.boundsVouched())
+    clocks.vouchBounds(largestBound(), !cuts.empty());
   clocks.extrapolate();
 }
 

@@ -87,6 +87,9 @@ namespace rovozo
         unprioritisedPass(piece, product, visit);
         return;
       }
+    // The federations below build zones that no bound of the zone view
+    // covers.
+    ev->clocks.barBound();
     PrioVal maxPrio(true);
     PrioVal prevMax(false);
     for (Enabled& en: enabled)

@@ -2,6 +2,7 @@
 // verdicts, the shape of the report, the exit statuses and the output files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -1006,7 +1007,10 @@ system P;
   // verdict or ends with status 1, a message naming the constant or the
   // zone that leaves the range, and no verdict.  K and the one below are
   // where the sums used to wrap around into wrong verdicts; a constant
-  // well within the limit must give the verdict.
+  // well within the limit must give the verdict, on every extrapolation
+  // mode: 100000000 with the range checks of every operation, 40000000
+  // within the limit under which extrapolated zones need none (for up to
+  // eight clocks).
   TEST(Run, LargeClockConstantsGiveTheVerdictOrAreRefused)
   {
     const struct
@@ -1014,33 +1018,33 @@ system P;
       const char* model;
       const char* property;
       std::vector<std::vector<std::string>> options;
-      std::vector<int64_t> edge; // right verdict or refusal
-      int64_t within;            // the verdict
+      std::vector<int64_t> edge;   // right verdict or refusal
+      std::vector<int64_t> within; // the verdict
       const std::string* verdict;
     } cases[] = {
       {two_steps,
        "[] !\"P.b\"",
-       {{}, {"-a3"}, {"-a1", "-tn4"}, {"-e0"}, {"-e4"}},
+       {{}, {"-a3"}, {"-a1", "-tn4"}, {"-e0"}, {"-e1"}, {"-e2"}, {"-e4"}},
        {357913941, 357913942},
-       100000000,
+       {100000000, 40000000},
        &counter_example},
       {four_clocks,
        "[] !\"P.l4\"",
-       {{}, {"-a3"}, {"-e1"}, {"-e1", "-a3"}},
+       {{}, {"-a3"}, {"-e0"}, {"-e1"}, {"-e1", "-a3"}, {"-e2"}, {"-e4"}},
        {268435455, 268435456},
-       100000000,
+       {100000000, 40000000},
        &counter_example},
       {every_k,
        "-Exists \"P.a\" U[>K] \"P.a\"",
-       {{}, {"-a3"}},
+       {{}, {"-a3"}, {"-e0"}, {"-e1"}, {"-e2"}},
        {536870911, 536870912},
-       100000000,
+       {100000000, 40000000},
        &accepting_path},
       {every_k,
        "\"P.b\" R[>K] \"P.b\"",
-       {{}, {"-a3"}},
+       {{}, {"-a3"}, {"-e0"}, {"-e1"}, {"-e2"}},
        {536870911, 536870912},
-       100000000,
+       {100000000, 40000000},
        &counter_example},
       // Without extrapolation the zones grow with the steps until they
       // leave the range: never a wrapped bound.
@@ -1048,7 +1052,7 @@ system P;
        "\"P.b\" R[>K] \"P.b\"",
        {{"-e4"}},
        {536870912, 100000000},
-       0,
+       {},
        &counter_example},
     };
     const std::regex refusal(
@@ -1061,8 +1065,7 @@ system P;
       for (const std::vector<std::string>& options: c.options)
         {
           std::vector<int64_t> ks = c.edge;
-          if (c.within > 0)
-            ks.push_back(c.within);
+          ks.insert(ks.end(), c.within.begin(), c.within.end());
           for (int64_t k: ks)
             {
               tmc_test::temp_dir dir;
@@ -1074,7 +1077,9 @@ system P;
               for (const std::string& o: options)
                 what += " " + o;
               const std::string verdict = tmc_test::any_route_verdict(r);
-              if (k == c.within || r.status == 0)
+              const bool within = std::find(c.within.begin(), c.within.end(), k)
+                                  != c.within.end();
+              if (within || r.status == 0)
                 {
                   EXPECT_EQ(verdict, *c.verdict) << what << "\n" << r.err;
                   continue;

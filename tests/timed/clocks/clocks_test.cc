@@ -1,6 +1,8 @@
 // The zone view: constraints, resets, delay, printing, extrapolation modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -105,6 +107,24 @@ TEST(Clocks, ConstraintsResetsAndDifferences)
   EXPECT_EQ("2 <= y\t-2 <= x-y <= -2\n\n", z.text());
 }
 
+// The limit of the constants of bounded zones falls with the number of
+// clocks too, and stays below the limit of any constant.
+TEST(Clocks, TheBoundedLimitLeavesRoomForTheSumsOfBoundedZones)
+{
+  const struct
+  {
+    uint32_t dim;
+    int32_t limit;
+  } cases[] = {{1, 119304646}, {2, 97612892}, {3, 82595524}, {9, 42949672}};
+  for (const auto& c: cases)
+    {
+      EXPECT_EQ(c.limit, rovozo::bounded_constant_limit(c.dim)) << c.dim;
+      // 2 (D + 3) W + W, the largest sum of a constraint, is in range.
+      EXPECT_LE(int64_t(2 * c.dim + 7) * c.limit, dbm_MAX_CONSTANT);
+      EXPECT_LT(c.limit, rovozo::clock_constant_limit(c.dim)) << c.dim;
+    }
+}
+
 // The limit of a constant falls with the number of clocks; a constraint,
 // a reset or an increment beyond it is refused with the constant and the
 // limit named, and leaves the zone as it was.
@@ -197,6 +217,272 @@ TEST(Clocks, ZonesThatWouldLeaveTheRangeAreRefused)
   z.c.setLowerBound(0, L);
   z.c.setUpperBound(0, L);
   EXPECT_NO_THROW(z.c.extrapolate());
+}
+
+namespace
+{
+  // A deterministic stream of numbers.
+  struct Draw
+  {
+    uint64_t state;
+    uint32_t below(uint32_t n)
+    {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      return uint32_t(state >> 33) % n;
+    }
+    int32_t within(int32_t lo, int32_t hi) // [lo, hi], often an end
+    {
+      switch (below(4))
+        {
+        case 0:
+          return lo;
+        case 1:
+          return hi;
+        default:
+          return lo + int32_t(below(uint32_t(int64_t(hi) - lo + 1)));
+        }
+    }
+  };
+
+  // The largest magnitude of a finite constant of the zone, in 64 bits.
+  int64_t widest(const Clocks& c)
+  {
+    int64_t m = 0;
+    for (uint32_t k = 0; k < c.dim * c.dim; ++k)
+      if (c.dbm[k] < dbm_LS_INFINITY)
+        m = std::max<int64_t>(m, std::abs(int64_t(dbm_raw2bound(c.dbm[k]))));
+    return m;
+  }
+}
+
+// A search over random steps of n clocks with every constant, and the
+// largest extrapolation bound, at W, from small to the limit: each step
+// starts from a stored zone, takes constraints of clocks against
+// constants, resets and copies, one delay, more constraints, and is
+// extrapolated and stored (a step whose zone is empty before the delay is
+// dropped).  The zones stay bounded, within (D - 1) W + 4 W
+// (D = n + 1), and closed: no operation formed a sum out of range.
+TEST(Clocks, BoundedZonesStayWithinTheirBound)
+{
+  Draw draw{7};
+  for (uint32_t n = 1; n <= 6; ++n)
+    for (bool atLimit: {false, true})
+      {
+        TwoClocks z(n);
+        Clocks& c = z.c;
+        const int32_t W = atLimit ? rovozo::bounded_constant_limit(c.dim) : 12;
+        const int64_t bound = int64_t(c.dim + 3) * W;
+        c.extrapolation_mode = int(draw.below(4));
+        c.vouchBounds(W, false);
+        ASSERT_TRUE(c.bounded());
+        std::vector<std::vector<raw_t>> stored{z.zone};
+        const auto check = [&](const char* after, int step) {
+          ASSERT_TRUE(c.bounded()) << after << " " << step;
+          if (c.isEmpty())
+            return;
+          EXPECT_LE(widest(c), bound) << after << " " << step;
+          EXPECT_TRUE(dbm_isClosed(c.dbm, c.dim)) << after << " " << step;
+        };
+        const auto constrain = [&](int step) {
+          const int32_t k = draw.within(0, int32_t(n) - 1);
+          const int32_t v = draw.within(-W, W);
+          if (draw.below(2) == 0)
+            c.constrainBelow(k, v, draw.below(2) == 0);
+          else
+            c.constrainAbove(k, v, draw.below(2) == 0);
+          check("constraint", step);
+        };
+        for (int step = 0; step < 2000 && !HasFatalFailure(); ++step)
+          {
+            z.zone = stored[draw.below(uint32_t(stored.size()))];
+            c.dbm = z.zone.data();
+            for (uint32_t k = draw.below(4); k > 0 && !c.isEmpty(); --k)
+              {
+                switch (draw.below(3))
+                  {
+                  case 0:
+                    constrain(step);
+                    break;
+                  case 1:
+                    c.set(draw.within(0, int32_t(n) - 1), draw.within(0, W));
+                    check("reset", step);
+                    break;
+                  default:
+                    c.copy(draw.within(0, int32_t(n) - 1),
+                           draw.within(0, int32_t(n) - 1), 0);
+                    check("copy", step);
+                  }
+              }
+            if (c.isEmpty())
+              continue;
+            // After the delay, constraints that leave the zone non-empty,
+            // as invariants that held before it do.
+            c.up();
+            const std::vector<raw_t> delayed = z.zone;
+            for (uint32_t k = draw.below(3); k > 0 && !c.isEmpty(); --k)
+              constrain(step);
+            if (c.isEmpty())
+              z.zone = delayed;
+            for (int32_t k = 0; k < int32_t(n); ++k)
+              {
+                const auto b = [&]() {
+                  return draw.below(4) == 0 ? dbm_MINUS_INFINITY
+                                            : draw.within(0, W);
+                };
+                c.setLowerBound(k, b());
+                c.setUpperBound(k, b());
+              }
+            c.extrapolate();
+            check("extrapolation", step);
+            if (stored.size() < 64)
+              stored.push_back(z.zone);
+            else
+              stored[draw.below(64)] = z.zone;
+          }
+      }
+}
+
+// Clocks reset one after the other, W apart, in steps extrapolated over
+// bounds W: the differences stay, and the re-closing puts the lower bound
+// of the clock never reset at (n - 1) W, far beyond W.  Bounded zones
+// take that and a constraint more, at the limit, exactly.
+TEST(Clocks, ExtrapolatedZonesKeepChainsOfDifferences)
+{
+  for (uint32_t n = 2; n <= 6; ++n)
+    {
+      TwoClocks z(n);
+      Clocks& c = z.c;
+      const int32_t W = rovozo::bounded_constant_limit(c.dim);
+      c.vouchBounds(W, false);
+      for (int32_t k = 0; k < int32_t(n); ++k)
+        {
+          c.setLowerBound(k, W);
+          c.setUpperBound(k, W);
+        }
+      for (int32_t k = 1; k < int32_t(n); ++k)
+        {
+          c.up();
+          ASSERT_TRUE(c.constrainAbove(k - 1, W, false));
+          c.set(k, 0);
+          c.extrapolate();
+        }
+      EXPECT_EQ(dbm_bound2raw(-int32_t(n - 1) * W, false), c.dbm[1]) << n;
+      c.up();
+      ASSERT_TRUE(c.constrainAbove(int32_t(n) - 1, W, false));
+      EXPECT_EQ(dbm_bound2raw(-int32_t(n) * W, false), c.dbm[1]) << n;
+      EXPECT_TRUE(dbm_isClosed(c.dbm, c.dim));
+      EXPECT_TRUE(c.bounded());
+    }
+}
+
+// What the bound does not cover ends it for the rest of the search, and
+// the operations check their sums again: a diagonal constraint, an
+// increment, a constant beyond the bounded limit, a second delay, no
+// extrapolation, the federations.  Vouching bounds nothing when the
+// model's bounds pass the limit, cuts split extrapolated zones or the
+// mode keeps zones exact.
+TEST(Clocks, WhatTheBoundDoesNotCoverEndsIt)
+{
+  const int32_t limit = rovozo::bounded_constant_limit(3);
+  const struct
+  {
+    const char* name;
+    std::function<void(Clocks&)> op;
+    bool bounded;
+  } ops[] = {
+    {"x <= c", [&](Clocks& c) { c.constrainBelow(0, limit, false); }, true},
+    {"x >= c", [&](Clocks& c) { c.constrainAbove(0, limit, false); }, true},
+    {"x := c", [&](Clocks& c) { c.set(0, limit); }, true},
+    {"x := y", [](Clocks& c) { c.copy(0, 1, 0); }, true},
+    {"x - y < 3", [](Clocks& c) { c.constrainClocks(0, 1, 3, true); }, false},
+    {"x := y + 1", [](Clocks& c) { c.copy(0, 1, 1); }, false},
+    {"x := x + 1", [](Clocks& c) { c.copy(0, 0, 1); }, false},
+    {"x <= c + 1",
+     [&](Clocks& c) { c.constrainBelow(0, limit + 1, false); }, false},
+    {"x := c + 1", [&](Clocks& c) { c.set(0, limit + 1); }, false},
+    {"two delays", [](Clocks& c) { c.up(); }, false},
+    {"-e4",
+     [](Clocks& c) {
+       c.extrapolation_mode = 4;
+       c.extrapolate();
+     },
+     false},
+    {"federations", [](Clocks& c) { c.barBound(); }, false},
+  };
+  for (const auto& op: ops)
+    {
+      TwoClocks z;
+      z.c.vouchBounds(limit, false);
+      z.c.up();
+      op.op(z.c);
+      EXPECT_EQ(op.bounded, z.c.bounded()) << op.name;
+      if (op.bounded)
+        continue;
+      // The next extrapolation does not bring the bound back.
+      z.c.extrapolation_mode = 3;
+      z.c.extrapolate();
+      EXPECT_FALSE(z.c.bounded()) << op.name;
+    }
+
+  const struct
+  {
+    int32_t largest;
+    bool cuts, barred;
+    int mode;
+    bool bounded;
+  } vouches[] = {
+    {limit, false, false, 3, true}, {0, false, false, 0, true},
+    {limit + 1, false, false, 3, false}, {10, true, false, 3, false},
+    {10, false, true, 3, false},     {10, false, false, 4, false},
+  };
+  for (const auto& v: vouches)
+    {
+      TwoClocks z;
+      EXPECT_FALSE(z.c.boundsVouched());
+      z.c.extrapolation_mode = v.mode;
+      if (v.barred)
+        z.c.barBound();
+      z.c.vouchBounds(v.largest, v.cuts);
+      EXPECT_TRUE(z.c.boundsVouched());
+      EXPECT_EQ(v.bounded, z.c.bounded()) << v.largest << " " << v.mode;
+      z.c.resize(2);
+      EXPECT_FALSE(z.c.boundsVouched());
+      EXPECT_FALSE(z.c.bounded());
+    }
+}
+
+// The rounds of ZonesThatWouldLeaveTheRangeAreRefused on bounded zones,
+// with constants the bound takes: x's lower bound grows by W a round, as
+// it never does between two extrapolations of a search, since the second
+// delay ends the bound; the round whose sums leave the range is refused
+// as before, with the zone unchanged.
+TEST(Clocks, BoundedZonesThatWouldLeaveTheRangeAreRefused)
+{
+  TwoClocks z;
+  const int32_t W = rovozo::bounded_constant_limit(z.c.dim);
+  z.c.vouchBounds(0, false);
+  z.c.up();
+  int64_t round = 1;
+  for (;; ++round)
+    {
+      ASSERT_LT(round, 20);
+      z.c.set(1, 0);
+      z.c.up();
+      const std::string before = z.text();
+      try
+        {
+          ASSERT_TRUE(z.c.constrainAbove(1, W, false)) << round;
+        }
+      catch (const rovozo::ModelError&)
+        {
+          EXPECT_EQ(before, z.text());
+          break;
+        }
+      EXPECT_FALSE(z.c.bounded());
+      EXPECT_EQ(dbm_bound2raw(int32_t(-round * W), false), z.c.dbm[1])
+        << round; // x >= round W
+    }
+  EXPECT_GT(round * W, int64_t(dbm_MAX_CONSTANT) / 4);
 }
 
 TEST(Clocks, PrintsBounds)

@@ -90,6 +90,46 @@ TEST(Bounds, PropertyStatesAddTheirRows)
   EXPECT_EQ(30, m.ev.clocks.getLowerBound(1));
 }
 
+// The largest bound of the tables, and the extrapolation that tells the
+// zone view once the bounds are cached: a model whose constants are
+// small bounds its zones, one that compares a clock with an array
+// element (any int) does not.
+TEST(Bounds, TheLargestBoundIsVouchedForOnceTheBoundsAreFinal)
+{
+  const char* small = "clock x, y;\n"
+                      "process P() { state a { x <= 10 }, b; init a;\n"
+                      "trans a -> b { guard y > 25; }; }\nsystem P;";
+  const char* diagonal = "clock x, y;\n"
+                         "process P() { state a, b; init a;\n"
+                         "trans a -> b { guard x - y < 4; }; }\nsystem P;";
+  const struct
+  {
+    const char* model;
+    int32_t largest, property;
+    bool bounded;
+  } cases[] = {
+    {small, 25, NB, true},
+    {small, 40, 40, true},
+    {chain, rovozo::max_clock_constant, NB, false},
+    {diagonal, 4, NB, false}, // its cuts constrain extrapolated zones
+  };
+  for (const auto& c: cases)
+    {
+      Model m(c.model);
+      ASSERT_EQ("", m.errors);
+      m.ev.propClockLimits.assign(1, m.ev.noBounds());
+      m.ev.propClockLimits[0][0] = std::make_pair(NB, c.property);
+      EXPECT_EQ(c.largest, m.ev.largestBound()) << c.model;
+      m.ev.clocks.up();
+      m.ev.extrapolate();
+      EXPECT_FALSE(m.ev.clocks.boundsVouched());
+      m.ev.cacheLocalBounds(true);
+      m.ev.extrapolate();
+      EXPECT_TRUE(m.ev.clocks.boundsVouched());
+      EXPECT_EQ(c.bounded, m.ev.clocks.bounded()) << c.model;
+    }
+}
+
 TEST(Bounds, ConstraintForms)
 {
   struct Case
