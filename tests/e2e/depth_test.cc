@@ -208,6 +208,24 @@ namespace
     return tmc_test::run_program(argv);
   }
 
+  // A property that the parser takes but whose translation builds
+  // states nested too deeply is refused with one message and status 1.
+  // Under the sanitizer build, with leak detection, the run also fails
+  // on anything the translation leaves behind on that path.
+  TEST(DeepInput, PropertyTooDeepForTheTranslation)
+  {
+    tmc_test::temp_dir dir;
+    std::string text;
+    for (int i = 0; i < 250; ++i)
+      text += "<> ";
+    auto r = tmc_test::tmc(tmc_test::examples + "cycle.xta",
+                           tmc_test::property_file(dir, text + "\"P.busy\""));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "\nThe property cannot be translated: formula nested too "
+                     "deeply (502 levels, at most 500 are accepted)\n");
+    EXPECT_EQ(r.out, "\nThe property  f = " + text + "\"P.busy\"\n");
+  }
+
   // A search that outgrows the memory ends with one line on the error
   // stream, what it was doing and how far it got, status 1 and no verdict,
   // on the default route and from the threads of the multi-threaded check.
