@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,28 @@
 
 namespace
 {
+  // Memory that runs out before the stages start, in the initialisers of
+  // the process-wide tables (formulas, clocks, zones, ...) or while the
+  // command line is read, ends the run with the one line of memory
+  // running out, through the handler that operator new calls before it
+  // throws: an exception thrown there could end in terminate, and even
+  // its own memory may be missing.  main removes the handler before the
+  // stages, which report memory running out themselves.
+  void start_up_out_of_memory()
+  {
+    std::set_new_handler(nullptr);
+    XYZ::end_out_of_memory(std::bad_alloc(), "at start-up");
+  }
+
+  struct start_up_memory_guard
+  {
+    start_up_memory_guard() { std::set_new_handler(start_up_out_of_memory); }
+  };
+
+  // Made before every other object of the program with a dynamic
+  // initialiser.
+  __attribute__((init_priority(101))) start_up_memory_guard memory_guard;
+
   // Ends the run after a failure that has been reported.  Nothing is
   // released on the way: what the stages own stays reachable from their
   // frames until the process is gone.
@@ -362,6 +385,7 @@ int main(int argc, char** argv)
   const std::string model_file = open_model_file(argv[1]);
   const std::vector<std::string> args(argv + 3, argv + argc);
   XYZ::option_values opts = read_command_line(args);
+  std::set_new_handler(nullptr);
 
   // Later stages report their failures by throwing (the generator's
   // reading of the model, the translation); every one ends the run with

@@ -3,6 +3,9 @@
 
 #include <bdd.h>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "omega/misc/invariant.hh"
@@ -25,6 +28,17 @@ namespace omega
       if (bddrefstack != nullptr)
         std::memset(bddrefstack, 0,
                     sizeof(int) * 2 * (size_t(bdd_varnum()) + 2));
+    }
+
+    // Throws for a failed step of the package's start (`status`
+    // negative): std::bad_alloc when memory ran out.
+    void check_start(int status)
+    {
+      if (status == BDD_MEMORY)
+        throw std::bad_alloc();
+      if (status < 0)
+        throw std::runtime_error(std::string("The BDD package cannot start: ")
+                                 + bdd_errstring(status));
     }
 
     int free_nodes()
@@ -76,18 +90,28 @@ namespace omega
   {
     if (initialized)
       return;
-    initialized = true;
     if (bdd_isrunning())
-      return;
+      {
+        initialized = true;
+        return;
+      }
     // Start small (half a megabyte of nodes and caches) and let the
     // package grow: a garbage collection that leaves too few free nodes
-    // enlarges the node table, and the caches follow it.
-    bdd_cpp_init(20000, 5000);
-    bdd_setcacheratio(4);
-    bdd_setvarnum(2);
+    // enlarges the node table, and the caches follow it.  A start that
+    // fails leaves the package unusable: nothing more is asked of it.
+    check_start(bdd_cpp_init(20000, 5000));
+    // Until it runs, its errors come back as results instead of ending
+    // the process with its own message.
+    bddinthandler errors = bdd_error_hook(nullptr);
+    int status = bdd_setcacheratio(4);
+    if (status >= 0)
+      status = bdd_setvarnum(2);
+    bdd_error_hook(errors);
+    check_start(status);
     clear_refstack();
     bdd_gbc_hook(nullptr);
     bdd_setmaxincrease(500000);
+    initialized = true;
   }
 
   int bdd_allocator::allocate_variables(int n)

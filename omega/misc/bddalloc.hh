@@ -12,14 +12,17 @@ namespace omega
   class bdd_allocator : private free_list
   {
   public:
-    // Starts the BDD package if nothing has started it yet.
+    // Starts the BDD package if nothing has started it yet (see
+    // initialize, whose errors it throws).
     bdd_allocator();
     ~bdd_allocator() override;
 
-    // Starts the BDD package once per process: 1,000,000 nodes, a cache of
-    // 10,000 entries, 2 variables, at most 500,000 nodes added per resize,
+    // Starts the BDD package once per process: 20,000 nodes, a cache of
+    // 5,000 entries, 2 variables, at most 500,000 nodes added per resize,
     // and silent garbage collections.  Does nothing when the package is
-    // already running.
+    // already running.  Throws std::bad_alloc when the package cannot get
+    // its memory, std::runtime_error when it fails to start for another
+    // reason; the package must not be used then.
     static void initialize();
 
     // The first of n consecutive free variables, now in use.

@@ -17,6 +17,7 @@
 #include "omega/ltlvisit/reduce.hh"
 #include "omega/misc/bddext.hh"
 #include "omega/misc/bddhash.hh"
+#include "omega/misc/destroy_handle.hh"
 #include "omega/misc/invariant.hh"
 #include "omega/misc/minato.hh"
 #include "omega/tgbaalgos/mtl2tgba_trad.hh"
@@ -135,14 +136,19 @@ namespace omega
       destination_reducer(const destination_reducer&) = delete;
       destination_reducer& operator=(const destination_reducer&) = delete;
 
-      // The rewriting of `f`, whose reference is taken over; one reference
-      // for the caller.
+      // The rewriting of `f`, whose reference is taken over, also when the
+      // rewriting refuses `f` (too deep); one reference for the caller.
       const formula* operator()(const formula* f)
       {
+        destroy_handle<const formula> taken(f);
         auto i = memo_.find(f);
         if (i == memo_.end())
-          i = memo_.emplace(f->clone(), reduce(f, options_)).first;
-        f->destroy();
+          {
+            destroy_handle<const formula> reduced(reduce(f, options_));
+            i = memo_.emplace(f, reduced.get()).first;
+            taken.release();
+            reduced.release();
+          }
         return i->second->clone();
       }
 

@@ -313,6 +313,37 @@ namespace
       }
   }
 
+  // tmc run on `args` with its address space limited to `limit_kb`
+  // kilobytes (`ulimit -v`).
+  tmc_test::program_result run_limited(int limit_kb,
+                                       const std::vector<std::string>& args)
+  {
+    std::vector<std::string> argv
+      = {"/bin/sh", "-c",
+         "ulimit -v " + std::to_string(limit_kb) + " && exec \"$@\"", "sh",
+         tmc_test::tmc_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return tmc_test::run_program(argv);
+  }
+
+  // A property that the parser takes but whose translation builds
+  // states nested too deeply is refused with one message and status 1.
+  // Under the sanitizer build, with leak detection, the run also fails
+  // on anything the translation leaves behind on that path.
+  TEST(DeepInput, PropertyTooDeepForTheTranslation)
+  {
+    tmc_test::temp_dir dir;
+    std::string text;
+    for (int i = 0; i < 250; ++i)
+      text += "<> ";
+    auto r = tmc_test::tmc(tmc_test::examples + "cycle.xta",
+                           tmc_test::property_file(dir, text + "\"P.busy\""));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "\nThe property cannot be translated: formula nested too "
+                     "deeply (502 levels, at most 500 are accepted)\n");
+    EXPECT_EQ(r.out, "\nThe property  f = " + text + "\"P.busy\"\n");
+  }
+
   // A search that outgrows the memory ends with one line on the error
   // stream, what it was doing and how far it got, status 1 and no verdict,
   // on the default route and from the threads of the multi-threaded check.
@@ -343,17 +374,88 @@ namespace
       {
         SCOPED_TRACE(c.name);
         tmc_test::temp_dir dir;
-        std::vector<std::string> argv
-          = {"/bin/sh", "-c",
-             "ulimit -v " + std::to_string(c.limit_kb) + " && exec \"$@\"",
-             "sh", tmc_test::tmc_path(), tmc_test::models + "counters.xta",
+        std::vector<std::string> args
+          = {tmc_test::models + "counters.xta",
              tmc_test::property_file(dir, "[] \"a >= 0\"")};
-        argv.insert(argv.end(), c.options.begin(), c.options.end());
-        auto r = tmc_test::run_program(argv);
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        auto r = run_limited(c.limit_kb, args);
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(std::regex_match(r.err, std::regex(c.line))) << r.err;
         EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find(" s\n"), std::string::npos) << r.out;
       }
+  }
+
+  // Memory that runs out anywhere between the start of the process and
+  // the verdict ends the run with one line and status 1, never with a
+  // signal or an abort: in the initialisers of the process-wide tables,
+  // at the start of the BDD package, while the model is read.  The
+  // limits swept go down from the least that gives the verdict (found
+  // for the build at hand) to the one at which the system's loader no
+  // longer maps the program's libraries; its refusals are not tmc's.
+  TEST(OutOfMemory, EveryLimitBelowTheVerdictEndsWithOneLine)
+  {
+#ifdef DEPTH_TEST_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than "
+                    "the limits";
+#endif
+    tmc_test::temp_dir dir;
+    const std::vector<std::string> args
+      = {tmc_test::examples + "cycle.xta",
+         tmc_test::property_file(dir, "[]<> \"P.busy\"")};
+    auto gives_verdict = [&](int limit_kb) {
+      tmc_test::program_result r = run_limited(limit_kb, args);
+      return tmc_test::any_route_verdict(r) == no_counter_example;
+    };
+    // Status 127 is the loader's: tmc never ends with it.  Just above
+    // its refusal the loader may also die by a signal, saying nothing,
+    // a few kilobytes above a limit it refuses.
+    auto loader_refuses = [&](const tmc_test::program_result& r,
+                              int limit_kb) {
+      if (r.status == 127)
+        return true;
+      if (r.status != -1 || !r.out.empty() || !r.err.empty())
+        return false;
+      for (int below = 1; below <= 16; ++below)
+        if (run_limited(limit_kb - below, args).status == 127)
+          return true;
+      return false;
+    };
+
+    // The least limit that gives the verdict, to 100 kilobytes.
+    const int step = 100;
+    int fails = 1024, passes = 1 << 18;
+    ASSERT_TRUE(gives_verdict(passes));
+    while (passes - fails > step)
+      {
+        int mid = fails + (passes - fails) / 2;
+        (gives_verdict(mid) ? passes : fails) = mid;
+      }
+
+    bool reached_loader = false;
+    int out_of_memory = 0;
+    for (int limit = passes - step; limit > 0 && !reached_loader;
+         limit -= step)
+      {
+        SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+        tmc_test::program_result r = run_limited(limit, args);
+        if (loader_refuses(r, limit))
+          {
+            reached_loader = true;
+            continue;
+          }
+        if (r.status == 0)
+          {
+            EXPECT_EQ(tmc_test::any_route_verdict(r), no_counter_example);
+            continue;
+          }
+        ++out_of_memory;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(std::regex_match(r.err, std::regex("out of memory .*\n")))
+          << r.err;
+        EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
+      }
+    EXPECT_TRUE(reached_loader);
+    EXPECT_GT(out_of_memory, 0);
   }
 }
