@@ -131,12 +131,14 @@ namespace
   const char* stage = "while reading the property";
 
   // A generator of the product of the model and `property`, in the run's
-  // extrapolation mode; never deleted by design, like the products.
+  // extrapolation mode (of the model alone with `model_alone`, see
+  // tgba_Gen); never deleted by design, like the products.
   rovozo::tgba_Gen& product_generator(XYZ::formula_automaton* property,
-                                      const std::string& model_file)
+                                      const std::string& model_file,
+                                      bool model_alone = false)
   {
     rovozo::tgba_Gen* generator
-      = XYZ::kept_until_exit(new rovozo::tgba_Gen(property));
+      = XYZ::kept_until_exit(new rovozo::tgba_Gen(property, model_alone));
     generator->read(model_file);
     generator->evaluator().local_bounds = extrapolation > 1;
     generator->evaluator().clocks.extrapolation_mode = extrapolation;
@@ -158,13 +160,9 @@ namespace
     omega::bdd_dict* dict = XYZ::kept_until_exit(new omega::bdd_dict);
     XYZ::formula_automaton* trivial = XYZ::kept_until_exit(
       translate(omega::ltl::constant::true_instance(), dict).release());
-    rovozo::tgba_Gen* generator
-      = XYZ::kept_until_exit(new rovozo::tgba_Gen(trivial, true));
-    generator->read(model_file);
-    generator->evaluator().local_bounds = extrapolation > 1;
-    generator->evaluator().clocks.extrapolation_mode = extrapolation;
+    rovozo::tgba_Gen& generator = product_generator(trivial, model_file, true);
     stage = "in the search of the state space";
-    XYZ::tgba_nta* model = XYZ::kept_until_exit(new XYZ::tgba_nta(*generator));
+    XYZ::tgba_nta* model = XYZ::kept_until_exit(new XYZ::tgba_nta(generator));
     bool written = XYZ::print_reachability_graph(model);
     if (!dot_failure.empty())
       std::cerr << dot_failure << std::endl;
