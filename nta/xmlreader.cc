@@ -385,9 +385,17 @@ XMLReader::text_t XMLReader::elementText(const std::string& where,
   for (;;)
     {
       const int type = getNodeType();
-      if (type == ELEMENT_START && fault.empty())
-        fault = "Elements are not allowed here";
-      if (type == ELEMENT_START || type == ELEMENT_END)
+      if (type == ELEMENT_START)
+        {
+          if (fault.empty())
+            fault = "Elements are not allowed here";
+          // The rest of the element is refused with it: what follows the
+          // element is read by the readers after this one, as it would be
+          // after any refused text.
+          skipToEnd();
+          break;
+        }
+      if (type == ELEMENT_END)
         break;
       if (type == TEXT || type == CDATA || type == WHITESPACE
           || type == SIGNIFICANT_WHITESPACE)
@@ -409,11 +417,31 @@ XMLReader::text_t XMLReader::elementText(const std::string& where,
       read();
     }
   if (fault.empty())
-    return found ? TEXT_WHOLE : TEXT_NONE;
+    {
+      // White space alone is no text, whatever spelled it.
+      if (found && !blank(out))
+        return TEXT_WHOLE;
+      out.clear();
+      return TEXT_NONE;
+    }
   out.clear();
   setPosition(where);
   reportError(fault.c_str());
   return TEXT_REFUSED;
+}
+
+void XMLReader::skipToEnd()
+{
+  int depth = 0;
+  for (;;)
+    {
+      const int type = getNodeType();
+      if (type == ELEMENT_END && depth-- == 0)
+        return;
+      if (type == ELEMENT_START && !isEmpty())
+        depth++;
+      read();
+    }
 }
 
 bool XMLReader::attribute(const char* name, std::string& value)
@@ -543,6 +571,7 @@ std::string XMLReader::name()
     return "";
   std::string where = path.full();
   read();
+  // A blank name is no name, as a missing one.
   std::string txt;
   if (elementText(where, txt) != TEXT_WHOLE)
     return "";
@@ -551,9 +580,7 @@ std::string XMLReader::name()
   PositionTracker::increment(parser, static_cast<int>(txt.size()));
   std::string id = trim(txt);
   const char* msg = nullptr;
-  if (id.empty())
-    msg = "Identifier expected";
-  else if (!isIdentifier(id))
+  if (!isIdentifier(id))
     msg = "Invalid identifier";
   else if (isKeyword(id.c_str(), NAME_KEYWORDS))
     msg = "Keywords are not allowed here";

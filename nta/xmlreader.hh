@@ -104,19 +104,24 @@ namespace NTA
     // What reading an element's text gave.
     enum text_t
     {
-      TEXT_NONE,   // the element holds no text at all
+      TEXT_NONE,   // no text, or white space alone: the element is read
+                   // as one without text
       TEXT_WHOLE,  // the text was read whole
       TEXT_REFUSED // it cannot be read whole: an error was recorded
     };
     // The whole text of the element whose first child is the current node:
     // its text and CDATA pieces in order, internal entities expanded,
     // comments and processing instructions skipped.  Every element whose
-    // text the reader parses is read here.  Stops at the element's end (or
-    // at an element inside it) without reading past it.  A text that holds
-    // an element, names an external or undefined entity, or whose entities
-    // expand beyond a bound is refused with an error recorded at `where`;
-    // `text` is then empty.
+    // text the reader parses is read here.  Stops at the element's end
+    // without reading past it.  A text that holds an element, names an
+    // external or undefined entity, or whose entities expand beyond a bound
+    // is refused with one error recorded at `where` (an element inside it
+    // is read over with the rest of the text; one of an unknown name
+    // still ends the read); `text` is then empty, as it is for TEXT_NONE.
     text_t elementText(const std::string& where, std::string& text);
+    // Reads up to the end of the element that holds the current node,
+    // elements inside it included, and stops there.
+    void skipToEnd();
     bool attribute(const char* name, std::string& value);
     int parse(const std::string& text, xta_part_t part,
               const std::string& where);

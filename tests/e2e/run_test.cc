@@ -190,19 +190,27 @@ namespace
       }
   }
 
-  // shadowed.xml with one text written with markup before or inside it, as
+  // The test model `name` with the first `plain` written as `written`, as
   // the model file written into `dir`; "" when the text is not in the model.
-  std::string shadowed_variant(const tmc_test::temp_dir& dir,
-                               const std::string& plain,
-                               const std::string& written)
+  std::string model_variant(const tmc_test::temp_dir& dir,
+                            const std::string& name, const std::string& plain,
+                            const std::string& written)
   {
-    std::string model = read_file(models + "shadowed.xml");
+    std::string model = read_file(models + name);
     std::string::size_type at = model.find(plain);
     if (at == std::string::npos)
       return "";
     model.replace(at, plain.size(), written);
-    std::ofstream(dir.path() + "shadowed.xml", std::ios::binary) << model;
-    return dir.path() + "shadowed.xml";
+    std::ofstream(dir.path() + name, std::ios::binary) << model;
+    return dir.path() + name;
+  }
+
+  // shadowed.xml with one text written with markup before or inside it.
+  std::string shadowed_variant(const tmc_test::temp_dir& dir,
+                               const std::string& plain,
+                               const std::string& written)
+  {
+    return model_variant(dir, "shadowed.xml", plain, written);
   }
 
   // Every text of an XML model is read whole: each variant reaches Q.b as
@@ -302,6 +310,112 @@ namespace
         EXPECT_EQ(r.err, "") << c.name;
         EXPECT_EQ(r.out, "\nThe property  f = -Exists  <> \"Q.b\"\n" + c.errors)
           << c.name;
+      }
+  }
+
+  // A text of white space alone, however spelled, is no text: each blank
+  // label, parameter, name, declaration or instantiation is read as a
+  // missing one, and the model gives the verdict it gives without them.
+  TEST(Run, BlankXmlTextsAreNoText)
+  {
+    const struct
+    {
+      const char* name;
+      const char* plain;
+      const char* written; // @ stands for the blank
+    } places[] = {
+      {"invariant", "<name>a</name>",
+       "<name>a</name><label kind=\"invariant\">@</label>"},
+      {"guard", "<target ref=\"id0\"/></transition>",
+       "<target ref=\"id0\"/><label kind=\"guard\">@</label></transition>"},
+      {"synchronisation", "<target ref=\"id1\"/>",
+       "<target ref=\"id1\"/><label kind=\"synchronisation\">@</label>"},
+      {"select", "<target ref=\"id1\"/>",
+       "<target ref=\"id1\"/><label kind=\"select\">@</label>"},
+      {"assignment", "<target ref=\"id0\"/></transition>",
+       "<target ref=\"id0\"/><label kind=\"assignment\">@</label>"
+       "</transition>"},
+      {"invariant of an edge", "<target ref=\"id0\"/></transition>",
+       "<target ref=\"id0\"/><label kind=\"invariant\">@</label>"
+       "</transition>"},
+      {"parameter", "<name>P</name>", "<name>P</name><parameter>@</parameter>"},
+      {"location name", "<name>a</name>", "<name>@</name>"},
+      {"global declaration", "<declaration>int v = 0;</declaration>",
+       "<declaration>@</declaration>"},
+      {"instantiation", "<system>", "<instantiation>@</instantiation><system>"},
+    };
+    const struct
+    {
+      const char* name;
+      const char* text;
+    } blanks[] = {
+      {"a blank", " "},
+      {"a tab", "\t"},
+      {"line ends", "\n\n"},
+      {"CDATA", "<![CDATA[ ]]>"},
+      {"after a comment", "<!--x--> "},
+      {"an entity", "&blank;"},
+    };
+    for (const auto& p: places)
+      for (const auto& b: blanks)
+        for (const char* route: {"-a0", "-a3"})
+          {
+            SCOPED_TRACE(std::string(p.name) + ", " + b.name + ", " + route);
+            std::string written = p.written;
+            written.replace(written.find('@'), 1, b.text);
+            tmc_test::temp_dir dir;
+            std::string model
+              = model_variant(dir, "blank_labels.xml", p.plain, written);
+            ASSERT_NE(model, "");
+            auto r
+              = tmc(model, property_file(dir, "-Exists <> \"P.b\""), {route});
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(tmc_test::any_route_verdict(r), accepting_path) << r.out;
+          }
+  }
+
+  // An element of the form inside a text is one error at the text's path,
+  // and the rest of the document is read; an element of a name the form
+  // does not have ends the read, with no path.
+  TEST(Run, ElementsInsideXmlTexts)
+  {
+    const std::string where = " at line 1 column 0 to line 1 column 1\n";
+    const struct
+    {
+      const char* name;
+      const char* plain;
+      const char* written;
+      std::string out; // after the echo of the property
+      const char* err;
+    } cases[] = {
+      {"in the global declaration", "int v = 0;", "int v = 0;<nail/>",
+       "Elements are not allowed here in /nta/declaration" + where, ""},
+      {"in a guard", "x &gt;= 1", "x &gt;= <init ref=\"id0\"/>1",
+       "Elements are not allowed here in "
+       "/nta/template[1]/transition[2]/label[1]"
+         + where,
+       ""},
+      {"in a blank label", "<target ref=\"id0\"/></transition>",
+       "<target ref=\"id0\"/><label kind=\"guard\"> <name>a</name> "
+       "</label></transition>",
+       "Elements are not allowed here in "
+       "/nta/template[1]/transition[1]/label[1]"
+         + where,
+       ""},
+      {"of an unknown name", "int v = 0;", "int v = 0;<queries/>", "",
+       "Unknown tag in XML file\n"},
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(c.name);
+        tmc_test::temp_dir dir;
+        std::string model
+          = model_variant(dir, "blank_labels.xml", c.plain, c.written);
+        ASSERT_NE(model, "");
+        auto r = tmc(model, property_file(dir, "-Exists <> \"P.b\""));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "\nThe property  f = -Exists  <> \"P.b\"\n" + c.out);
+        EXPECT_EQ(r.err, c.err);
       }
   }
 

@@ -204,6 +204,75 @@ TEST(XmlReader, EveryTextIsReadWhole)
   EXPECT_NE(std::string::npos, expected.find("process(Q) done()"));
 }
 
+// A text of white space alone is no text, however it is spelled: the
+// document with blank labels, parameter, location name, declaration and
+// instantiation reports what the one without them reports, and the blank
+// instantiation and system texts are parsed as empty ones.
+TEST(XmlReader, BlankTextsAreNoText)
+{
+  const std::string plain = nta(
+    "<declaration>clock x;</declaration>"
+    "<template><name>P</name><location id=\"a\"><name>A</name></location>"
+    "<location id=\"b\"/><init ref=\"a\"/>"
+    "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
+    "</template>"
+    + SYSTEM);
+  const std::string blanks = nta(
+    "<declaration>clock x;</declaration>"
+    "<template><name>P</name><parameter>@</parameter>"
+    "<declaration>@</declaration>"
+    "<location id=\"a\"><name>A</name><label kind=\"invariant\">@</label>"
+    "</location><location id=\"b\"><name>@</name></location>"
+    "<init ref=\"a\"/>"
+    "<transition><source ref=\"a\"/><target ref=\"b\"/>"
+    "<label kind=\"select\">@</label><label kind=\"guard\">@</label>"
+    "<label kind=\"synchronisation\">@</label>"
+    "<label kind=\"assignment\">@</label>"
+    "<label kind=\"invariant\">@</label></transition>"
+    "</template>"
+    + SYSTEM);
+  const struct
+  {
+    const char* what;
+    const char* blank; // stands for each @ of the document
+  } cases[] = {
+    {"a blank", " "},
+    {"a tab", "\t"},
+    {"line ends", "\n\r\n"},
+    {"CDATA", "<![CDATA[ \t]]>"},
+    {"a blank after a comment", "<!-- x --> "},
+    {"a processing instruction between blanks", " <?note?> "},
+    {"an entity", "&blank;"},
+    {"a character reference", "&#32;&#9;"},
+  };
+  Read expected;
+  readInto(expected, plain);
+  ASSERT_EQ("", expected.failure);
+  ASSERT_TRUE(expected.builder.errors.empty()) << expected.builder.text();
+  for (const auto& c: cases)
+    {
+      SCOPED_TRACE(c.what);
+      std::string text = blanks;
+      for (size_t at = text.find('@'); at != std::string::npos;
+           at = text.find('@', at))
+        text.replace(at, 1, c.blank);
+      Read r;
+      readInto(r, "<!DOCTYPE nta [<!ENTITY blank \" \">]>\n"
+                    + text.substr(text.find("<nta>")));
+      EXPECT_EQ("", r.failure);
+      EXPECT_TRUE(r.builder.errors.empty()) << r.builder.text();
+      EXPECT_EQ(expected.builder.text(), r.builder.text());
+    }
+  // Blank instantiation and system texts are the empty texts.
+  Read empty, blank;
+  readInto(empty, nta(templ() + "<instantiation></instantiation><system/>"));
+  readInto(blank,
+           nta(templ() + "<instantiation> </instantiation><system>\n</system>"));
+  EXPECT_FALSE(empty.builder.errors.empty());
+  EXPECT_EQ(empty.builder.located, blank.builder.located);
+  EXPECT_EQ(empty.builder.text(), blank.builder.text());
+}
+
 TEST(XmlReader, StructuralFailures)
 {
   struct Case
@@ -218,6 +287,9 @@ TEST(XmlReader, StructuralFailures)
     {"an unknown root", "<model/>", "Unknown tag in XML file"},
     {"an unknown element before the system",
      nta("<declaration>int x;</declaration><queries/>" + SYSTEM),
+     "Unknown tag in XML file"},
+    {"an unknown element inside a text",
+     nta("<declaration>int x;<queries/></declaration>" + SYSTEM),
      "Unknown tag in XML file"},
     {"templates followed by nothing", nta(templ()),
      "Unexpected end of XML document"},
@@ -334,6 +406,25 @@ TEST(XmlReader, ContentErrorsCarryTheirPaths)
          + SYSTEM),
      {"Elements are not allowed here in "
       "/nta/template[1]/transition[1]/label[1]"}},
+    // The rest of a text that holds an element is read over with it: the
+    // readers after it go on from the element's end.
+    {"an element inside the global declaration",
+     nta("<declaration>int v;<nail/></declaration>" + templ() + SYSTEM),
+     {"Elements are not allowed here in /nta/declaration"}},
+    {"an element with content inside a parameter",
+     nta(templ_with("<parameter>int k<label kind=\"guard\">1</label>"
+                    "<nail><nail/></nail>, int j</parameter>")
+         + SYSTEM),
+     {"Elements are not allowed here in /nta/template[1]/parameter"}},
+    {"an element inside a blank label",
+     nta(templ("<transition><source ref=\"a\"/><target ref=\"a\"/>"
+               "<label kind=\"guard\"> <nail/> </label>"
+               "<label kind=\"guard\">x +</label></transition>")
+         + SYSTEM),
+     {"Elements are not allowed here in "
+      "/nta/template[1]/transition[1]/label[1]",
+      "syntax error, unexpected $end in "
+      "/nta/template[1]/transition[1]/label[2]"}},
     {"an element inside an entity of the system line",
      "<!DOCTYPE nta [<!ENTITY p \"P<name/>\">]>\n<nta>" + templ()
        + "<system>system &p;;</system></nta>",
