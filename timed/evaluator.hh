@@ -202,6 +202,10 @@ namespace rovozo
     std::vector<int32_t> channelPriority;
     Locations locations;
     std::vector<std::map<int32_t, Bounds>> locClockLimits;
+    // The rounds of the backward propagation that computeLocClockLimits
+    // took: at most 2·L·C + 2 for L the most locations of a process and C
+    // the clocks, whatever the constants.
+    size_t boundRounds = 0;
     Bounds clockLimits;
     std::vector<Bounds> propClockLimits;
     std::vector<Cut> cuts;
@@ -489,15 +493,16 @@ namespace rovozo
     // The stages of computeLocClockLimits: the constants of each
     // location's invariant and outgoing guards; the flow of every edge of
     // a process; the copies x := y + o of one assignment; one round of
-    // the flow along an edge over `C` clocks (true when a bound rose); the
-    // flat view by location number.
+    // the flow along an edge over `C` clocks (true when a bound rose;
+    // with `unbounded` a rising bound takes the largest value); the flat
+    // view by location number.
     struct ClockCopy;
     struct EdgeFlow;
     void seedLocClockLimits(int32_t process);
     void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows);
     void appendClockCopies(int32_t process, const NTA::expression_t& assign,
                            std::vector<ClockCopy>& copies);
-    static bool propagate(EdgeFlow& flow, size_t C);
+    static bool propagate(EdgeFlow& flow, size_t C, bool unbounded);
     void buildLocBoundTable();
   };
 

@@ -378,17 +378,19 @@ struct Evaluator::EdgeFlow
 namespace
 {
   // Raises `b` to (up, low) where they are larger; true when it changed.
-  bool raiseTo(Evaluator::Bound& b, int32_t up, int32_t low)
+  // With `unbounded`, a component that rises goes to the largest bound at
+  // once (see computeLocClockLimits).
+  bool raiseTo(Evaluator::Bound& b, int32_t up, int32_t low, bool unbounded)
   {
     bool changed = false;
     if (up > b.first)
       {
-        b.first = up;
+        b.first = unbounded ? int_max : up;
         changed = true;
       }
     if (low > b.second)
       {
-        b.second = low;
+        b.second = unbounded ? int_max : low;
         changed = true;
       }
     return changed;
@@ -406,15 +408,30 @@ void Evaluator::computeLocClockLimits()
     appendEdgeFlows(static_cast<int32_t>(i), flows);
 
   const size_t C = clockSymbols.size();
+  // A bound travels along the edges of one process, from a (location,
+  // clock) pair to another; a copy x := y + o on a cycle raises it by |o|
+  // on every round, so walking it up round by round may take as many
+  // rounds as the largest bound is long.  Without such a cycle every bound
+  // is final once it has travelled the longest path without a cycle, at
+  // most `settled` rounds; a bound that still rises after that lies on or
+  // behind a widening cycle and has no limit but the largest one, which
+  // it then takes at once.
+  size_t settled = 0;
   for (auto& perProcess: locClockLimits)
-    for (auto& entry: perProcess)
-      entry.second.resize(C, Bound(no_bound, no_bound));
+    {
+      settled = std::max(settled, perProcess.size() * C);
+      for (auto& entry: perProcess)
+        entry.second.resize(C, Bound(no_bound, no_bound));
+    }
+  boundRounds = 0;
   bool changed = true;
   while (changed)
     {
       changed = false;
+      const bool unbounded = boundRounds >= settled;
       for (EdgeFlow& f: flows)
-        changed |= propagate(f, C);
+        changed |= propagate(f, C, unbounded);
+      ++boundRounds;
     }
   buildLocBoundTable();
 }
@@ -484,14 +501,14 @@ void Evaluator::appendClockCopies(int32_t p, const expression_t& a,
       copies.push_back(ClockCopy{k, j, clamp32(widen)});
 }
 
-bool Evaluator::propagate(EdgeFlow& f, size_t C)
+bool Evaluator::propagate(EdgeFlow& f, size_t C, bool unbounded)
 {
   bool changed = false;
   Bounds& src = *f.src;
   const Bounds& dst = *f.dst;
   for (size_t j = 0; j < C; ++j)
     if (!f.resets[j])
-      changed |= raiseTo(src[j], dst[j].first, dst[j].second);
+      changed |= raiseTo(src[j], dst[j].first, dst[j].second, unbounded);
   for (const ClockCopy& c: f.copies)
     {
       const Bound& d = dst[c.target];
@@ -499,7 +516,7 @@ bool Evaluator::propagate(EdgeFlow& f, size_t C)
         = d.first == no_bound ? no_bound : clamp32(int64_t(d.first) + c.widen);
       int32_t low = d.second == no_bound ? no_bound
                                          : clamp32(int64_t(d.second) + c.widen);
-      changed |= raiseTo(src[c.source], up, low);
+      changed |= raiseTo(src[c.source], up, low, unbounded);
     }
   return changed;
 }

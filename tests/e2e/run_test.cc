@@ -1279,4 +1279,48 @@ system P;
           EXPECT_EQ(r.out.find("*****"), std::string::npos) << r.out;
         }
   }
+
+  // Clock copies with an offset on a cycle make the bounds of the clocks
+  // they carry grow without limit: the run gives its verdict at once, with
+  // the states it always found, on both routes.
+  TEST(Run, ClockCopiesOnACycle)
+  {
+    const std::string model = R"(clock x, y;
+process P() {
+state l0 { x <= 5 }, l1;
+init l0;
+trans
+  l0 -> l1 { guard x >= 2; assign COPIES; },
+  l1 -> l0 { guard x <= 6; },
+  l1 -> l1 { };
+}
+system P;
+)";
+    const struct
+    {
+      const char* copies;
+      int states;
+    } cases[] = {
+      {"x = x + 1", 8},
+      {"x = x + 1000", 3},
+      {"x = y + 1, y = x", 8},
+    };
+    for (const auto& c: cases)
+      for (const char* route: {"-a0", "-a3"})
+        {
+          SCOPED_TRACE(std::string(c.copies) + " " + route);
+          tmc_test::temp_dir dir;
+          std::string text = model;
+          text.replace(text.find("COPIES"), 6, c.copies);
+          std::ofstream(dir.path() + "copies.xta", std::ios::binary) << text;
+          auto r = tmc(dir.path() + "copies.xta",
+                       property_file(dir, "[] !\"P.l1\""), {route});
+          EXPECT_EQ(tmc_test::any_route_verdict(r), counter_example) << r.err;
+          const std::string states
+            = std::string(route) == "-a0"
+                ? "\n" + std::to_string(c.states) + " unique states visited\n"
+                : "states_count:" + std::to_string(c.states) + ",";
+          EXPECT_NE(r.out.find(states), std::string::npos) << r.out;
+        }
+  }
 }

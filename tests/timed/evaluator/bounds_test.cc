@@ -2,6 +2,7 @@
 // installed before extrapolation.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "tests/timed/evaluator/model.hh"
@@ -210,6 +211,186 @@ TEST(Bounds, ClockCopiesCarryConstantsBack)
   // y > 7 after y := x + 1 compares x with about 7 before it.
   EXPECT_EQ(std::make_pair(NB, 8), at(m, 0, 0));
   EXPECT_EQ(std::make_pair(NB, NB), at(m, 0, 1));
+}
+
+namespace
+{
+  const int32_t MAX = 2147483647;
+
+  // A copy x := y + o on a cycle raises the bounds it carries on every
+  // round: they reach the largest bound, in the same few rounds whatever
+  // the offset.
+  std::string copy_cycle(const std::string& copies, int64_t offset)
+  {
+    std::string update = copies;
+    for (size_t at = update.find('O'); at != std::string::npos;
+         at = update.find('O', at))
+      update.replace(at, 1, std::to_string(offset));
+    return "clock x, y;\nprocess P() {\nstate l0 { x <= 5 }, l1;\ninit l0;\n"
+           "trans l0 -> l1 { guard x >= 2; assign "
+           + update
+           + "; },\n  l1 -> l0 { guard x <= 6; },\n  l1 -> l1 { };\n}\n"
+             "system P;";
+  }
+}
+
+TEST(Bounds, CopiesOnACycleTakeTheLargestBoundAtOnce)
+{
+  const char* forms[] = {"x = x + O", "x = y + O, y = x", "x = O + y, y = x"};
+  for (const char* form: forms)
+    {
+      size_t rounds = 0;
+      for (int64_t offset: {1, 1000, 100000000})
+        {
+          SCOPED_TRACE(copy_cycle(form, offset));
+          Model m(copy_cycle(form, offset));
+          ASSERT_EQ("", m.errors);
+          for (int loc: {0, 1})
+            EXPECT_EQ(std::make_pair(MAX, MAX), at(m, loc, 0)) << loc;
+          // Two locations, two clocks.
+          EXPECT_LE(m.ev.boundRounds, 2u * 2 * 2 + 2);
+          if (rounds == 0)
+            rounds = m.ev.boundRounds;
+          EXPECT_EQ(rounds, m.ev.boundRounds);
+        }
+    }
+}
+
+// The bounds are those of the plain propagation, repeated until a round
+// changes nothing, on random templates with copies, resets and guards.
+// The offsets are large, so that the plain propagation reaches the largest
+// bound in a few dozen rounds; offset 0 and chains longer than a cycle
+// check that no bound that stops rising is taken for one that does not.
+TEST(Bounds, PropagationReachesTheFixpointOfThePlainRounds)
+{
+  typedef std::pair<int32_t, int32_t> B;
+  struct Copy
+  {
+    int target, source;
+    int64_t offset;
+  };
+  struct Edge
+  {
+    int src, dst;
+    std::vector<Copy> copies;
+    std::vector<int> resets;
+    int guardClock = -1;
+    bool upper = false;
+    int32_t constant = 0;
+  };
+  std::mt19937 rng(2026);
+  auto pick = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  const int64_t offsets[] = {0, 300000000, 700000000};
+  for (int round = 0; round < 300; ++round)
+    {
+      const int L = 2 + pick(6), C = 1 + pick(3), E = 1 + pick(9);
+      std::vector<Edge> edges(static_cast<size_t>(E), Edge());
+      std::ostringstream text;
+      text << "clock";
+      for (int c = 0; c < C; ++c)
+        text << (c ? ", x" : " x") << c;
+      text << ";\nprocess P() {\nstate";
+      for (int l = 0; l < L; ++l)
+        text << (l ? ", l" : " l") << l;
+      text << ";\ninit l0;\ntrans";
+      for (int i = 0; i < E; ++i)
+        {
+          Edge& e = edges[size_t(i)];
+          // Mostly a chain forwards, so bounds travel far back.
+          e.src = pick(3) == 0 ? pick(L) : i % L;
+          e.dst = pick(3) == 0 ? pick(L) : (e.src + 1) % L;
+          std::vector<std::string> parts;
+          for (int k = 0; k < C; ++k)
+            switch (pick(4))
+              {
+              case 0:
+                e.resets.push_back(k);
+                parts.push_back("x" + std::to_string(k) + " = 0");
+                break;
+              case 1:
+                {
+                  Copy c{k, pick(C), offsets[pick(3) == 0 ? 0 : 1 + pick(2)]};
+                  e.resets.push_back(k);
+                  e.copies.push_back(c);
+                  parts.push_back("x" + std::to_string(k) + " = x"
+                                  + std::to_string(c.source) + " + "
+                                  + std::to_string(c.offset));
+                }
+                break;
+              default:
+                break;
+              }
+          if (pick(2) == 0)
+            {
+              e.guardClock = pick(C);
+              e.upper = pick(2) == 0;
+              e.constant = pick(50);
+            }
+          text << (i ? ",\n  l" : " l") << e.src << " -> l" << e.dst << " {";
+          if (e.guardClock >= 0)
+            text << " guard x" << e.guardClock << (e.upper ? " < " : " > ")
+                 << e.constant << ";";
+          for (size_t p = 0; p < parts.size(); ++p)
+            text << (p ? ", " : " assign ") << parts[p]
+                 << (p + 1 == parts.size() ? ";" : "");
+          text << " }";
+        }
+      text << ";\n}\nsystem P;";
+      SCOPED_TRACE(text.str());
+
+      // The plain rounds.
+      std::vector<std::vector<B>> b(size_t(L),
+                                    std::vector<B>(size_t(C), B(NB, NB)));
+      for (const Edge& e: edges)
+        if (e.guardClock >= 0)
+          {
+            int32_t& c = e.upper ? b[size_t(e.src)][size_t(e.guardClock)].first
+                                 : b[size_t(e.src)][size_t(e.guardClock)].second;
+            c = std::max(c, e.constant);
+          }
+      auto raise = [](int32_t& to, int32_t from, int64_t offset) {
+        if (from == NB)
+          return false;
+        const int32_t v
+          = int32_t(std::min<int64_t>(MAX, int64_t(from) + offset));
+        if (v <= to)
+          return false;
+        to = v;
+        return true;
+      };
+      for (bool changed = true; changed;)
+        {
+          changed = false;
+          for (const Edge& e: edges)
+            {
+              std::vector<B>& src = b[size_t(e.src)];
+              const std::vector<B>& dst = b[size_t(e.dst)];
+              for (int k = 0; k < C; ++k)
+                if (std::find(e.resets.begin(), e.resets.end(), k)
+                    == e.resets.end())
+                  {
+                    changed |= raise(src[size_t(k)].first, dst[size_t(k)].first, 0);
+                    changed |= raise(src[size_t(k)].second, dst[size_t(k)].second, 0);
+                  }
+              for (const Copy& c: e.copies)
+                {
+                  changed |= raise(src[size_t(c.source)].first,
+                                   dst[size_t(c.target)].first, c.offset);
+                  changed |= raise(src[size_t(c.source)].second,
+                                   dst[size_t(c.target)].second, c.offset);
+                }
+            }
+        }
+
+      Model m(text.str());
+      ASSERT_EQ("", m.errors);
+      for (int l = 0; l < L; ++l)
+        for (int k = 0; k < C; ++k)
+          EXPECT_EQ(b[size_t(l)][size_t(k)], at(m, l, k)) << "l" << l << " x" << k;
+      EXPECT_LE(m.ev.boundRounds, size_t(2 * L * C + 2));
+    }
 }
 
 TEST(Bounds, ModelWithoutClocks)
