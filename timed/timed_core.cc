@@ -734,20 +734,34 @@ namespace rovozo
 
   bool timed_core::earlyGuard(const EdgeInfo& e)
   {
-    for (Evaluator::code_t c: e.guardEarly)
-      if (ev->runInt(c) == 0)
-        return false;
-    return true;
+    try
+      {
+        for (Evaluator::code_t c: e.guardEarly)
+          if (ev->runInt(c) == 0)
+            return false;
+        return true;
+      }
+    catch (const ModelError& err)
+      {
+        faultIn(err, e.guard);
+      }
   }
 
   bool timed_core::restGuard(const EdgeInfo& e)
   {
     if (e.guardEarly.empty())
       return runBool(e.procId, e.guardCode, e.guard);
-    for (Evaluator::code_t c: e.guardRest)
-      if (ev->runInt(c) == 0)
-        return false;
-    return true;
+    try
+      {
+        for (Evaluator::code_t c: e.guardRest)
+          if (ev->runInt(c) == 0)
+            return false;
+        return true;
+      }
+    catch (const ModelError& err)
+      {
+        faultIn(err, e.guard);
+      }
   }
 
   int32_t timed_core::channelIndex(const EdgeInfo& e)

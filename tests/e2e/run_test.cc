@@ -1323,4 +1323,68 @@ system P;
           EXPECT_NE(r.out.find(states), std::string::npos) << r.out;
         }
   }
+
+  // A model bound that the zones cannot hold is refused with the text of
+  // the guard, invariant or update that writes it, whatever else the text
+  // tests and wherever the search first meets it.
+  TEST(Run, LargeModelBoundsAreRefusedWhereWritten)
+  {
+    const struct
+    {
+      const char* edge;      // P's edge from a to b
+      const char* invariant; // Q's invariant in a
+      const char* what;      // "bound" or "value"
+      const char* place;     // what the message quotes
+    } cases[] = {
+      {"guard x > 600000000 && v > 0;", "v >= 0", "bound",
+       "x > 600000000 && v > 0"},
+      {"guard v > 0 && x > 600000000;", "v >= 0", "bound",
+       "v > 0 && x > 600000000"},
+      {"guard v > 0 && (x > 600000000 || v > 1);", "v >= 0", "bound",
+       "v > 0 && (x > 600000000 || v > 1)"},
+      {"guard v > 0; assign v = 0, x = 600000000;", "v >= 0", "value",
+       "v = 0, x = 600000000"},
+      {"guard v > 0 && x > 600000000; sync c!;", "v >= 0", "bound",
+       "v > 0 && x > 600000000"},
+      {"", "v > 0 && x <= 600000000", "bound", "v > 0 && x <= 600000000"},
+    };
+    const std::string model = R"(clock x;
+int[0,1] v = 1;
+chan c;
+process P() {
+state a { x <= 5 && v >= 0 }, b;
+init a;
+trans a -> b { EDGE };
+}
+process Q() {
+state a { INVARIANT }, b;
+init a;
+trans a -> b { sync c?; };
+}
+system P, Q;
+)";
+    auto write = [&](const tmc_test::temp_dir& dir, const std::string& edge,
+                     const std::string& invariant) {
+      std::string text = model;
+      text.replace(text.find("EDGE"), 4, edge);
+      text.replace(text.find("INVARIANT"), 9, invariant);
+      std::ofstream(dir.path() + "bound.xta", std::ios::binary) << text;
+      return dir.path() + "bound.xta";
+    };
+    for (const auto& c: cases)
+      for (const char* route: {"-a0", "-a3"})
+        {
+          SCOPED_TRACE(std::string(c.place) + " " + route);
+          tmc_test::temp_dir dir;
+          auto r = tmc(write(dir, c.edge, c.invariant),
+                       property_file(dir, "-Exists <> \"P.b\""), {route});
+          EXPECT_EQ(r.status, 1);
+          EXPECT_EQ(r.err, std::string("The clock ") + c.what
+                             + " 600000000 is out of the range of clock"
+                               " constants (-536870911 to 536870911 with 1"
+                               " clock), in \""
+                             + c.place + "\"\n");
+          EXPECT_EQ(r.out.find("*****"), std::string::npos) << r.out;
+        }
+  }
 }
