@@ -118,6 +118,44 @@ namespace
         benchmark::DoNotOptimize(m.state.data());
       }
   }
+
+  // The per-location clock bounds of a ring of 20 locations whose last
+  // edge copies x := y + offset and y := x: the bounds grow without limit,
+  // and the rounds of their propagation must not grow with the offset.
+  void BM_boundsOfClockCopies(benchmark::State& s)
+  {
+    std::string text = "clock x, y;\nprocess P() {\nstate";
+    const int L = 20;
+    for (int l = 0; l < L; ++l)
+      text += (l ? ", l" : " l") + std::to_string(l);
+    text += ";\ninit l0;\ntrans";
+    for (int l = 0; l < L; ++l)
+      {
+        text += (l ? ",\n l" : " l") + std::to_string(l) + " -> l"
+                + std::to_string((l + 1) % L) + " { guard x > "
+                + std::to_string(l) + " && y < " + std::to_string(l);
+        if (l + 1 == L)
+          text += "; assign x = y + " + std::to_string(s.range(0)) + ", y = x";
+        text += "; }";
+      }
+    text += ";\n}\nsystem P;";
+    NTA::TimedAutomataSystem sys;
+    {
+      NTA::SystemBuilder b(&sys);
+      parseXTA(text.c_str(), &b, true);
+    }
+    rovozo::Evaluator ev;
+    ev.processDeclGlobals(sys);
+    std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
+                                       sys.getProcesses().end());
+    ev.processDecl(procs);
+    for (auto _: s)
+      {
+        ev.computeLocClockLimits();
+        benchmark::DoNotOptimize(ev.locClockLimits.data());
+      }
+    s.counters["rounds"] = double(ev.boundRounds);
+  }
 }
 
 BENCHMARK(BM_guard);
@@ -125,3 +163,4 @@ BENCHMARK(BM_update);
 BENCHMARK(BM_functionGuard);
 BENCHMARK(BM_guardByExpression);
 BENCHMARK(BM_extrapolate)->DenseRange(0, 4);
+BENCHMARK(BM_boundsOfClockCopies)->Arg(1)->Arg(1000)->Arg(1000000);
