@@ -98,6 +98,15 @@ namespace
            + SYSTEM + "</nta>";
   }
 
+  // `doc` with `text` standing for each @.
+  std::string written_at_marks(std::string doc, const std::string& text)
+  {
+    for (size_t at = doc.find('@'); at != std::string::npos;
+         at = doc.find('@', at + text.size()))
+      doc.replace(at, 1, text);
+    return doc;
+  }
+
   typedef std::vector<std::string> Strings;
 }
 
@@ -186,10 +195,7 @@ TEST(XmlReader, EveryTextIsReadWhole)
   for (const auto& c: cases)
     {
       SCOPED_TRACE(c.what);
-      std::string text = doc;
-      for (size_t at = text.find('@'); at != std::string::npos;
-           at = text.find('@', at))
-        text.replace(at, 1, c.markup);
+      const std::string text = written_at_marks(doc, c.markup);
       Read r;
       readInto(r, "<!DOCTYPE nta [<!ENTITY blank \" \">"
                   "<!ENTITY commented \"<!-- c --> \">]>\n<nta>"
@@ -252,10 +258,7 @@ TEST(XmlReader, BlankTextsAreNoText)
   for (const auto& c: cases)
     {
       SCOPED_TRACE(c.what);
-      std::string text = blanks;
-      for (size_t at = text.find('@'); at != std::string::npos;
-           at = text.find('@', at))
-        text.replace(at, 1, c.blank);
+      const std::string text = written_at_marks(blanks, c.blank);
       Read r;
       readInto(r, "<!DOCTYPE nta [<!ENTITY blank \" \">]>\n"
                     + text.substr(text.find("<nta>")));
