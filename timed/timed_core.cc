@@ -734,17 +734,11 @@ namespace rovozo
 
   bool timed_core::earlyGuard(const EdgeInfo& e)
   {
-    try
-      {
-        for (Evaluator::code_t c: e.guardEarly)
-          if (ev->runInt(c) == 0)
-            return false;
-        return true;
-      }
-    catch (const ModelError& err)
-      {
-        faultIn(err, e.guard);
-      }
+    // The conjuncts run first read no clock: no clock bound to refuse.
+    for (Evaluator::code_t c: e.guardEarly)
+      if (ev->runInt(c) == 0)
+        return false;
+    return true;
   }
 
   bool timed_core::restGuard(const EdgeInfo& e)
