@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -316,6 +317,8 @@ namespace
   // A text of white space alone, however spelled, is no text: each blank
   // label, parameter, name, declaration or instantiation is read as a
   // missing one, and the model gives the verdict it gives without them.
+  // Each place takes the blanks in turn (the reader's own tests write every
+  // blank in every place), and the last case writes them all at once.
   TEST(Run, BlankXmlTextsAreNoText)
   {
     const struct
@@ -326,18 +329,16 @@ namespace
     } places[] = {
       {"invariant", "<name>a</name>",
        "<name>a</name><label kind=\"invariant\">@</label>"},
-      {"guard", "<target ref=\"id0\"/></transition>",
-       "<target ref=\"id0\"/><label kind=\"guard\">@</label></transition>"},
+      {"guard", "<target ref=\"id0\"/>",
+       "<target ref=\"id0\"/><label kind=\"guard\">@</label>"},
       {"synchronisation", "<target ref=\"id1\"/>",
        "<target ref=\"id1\"/><label kind=\"synchronisation\">@</label>"},
       {"select", "<target ref=\"id1\"/>",
        "<target ref=\"id1\"/><label kind=\"select\">@</label>"},
-      {"assignment", "<target ref=\"id0\"/></transition>",
-       "<target ref=\"id0\"/><label kind=\"assignment\">@</label>"
-       "</transition>"},
-      {"invariant of an edge", "<target ref=\"id0\"/></transition>",
-       "<target ref=\"id0\"/><label kind=\"invariant\">@</label>"
-       "</transition>"},
+      {"assignment", "<target ref=\"id0\"/>",
+       "<target ref=\"id0\"/><label kind=\"assignment\">@</label>"},
+      {"invariant of an edge", "<target ref=\"id0\"/>",
+       "<target ref=\"id0\"/><label kind=\"invariant\">@</label>"},
       {"parameter", "<name>P</name>", "<name>P</name><parameter>@</parameter>"},
       {"location name", "<name>a</name>", "<name>@</name>"},
       {"global declaration", "<declaration>int v = 0;</declaration>",
@@ -356,23 +357,37 @@ namespace
       {"after a comment", "<!--x--> "},
       {"an entity", "&blank;"},
     };
-    for (const auto& p: places)
-      for (const auto& b: blanks)
-        for (const char* route: {"-a0", "-a3"})
-          {
-            SCOPED_TRACE(std::string(p.name) + ", " + b.name + ", " + route);
-            std::string written = p.written;
-            written.replace(written.find('@'), 1, b.text);
-            tmc_test::temp_dir dir;
-            std::string model
-              = model_variant(dir, "blank_labels.xml", p.plain, written);
-            ASSERT_NE(model, "");
-            auto r
-              = tmc(model, property_file(dir, "-Exists <> \"P.b\""), {route});
-            EXPECT_EQ(r.err, "");
-            EXPECT_EQ(tmc_test::any_route_verdict(r), accepting_path) << r.out;
-          }
+    // Case i < count: place i alone; case count: every place at once.
+    const size_t count = std::size(places);
+    for (size_t i = 0; i <= count; ++i)
+      for (const char* route: {"-a0", "-a3"})
+        {
+          std::string model = read_file(models + "blank_labels.xml");
+          std::string what = "every place, ";
+          for (size_t k = 0; k < count; ++k)
+            {
+              if (i < count && k != i)
+                continue;
+              const auto& b = blanks[k % std::size(blanks)];
+              std::string written = places[k].written;
+              written.replace(written.find('@'), 1, b.text);
+              const std::string plain = places[k].plain;
+              const std::string::size_type at = model.find(plain);
+              ASSERT_NE(at, std::string::npos) << places[k].name;
+              model.replace(at, plain.size(), written);
+              if (i < count)
+                what = std::string(places[k].name) + ", " + b.name + ", ";
+            }
+          SCOPED_TRACE(what + route);
+          tmc_test::temp_dir dir;
+          std::ofstream(dir.path() + "blank.xml", std::ios::binary) << model;
+          auto r = tmc(dir.path() + "blank.xml",
+                       property_file(dir, "-Exists <> \"P.b\""), {route});
+          EXPECT_EQ(r.err, "");
+          EXPECT_EQ(tmc_test::any_route_verdict(r), accepting_path) << r.out;
+        }
   }
+
 
   // An element of the form inside a text is one error at the text's path,
   // and the rest of the document is read; an element of a name the form
