@@ -418,7 +418,7 @@ XMLReader::text_t XMLReader::elementText(const std::string& where,
     }
   if (fault.empty())
     {
-      // White space alone is no text, whatever spelled it.
+      // White space alone is no text, however it is spelled.
       if (found && !blank(out))
         return TEXT_WHOLE;
       out.clear();
