@@ -388,7 +388,6 @@ namespace
         }
   }
 
-
   // An element of the form inside a text is one error at the text's path,
   // and the rest of the document is read; an element of a name the form
   // does not have ends the read, with no path.

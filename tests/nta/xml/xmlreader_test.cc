@@ -216,27 +216,27 @@ TEST(XmlReader, EveryTextIsReadWhole)
 // instantiation and system texts are parsed as empty ones.
 TEST(XmlReader, BlankTextsAreNoText)
 {
-  const std::string plain = nta(
-    "<declaration>clock x;</declaration>"
-    "<template><name>P</name><location id=\"a\"><name>A</name></location>"
-    "<location id=\"b\"/><init ref=\"a\"/>"
-    "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
-    "</template>"
-    + SYSTEM);
-  const std::string blanks = nta(
-    "<declaration>clock x;</declaration>"
-    "<template><name>P</name><parameter>@</parameter>"
-    "<declaration>@</declaration>"
-    "<location id=\"a\"><name>A</name><label kind=\"invariant\">@</label>"
-    "</location><location id=\"b\"><name>@</name></location>"
-    "<init ref=\"a\"/>"
-    "<transition><source ref=\"a\"/><target ref=\"b\"/>"
-    "<label kind=\"select\">@</label><label kind=\"guard\">@</label>"
-    "<label kind=\"synchronisation\">@</label>"
-    "<label kind=\"assignment\">@</label>"
-    "<label kind=\"invariant\">@</label></transition>"
-    "</template>"
-    + SYSTEM);
+  const std::string plain
+    = nta("<declaration>clock x;</declaration>"
+          "<template><name>P</name><location id=\"a\"><name>A</name></location>"
+          "<location id=\"b\"/><init ref=\"a\"/>"
+          "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
+          "</template>"
+          + SYSTEM);
+  const std::string blanks
+    = nta("<declaration>clock x;</declaration>"
+          "<template><name>P</name><parameter>@</parameter>"
+          "<declaration>@</declaration>"
+          "<location id=\"a\"><name>A</name><label kind=\"invariant\">@</label>"
+          "</location><location id=\"b\"><name>@</name></location>"
+          "<init ref=\"a\"/>"
+          "<transition><source ref=\"a\"/><target ref=\"b\"/>"
+          "<label kind=\"select\">@</label><label kind=\"guard\">@</label>"
+          "<label kind=\"synchronisation\">@</label>"
+          "<label kind=\"assignment\">@</label>"
+          "<label kind=\"invariant\">@</label></transition>"
+          "</template>"
+          + SYSTEM);
   const struct
   {
     const char* what;
@@ -269,8 +269,8 @@ TEST(XmlReader, BlankTextsAreNoText)
   // Blank instantiation and system texts are the empty texts.
   Read empty, blank;
   readInto(empty, nta(templ() + "<instantiation></instantiation><system/>"));
-  readInto(blank,
-           nta(templ() + "<instantiation> </instantiation><system>\n</system>"));
+  readInto(blank, nta(templ()
+                      + "<instantiation> </instantiation><system>\n</system>"));
   EXPECT_FALSE(empty.builder.errors.empty());
   EXPECT_EQ(empty.builder.located, blank.builder.located);
   EXPECT_EQ(empty.builder.text(), blank.builder.text());

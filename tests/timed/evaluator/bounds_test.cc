@@ -279,9 +279,8 @@ TEST(Bounds, PropagationReachesTheFixpointOfThePlainRounds)
     int32_t constant = 0;
   };
   std::mt19937 rng(2026);
-  auto pick = [&](int n) {
-    return std::uniform_int_distribution<int>(0, n - 1)(rng);
-  };
+  auto pick
+    = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   const int64_t offsets[] = {0, 300000000, 700000000};
   for (int round = 0; round < 300; ++round)
     {
@@ -346,8 +345,9 @@ TEST(Bounds, PropagationReachesTheFixpointOfThePlainRounds)
       for (const Edge& e: edges)
         if (e.guardClock >= 0)
           {
-            int32_t& c = e.upper ? b[size_t(e.src)][size_t(e.guardClock)].first
-                                 : b[size_t(e.src)][size_t(e.guardClock)].second;
+            int32_t& c = e.upper
+                           ? b[size_t(e.src)][size_t(e.guardClock)].first
+                           : b[size_t(e.src)][size_t(e.guardClock)].second;
             c = std::max(c, e.constant);
           }
       auto raise = [](int32_t& to, int32_t from, int64_t offset) {
@@ -371,8 +371,10 @@ TEST(Bounds, PropagationReachesTheFixpointOfThePlainRounds)
                 if (std::find(e.resets.begin(), e.resets.end(), k)
                     == e.resets.end())
                   {
-                    changed |= raise(src[size_t(k)].first, dst[size_t(k)].first, 0);
-                    changed |= raise(src[size_t(k)].second, dst[size_t(k)].second, 0);
+                    changed
+                      |= raise(src[size_t(k)].first, dst[size_t(k)].first, 0);
+                    changed
+                      |= raise(src[size_t(k)].second, dst[size_t(k)].second, 0);
                   }
               for (const Copy& c: e.copies)
                 {
@@ -388,7 +390,8 @@ TEST(Bounds, PropagationReachesTheFixpointOfThePlainRounds)
       ASSERT_EQ("", m.errors);
       for (int l = 0; l < L; ++l)
         for (int k = 0; k < C; ++k)
-          EXPECT_EQ(b[size_t(l)][size_t(k)], at(m, l, k)) << "l" << l << " x" << k;
+          EXPECT_EQ(b[size_t(l)][size_t(k)], at(m, l, k))
+            << "l" << l << " x" << k;
       EXPECT_LE(m.ev.boundRounds, size_t(2 * L * C + 2));
     }
 }
