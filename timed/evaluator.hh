@@ -162,6 +162,12 @@ namespace rovozo
     // (upper, lower) constants of one clock.
     typedef std::pair<int32_t, int32_t> Bound;
     typedef std::vector<Bound> Bounds;
+    // x := y + o: the value of clock `source` before an update, widened by
+    // |o|, is the value of `target` after it.
+    struct ClockCopy
+    {
+      int32_t target, source, widen;
+    };
     typedef std::pair<NTA::symbol_t, int32_t> Key;
 
     // A compiled expression.
@@ -346,6 +352,12 @@ namespace rovozo
     // computes the bounds of every location (computeLocClockLimits).
     void finalize();
     void computeLocClockLimits();
+    // Closes clockLimits and every row of propClockLimits under the copies
+    // the network's updates make, so that a constant a clock is compared
+    // with reaches every clock whose value can flow into it.  Call it once
+    // the generators have added their bounds, before the bounds are
+    // cached; O(r * C * copies) for r rows and C clocks.
+    void closeBounds();
     // Installs in clocks.lu the bounds of the bound state's locations and
     // property state (or the global ones without local_bounds); O(P + b)
     // for P processes and b bounded clocks, O(P) when cached.
@@ -487,23 +499,65 @@ namespace rovozo
     int32_t clockOf(int32_t n);
 
     // Bounds.
-    void clockCandidates(int32_t process, const NTA::expression_t& e,
-                         std::vector<int32_t>& out);
+    // The clocks that the clock term e may name, from the scope of
+    // `process`, with the reference parameters of a called function bound
+    // as `refs` says: one clock when its subscripts are known before
+    // exploration (the answer is then true), every element of its array
+    // when they are not, every clock when no array is seen.
+    typedef std::map<NTA::symbol_t, std::vector<int32_t>> ClockRefs;
+    bool clockCandidates(int32_t process, const NTA::expression_t& e,
+                         std::vector<int32_t>& out,
+                         const ClockRefs* refs = nullptr);
     void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
+    // One comparison of clocks: its constant raises `bounds`; a diagonal
+    // constraint becomes a cut and raises both clocks in clockLimits.
+    void clockConstraint(int32_t process, const NTA::expression_t& e,
+                         Bounds& bounds);
+    struct EdgeFlow;
+    struct UpdateEffect;
+    // Every copy that an update of the network can make, as whole updates
+    // make them (the relation that clockLimits and the property states'
+    // rows are closed under, see closeBounds), and the diagonal
+    // constraints of the model: (clock, clock) -> largest constant.
+    std::vector<ClockCopy> clockCopies;
+    std::map<std::pair<int32_t, int32_t>, int32_t> diagonals;
     // The stages of computeLocClockLimits: the constants of each
     // location's invariant and outgoing guards; the flow of every edge of
-    // a process; the copies x := y + o of one assignment; one round of
-    // the flow along an edge over `C` clocks (true when a bound rose;
-    // with `unbounded` a rising bound takes the largest value); the flat
-    // view by location number.
-    struct ClockCopy;
-    struct EdgeFlow;
+    // a process, with the copies its updates make and the clocks they set
+    // to integers (clock, largest magnitude); one round of the flow along
+    // an edge over `C` clocks (true when a bound rose; with `unbounded` a
+    // rising bound takes the largest value); the flat view by location
+    // number.
     void seedLocClockLimits(int32_t process);
-    void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows);
-    void appendClockCopies(int32_t process, const NTA::expression_t& assign,
-                           std::vector<ClockCopy>& copies);
+    void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows,
+                         std::vector<ClockCopy>& copies,
+                         std::vector<std::pair<int32_t, int32_t>>& sets);
     static bool propagate(EdgeFlow& flow, size_t C, bool unbounded);
     void buildLocBoundTable();
+    // The effect of an update on the clocks, in the order it runs: `top`
+    // for the assignments of an edge's own update list (not inside a
+    // function or a condition), the only ones whose clock is surely
+    // written; `depth` counts the calls the walk is inside.  (The type
+    // checker keeps clock comparisons out of functions.)
+    void updateEffect(int32_t process, const NTA::expression_t& e,
+                      const ClockRefs& refs, bool top, int depth,
+                      UpdateEffect& fx);
+    void callEffect(int32_t process, const NTA::expression_t& call,
+                    const ClockRefs& refs, int depth, UpdateEffect& fx);
+    void statementEffect(int32_t process, NTA::Statement* s,
+                         const ClockRefs& refs, int depth, UpdateEffect& fx);
+    void clockAssignEffect(int32_t process, const NTA::expression_t& e,
+                           const ClockRefs* refs, bool top, UpdateEffect& fx);
+    // The clocks a clock-valued expression reads and the largest
+    // magnitude of the integers added to them; `refs` null outside
+    // functions, as for clockCandidates.
+    void copySources(int32_t process, const NTA::expression_t& e,
+                     const ClockRefs* refs, std::vector<int32_t>& sources,
+                     int64_t& widen);
+    // getRange, or every value where the range cannot be found without a
+    // state (inside functions).
+    std::pair<int32_t, int32_t> rangeOrAll(int32_t process,
+                                           const NTA::expression_t& e);
   };
 
   std::ostream& operator<<(std::ostream& out, Evaluator& evaluator);

@@ -409,7 +409,8 @@ namespace rovozo
     touchedChannels.clear();
     committed.assign(procCount, 0);
     // The bounds are final now (a generator's property bounds come
-    // before this).
+    // before this): close them under the model's clock copies.
+    ev->closeBounds();
     ev->cacheLocalBounds(true);
   }
 

@@ -149,10 +149,21 @@ TEST(Bounds, ConstraintForms)
     {"c[i] < 3", 2, {3, NB}}, // state subscript: every element
     {"c[i] < 3", 4, {3, NB}},
     {"x < (v > 2 ? 9 : 11)", 0, {11, NB}},
+    // The value a clock is compared with, written on either side: only
+    // its largest value counts, whatever the low end of its range.
+    {"v > x", 0, {20, NB}},
+    {"w >= x", 0, {5, NB}},
+    {"w + 1 > x", 0, {6, NB}},
+    {"w <= x", 0, {NB, 5}},
+    {"w == x", 0, {5, 5}},
+    {"x < w", 0, {5, NB}},
+    {"n > x", 0, {5, NB}},
+    {"x - w < 3", 0, {8, NB}},
   };
   for (const Case& c: cases)
     {
-      std::string text = std::string("clock x, y, c[3]; int i; int[0,20] v;\n"
+      std::string text = std::string("clock x, y, c[3]; int i; int[0,20] v;"
+                                     " int[-2,5] w; int[-7,5] n;\n"
                                      "process P() { state a, b; init a;\n"
                                      "trans a -> b { guard ")
                          + c.guard + "; }; }\nsystem P;";
@@ -217,6 +228,136 @@ namespace
 {
   const int32_t MAX = 2147483647;
 
+  // (upper, lower) of a clock in a location of process p.
+  std::pair<int32_t, int32_t> at(Model& m, int p, int loc, int clock)
+  {
+    return m.ev.locClockLimits.at(size_t(p)).at(loc).at(clock);
+  }
+}
+
+// Where a clock's value after an update comes from, as the update runs:
+// in order, and inside functions, by reference and in loops, where an
+// assignment may not run and leaves the old value flowing too.  The
+// constant is y > 7 after the update.
+TEST(Bounds, CopiesFollowTheUpdateAsItRuns)
+{
+  typedef std::pair<int32_t, int32_t> B;
+  const B seven(NB, 7), none(NB, NB);
+  const struct
+  {
+    const char* decls;
+    const char* update;
+    B x, y, z; // at the update's source
+  } cases[] = {
+    {"", "x = y, y = x", none, seven, none},
+    {"", "y = x + 1, x = y", B(NB, 8), none, none},
+    {"", "y = 0, y = x", seven, none, none},
+    {"", "x = y, y = 0, y = x", none, seven, none},
+    {"", "x = z, y = x", none, none, seven},
+    {"void cp() { y = x; }", "cp()", seven, seven, none},
+    {"void cp(clock &a, clock &b) { a = b; }", "cp(y, z)", none, seven, seven},
+    {"void cp() { for (i : int[0,2]) { y = x; x = z; } }", "cp()", seven, seven,
+     seven},
+    {"void cp(int i) { if (i > 0) y = x + 2; }", "cp(1)", B(NB, 9), seven,
+     none},
+    {"void cp() { y = 0; }", "cp()", none, seven, none},
+  };
+  for (const auto& c: cases)
+    {
+      const std::string text = std::string("clock x, y, z;\n") + c.decls
+                               + "\nprocess P() { state a, b, c; init a;\n"
+                                 "trans a -> b { assign "
+                               + c.update
+                               + "; }, b -> c { guard y > 7; }; }\nsystem P;";
+      SCOPED_TRACE(text);
+      Model m(text);
+      ASSERT_EQ("", m.errors);
+      EXPECT_EQ(c.x, at(m, 0, 0));
+      EXPECT_EQ(c.y, at(m, 0, 1));
+      EXPECT_EQ(c.z, at(m, 0, 2));
+    }
+}
+
+// A copy made by one process hands the constants that another compares
+// its target with to its source, in every location of the other; the
+// copying process keeps its own flow.
+TEST(Bounds, CopiesOfOtherProcessesReachEveryLocation)
+{
+  Model m("clock x, y; chan c;\n"
+          "process A() { state a0, a1, a2; init a0;\n"
+          "  trans a0 -> a1 { sync c!; assign x = y; },\n"
+          "        a1 -> a2 { guard x <= 3; }; }\n"
+          "process B() { state b0, b1, b2; init b0;\n"
+          "  trans b0 -> b1 { sync c?; }, b1 -> b2 { guard x >= 5; }; }\n"
+          "system A, B;");
+  ASSERT_EQ("", m.errors);
+  typedef std::pair<int32_t, int32_t> B;
+  EXPECT_EQ(B(NB, 5), at(m, 1, 0, 0));
+  EXPECT_EQ(B(NB, 5), at(m, 1, 0, 1));
+  EXPECT_EQ(B(NB, 5), at(m, 1, 1, 1));
+  EXPECT_EQ(B(NB, NB), at(m, 1, 2, 1));
+  // A's own copy: y before it, x after it.
+  EXPECT_EQ(B(3, NB), at(m, 0, 0, 1));
+  EXPECT_EQ(B(NB, NB), at(m, 0, 1, 1));
+  EXPECT_EQ(B(3, NB), at(m, 0, 1, 0));
+}
+
+// The bounds for all locations and the property states' rows are closed
+// under the copies once the generators have added theirs.
+TEST(Bounds, CloseBoundsCarriesCopiesIntoTheRows)
+{
+  Model m("clock x, y;\nprocess P() { state a, b; init a;\n"
+          "trans a -> b { assign y = x + 2; }; }\nsystem P;");
+  ASSERT_EQ("", m.errors);
+  m.ev.propClockLimits.assign(2, m.ev.noBounds());
+  m.ev.propClockLimits[1][1] = std::make_pair(10, NB);
+  m.ev.clockLimits[1] = std::make_pair(3, 4);
+  m.ev.closeBounds();
+  EXPECT_EQ(std::make_pair(12, NB), m.ev.propClockLimits[1][0]);
+  EXPECT_EQ(std::make_pair(NB, NB), m.ev.propClockLimits[0][0]);
+  EXPECT_EQ(std::make_pair(5, 6), m.ev.clockLimits[0]);
+}
+
+// Diagonal constraints after a clock is set or copied: x := d, then
+// x - z ~ c compares z with d - c; x := y, then x - z ~ c needs the
+// difference y - z exact up to the copy, which no cut decides.
+TEST(Bounds, DiagonalsReadAfterSetsAndCopies)
+{
+  typedef std::pair<int32_t, int32_t> B;
+  const struct
+  {
+    const char* update;
+    B z;    // for all locations
+    B y, w; // at the update's source, y and z
+  } cases[] = {
+    {"x = 0", B(2, 2), B(NB, NB), B(NB, NB)},
+    {"x = 2", B(4, 4), B(NB, NB), B(NB, NB)},
+    {"x = v", B(8, 8), B(NB, NB), B(NB, NB)},
+    {"x = y", B(2, 2), B(MAX, MAX), B(MAX, MAX)},
+    {"x = x + 1", B(2, 2), B(NB, NB), B(MAX, MAX)},
+    {"x = z", B(2, 2), B(NB, NB), B(NB, NB)},
+  };
+  for (const auto& c: cases)
+    {
+      const std::string text
+        = std::string("clock x, y, z; int[0,6] v;\n"
+                      "process P() { state s, m, q, r; init s;\n"
+                      "trans s -> m { }, m -> q { assign ")
+          + c.update + "; },\n  q -> r { guard z - x >= 2; }; }\nsystem P;";
+      SCOPED_TRACE(text);
+      Model m(text);
+      ASSERT_EQ("", m.errors);
+      EXPECT_EQ(c.z, m.ev.clockLimits.at(2));
+      EXPECT_EQ(c.y, at(m, 1, 1));
+      EXPECT_EQ(c.w, at(m, 1, 2));
+      // Back to where the clocks were last reset (never, here).
+      EXPECT_EQ(c.y, at(m, 0, 1));
+    }
+}
+
+namespace
+{
+
   // A copy x := y + o on a cycle raises the bounds it carries on every
   // round: they reach the largest bound, in the same few rounds whatever
   // the offset.
@@ -236,17 +377,26 @@ namespace
 
 TEST(Bounds, CopiesOnACycleTakeTheLargestBoundAtOnce)
 {
-  const char* forms[] = {"x = x + O", "x = y + O, y = x", "x = O + y, y = x"};
-  for (const char* form: forms)
+  // The clock whose value goes round the cycle of each update: updates
+  // run in order, so y = x after x = y + O reads the new x.
+  const struct
+  {
+    const char* form;
+    int clock;
+  } forms[] = {{"x = x + O", 0},
+               {"x = y + O, y = x", 1},
+               {"x = O + y, y = x", 1},
+               {"y = x + O, x = y", 0}};
+  for (const auto& f: forms)
     {
       size_t rounds = 0;
       for (int64_t offset: {1, 1000, 100000000})
         {
-          SCOPED_TRACE(copy_cycle(form, offset));
-          Model m(copy_cycle(form, offset));
+          SCOPED_TRACE(copy_cycle(f.form, offset));
+          Model m(copy_cycle(f.form, offset));
           ASSERT_EQ("", m.errors);
           for (int loc: {0, 1})
-            EXPECT_EQ(std::make_pair(MAX, MAX), at(m, loc, 0)) << loc;
+            EXPECT_EQ(std::make_pair(MAX, MAX), at(m, loc, f.clock)) << loc;
           // Two locations, two clocks.
           EXPECT_LE(m.ev.boundRounds, 2u * 2 * 2 + 2);
           if (rounds == 0)
@@ -256,7 +406,8 @@ TEST(Bounds, CopiesOnACycleTakeTheLargestBoundAtOnce)
     }
 }
 
-// The bounds are those of the plain propagation, repeated until a round
+// The propagation that takes a bound still rising to the largest one at
+// once reaches the same bounds as plain rounds run until a whole round
 // changes nothing, on random templates with copies, resets and guards.
 // The offsets are large, so that the plain propagation reaches the largest
 // bound in a few dozen rounds; offset 0 and chains longer than a cycle
@@ -300,27 +451,43 @@ TEST(Bounds, PropagationReachesTheFixpointOfThePlainRounds)
           // Mostly a chain forwards, so bounds travel far back.
           e.src = pick(3) == 0 ? pick(L) : i % L;
           e.dst = pick(3) == 0 ? pick(L) : (e.src + 1) % L;
+          // The assignments run in order: where the value of each clock
+          // comes from after all of them, (clock before, offset).
+          auto from
+            = std::vector<std::vector<std::pair<int, int64_t>>>(size_t(C));
+          for (int k = 0; k < C; ++k)
+            from[size_t(k)].emplace_back(k, 0);
           std::vector<std::string> parts;
           for (int k = 0; k < C; ++k)
             switch (pick(4))
               {
               case 0:
                 e.resets.push_back(k);
+                from[size_t(k)].clear();
                 parts.push_back("x" + std::to_string(k) + " = 0");
                 break;
               case 1:
                 {
-                  Copy c{k, pick(C), offsets[pick(3) == 0 ? 0 : 1 + pick(2)]};
+                  const int source = pick(C);
+                  const int64_t offset
+                    = offsets[pick(3) == 0 ? 0 : 1 + pick(2)];
                   e.resets.push_back(k);
-                  e.copies.push_back(c);
+                  std::vector<std::pair<int, int64_t>> moved
+                    = from[size_t(source)];
+                  for (auto& s: moved)
+                    s.second += offset;
+                  from[size_t(k)] = moved;
                   parts.push_back("x" + std::to_string(k) + " = x"
-                                  + std::to_string(c.source) + " + "
-                                  + std::to_string(c.offset));
+                                  + std::to_string(source) + " + "
+                                  + std::to_string(offset));
                 }
                 break;
               default:
                 break;
               }
+          for (int k: e.resets)
+            for (const auto& s: from[size_t(k)])
+              e.copies.push_back(Copy{k, s.first, s.second});
           if (pick(2) == 0)
             {
               e.guardClock = pick(C);
