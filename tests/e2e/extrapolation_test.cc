@@ -1,0 +1,147 @@
+// Whole runs of tmc on small models whose verdict rests on the clock bounds
+// that extrapolation uses: a clock compared with a variable written on its
+// left, a clock set to a value other than 0 and then compared in a diagonal,
+// a clock copied into another.  In each model time cannot pass where the
+// compared clock's value is fixed (urgent locations), so a bound below that
+// value lets extrapolation forget it and reach a location that cannot be
+// reached.  The search without extrapolation (-e4) ends on every model and
+// is exact there: every extrapolation mode and every fast check must give
+// its verdict.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_run.hh"
+
+using tmc_test::any_route_verdict;
+using tmc_test::models;
+using tmc_test::property_file;
+using tmc_test::tmc;
+
+namespace
+{
+  const std::string folder = models + "extrapolation/";
+
+  const char* const unreachable
+    = "No accepting path is found, the property is not TRUE!";
+
+  struct bound_case
+  {
+    const char* model; // in models/extrapolation/, without ".xta"
+    const char* property;
+    const char* verdict; // that of -e4, which every run must give
+  };
+
+  void PrintTo(const bound_case& c, std::ostream* os)
+  {
+    *os << c.model;
+  }
+
+  const bound_case cases[] = {
+    // A variable on the left of a comparison with a clock, or added to,
+    // selected, in an invariant or in the property's atom: the constant is
+    // the largest value that the variable's side can take, whatever the
+    // low end of its range.
+    {"left_gt_0", "-Exists <> \"P.r\"", unreachable},
+    {"left_gt_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_ge_0", "-Exists <> \"P.r\"", unreachable},
+    {"left_ge_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_sum_0", "-Exists <> \"P.r\"", unreachable},
+    {"left_sum_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_le_0", "-Exists <> \"P.r\"", unreachable},
+    {"left_le_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_eq_0", "-Exists <> \"P.r\"", unreachable},
+    {"left_eq_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_select_0", "-Exists <> \"P.r\"", unreachable},
+    {"left_select_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_invariant_0", "-Exists <> \"P.r\"", unreachable},
+    {"left_invariant_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_atom_0", "-Exists <> (\"P.q\" && \"b > x\")", unreachable},
+    {"left_atom_neg2", "-Exists <> (\"P.q\" && \"b > x\")", unreachable},
+    // The variable on the right, a range whose low end has the largest
+    // magnitude, a literal.
+    {"right_lt_0", "-Exists <> \"P.r\"", unreachable},
+    {"right_lt_neg2", "-Exists <> \"P.r\"", unreachable},
+    {"left_gt_neg3", "-Exists <> \"P.r\"", unreachable},
+    {"left_literal", "-Exists <> \"P.r\"", unreachable},
+
+    // A clock set to a constant or an integer, then compared in a diagonal:
+    // the set is no reset, and the diagonal's constant plus the value set
+    // bounds the other clock.  The set directly, from a variable, in a
+    // function, in a synchronising partner's edge; the diagonal as a guard,
+    // an invariant, either way round.
+    {"set_diagonal", "-Exists <> \"P.r\"", unreachable},
+    {"set_integer", "-Exists <> \"P.r\"", unreachable},
+    {"set_function", "-Exists <> \"P.r\"", unreachable},
+    {"set_partner", "-Exists <> \"B.r\"", unreachable},
+    {"set_invariant", "-Exists <> \"P.r\"", unreachable},
+    {"set_reversed", "-Exists <> \"P.r\"", unreachable},
+    // A reset to 0 before the diagonal.
+    {"set_zero", "-Exists <> \"P.r\"", unreachable},
+
+    // A clock copied into another: the copy's source takes the bounds of
+    // its target, wherever the target is compared next.  Later assignments
+    // of the same update reading what earlier ones wrote.
+    {"copy_swap", "-Exists <> \"P.r\"", unreachable},
+    {"copy_twice", "-Exists <> \"P.r\"", unreachable},
+    {"copy_offset_swap", "-Exists <> \"P.r\"", unreachable},
+    // Copies inside functions.
+    {"copy_function", "-Exists <> \"P.r\"", unreachable},
+    {"copy_reference", "-Exists <> \"P.r\"", unreachable},
+    {"copy_loop", "-Exists <> \"P.r\"", unreachable},
+    // The target compared or bounded in another process: interleaved,
+    // through a binary or a broadcast synchronisation, as a guard or as an
+    // invariant; a chain of copies across a synchronisation, the sender's
+    // update running first.
+    {"copy_other_guard", "-Exists <> \"B.b1\"", unreachable},
+    {"copy_other_invariant", "-Exists <> \"B.b1\"", unreachable},
+    {"copy_sync_guard", "-Exists <> \"B.b2\"", unreachable},
+    {"copy_sync_invariant", "-Exists <> \"B.b2\"", unreachable},
+    {"copy_broadcast_guard", "-Exists <> \"B.b2\"", unreachable},
+    {"copy_broadcast_invariant", "-Exists <> \"B.b2\"", unreachable},
+    {"copy_across_sync", "-Exists <> \"B.b2\"", unreachable},
+    {"copy_chain_sync", "-Exists <> \"B.b2\"", unreachable},
+    // The target read only by the property's clock atom, or only by a
+    // diagonal.
+    {"copy_atom", "-Exists <> (\"P.q\" && \"x >= 5\")", unreachable},
+    {"copy_diagonal", "-Exists <> \"P.r\"", unreachable},
+    // The target compared later in the copying process, clock-array
+    // elements, an integer offset; resets to 0 that do not run (a false
+    // condition, a loop of no round) reset nothing.
+    {"copy_same_process", "-Exists <> \"P.r\"", unreachable},
+    {"copy_array", "-Exists <> \"P.r\"", unreachable},
+    {"copy_integer_offset", "-Exists <> \"P.r\"", unreachable},
+    {"reset_if", "-Exists <> \"P.r\"", unreachable},
+    {"reset_loop", "-Exists <> \"P.r\"", unreachable},
+  };
+
+  class Extrapolation : public testing::TestWithParam<bound_case>
+  {
+  };
+
+  TEST_P(Extrapolation, EveryModeGivesTheVerdictOfTheExactSearch)
+  {
+    // The default mode first, then every other mode and every fast check.
+    const std::vector<std::vector<std::string>> configurations
+      = {{},      {"-e0"}, {"-e1"}, {"-e2"}, {"-e4"},
+         {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}};
+    const bound_case& c = GetParam();
+    const std::string model = folder + c.model + ".xta";
+    tmc_test::temp_dir dir;
+    const std::string prop = property_file(dir, c.property);
+    for (const std::vector<std::string>& options: configurations)
+      {
+        auto r = tmc(model, prop, options);
+        const std::string what = options.empty() ? "default mode" : options[0];
+        EXPECT_EQ(r.err, "") << what;
+        EXPECT_EQ(any_route_verdict(r), c.verdict) << what << '\n' << r.out;
+      }
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Models, Extrapolation, testing::ValuesIn(cases),
+                           [](const testing::TestParamInfo<bound_case>& info) {
+                             return std::string(info.param.model);
+                           });
+}
