@@ -871,6 +871,9 @@ void Evaluator::updateEffect(int32_t process, const expression_t& e,
   if (kind == ASSIGN && e.getSize() == 2
       && getBasicType(e[0].getType()).is(CLOCK))
     {
+      // The subscripts and the value are evaluated before the clock is
+      // written.
+      updateEffect(process, e[0], refs, false, depth, fx);
       updateEffect(process, e[1], refs, false, depth, fx);
       clockAssignEffect(process, e, depth > 0 ? &refs : nullptr, top, fx);
       return;
