@@ -534,6 +534,13 @@ namespace rovozo
                          std::vector<std::pair<int32_t, int32_t>>& sets);
     static bool propagate(EdgeFlow& flow, size_t C, bool unbounded);
     void buildLocBoundTable();
+    // The diagonal constraints' needs: clock k set to an integer of
+    // magnitude m raises the other clock of each of k's diagonals in
+    // clockLimits; a copy target := source + o into a clock of a diagonal
+    // gives `source` and the diagonal's other clock the largest bound in
+    // `at`, the bounds of the copy's source location.
+    void raiseDiagonalPartners(int32_t k, int32_t m);
+    void keepDifferencesExact(Bounds& at, int32_t target, int32_t source);
     // The effect of an update on the clocks, in the order it runs: `top`
     // for the assignments of an edge's own update list (not inside a
     // function or a condition), the only ones whose clock is surely

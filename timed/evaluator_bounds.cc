@@ -716,19 +716,9 @@ void Evaluator::computeLocClockLimits()
                          copiesOf[i].end());
     }
   uniqueCopies(clockCopies);
-  // x := d, then x - z ~ c: z's value at the assignment is compared with
-  // d - c.
   for (const auto& s: sets)
     if (s.second > 0)
-      for (const auto& d: diagonals)
-        if (d.first.first == s.first || d.first.second == s.first)
-          {
-            const int32_t z
-              = d.first.first == s.first ? d.first.second : d.first.first;
-            const int32_t c = clamp32(int64_t(d.second) + s.second);
-            raiseBound(clockLimits, z, true, c);
-            raiseBound(clockLimits, z, false, c);
-          }
+      raiseDiagonalPartners(s.first, s.second);
 
   // Each location of a process is closed under the copies of the others.
   struct Closure
@@ -766,6 +756,37 @@ void Evaluator::computeLocClockLimits()
     }
   closeUnder(clockLimits, clockCopies);
   buildLocBoundTable();
+}
+
+void Evaluator::raiseDiagonalPartners(int32_t k, int32_t m)
+{
+  // x := d, then x - z ~ c: z's value at the assignment is compared with
+  // d - c.
+  for (const auto& d: diagonals)
+    if (d.first.first == k || d.first.second == k)
+      {
+        const int32_t z = d.first.first == k ? d.first.second : d.first.first;
+        const int32_t c = clamp32(int64_t(d.second) + m);
+        raiseBound(clockLimits, z, true, c);
+        raiseBound(clockLimits, z, false, c);
+      }
+}
+
+void Evaluator::keepDifferencesExact(Bounds& at, int32_t target, int32_t source)
+{
+  // target := source + o, then target - z ~ c: the difference source - z
+  // becomes the one the cut reads, and no cut decides it before.
+  for (const auto& d: diagonals)
+    {
+      const std::pair<int32_t, int32_t>& pair = d.first;
+      if (pair.first != target && pair.second != target)
+        continue;
+      const int32_t z = pair.first == target ? pair.second : pair.first;
+      if (z == source)
+        continue;
+      at[size_t(source)] = Bound(int_max, int_max);
+      at[size_t(z)] = Bound(int_max, int_max);
+    }
 }
 
 void Evaluator::closeBounds()
@@ -827,20 +848,7 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows,
               if (s.first == k && s.second == 0)
                 continue;
               copies.push_back(ClockCopy{k, s.first, s.second});
-              // A copy into a clock of a diagonal: the difference that the
-              // diagonal will read is kept exact up to here.
-              for (const auto& d: diagonals)
-                {
-                  const std::pair<int32_t, int32_t>& pair = d.first;
-                  if (pair.first != k && pair.second != k)
-                    continue;
-                  const int32_t z = pair.first == k ? pair.second : pair.first;
-                  if (z == s.first)
-                    continue;
-                  Bounds& at = *f.src;
-                  at[size_t(s.first)] = Bound(int_max, int_max);
-                  at[size_t(z)] = Bound(int_max, int_max);
-                }
+              keepDifferencesExact(*f.src, k, s.first);
             }
           if (w.second.constant >= 0)
             sets.emplace_back(k, w.second.constant);
