@@ -182,6 +182,96 @@ namespace tmc_oracle
   // Names as the model and tmc's output use them.
   std::string proc_name(int p);
   std::string loc_name(int l);
+
+  // ---------------------------------------------------------------------
+  // Networks whose search without extrapolation ends, for comparing the
+  // extrapolating searches with the exact one (-e4).  They are drawn apart
+  // from the networks above and written as text directly, since they use
+  // what the data model above has no room for: comparisons written both
+  // ways round, variables with negative low ends, select variables, clock
+  // sets and copies, diagonals, functions and clock atoms in properties.
+  //
+  // Why -e4 ends: the edges of a process go forward (to a location of a
+  // larger number) except unguarded self-loops without update, which
+  // change no state, and back edges whose update gives every clock a value
+  // that does not depend on the clocks (0, a constant or an integer).  A
+  // stretch of a run without back edges is therefore shorter than the sum
+  // of the processes' location counts, and a back edge leaves a zone of
+  // one point, so there are finitely many zones.
+  //
+  // What keeps the models valid: clocks get only values that cannot be
+  // negative (constants, variables and select ranges without negative
+  // values, copies with offsets 0 to 2); increments and decrements are
+  // guarded by the bound they must not pass and happen only on internal
+  // and sending edges, receivers only assign constants (a sender's update
+  // runs first and could otherwise move a guarded value); broadcast
+  // receivers have no clock guard; the initial location's invariant holds
+  // at time 0.
+
+  // The families of shapes that the drawing may use; each can be turned
+  // off to see which of them a fault needs.
+  struct exact_options
+  {
+    // Clocks compared with the clock on the right ("3 >= x", "v + 1 > x",
+    // "i > x" with a select variable i, diagonals "2 <= x - z").
+    bool clock_right = true;
+    // Clocks set to constants and integers other than 0 on forward edges.
+    bool sets = true;
+    // Clock differences in guards and invariants.
+    bool diagonals = true;
+    // Copies in updates: x = y, x = y + 1, x = y + v, x = y, y = x and
+    // x = y, z = x.
+    bool copies = true;
+    // Copies and sets inside functions: plain, with reference parameters,
+    // inside for loops.
+    bool functions = true;
+    // Binary and broadcast channels between processes.
+    bool syncs = true;
+    // Clock atoms in the properties ("P0.l2" && "x1 >= 5").
+    bool property_clocks = true;
+  };
+
+  // Parses "clock-right,sets,diagonals,copies,functions,syncs,
+  // property-clocks" (any subset) and turns those families off; false on
+  // an unknown name.
+  bool parse_exact_families(const std::string& text, exact_options& opt);
+
+  struct exact_location
+  {
+    std::string invariant; // empty: none
+    bool urgent = false;
+    bool committed = false;
+  };
+
+  struct exact_edge
+  {
+    int src = 0;
+    int dst = 0;
+    std::string select, guard, sync, assign; // texts, empty when absent
+  };
+
+  struct exact_process
+  {
+    std::vector<exact_location> locs; // the initial location is l0
+    std::vector<exact_edge> edges;
+  };
+
+  struct exact_network
+  {
+    std::string declarations; // clocks, variables, channels, functions
+    std::vector<exact_process> procs;
+    // Lines of a property file, each "-Exists ..." or "-Forall ...".
+    std::vector<std::string> properties;
+    // The shapes the drawing used, by name ("copy inside a function"),
+    // for the reports of failures.
+    std::vector<std::string> shapes;
+  };
+
+  exact_network generate_exact(std::uint64_t seed,
+                               const exact_options& opt = {});
+
+  // The text form, with the properties after it as comments.
+  std::string write_xta(const exact_network& n);
 }
 
 #endif

@@ -29,6 +29,7 @@ namespace tmc_oracle
          {"templates", check_templates},
          {"one-run", check_one_run},
          {"scaling", check_scaling},
+         {"exact-search", check_exact_search},
          {"all", check_all}};
     kinds = 0;
     std::stringstream ss(text);
@@ -284,6 +285,86 @@ namespace tmc_oracle
         return {0, n.procs[0].init};
       return pool[(seed / 2) % pool.size()];
     }
+
+    // What a verdict says, for messages.
+    std::string verdict_text(const verdict& v, bool exists)
+    {
+      if (exists)
+        return v.found ? "finds an accepting path" : "finds no accepting path";
+      return v.found ? "finds a counter-example" : "finds no counter-example";
+    }
+
+    std::string list_text(const std::vector<std::string>& items)
+    {
+      std::string s;
+      for (const std::string& i: items)
+        s += (s.empty() ? "" : ", ") + i;
+      return s;
+    }
+
+    // Every property of the seed's exact-search network: when -e4 ends in
+    // time, every extrapolation mode and the fast routes must give its
+    // verdict.
+    void check_exact_search_model(std::uint64_t seed, const oracle_config& cfg,
+                                  seed_report& report)
+    {
+      exact_network n = generate_exact(seed, cfg.exact);
+      report.shapes = n.shapes;
+      std::string model = cfg.workdir + "/exact.xta";
+      std::string prop = cfg.workdir + "/exact.prop";
+      write_file(model, write_xta(n));
+      std::string where = "seed " + std::to_string(seed) + ", ";
+      std::string replay
+        = " (replay: scripts/oracle --kinds exact-search --from "
+          + std::to_string(seed)
+          + " --count 1; the model and its properties: scripts/oracle "
+            "--show-exact "
+          + std::to_string(seed) + "; shapes drawn: " + list_text(n.shapes)
+          + ")";
+      auto trouble = [&](const std::string& what, const verdict& v) {
+        if (v.status == 0 && v.given)
+          return false;
+        report.failures.push_back(
+          where + what
+          + (v.status == 0 ? std::string(": no verdict")
+                           : ": status " + std::to_string(v.status) + " ("
+                               + v.err.substr(0, v.err.find('\n')) + ")")
+          + replay);
+        return true;
+      };
+      for (const std::string& q: n.properties)
+        {
+          write_file(prop, q + "\n");
+          bool exists = q.compare(0, 8, "-Exists ") == 0;
+          verdict exact
+            = run_verdict(cfg, model, prop, {"-e4"}, cfg.exact_seconds);
+          if (exact.status == 124)
+            {
+              ++report.exact_unfinished;
+              continue;
+            }
+          if (trouble(q + " with -e4", exact))
+            continue;
+          ++report.exact_properties;
+          const char* options[] = {"", "-e0", "-e1", "-e2", "-a3", "-a2"};
+          for (const char* o: options)
+            {
+              std::string opt = *o ? o : "the default mode";
+              std::vector<std::string> extra;
+              if (*o)
+                extra.push_back(o);
+              verdict v
+                = run_verdict(cfg, model, prop, extra, cfg.exact_seconds);
+              if (v.status == 124)
+                ++report.exact_unfinished;
+              else if (!trouble(q + " with " + opt, v)
+                       && v.found != exact.found)
+                report.failures.push_back(
+                  where + q + ": " + opt + " " + verdict_text(v, exists)
+                  + ", -e4 " + verdict_text(exact, exists) + replay);
+            }
+        }
+    }
   }
 
   seed_report check_seed(std::uint64_t seed, const oracle_config& cfg)
@@ -291,7 +372,9 @@ namespace tmc_oracle
     seed_report report;
     if (cfg.kinds & check_one_run)
       check_one_run_model(seed, cfg, report);
-    if (!(cfg.kinds & ~check_one_run))
+    if (cfg.kinds & check_exact_search)
+      check_exact_search_model(seed, cfg, report);
+    if (!(cfg.kinds & ~(check_one_run | check_exact_search)))
       return report;
     network n = generate(seed, cfg.gen);
     explorer ref(n);

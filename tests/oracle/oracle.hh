@@ -27,7 +27,10 @@ namespace tmc_oracle
     check_templates = 256,    // template instances against plain processes
     check_one_run = 512,      // verdicts on a model with one run
     check_scaling = 1024,     // every clock constant times k
-    check_all = 2047
+    // Every extrapolation mode and two fast routes against the search
+    // without extrapolation (-e4), on networks of their own.
+    check_exact_search = 2048,
+    check_all = 4095
   };
 
   // Parses a list such as "reference,xml" or "all"; false on an unknown name.
@@ -49,6 +52,13 @@ namespace tmc_oracle
     int timed_pairs = 0;
     int lassos_found = 0;  // pairs on which the reference found a lasso
     int one_run_pairs = 0; // properties asked of one-run models
+    // Properties compared with the exact search, and the runs that did not
+    // end within the time limit (the property is then skipped when the run
+    // is the exact search's, the option alone otherwise).
+    int exact_properties = 0;
+    int exact_unfinished = 0;
+    // The shapes that the network of the exact-search check has.
+    std::vector<std::string> shapes;
   };
 
   struct oracle_config
@@ -60,6 +70,10 @@ namespace tmc_oracle
     int timed_properties = 2; // timed properties per seed
     // What the timed properties of networks may hold.
     property_options props = property_options::wide();
+    // The shapes of the exact-search networks, and how long each run of
+    // that check may take.
+    exact_options exact;
+    int exact_seconds = 10;
   };
 
   seed_report check_seed(std::uint64_t seed, const oracle_config& cfg);

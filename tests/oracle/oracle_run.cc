@@ -1,6 +1,6 @@
-#include <algorithm>
 // The long-run tool: checks a range of seeds and prints the failing ones
 // and "N passed, M failed".
+#include <algorithm>
 #include "tests/oracle/one_run.hh"
 #include "tests/oracle/oracle.hh"
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,14 +22,20 @@ namespace
     = "usage: tmc_oracle --tmc PATH [--from SEED] [--count N] [--jobs J]\n"
       "                  [--kinds LIST] [--properties K] "
       "[--no-special-arrays]\n"
-      "                  [--no-or-guards] [--verbose]\n"
+      "                  [--no-or-guards] [--without FAMILIES]\n"
+      "                  [--seconds S] [--verbose]\n"
       "       tmc_oracle [--no-special-arrays] [--no-or-guards] [--form F]\n"
       "                  --show SEED\n"
       "       tmc_oracle --show-one-run SEED\n"
+      "       tmc_oracle [--without FAMILIES] --show-exact SEED\n"
       "F: plain (default), xml, scalars, record, swapped, templates\n"
       "LIST: all (default) or a comma-separated list of reference, xml,\n"
       "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
-      "templates, one-run, scaling\n";
+      "templates, one-run, scaling, exact-search\n"
+      "FAMILIES: shapes the exact-search networks go without, a\n"
+      "comma-separated list of clock-right, sets, diagonals, copies,\n"
+      "functions, syncs, property-clocks; S: the time limit of each of its\n"
+      "runs (10 s by default)\n";
 
   bool number(const char* s, unsigned long long& out)
   {
@@ -41,7 +48,7 @@ namespace
 int main(int argc, char** argv)
 {
   tmc_oracle::oracle_config cfg;
-  unsigned long long from = 1, count = 100, jobs = 2, props = 2;
+  unsigned long long from = 1, count = 100, jobs = 2, props = 2, seconds = 10;
   bool verbose = false, xml = false;
   tmc_oracle::form shown;
   for (int i = 1; i < argc; ++i)
@@ -74,6 +81,26 @@ int main(int argc, char** argv)
           tmc_oracle::network n = tmc_oracle::generate(seed, cfg.gen);
           std::cout << (xml ? tmc_oracle::write_xml(n, shown)
                             : tmc_oracle::write_xta(n, shown));
+          return 0;
+        }
+      else if (a == "--without" && has_value)
+        {
+          if (!tmc_oracle::parse_exact_families(argv[++i], cfg.exact))
+            {
+              std::cerr << "unknown family in " << argv[i] << "\n" << usage;
+              return 1;
+            }
+        }
+      else if (a == "--show-exact" && has_value)
+        {
+          unsigned long long seed;
+          if (!number(argv[++i], seed))
+            {
+              std::cerr << usage;
+              return 1;
+            }
+          std::cout << tmc_oracle::write_xta(
+            tmc_oracle::generate_exact(seed, cfg.exact));
           return 0;
         }
       else if (a == "--show-one-run" && has_value)
@@ -114,6 +141,8 @@ int main(int argc, char** argv)
         target = &jobs;
       else if (a == "--properties")
         target = &props;
+      else if (a == "--seconds")
+        target = &seconds;
       else
         {
           std::cerr << usage;
@@ -131,6 +160,7 @@ int main(int argc, char** argv)
       return 1;
     }
   cfg.timed_properties = static_cast<int>(props);
+  cfg.exact_seconds = static_cast<int>(seconds);
   char pattern[] = "/tmp/tmc-oracle-XXXXXX";
   if (!mkdtemp(pattern))
     {
@@ -144,6 +174,10 @@ int main(int argc, char** argv)
   long long replayed = 0, replayed_fine = 0, converging = 0, guided = 0,
             solved = 0, pairs = 0, lassos = 0;
   long long one_run_pairs = 0;
+  long long exact_properties = 0, exact_unfinished = 0;
+  // Per shape of the exact-search networks: seeds that drew it, and
+  // failing seeds that drew it.
+  std::map<std::string, std::pair<long long, long long>> shapes;
   std::vector<unsigned long long> failing;
   std::vector<std::thread> workers;
   for (unsigned long long j = 0; j < jobs; ++j)
@@ -164,6 +198,14 @@ int main(int argc, char** argv)
           pairs += r.timed_pairs;
           lassos += r.lassos_found;
           one_run_pairs += r.one_run_pairs;
+          exact_properties += r.exact_properties;
+          exact_unfinished += r.exact_unfinished;
+          for (const std::string& sh: r.shapes)
+            {
+              ++shapes[sh].first;
+              if (!r.failures.empty())
+                ++shapes[sh].second;
+            }
           // A seed whose network is too large for the reference may still
           // have failed on its one-run model.
           if (r.failures.empty() && r.skipped)
@@ -197,6 +239,16 @@ int main(int argc, char** argv)
     std::cout << one_run_pairs
               << " properties of one-run models, each asked with its "
                  "negation on both routes and scaled in time\n";
+  if (cfg.kinds & tmc_oracle::check_exact_search)
+    {
+      std::cout << exact_properties
+                << " properties of exact-search networks compared with -e4, "
+                << exact_unfinished << " runs did not end within " << seconds
+                << " s\nshapes drawn (seeds, failing seeds):\n";
+      for (const auto& sh: shapes)
+        std::cout << "  " << sh.first << ": " << sh.second.first << ", "
+                  << sh.second.second << "\n";
+    }
   if (skipped)
     std::cout << skipped << " seeds skipped (state space too large)\n";
   std::sort(failing.begin(), failing.end());

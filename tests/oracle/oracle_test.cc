@@ -38,7 +38,7 @@ namespace
     ASSERT_FALSE(dir.path().empty());
     cfg.tmc = tmc_test::tmc_path();
     cfg.workdir = dir.path();
-    int pairs = 0, replayed = 0;
+    int pairs = 0, replayed = 0, exact = 0, unfinished = 0;
     for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
       {
         seed_report r = check_seed(seed, cfg);
@@ -46,11 +46,18 @@ namespace
           ADD_FAILURE() << f;
         pairs += r.timed_pairs;
         replayed += r.replayed;
+        exact += r.exact_properties;
+        unfinished += r.exact_unfinished;
       }
     if (cfg.kinds & check_timed)
       {
         testing::Test::RecordProperty("pairs", pairs);
         testing::Test::RecordProperty("replayed", replayed);
+      }
+    if (cfg.kinds & check_exact_search)
+      {
+        testing::Test::RecordProperty("properties", exact);
+        testing::Test::RecordProperty("unfinished", unfinished);
       }
   }
 
@@ -137,4 +144,17 @@ TEST(Oracle, WideTimedPropertiesAgreeWithIntegerTimeLassos)
 TEST(Oracle, OneRunModelsAgreeWithTheirRun)
 {
   run_seeds(8001, 40, check_one_run);
+}
+
+// Networks whose search without extrapolation ends, drawn with clocks
+// compared both ways round with constants, variables and select variables,
+// set to constants and integers, copied (in one update, in functions, with
+// reference parameters, in loops, across binary and broadcast
+// synchronisations) and read by diagonals and by clock atoms of the
+// property: the default mode, -e0, -e1, -e2, -a3 and -a2 give the verdict
+// of -e4 on three properties a seed.  A run of -e4 that does not end within
+// 10 s skips its property; each failure names its seed and how to replay it.
+TEST(Oracle, ExtrapolationMatchesExactSearch)
+{
+  run_seeds(1, 30, check_exact_search);
 }

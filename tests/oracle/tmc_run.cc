@@ -10,10 +10,10 @@ namespace tmc_oracle
 {
   verdict run_verdict(const oracle_config& cfg, const std::string& model,
                       const std::string& prop,
-                      const std::vector<std::string>& extra)
+                      const std::vector<std::string>& extra, int seconds)
   {
-    std::vector<std::string> argv{"/usr/bin/timeout", "60", cfg.tmc, model,
-                                  prop};
+    std::vector<std::string> argv{"/usr/bin/timeout", std::to_string(seconds),
+                                  cfg.tmc, model, prop};
     argv.insert(argv.end(), extra.begin(), extra.end());
     tmc_test::program_result r = tmc_test::run_program(argv);
     verdict v;

@@ -18,11 +18,11 @@ namespace tmc_oracle
     long states = -1;   // states visited, when the check reports them
   };
 
-  // Runs tmc (stopped after a minute) on the model and the first property
-  // of the file, with the extra options.
+  // Runs tmc (stopped after `seconds`, status 124 then) on the model and
+  // the first property of the file, with the extra options.
   verdict run_verdict(const oracle_config& cfg, const std::string& model,
                       const std::string& prop,
-                      const std::vector<std::string>& extra);
+                      const std::vector<std::string>& extra, int seconds = 60);
 }
 
 #endif
