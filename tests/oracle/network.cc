@@ -521,31 +521,36 @@ namespace tmc_oracle
 
 namespace tmc_oracle
 {
-  bool parse_exact_families(const std::string& text, exact_options& opt)
+  bool for_each_listed(const std::string& text,
+                       const std::vector<const char*>& names,
+                       const std::function<void(std::size_t)>& pick)
   {
-    const std::pair<const char*, bool*> names[]
-      = {{"clock-right", &opt.clock_right},
-         {"sets", &opt.sets},
-         {"diagonals", &opt.diagonals},
-         {"copies", &opt.copies},
-         {"functions", &opt.functions},
-         {"syncs", &opt.syncs},
-         {"property-clocks", &opt.property_clocks}};
     std::stringstream ss(text);
     std::string item;
     while (std::getline(ss, item, ','))
       {
         bool known = false;
-        for (const auto& n: names)
-          if (item == n.first)
+        for (std::size_t i = 0; i < names.size(); ++i)
+          if (item == names[i])
             {
-              *n.second = false;
+              pick(i);
               known = true;
             }
         if (!known)
           return false;
       }
     return true;
+  }
+
+  bool parse_exact_families(const std::string& text, exact_options& opt)
+  {
+    bool* const flags[]
+      = {&opt.clock_right, &opt.sets,  &opt.diagonals,      &opt.copies,
+         &opt.functions,   &opt.syncs, &opt.property_clocks};
+    return for_each_listed(text,
+                           {"clock-right", "sets", "diagonals", "copies",
+                            "functions", "syncs", "property-clocks"},
+                           [&](std::size_t i) { *flags[i] = false; });
   }
 
   namespace

@@ -12,6 +12,7 @@
 #define TMC_TESTS_ORACLE_NETWORK_HH
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,12 @@ namespace tmc_oracle
   // property-clocks" (any subset) and turns those families off; false on
   // an unknown name.
   bool parse_exact_families(const std::string& text, exact_options& opt);
+
+  // Calls pick(i) for every item of the comma-separated `text` that is
+  // names[i]; false on an item that is none of the names.
+  bool for_each_listed(const std::string& text,
+                       const std::vector<const char*>& names,
+                       const std::function<void(std::size_t)>& pick);
 
   struct exact_location
   {

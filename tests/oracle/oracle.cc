@@ -31,21 +31,13 @@ namespace tmc_oracle
          {"scaling", check_scaling},
          {"exact-search", check_exact_search},
          {"all", check_all}};
+    std::vector<const char*> labels;
+    for (const auto& n: names)
+      labels.push_back(n.first);
     kinds = 0;
-    std::stringstream ss(text);
-    std::string item;
-    while (std::getline(ss, item, ','))
-      {
-        bool known = false;
-        for (const auto& n: names)
-          if (item == n.first)
-            {
-              kinds |= n.second;
-              known = true;
-            }
-        if (!known)
-          return false;
-      }
+    if (!for_each_listed(text, labels,
+                         [&](std::size_t i) { kinds |= names[i].second; }))
+      return false;
     return kinds != 0;
   }
 
