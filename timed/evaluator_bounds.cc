@@ -146,9 +146,9 @@ namespace
       }
   }
 
-  // The functions whose bodies a walk of an update may be inside: the
-  // language has no recursion, so a deeper walk is a fault of the model
-  // that compiling it reports.
+  // How many calls deep a walk of an update goes: the language has no
+  // recursion, so a deeper walk is a fault of the model that compiling it
+  // reports.
   const int max_call_depth = 64;
 }
 
@@ -171,6 +171,7 @@ bool Evaluator::isStaticallyKnown(int32_t process, const expression_t& e)
     }
   return true;
 }
+
 std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
 {
   if (e.empty())
@@ -820,17 +821,11 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows,
     return;
   const size_t C = clockSymbols.size();
   const ClockRefs none;
-  for (const state_t& s: templ->states)
-    {
-      // Only for the comparisons inside the functions it calls.
-      UpdateEffect ignored;
-      updateEffect(p, s.invariant, none, false, 0, ignored);
-    }
   for (const edge_t& edge: templ->edges)
     {
+      // Guards, synchronisations and invariants change nothing (the type
+      // checker sees to it): the update alone moves clocks.
       UpdateEffect fx;
-      updateEffect(p, edge.guard, none, false, 0, fx);
-      updateEffect(p, edge.sync, none, false, 0, fx);
       updateEffect(p, edge.assign, none, true, 0, fx);
       EdgeFlow f;
       f.src = &locClockLimits[p][edge.src->locNr];
