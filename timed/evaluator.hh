@@ -206,6 +206,10 @@ namespace rovozo
     std::vector<bool> urgentChannels;
     std::vector<bool> broadcastChannels;
     std::vector<int32_t> channelPriority;
+    // Whether the model declares channel or process priorities: a lower
+    // priority edge then fires only where the guards of the higher ones
+    // fail, so every guard is read both ways round.
+    bool priorities = false;
     Locations locations;
     std::vector<std::map<int32_t, Bounds>> locClockLimits;
     // The rounds of the backward propagation that computeLocClockLimits

@@ -70,6 +70,16 @@ namespace
       std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second))));
   }
 
+  // The range [lo, hi] of exact results, as the 32-bit values they give:
+  // a result past either end wraps around to any value, so the range is
+  // then every value.
+  std::pair<int32_t, int32_t> fitRange(int64_t lo, int64_t hi)
+  {
+    if (lo < int_min || hi > int_max)
+      return std::make_pair(int_min, int_max);
+    return std::make_pair(int32_t(lo), int32_t(hi));
+  }
+
   // A clock, an element of a clock array or a clock member of a process.
   bool isClockTerm(const expression_t& e)
   {
@@ -194,13 +204,11 @@ std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
     case PLUS:
       a = getRange(process, e[0]);
       b = getRange(process, e[1]);
-      return std::make_pair(wrap(int64_t(a.first) + b.first),
-                            wrap(int64_t(a.second) + b.second));
+      return fitRange(int64_t(a.first) + b.first, int64_t(a.second) + b.second);
     case MINUS:
       a = getRange(process, e[0]);
       b = getRange(process, e[1]);
-      return std::make_pair(wrap(int64_t(a.first) - b.second),
-                            wrap(int64_t(a.second) - b.first));
+      return fitRange(int64_t(a.first) - b.second, int64_t(a.second) - b.first);
     case MIN:
       a = getRange(process, e[0]);
       b = getRange(process, e[1]);
@@ -809,7 +817,25 @@ void Evaluator::seedLocClockLimits(int32_t p)
       locClockLimits[p][s.locNr] = b;
     }
   for (const edge_t& edge: templ->edges)
-    setClockLimits(p, edge.guard, locClockLimits[p][edge.src->locNr]);
+    {
+      Bounds& at = locClockLimits[p][edge.src->locNr];
+      if (!priorities)
+        {
+          setClockLimits(p, edge.guard, at);
+          continue;
+        }
+      // The priority passes take the zone where a higher edge's guard
+      // fails from the lower edges: x <= c is then read as x > c, so each
+      // constant bounds its clock from both sides.
+      Bounds b = noBounds();
+      setClockLimits(p, edge.guard, b);
+      for (size_t k = 0; k < b.size(); ++k)
+        {
+          const int32_t c = std::max(b[k].first, b[k].second);
+          raiseBound(at, int32_t(k), true, c);
+          raiseBound(at, int32_t(k), false, c);
+        }
+    }
 }
 
 void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows,

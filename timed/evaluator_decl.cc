@@ -276,6 +276,7 @@ void Evaluator::processDeclGlobals(TimedAutomataSystem& system)
   for (variable_t& v: globals.variables)
     processSingleDecl(v.uid, v.expr, -1, false);
   computeChannelPriorities(system);
+  priorities = system.hasPriorityDeclaration();
 }
 
 void Evaluator::parseArrayValue(expression_t init, type_t type,
