@@ -24,7 +24,9 @@
 #include <exception>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "nta/expression.hh"
 #include "nta/statement.hh"
 #include "nta/system.hh"
+#include "timed/bound_graph.hh"
 #include "timed/clocks.hh"
 
 namespace rovozo
@@ -113,6 +116,10 @@ namespace rovozo
     uint16_t& operator[](size_t i) const { return p[i]; }
   };
 
+  // Private to the clock bounds (timed/evaluator_flow.hh).
+  struct FlowSource;
+  struct CopyGroup;
+
   // The byte layout of a state buffer.
   struct layout_t
   {
@@ -152,22 +159,25 @@ namespace rovozo
       std::string name;
     };
 
+    // A diagonal constraint that splits zones before they are
+    // extrapolated: x_i - x_j < bound (strict) or <= bound, and its
+    // negation x_j - x_i <= -bound or < -bound.  The model expressions are
+    // those the model writes (empty for a cut that no expression writes as
+    // it stands: one made for each value of a variable, or carried back
+    // through a copy); `process` is the scope they are read in.
     struct Cut
     {
       NTA::expression_t inequality;
       NTA::expression_t negation;
       int32_t process;
+      int32_t i = -1, j = -1;
+      int32_t bound = 0;
+      bool strict = false;
     };
 
     // (upper, lower) constants of one clock.
     typedef std::pair<int32_t, int32_t> Bound;
     typedef std::vector<Bound> Bounds;
-    // x := y + o: the value of clock `source` before an update, widened by
-    // |o|, is the value of `target` after it.
-    struct ClockCopy
-    {
-      int32_t target, source, widen;
-    };
     typedef std::pair<NTA::symbol_t, int32_t> Key;
 
     // A compiled expression.
@@ -212,10 +222,6 @@ namespace rovozo
     bool priorities = false;
     Locations locations;
     std::vector<std::map<int32_t, Bounds>> locClockLimits;
-    // The rounds of the backward propagation that computeLocClockLimits
-    // took: at most 2·L·C + 2 for L the most locations of a process and C
-    // the clocks, whatever the constants.
-    size_t boundRounds = 0;
     Bounds clockLimits;
     std::vector<Bounds> propClockLimits;
     std::vector<Cut> cuts;
@@ -343,9 +349,13 @@ namespace rovozo
     // an empty expression).
     std::pair<int32_t, int32_t> getRange(int32_t process, NTA::expression_t e);
     // Adds the inequality and its negation to cuts (both sides of == and
-    // !=); false when it is no inequality.
+    // !=), once for each pair of clocks and each value of its constant
+    // that it may compare; false when it is no inequality of two clocks or
+    // adds nothing new.  O(pairs · values · log cuts).
     bool addCut(NTA::expression_t inequality, int32_t process,
                 std::vector<Cut>& cuts);
+    // The text of a cut, or of its negation.
+    std::string cutText(const Cut& cut, bool negated) const;
     // The negated inequality, or an empty expression.
     static NTA::expression_t negIneq(NTA::expression_t e);
     // Marks in `resets` the clocks the edge's update sets, where known
@@ -362,6 +372,12 @@ namespace rovozo
     // the generators have added their bounds, before the bounds are
     // cached; O(r * C * copies) for r rows and C clocks.
     void closeBounds();
+    // Cuts whose constants need more than `limit` in magnitude and that
+    // no expression of the model writes (they come from copies with large
+    // offsets) are dropped, and their clocks are left out of
+    // extrapolation instead (their largest bound); call it before
+    // closeBounds.  O(cuts).
+    void fitCuts(int32_t limit);
     // Installs in clocks.lu the bounds of the bound state's locations and
     // property state (or the global ones without local_bounds); O(P + b)
     // for P processes and b bounded clocks, O(P) when cached.
@@ -507,44 +523,73 @@ namespace rovozo
     // `process`, with the reference parameters of a called function bound
     // as `refs` says: one clock when its subscripts are known before
     // exploration (the answer is then true), every element of its array
-    // when they are not, every clock when no array is seen.
+    // when they are not, every clock when no array is seen.  In `refs` a
+    // parameter maps to the first clock of each clock or array it may be.
     typedef std::map<NTA::symbol_t, std::vector<int32_t>> ClockRefs;
     bool clockCandidates(int32_t process, const NTA::expression_t& e,
                          std::vector<int32_t>& out,
                          const ClockRefs* refs = nullptr);
+    // The clocks e names through a reference parameter of `refs`, its
+    // subscripts selecting elements of the arrays the parameter may be
+    // (false when e names none); what elementOffsets finds: the first
+    // clocks of those arrays, and in `offsets` the elements e may select
+    // in each.  Both throw what evaluating a size or subscript throws.
+    bool refElements(int32_t process, const NTA::expression_t& e,
+                     const ClockRefs& refs, std::vector<int32_t>& out);
+    const std::vector<int32_t>* elementOffsets(int32_t process,
+                                               const NTA::expression_t& e,
+                                               const ClockRefs& refs,
+                                               std::vector<int32_t>& offsets);
     void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
     // One comparison of clocks: its constant raises `bounds`; a diagonal
-    // constraint becomes a cut and raises both clocks in clockLimits.
+    // constraint becomes cuts and raises both clocks in clockLimits.
     void clockConstraint(int32_t process, const NTA::expression_t& e,
                          Bounds& bounds);
     struct EdgeFlow;
     struct UpdateEffect;
-    // Every copy that an update of the network can make, as whole updates
-    // make them (the relation that clockLimits and the property states'
-    // rows are closed under, see closeBounds), and the diagonal
-    // constraints of the model: (clock, clock) -> largest constant.
-    std::vector<ClockCopy> clockCopies;
-    std::map<std::pair<int32_t, int32_t>, int32_t> diagonals;
+    struct Summaries;
+    // The function bodies summarised so far, while computeLocClockLimits
+    // runs (null otherwise).
+    Summaries* summaries = nullptr;
+    // Every copy that the network's updates make, as one graph over the
+    // clocks: what clockLimits and the property states' rows are closed
+    // under (closeBounds).
+    BoundGraph copyGraph;
+    uint32_t copyGraphClocks = 0; // its first nodes: clocks 0 .. this - 1
+    // The cuts already listed, by pair of clocks (the smaller first) and
+    // raw bound of that order: a cut and its negation are one entry.  The
+    // pairs whose difference no cut keeps (too many values, or no end to
+    // the closure under copies): their clocks are left out of
+    // extrapolation.
+    std::map<std::tuple<int32_t, int32_t, int64_t>, size_t> cutIndex;
+    std::map<std::pair<int32_t, int32_t>, int32_t> cutsOfPair;
+    std::set<std::pair<int32_t, int32_t>> exactPairs;
     // The stages of computeLocClockLimits: the constants of each
     // location's invariant and outgoing guards; the flow of every edge of
-    // a process, with the copies its updates make and the clocks they set
-    // to integers (clock, largest magnitude); one round of the flow along
-    // an edge over `C` clocks (true when a bound rose; with `unbounded` a
-    // rising bound takes the largest value); the flat view by location
-    // number.
+    // a process (what its update does to clocks); the cuts closed under
+    // the flows; the bounds of a process's locations solved over its flows
+    // and the other processes' copies; the graph of all copies; the flat
+    // view by location number.
     void seedLocClockLimits(int32_t process);
-    void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows,
-                         std::vector<ClockCopy>& copies,
-                         std::vector<std::pair<int32_t, int32_t>>& sets);
-    static bool propagate(EdgeFlow& flow, size_t C, bool unbounded);
+    void appendEdgeFlows(int32_t process, std::vector<EdgeFlow>& flows);
+    void closeCuts(const std::vector<EdgeFlow>& flows);
+    void solveLocations(int32_t process, const std::vector<const EdgeFlow*>& own,
+                        const std::vector<const CopyGroup*>& others);
+    void buildCopyGraph(const std::vector<const CopyGroup*>& groups);
     void buildLocBoundTable();
-    // The diagonal constraints' needs: clock k set to an integer of
-    // magnitude m raises the other clock of each of k's diagonals in
-    // clockLimits; a copy target := source + o into a clock of a diagonal
-    // gives `source` and the diagonal's other clock the largest bound in
-    // `at`, the bounds of the copy's source location.
-    void raiseDiagonalPartners(int32_t k, int32_t m);
-    void keepDifferencesExact(Bounds& at, int32_t target, int32_t source);
+    // Cut recording: x_i - x_j (<, <=) c for every c in [lo, hi] (false
+    // when that is too many and the pair is left out of extrapolation
+    // instead); one cut; a pair left out.  A new cut raises both clocks
+    // in clockLimits to |c| and goes to the end of `added` when given.
+    bool addCutRange(int32_t i, int32_t j, int32_t lo, int32_t hi,
+                     bool strict, int32_t process, std::vector<size_t>* added);
+    bool addResolvedCut(const Cut& cut, std::vector<size_t>* added);
+    void leaveExact(int32_t i, int32_t j);
+    // A diagonal constraint of the model, `pos - neg kind c` for every c
+    // in [lo, hi], as cuts over every pair of clocks the terms may name.
+    void recordDiagonal(int32_t process, const NTA::expression_t& e,
+                        const NTA::expression_t& pos,
+                        const NTA::expression_t& neg, int32_t lo, int32_t hi);
     // The effect of an update on the clocks, in the order it runs: `top`
     // for the assignments of an edge's own update list (not inside a
     // function or a condition), the only ones whose clock is surely
@@ -559,12 +604,14 @@ namespace rovozo
                          const ClockRefs& refs, int depth, UpdateEffect& fx);
     void clockAssignEffect(int32_t process, const NTA::expression_t& e,
                            const ClockRefs* refs, bool top, UpdateEffect& fx);
-    // The clocks a clock-valued expression reads and the largest
-    // magnitude of the integers added to them; `refs` null outside
-    // functions, as for clockCandidates.
+    // The clocks a clock-valued expression reads, each with the offsets
+    // [lo, hi] added to it so far, and in `constant` the largest magnitude
+    // of an integer it may be instead; `refs` null outside functions, as
+    // for clockCandidates.
     void copySources(int32_t process, const NTA::expression_t& e,
-                     const ClockRefs* refs, std::vector<int32_t>& sources,
-                     int64_t& widen);
+                     const ClockRefs* refs, int32_t lo, int32_t hi,
+                     std::vector<FlowSource>& sources,
+                     int32_t& constant);
     // getRange, or every value where the range cannot be found without a
     // state (inside functions).
     std::pair<int32_t, int32_t> rangeOrAll(int32_t process,

@@ -47,7 +47,7 @@
 #include <ostream>
 #include <set>
 
-#include "timed/evaluator_code.hh"
+#include "timed/evaluator_flow.hh"
 
 using namespace rovozo;
 using namespace NTA;
@@ -61,13 +61,6 @@ namespace
   {
     return v > int_max ? int_max
                        : (v < int_min ? int_min : static_cast<int32_t>(v));
-  }
-
-  // The largest magnitude of a value in [r.first, r.second].
-  int32_t magnitude(std::pair<int32_t, int32_t> r)
-  {
-    return clamp32(
-      std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second))));
   }
 
   // The range [lo, hi] of exact results, as the 32-bit values they give:
@@ -156,10 +149,6 @@ namespace
       }
   }
 
-  // How many calls deep a walk of an update goes: the language has no
-  // recursion, so a deeper walk is a fault of the model that compiling it
-  // reports.
-  const int max_call_depth = 64;
 }
 
 Evaluator::Bounds Evaluator::noBounds() const
@@ -252,20 +241,12 @@ bool Evaluator::clockCandidates(int32_t process, const expression_t& e,
   if (refs != nullptr)
     {
       // Inside a function: a reference parameter names what its argument
-      // may name; anything that cannot be worked out names every clock.
-      expression_t base = e;
-      while (base.getKind() == ARRAY)
-        base = base[0];
-      auto it = base.getKind() == IDENTIFIER ? refs->find(base.getSymbol())
-                                             : refs->end();
-      if (it != refs->end())
-        {
-          out = it->second;
-          return false;
-        }
+      // may name, and its subscripts elements of that; anything that
+      // cannot be worked out names every clock.
       try
         {
-          clockCandidates(process, e, out, nullptr);
+          if (!refElements(process, e, *refs, out))
+            clockCandidates(process, e, out, nullptr);
         }
       catch (const std::exception&)
         {
@@ -368,28 +349,25 @@ void Evaluator::clockConstraint(int32_t process, const expression_t& e,
       hi += part.second > 0 ? int64_t(r.second) : -int64_t(r.first);
     }
 
-  std::vector<int32_t> ks, js;
+  std::vector<int32_t> ks;
   if (!t.pos.empty() && !t.neg.empty())
     {
       // A diagonal constraint pos - neg kind -I: the difference may be
-      // compared with either end, so the constant is the larger magnitude.
+      // compared with either end, so the constant is the larger magnitude;
+      // its cuts hold for each value.
       const int32_t constant
         = clamp32(std::max(lo < 0 ? -lo : lo, hi < 0 ? -hi : hi));
+      std::vector<int32_t> js;
       clockCandidates(process, t.pos[0], ks);
       clockCandidates(process, t.neg[0], js);
-      addCut(e, process, cuts);
-      for (int32_t k: ks)
-        for (int32_t j: js)
-          {
-            int32_t& d = diagonals[std::minmax(k, j)];
-            d = std::max(d, constant);
-          }
       ks.insert(ks.end(), js.begin(), js.end());
       for (int32_t k: ks)
         {
           raiseBound(clockLimits, k, true, constant);
           raiseBound(clockLimits, k, false, constant);
         }
+      recordDiagonal(process, e, t.pos[0], t.neg[0], clamp32(-hi),
+                     clamp32(-lo));
       return;
     }
   // One clock x compared with a value v: x kind -I with x on the left,
@@ -447,24 +425,25 @@ expression_t Evaluator::negIneq(expression_t e)
 
 bool Evaluator::addCut(expression_t e, int32_t process, std::vector<Cut>& list)
 {
-  if (e.getKind() == EQ || e.getKind() == NEQ)
-    {
-      bool a = addCut(expression_t::createBinary(GE, e[0], e[1],
-                                                 e.getPosition(), e.getType()),
-                      process, list);
-      bool b = addCut(expression_t::createBinary(LE, e[0], e[1],
-                                                 e.getPosition(), e.getType()),
-                      process, list);
-      return a || b;
-    }
-  expression_t n = negIneq(e);
-  if (n.empty())
+  if (e.empty() || !isComparison(e.getKind()) || e.getSize() != 2)
     return false;
-  for (const Cut& c: list)
-    if (e.equal(c.inequality) || e.equal(c.negation))
-      return false;
-  list.push_back(Cut{e, n, process});
-  return true;
+  Terms t;
+  t.add(e[0], 1);
+  t.add(e[1], -1);
+  if (t.pos.size() != 1 || t.neg.size() != 1)
+    return false;
+  int64_t lo = 0, hi = 0;
+  for (auto& part: t.ints)
+    {
+      std::pair<int32_t, int32_t> r = getRange(process, part.first);
+      lo += part.second > 0 ? int64_t(r.first) : -int64_t(r.second);
+      hi += part.second > 0 ? int64_t(r.second) : -int64_t(r.first);
+    }
+  const size_t before = cuts.size();
+  recordDiagonal(process, e, t.pos[0], t.neg[0], clamp32(-hi), clamp32(-lo));
+  if (&list != &cuts)
+    list.insert(list.end(), cuts.begin() + long(before), cuts.end());
+  return cuts.size() > before;
 }
 
 void Evaluator::collectResets(int32_t process, template_t*, const edge_t& edge,
@@ -489,320 +468,6 @@ void Evaluator::collectResets(int32_t process, template_t*, const edge_t& edge,
       e = e[0];
     }
   mark(e);
-}
-
-// The reset flags and clock copies of one edge, from the bounds of its
-// target to those of its source: a clock not reset keeps its bounds, and
-// a copy x := y + o gives y, at the source, x's bounds at the target
-// widened by |o|.
-struct Evaluator::EdgeFlow
-{
-  Bounds* src;
-  const Bounds* dst;
-  std::vector<bool> resets;
-  std::vector<ClockCopy> copies;
-};
-
-// What an update does to the clocks, as far as their bounds tell: for
-// each clock it may write, where the clock's value after it comes from.
-// Clocks it does not write keep their values.
-struct Evaluator::UpdateEffect
-{
-  struct Value
-  {
-    // The clocks whose values before the update, widened, the value may
-    // be; sorted by clock, and holding the clock itself with 0 where the
-    // update may leave it alone.
-    std::vector<std::pair<int32_t, int32_t>> from;
-    // The largest magnitude of an integer the clock may be set to, plus
-    // the widening of the copies since; -1 for none.
-    int32_t constant = -1;
-
-    bool operator==(const Value& o) const
-    {
-      return from == o.from && constant == o.constant;
-    }
-  };
-  std::map<int32_t, Value> written;
-
-  Value current(int32_t k) const
-  {
-    auto it = written.find(k);
-    if (it != written.end())
-      return it->second;
-    Value v;
-    v.from.emplace_back(k, 0);
-    return v;
-  }
-
-  // into := into or v, every source of v widened by `widen`.
-  static void merge(Value& into, const Value& v, int32_t widen)
-  {
-    for (const auto& s: v.from)
-      {
-        const int32_t w = clamp32(int64_t(s.second) + widen);
-        auto at = std::lower_bound(into.from.begin(), into.from.end(),
-                                   std::make_pair(s.first, int_min));
-        if (at != into.from.end() && at->first == s.first)
-          at->second = std::max(at->second, w);
-        else
-          into.from.insert(at, std::make_pair(s.first, w));
-      }
-    if (v.constant >= 0)
-      into.constant
-        = std::max(into.constant, clamp32(int64_t(v.constant) + widen));
-  }
-
-  // One of `targets` := an integer of magnitude at most m; `surely` when
-  // there is one target and the assignment runs whenever the update does.
-  void set(const std::vector<int32_t>& targets, bool surely, int32_t m)
-  {
-    for (int32_t k: targets)
-      {
-        Value v = surely ? Value() : current(k);
-        v.constant = std::max(v.constant, m);
-        written[k] = v;
-      }
-  }
-
-  // One of `targets` := one of `sources` + o, |o| <= widen.
-  void copy(const std::vector<int32_t>& targets, bool surely,
-            const std::vector<int32_t>& sources, int32_t widen)
-  {
-    Value moved;
-    for (int32_t j: sources)
-      merge(moved, current(j), widen);
-    for (int32_t k: targets)
-      {
-        Value v = surely ? Value() : current(k);
-        merge(v, moved, 0);
-        written[k] = v;
-      }
-  }
-
-  // Runs `body` (a loop's, whose assignments are never sure) until the
-  // effect stops changing.  A widening that still rises after `settled`
-  // rounds goes round a cycle of copies with an offset, and has no limit
-  // but the largest value, which it then takes at once.
-  template <class Body> void untilStable(size_t settled, Body body)
-  {
-    for (size_t round = 0;; ++round)
-      {
-        const std::map<int32_t, Value> before = written;
-        body();
-        if (written == before)
-          return;
-        if (round >= settled)
-          saturate(before);
-      }
-  }
-
-  void saturate(const std::map<int32_t, Value>& before)
-  {
-    for (auto& entry: written)
-      {
-        auto old = before.find(entry.first);
-        if (old == before.end())
-          continue;
-        const Value& o = old->second;
-        for (auto& s: entry.second.from)
-          {
-            auto at = std::lower_bound(o.from.begin(), o.from.end(),
-                                       std::make_pair(s.first, int_min));
-            if (at != o.from.end() && at->first == s.first
-                && at->second < s.second)
-              s.second = int_max;
-          }
-        if (o.constant >= 0 && entry.second.constant > o.constant)
-          entry.second.constant = int_max;
-      }
-  }
-};
-
-namespace
-{
-  // Raises `b` to (up, low) where they are larger; true when it changed.
-  // With `unbounded`, a component that rises goes to the largest bound at
-  // once (see computeLocClockLimits).
-  bool raiseTo(Evaluator::Bound& b, int32_t up, int32_t low, bool unbounded)
-  {
-    bool changed = false;
-    if (up > b.first)
-      {
-        b.first = unbounded ? int_max : up;
-        changed = true;
-      }
-    if (low > b.second)
-      {
-        b.second = unbounded ? int_max : low;
-        changed = true;
-      }
-    return changed;
-  }
-
-  // Raises `to` to `from` widened by `widen`; true when it changed.
-  bool carry(Evaluator::Bound& to, const Evaluator::Bound& from, int32_t widen,
-             bool unbounded)
-  {
-    const int32_t up = from.first == no_bound
-                         ? no_bound
-                         : clamp32(int64_t(from.first) + widen);
-    const int32_t low = from.second == no_bound
-                          ? no_bound
-                          : clamp32(int64_t(from.second) + widen);
-    return raiseTo(to, up, low, unbounded);
-  }
-
-  // Each (target, source) once, with its largest widening.
-  void uniqueCopies(std::vector<Evaluator::ClockCopy>& v)
-  {
-    typedef Evaluator::ClockCopy Copy;
-    std::sort(v.begin(), v.end(), [](const Copy& a, const Copy& b) {
-      return a.target != b.target   ? a.target < b.target
-             : a.source != b.source ? a.source < b.source
-                                    : a.widen > b.widen;
-    });
-    v.erase(std::unique(v.begin(), v.end(),
-                        [](const Copy& a, const Copy& b) {
-                          return a.target == b.target && a.source == b.source;
-                        }),
-            v.end());
-  }
-
-  // Closes `b` under `copies`: b[source] >= b[target] + widen for each,
-  // in rounds until none changes.  A bound that still rises after as many
-  // rounds as there are clocks goes round a cycle of copies with an
-  // offset, and takes the largest bound at once.
-  void closeUnder(Evaluator::Bounds& b,
-                  const std::vector<Evaluator::ClockCopy>& copies)
-  {
-    const size_t C = b.size();
-    bool changed = !copies.empty();
-    for (size_t round = 0; changed; ++round)
-      {
-        changed = false;
-        for (const Evaluator::ClockCopy& c: copies)
-          if (size_t(c.source) < C && size_t(c.target) < C)
-            changed |= carry(b[size_t(c.source)], b[size_t(c.target)], c.widen,
-                             round > C);
-      }
-  }
-}
-
-void Evaluator::computeLocClockLimits()
-{
-  const size_t P = instances.size();
-  const size_t C = clockSymbols.size();
-  locClockLimits.assign(P, std::map<int32_t, Bounds>());
-  diagonals.clear();
-  clockCopies.clear();
-  for (size_t i = 0; i < P; ++i)
-    seedLocClockLimits(static_cast<int32_t>(i));
-  // A bound travels along the edges of one process, from a (location,
-  // clock) pair to another; a copy x := y + o on a cycle raises it by |o|
-  // on every round, so walking it up round by round may take as many
-  // rounds as the largest bound is long.  Without such a cycle every bound
-  // is final once it has travelled the longest path without a cycle, at
-  // most `settled` rounds; a bound that still rises after that lies on or
-  // behind a widening cycle and has no limit but the largest one, which
-  // it then takes at once.
-  size_t settled = 0;
-  for (auto& perProcess: locClockLimits)
-    {
-      settled = std::max(settled, perProcess.size() * C);
-      for (auto& entry: perProcess)
-        entry.second.resize(C, Bound(no_bound, no_bound));
-    }
-
-  std::vector<EdgeFlow> flows;
-  std::vector<std::vector<ClockCopy>> copiesOf(P);
-  std::vector<std::pair<int32_t, int32_t>> sets;
-  for (size_t i = 0; i < P; ++i)
-    {
-      appendEdgeFlows(static_cast<int32_t>(i), flows, copiesOf[i], sets);
-      uniqueCopies(copiesOf[i]);
-      clockCopies.insert(clockCopies.end(), copiesOf[i].begin(),
-                         copiesOf[i].end());
-    }
-  uniqueCopies(clockCopies);
-  for (const auto& s: sets)
-    if (s.second > 0)
-      raiseDiagonalPartners(s.first, s.second);
-
-  // Each location of a process is closed under the copies of the others.
-  struct Closure
-  {
-    Bounds* at;
-    const std::vector<ClockCopy>* copies;
-  };
-  std::vector<std::vector<ClockCopy>> others(P);
-  std::vector<Closure> closures;
-  for (size_t i = 0; i < P; ++i)
-    {
-      for (size_t q = 0; q < P; ++q)
-        if (q != i)
-          others[i].insert(others[i].end(), copiesOf[q].begin(),
-                           copiesOf[q].end());
-      uniqueCopies(others[i]);
-      if (!others[i].empty())
-        for (auto& entry: locClockLimits[i])
-          closures.push_back(Closure{&entry.second, &others[i]});
-    }
-
-  boundRounds = 0;
-  bool changed = true;
-  while (changed)
-    {
-      changed = false;
-      const bool unbounded = boundRounds >= settled;
-      for (EdgeFlow& f: flows)
-        changed |= propagate(f, C, unbounded);
-      for (const Closure& c: closures)
-        for (const ClockCopy& k: *c.copies)
-          changed |= carry((*c.at)[size_t(k.source)], (*c.at)[size_t(k.target)],
-                           k.widen, unbounded);
-      ++boundRounds;
-    }
-  closeUnder(clockLimits, clockCopies);
-  buildLocBoundTable();
-}
-
-void Evaluator::raiseDiagonalPartners(int32_t k, int32_t m)
-{
-  // x := d, then x - z ~ c: z's value at the assignment is compared with
-  // d - c.
-  for (const auto& d: diagonals)
-    if (d.first.first == k || d.first.second == k)
-      {
-        const int32_t z = d.first.first == k ? d.first.second : d.first.first;
-        const int32_t c = clamp32(int64_t(d.second) + m);
-        raiseBound(clockLimits, z, true, c);
-        raiseBound(clockLimits, z, false, c);
-      }
-}
-
-void Evaluator::keepDifferencesExact(Bounds& at, int32_t target, int32_t source)
-{
-  // target := source + o, then target - z ~ c: the difference source - z
-  // becomes the one the cut reads, and no cut decides it before.
-  for (const auto& d: diagonals)
-    {
-      const std::pair<int32_t, int32_t>& pair = d.first;
-      if (pair.first != target && pair.second != target)
-        continue;
-      const int32_t z = pair.first == target ? pair.second : pair.first;
-      if (z == source)
-        continue;
-      at[size_t(source)] = Bound(int_max, int_max);
-      at[size_t(z)] = Bound(int_max, int_max);
-    }
-}
-
-void Evaluator::closeBounds()
-{
-  closeUnder(clockLimits, clockCopies);
-  for (Bounds& row: propClockLimits)
-    closeUnder(row, clockCopies);
 }
 
 void Evaluator::seedLocClockLimits(int32_t p)
@@ -838,14 +503,12 @@ void Evaluator::seedLocClockLimits(int32_t p)
     }
 }
 
-void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows,
-                                std::vector<ClockCopy>& copies,
-                                std::vector<std::pair<int32_t, int32_t>>& sets)
+void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
 {
   template_t* templ = instances[p].instance.templ;
   if (templ == nullptr)
     return;
-  const size_t C = clockSymbols.size();
+  const int32_t C = clockCount();
   const ClockRefs none;
   for (const edge_t& edge: templ->edges)
     {
@@ -854,230 +517,296 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows,
       UpdateEffect fx;
       updateEffect(p, edge.assign, none, true, 0, fx);
       EdgeFlow f;
-      f.src = &locClockLimits[p][edge.src->locNr];
-      f.dst = &locClockLimits[p][edge.dst->locNr];
-      f.resets.assign(C, false);
-      for (const auto& w: fx.written)
+      f.process = p;
+      f.src = edge.src->locNr;
+      f.dst = edge.dst->locNr;
+      // A copy's check for a negative result reads the source's lower
+      // bound where the edge starts.
+      Bounds& at = locClockLimits[p][f.src];
+      for (const auto& c: fx.checks)
+        raiseBound(at, c.first, true, c.second);
+      // The clocks written with one same value share a group.
+      std::map<std::pair<std::vector<FlowSource>, int32_t>, uint32_t> index;
+      for (auto& w: fx.written)
         {
-          const int32_t k = w.first;
-          if (k < 0 || size_t(k) >= C)
+          if (w.first < 0 || w.first >= C)
             continue;
-          f.resets[size_t(k)] = true;
-          for (const auto& s: w.second.from)
+          auto key = std::make_pair(std::move(w.second.from), w.second.constant);
+          auto it = index.find(key);
+          if (it == index.end())
             {
-              f.copies.push_back(ClockCopy{k, s.first, s.second});
-              if (s.first == k && s.second == 0)
-                continue;
-              copies.push_back(ClockCopy{k, s.first, s.second});
-              keepDifferencesExact(*f.src, k, s.first);
+              it = index.emplace(std::move(key), uint32_t(f.groups.size())).first;
+              f.groups.emplace_back();
+              f.groups.back().from = it->first.first;
+              f.groups.back().constant = it->first.second;
             }
-          if (w.second.constant >= 0)
-            sets.emplace_back(k, w.second.constant);
+          f.written.push_back(w.first);
+          f.groupOf.push_back(it->second);
+          f.groups[it->second].targets.push_back(w.first);
         }
       flows.push_back(std::move(f));
     }
 }
 
-void Evaluator::updateEffect(int32_t process, const expression_t& e,
-                             const ClockRefs& refs, bool top, int depth,
-                             UpdateEffect& fx)
+namespace
 {
-  if (e.empty())
-    return;
-  const kind_t kind = e.getKind();
-  if (kind == COMMA)
-    {
-      // In the order they run.
-      updateEffect(process, e[0], refs, top, depth, fx);
-      updateEffect(process, e[1], refs, top, depth, fx);
-      return;
-    }
-  if (kind == FUNCALL)
-    {
-      callEffect(process, e, refs, depth, fx);
-      return;
-    }
-  if (kind == ASSIGN && e.getSize() == 2
-      && getBasicType(e[0].getType()).is(CLOCK))
-    {
-      // The subscripts and the value are evaluated before the clock is
-      // written.
-      updateEffect(process, e[0], refs, false, depth, fx);
-      updateEffect(process, e[1], refs, false, depth, fx);
-      clockAssignEffect(process, e, depth > 0 ? &refs : nullptr, top, fx);
-      return;
-    }
-  for (uint32_t i = 0; i < e.getSize(); ++i)
-    updateEffect(process, e[i], refs, false, depth, fx);
-}
-
-void Evaluator::clockAssignEffect(int32_t process, const expression_t& e,
-                                  const ClockRefs* refs, bool top,
-                                  UpdateEffect& fx)
-{
-  std::vector<int32_t> targets;
-  const expression_t value = e[1];
-  if (!containsClock(value))
-    {
-      bool known = false;
-      try
-        {
-          known = clockCandidates(process, e[0], targets, refs);
-        }
-      catch (const ModelError&)
-        {
-          // A clock outside its array: running the assignment raises the
-          // error, and sets nothing.
-          return;
-        }
-      fx.set(targets, known && top && targets.size() == 1,
-             magnitude(rangeOrAll(process, value)));
-      return;
-    }
-  const bool known = clockCandidates(process, e[0], targets, refs);
-  const bool surely = known && top && targets.size() == 1;
-  std::vector<int32_t> sources;
-  int64_t widen = 0;
-  copySources(process, value, refs, sources, widen);
-  std::sort(sources.begin(), sources.end());
-  sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-  fx.copy(targets, surely, sources, clamp32(widen));
-}
-
-void Evaluator::copySources(int32_t process, const expression_t& e,
-                            const ClockRefs* refs,
-                            std::vector<int32_t>& sources, int64_t& widen)
-{
-  std::vector<int32_t> ks;
-  const kind_t kind = e.getKind();
-  if (isClockTerm(e))
-    clockCandidates(process, e, ks, refs);
-  else if (kind == PLUS || kind == MINUS)
-    for (uint32_t i = 0; i < 2; ++i)
+  // The edges of one group's copies into a bound graph, from each target
+  // (node target(t)) to each source (node source(s)) widened by the
+  // source's offsets: all pairs when they are few, else through a node of
+  // their own.
+  template <class Target, class Source>
+  void addGroupEdges(BoundGraph& g, const CopyGroup& group, Target target,
+                     Source source)
+  {
+    const size_t T = group.targets.size(), S = group.from.size();
+    if (T * S <= T + S + 1)
       {
-        if (containsClock(e[i]))
-          copySources(process, e[i], refs, sources, widen);
-        else
-          widen += magnitude(rangeOrAll(process, e[i]));
+        for (int32_t t: group.targets)
+          for (const FlowSource& s: group.from)
+            g.addEdge(target(t), source(s.clock), widening(s));
+        return;
       }
-  else if (kind == INLINEIF)
+    const uint32_t hub = g.addNode();
+    for (int32_t t: group.targets)
+      g.addEdge(target(t), hub, 0);
+    for (const FlowSource& s: group.from)
+      g.addEdge(hub, source(s.clock), widening(s));
+  }
+
+  // Whether a group copies anything (not only a clock into itself).
+  bool movesClocks(const CopyGroup& g)
+  {
+    for (const FlowSource& s: g.from)
+      if (g.targets.size() != 1 || s.clock != g.targets[0] || s.lo != 0
+          || s.hi != 0)
+        return true;
+    return false;
+  }
+
+  bool sameGroup(const CopyGroup& a, const CopyGroup& b)
+  {
+    return a.targets == b.targets && a.from == b.from;
+  }
+}
+
+void Evaluator::buildCopyGraph(const std::vector<const CopyGroup*>& groups)
+{
+  const uint32_t C = uint32_t(clockSymbols.size());
+  copyGraph = BoundGraph(C);
+  copyGraphClocks = C;
+  for (const CopyGroup* g: groups)
+    addGroupEdges(
+      copyGraph, *g, [](int32_t t) { return uint32_t(t); },
+      [](int32_t s) { return uint32_t(s); });
+  copyGraph.finish();
+}
+
+void Evaluator::solveLocations(int32_t p,
+                               const std::vector<const EdgeFlow*>& own,
+                               const std::vector<const CopyGroup*>& others)
+{
+  // Each location is closed under the other processes' copies: over the
+  // clocks, that is one graph for every location, whose components are
+  // collapsed first (clocks of one component share their bounds in every
+  // location).
+  const uint32_t C = uint32_t(clockSymbols.size());
+  BoundGraph closure(C);
+  for (const CopyGroup* g: others)
+    addGroupEdges(
+      closure, *g, [](int32_t t) { return uint32_t(t); },
+      [](int32_t s) { return uint32_t(s); });
+  closure.finish();
+  const std::vector<uint32_t>& comp = closure.component();
+  const uint32_t M = closure.components();
+  std::vector<std::tuple<uint32_t, uint32_t, int32_t>> across;
+  for (uint32_t n = 0; n < closure.size(); ++n)
+    closure.forEachInEdge(n, [&](uint32_t m, int32_t w) {
+      if (comp[m] != comp[n])
+        across.emplace_back(comp[m], comp[n], w);
+    });
+  std::sort(across.begin(), across.end());
+  // One edge per pair of components, with the largest widening.
+  size_t kept = 0;
+  for (size_t k = 0; k < across.size(); ++k)
+    if (kept > 0 && std::get<0>(across[kept - 1]) == std::get<0>(across[k])
+        && std::get<1>(across[kept - 1]) == std::get<1>(across[k]))
+      std::get<2>(across[kept - 1])
+        = std::max(std::get<2>(across[kept - 1]), std::get<2>(across[k]));
+    else
+      across[kept++] = across[k];
+  across.resize(kept);
+
+  // The graph over (location, component): the closure in each location,
+  // and the flow of every edge from its target back to its source.
+  std::map<int32_t, Bounds>& locs = locClockLimits[size_t(p)];
+  std::map<int32_t, uint32_t> locIndex;
+  for (auto& entry: locs)
+    locIndex.emplace(entry.first, uint32_t(locIndex.size()));
+  const uint32_t L = uint32_t(locs.size());
+  BoundGraph g(L * M);
+  for (uint32_t l = 0; l < L; ++l)
     {
-      // Either branch: the sources of both, the larger widening.
-      int64_t most = 0;
-      for (uint32_t i = 1; i < 3; ++i)
+      for (uint32_t c = 0; c < M; ++c)
+        if (closure.componentPositive(c))
+          g.markPositive(l * M + c);
+      for (const auto& e: across)
+        g.addEdge(l * M + std::get<0>(e), l * M + std::get<1>(e),
+                  std::get<2>(e));
+    }
+  std::vector<uint32_t> stamp(M, 0);
+  uint32_t token = 0;
+  std::vector<uint8_t> written(C, 0);
+  for (const EdgeFlow* f: own)
+    {
+      const uint32_t ls = locIndex.at(f->src), ld = locIndex.at(f->dst);
+      for (int32_t k: f->written)
+        written[size_t(k)] = 1;
+      ++token;
+      for (uint32_t k = 0; k < C; ++k)
+        if (!written[k] && stamp[comp[k]] != token)
+          {
+            stamp[comp[k]] = token;
+            g.addEdge(ld * M + comp[k], ls * M + comp[k], 0);
+          }
+      for (int32_t k: f->written)
+        written[size_t(k)] = 0;
+      for (const CopyGroup& group: f->groups)
+        addGroupEdges(
+          g, group, [&](int32_t t) { return ld * M + comp[size_t(t)]; },
+          [&](int32_t s) { return ls * M + comp[size_t(s)]; });
+    }
+  g.finish();
+
+  std::vector<Bound> value(g.size(), Bound(no_bound, no_bound));
+  uint32_t l = 0;
+  for (auto& entry: locs)
+    {
+      for (uint32_t k = 0; k < C; ++k)
         {
-          int64_t w = 0;
-          if (containsClock(e[i]))
-            copySources(process, e[i], refs, sources, w);
-          else
-            w = magnitude(rangeOrAll(process, e[i]));
-          most = std::max(most, w);
+          Bound& v = value[l * M + comp[k]];
+          v.first = std::max(v.first, entry.second[k].first);
+          v.second = std::max(v.second, entry.second[k].second);
         }
-      widen += most;
+      ++l;
     }
-  else
-    for (int32_t k = 0; k < clockCount(); ++k)
-      ks.push_back(k);
-  sources.insert(sources.end(), ks.begin(), ks.end());
-}
-
-void Evaluator::callEffect(int32_t process, const expression_t& call,
-                           const ClockRefs& refs, int depth, UpdateEffect& fx)
-{
-  // The arguments are evaluated before the body runs.
-  for (uint32_t i = 1; i < call.getSize(); ++i)
-    updateEffect(process, call[i], refs, false, depth, fx);
-  if (depth >= max_call_depth || call.getSize() < 1
-      || call[0].getKind() != IDENTIFIER)
-    return;
-  FuncData* fd = getFuncData(process, call[0].getSymbol());
-  if (fd == nullptr || fd->function == nullptr || fd->function->body == nullptr)
-    return;
-  function_t* fn = fd->function;
-  // A clock passed by reference: the parameter names what the argument
-  // may name.
-  ClockRefs inner;
-  const frame_t frame = fn->body->frame;
-  const type_t ftype = fn->uid.getType();
-  const uint32_t nparams = ftype.size() > 0 ? uint32_t(ftype.size() - 1) : 0;
-  for (uint32_t i = 0; i < nparams && i < frame.getSize(); ++i)
+  g.solve(value);
+  l = 0;
+  for (auto& entry: locs)
     {
-      const symbol_t param = frame[i];
-      if (i + 1 < call.getSize() && param.getType().is(REF)
-          && getBasicType(param.getType()).is(CLOCK))
-        clockCandidates(process, call[i + 1], inner[param], &refs);
+      for (uint32_t k = 0; k < C; ++k)
+        entry.second[k] = value[l * M + comp[k]];
+      ++l;
     }
-  for (const variable_t& v: fn->variables)
-    updateEffect(process, v.expr, inner, false, depth + 1, fx);
-  statementEffect(process, fn->body, inner, depth + 1, fx);
 }
 
-void Evaluator::statementEffect(int32_t process, Statement* s,
-                                const ClockRefs& refs, int depth,
-                                UpdateEffect& fx)
+void Evaluator::computeLocClockLimits()
 {
-  if (s == nullptr)
-    return;
-  const size_t settled = clockSymbols.size() + 1;
-  auto expr = [&](const expression_t& e) {
-    updateEffect(process, e, refs, false, depth, fx);
+  // Bounds travel backwards along the edges of each process, through the
+  // copies of its updates and, in every location, through the copies of
+  // the other processes; a copy x := y + o on a cycle raises them by |o|
+  // on every round, so they have no limit but the largest bound, which
+  // BoundGraph gives them at once.
+  const size_t P = instances.size();
+  const size_t C = clockSymbols.size();
+  locClockLimits.assign(P, std::map<int32_t, Bounds>());
+  cuts.clear();
+  cutIndex.clear();
+  cutsOfPair.clear();
+  exactPairs.clear();
+  clockLimits.resize(C, Bound(no_bound, no_bound));
+  for (size_t i = 0; i < P; ++i)
+    seedLocClockLimits(static_cast<int32_t>(i));
+  for (auto& perProcess: locClockLimits)
+    for (auto& entry: perProcess)
+      entry.second.resize(C, Bound(no_bound, no_bound));
+
+  std::vector<EdgeFlow> flows;
+  {
+    Summaries memo;
+    summaries = &memo;
+    try
+      {
+        for (size_t i = 0; i < P; ++i)
+          appendEdgeFlows(static_cast<int32_t>(i), flows);
+      }
+    catch (...)
+      {
+        summaries = nullptr;
+        throw;
+      }
+    summaries = nullptr;
+  }
+  closeCuts(flows);
+
+  // The copies of each process, each once.
+  std::vector<std::vector<const CopyGroup*>> groupsOf(P);
+  std::vector<std::vector<const EdgeFlow*>> flowsOf(P);
+  auto less = [](const CopyGroup* a, const CopyGroup* b) {
+    return std::tie(a->targets, a->from) < std::tie(b->targets, b->from);
   };
-  auto stat
-    = [&](Statement* t) { statementEffect(process, t, refs, depth, fx); };
-  // The statements that function bodies cannot run (switch statements
-  // are blocks) do nothing to clocks.
-  if (dynamic_cast<SwitchStatement*>(s) || dynamic_cast<CaseStatement*>(s)
-      || dynamic_cast<DefaultStatement*>(s))
-    return;
-  if (auto* x = dynamic_cast<ExprStatement*>(s))
-    expr(x->expr);
-  else if (auto* x = dynamic_cast<ForStatement*>(s))
+  auto same = [](const CopyGroup* a, const CopyGroup* b) {
+    return sameGroup(*a, *b);
+  };
+  for (const EdgeFlow& f: flows)
     {
-      expr(x->init);
-      fx.untilStable(settled, [&] {
-        expr(x->cond);
-        stat(x->stat);
-        expr(x->step);
-      });
+      flowsOf[size_t(f.process)].push_back(&f);
+      for (const CopyGroup& g: f.groups)
+        if (movesClocks(g))
+          groupsOf[size_t(f.process)].push_back(&g);
     }
-  else if (auto* x = dynamic_cast<IterationStatement*>(s))
-    fx.untilStable(settled, [&] { stat(x->stat); });
-  else if (auto* x = dynamic_cast<WhileStatement*>(s))
-    fx.untilStable(settled, [&] {
-      expr(x->cond);
-      stat(x->stat);
-    });
-  else if (auto* x = dynamic_cast<DoWhileStatement*>(s))
-    fx.untilStable(settled, [&] {
-      stat(x->stat);
-      expr(x->cond);
-    });
-  else if (auto* x = dynamic_cast<BlockStatement*>(s))
-    for (Statement* sub: *x)
-      stat(sub);
-  else if (auto* x = dynamic_cast<IfStatement*>(s))
+  // Every group once, with the one process that has it (-1: several).
+  std::vector<std::pair<const CopyGroup*, int32_t>> all;
+  for (size_t i = 0; i < P; ++i)
     {
-      // Either branch may run: their assignments are never sure.
-      expr(x->cond);
-      stat(x->trueStat);
-      stat(x->falseStat);
+      std::vector<const CopyGroup*>& v = groupsOf[i];
+      std::sort(v.begin(), v.end(), less);
+      v.erase(std::unique(v.begin(), v.end(), same), v.end());
+      for (const CopyGroup* g: v)
+        all.emplace_back(g, int32_t(i));
     }
-  else if (auto* x = dynamic_cast<ReturnStatement*>(s))
-    expr(x->value);
+  std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
+    return less(a.first, b.first);
+  });
+  std::vector<std::pair<const CopyGroup*, int32_t>> unique;
+  for (const auto& g: all)
+    if (!unique.empty() && sameGroup(*unique.back().first, *g.first))
+      unique.back().second = -1;
+    else
+      unique.push_back(g);
+
+  std::vector<const CopyGroup*> others;
+  for (size_t i = 0; i < P; ++i)
+    {
+      others.clear();
+      for (const auto& g: unique)
+        if (g.second != int32_t(i))
+          others.push_back(g.first);
+      solveLocations(int32_t(i), flowsOf[i], others);
+    }
+  others.clear();
+  for (const auto& g: unique)
+    others.push_back(g.first);
+  buildCopyGraph(others);
+  closeBounds();
+  buildLocBoundTable();
 }
 
-bool Evaluator::propagate(EdgeFlow& f, size_t C, bool unbounded)
+void Evaluator::closeBounds()
 {
-  bool changed = false;
-  Bounds& src = *f.src;
-  const Bounds& dst = *f.dst;
-  for (size_t j = 0; j < C; ++j)
-    if (!f.resets[j])
-      changed |= carry(src[j], dst[j], 0, unbounded);
-  for (const ClockCopy& c: f.copies)
-    changed |= carry(src[size_t(c.source)], dst[size_t(c.target)], c.widen,
-                     unbounded);
-  return changed;
+  // Clocks declared after the graph was built copy nothing.
+  const size_t C = copyGraphClocks;
+  std::vector<Bound> value(copyGraph.size(), Bound(no_bound, no_bound));
+  auto close = [&](Bounds& b) {
+    std::fill(value.begin(), value.end(), Bound(no_bound, no_bound));
+    std::copy(b.begin(), b.begin() + long(std::min(C, b.size())),
+              value.begin());
+    copyGraph.solve(value);
+    std::copy(value.begin(), value.begin() + long(std::min(C, b.size())),
+              b.begin());
+  };
+  close(clockLimits);
+  for (Bounds& row: propClockLimits)
+    close(row);
 }
 
 void Evaluator::buildLocBoundTable()

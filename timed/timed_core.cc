@@ -182,7 +182,6 @@ namespace rovozo
   {
     stateInfos.clear();
     procInfo.clear();
-    cutCodes.clear();
     checkPlaces.clear();
     auxReset = expression_t();
     curState = nullptr;
@@ -364,7 +363,6 @@ namespace rovozo
 
   void timed_core::compilePrepared()
   {
-    cutCodes.clear();
     for (auto& infos: stateInfos)
       for (StateInfo& si: infos)
         {
@@ -393,11 +391,9 @@ namespace rovozo
     for (size_t c = 0; c < ev->channels.size(); ++c)
       anyUrgentChannel = anyUrgentChannel || ev->isChanUrgent(int32_t(c));
 
-    for (const Evaluator::Cut& c: ev->cuts)
-      {
-        cutCodes.push_back(tryCompile(c.process, c.inequality));
-        cutCodes.push_back(tryCompile(c.process, c.negation));
-      }
+    // Cuts of the closure under copies whose constants no zone can hold
+    // give way to leaving their clocks unextrapolated.
+    ev->fitCuts(clock_constant_limit(ev->clocks.dim));
 
     blocks.reset(stateSize);
     urgencyBlocks.reset(stateSize);
@@ -714,6 +710,25 @@ namespace rovozo
     catch (const ModelError& err)
       {
         faultIn(err, e);
+      }
+  }
+
+  bool timed_core::applyCut(size_t i, bool negated)
+  {
+    const Evaluator::Cut& c = ev->cuts[i];
+    try
+      {
+        return negated ? ev->clocks.constrainIndices(uint32_t(c.j) + 1,
+                                                     uint32_t(c.i) + 1,
+                                                     -int64_t(c.bound), !c.strict)
+                       : ev->clocks.constrainIndices(uint32_t(c.i) + 1,
+                                                     uint32_t(c.j) + 1, c.bound,
+                                                     c.strict);
+      }
+    catch (const ModelError& err)
+      {
+        throw ModelError(std::string(err.what()) + ", in \""
+                         + ev->cutText(c, negated) + "\"");
       }
   }
 

@@ -374,6 +374,10 @@ namespace rovozo
     // Cut enumeration of `buf`; each leaf is handed to `leaf`.
     template <class Leaf> void enumerateCuts(char* buf, Leaf leaf);
     template <class Leaf> void cutLevel(size_t depth, Leaf& leaf);
+    // Constrains the bound zone by cut i of the evaluator, or by its
+    // negation; false when the zone is empty.  Throws ModelError, with the
+    // cut's text, for a constant the zone cannot hold.
+    bool applyCut(size_t i, bool negated);
     // Applies urgency, invariants, delay and cuts or extrapolation to the
     // bound buffer after its transition; false when the invariants fail.
     template <class Leaf> bool finishSuccessor(char* buf, Leaf leaf);
@@ -483,7 +487,6 @@ namespace rovozo
     uint64_t unboundedMarks = 0;
     bool declared; // the model declares priorities
     bool anyUrgentChannel;
-    std::vector<Evaluator::code_t> cutCodes; // inequality, negation
     // The place of each check that compileCheck compiled.
     std::unordered_map<Evaluator::code_t, std::string> checkPlaces;
     // Scratch of the requests, kept between them.

@@ -22,8 +22,7 @@ namespace rovozo
         bind(buf);
         ev->extrapolate();
         for (size_t i = 0; i < n; ++i)
-          runBool(ev->cuts[i].process, cutCodes[2 * i + cutChoice[i]],
-                  cutChoice[i] ? ev->cuts[i].negation : ev->cuts[i].inequality);
+          applyCut(i, cutChoice[i] != 0);
         leaf(buf);
         return;
       }
@@ -32,10 +31,7 @@ namespace rovozo
       {
         std::memcpy(next, buf, stateSize);
         bind(next);
-        const Evaluator::Cut& cut = ev->cuts[depth];
-        if (runBool(cut.process, cutCodes[2 * depth + alt],
-                    alt ? cut.negation : cut.inequality)
-            && !ev->clocks.isEmpty())
+        if (applyCut(depth, alt != 0) && !ev->clocks.isEmpty())
           {
             cutChoice[depth] = alt;
             cutLevel(depth + 1, leaf);

@@ -121,7 +121,7 @@ namespace
 
   // The per-location clock bounds of a ring of 20 locations whose last
   // edge copies x := y + offset and y := x: the bounds grow without limit,
-  // and the rounds of their propagation must not grow with the offset.
+  // and the time to find them must not grow with the offset.
   void BM_boundsOfClockCopies(benchmark::State& s)
   {
     std::string text = "clock x, y;\nprocess P() {\nstate";
@@ -154,7 +154,6 @@ namespace
         ev.computeLocClockLimits();
         benchmark::DoNotOptimize(ev.locClockLimits.data());
       }
-    s.counters["rounds"] = double(ev.boundRounds);
   }
 }
 

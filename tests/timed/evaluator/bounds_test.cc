@@ -319,23 +319,32 @@ TEST(Bounds, CloseBoundsCarriesCopiesIntoTheRows)
 }
 
 // Diagonal constraints after a clock is set or copied: x := d, then
-// x - z ~ c compares z with d - c; x := y, then x - z ~ c needs the
-// difference y - z exact up to the copy, which no cut decides.
+// x - z ~ c compares z with d - c; x := y + o, then x - z ~ c compares
+// y - z with c - o before the copy, a cut of its own for every value of o.
+// Offsets that pile up (x = x + 1) have no end of cuts: the pair is left
+// out of extrapolation instead.
 TEST(Bounds, DiagonalsReadAfterSetsAndCopies)
 {
   typedef std::pair<int32_t, int32_t> B;
   const struct
   {
     const char* update;
-    B z;    // for all locations
-    B y, w; // at the update's source, y and z
+    B x, y, z; // in clockLimits
+    std::vector<std::string> cuts;
   } cases[] = {
-    {"x = 0", B(2, 2), B(NB, NB), B(NB, NB)},
-    {"x = 2", B(4, 4), B(NB, NB), B(NB, NB)},
-    {"x = v", B(8, 8), B(NB, NB), B(NB, NB)},
-    {"x = y", B(2, 2), B(MAX, MAX), B(MAX, MAX)},
-    {"x = x + 1", B(2, 2), B(NB, NB), B(MAX, MAX)},
-    {"x = z", B(2, 2), B(NB, NB), B(NB, NB)},
+    {"x = 0", B(2, 2), B(NB, NB), B(2, 2), {"z - x >= 2"}},
+    {"x = 2", B(2, 2), B(NB, NB), B(4, 4), {"z - x >= 2"}},
+    {"x = v", B(2, 2), B(NB, NB), B(8, 8), {"z - x >= 2"}},
+    {"x = y", B(2, 2), B(2, 2), B(2, 2), {"z - x >= 2", "y - z <= -2"}},
+    {"x = y + 3", B(2, 2), B(5, 5), B(5, 5), {"z - x >= 2", "y - z <= -5"}},
+    {"x = y - v",
+     B(2, 2),
+     B(8, 8),
+     B(4, 4),
+     {"z - x >= 2", "y - z <= -2", "y - z <= -1", "y - z <= 0", "y - z <= 1",
+      "y - z <= 2", "y - z <= 3", "y - z <= 4"}},
+    {"x = x + 1", B(MAX, MAX), B(NB, NB), B(MAX, MAX), {}},
+    {"x = z", B(2, 2), B(NB, NB), B(2, 2), {"z - x >= 2"}},
   };
   for (const auto& c: cases)
     {
@@ -347,11 +356,13 @@ TEST(Bounds, DiagonalsReadAfterSetsAndCopies)
       SCOPED_TRACE(text);
       Model m(text);
       ASSERT_EQ("", m.errors);
+      EXPECT_EQ(c.x, m.ev.clockLimits.at(0));
+      EXPECT_EQ(c.y, m.ev.clockLimits.at(1));
       EXPECT_EQ(c.z, m.ev.clockLimits.at(2));
-      EXPECT_EQ(c.y, at(m, 1, 1));
-      EXPECT_EQ(c.w, at(m, 1, 2));
-      // Back to where the clocks were last reset (never, here).
-      EXPECT_EQ(c.y, at(m, 0, 1));
+      std::vector<std::string> cuts;
+      for (const auto& cut: m.ev.cuts)
+        cuts.push_back(m.ev.cutText(cut, false));
+      EXPECT_EQ(c.cuts, cuts);
     }
 }
 
@@ -389,7 +400,6 @@ TEST(Bounds, CopiesOnACycleTakeTheLargestBoundAtOnce)
                {"y = x + O, x = y", 0}};
   for (const auto& f: forms)
     {
-      size_t rounds = 0;
       for (int64_t offset: {1, 1000, 100000000})
         {
           SCOPED_TRACE(copy_cycle(f.form, offset));
@@ -397,11 +407,6 @@ TEST(Bounds, CopiesOnACycleTakeTheLargestBoundAtOnce)
           ASSERT_EQ("", m.errors);
           for (int loc: {0, 1})
             EXPECT_EQ(std::make_pair(MAX, MAX), at(m, loc, f.clock)) << loc;
-          // Two locations, two clocks.
-          EXPECT_LE(m.ev.boundRounds, 2u * 2 * 2 + 2);
-          if (rounds == 0)
-            rounds = m.ev.boundRounds;
-          EXPECT_EQ(rounds, m.ev.boundRounds);
         }
     }
 }
@@ -559,7 +564,6 @@ TEST(Bounds, PropagationReachesTheFixpointOfThePlainRounds)
         for (int k = 0; k < C; ++k)
           EXPECT_EQ(b[size_t(l)][size_t(k)], at(m, l, k))
             << "l" << l << " x" << k;
-      EXPECT_LE(m.ev.boundRounds, size_t(2 * L * C + 2));
     }
 }
 

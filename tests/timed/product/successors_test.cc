@@ -277,16 +277,30 @@ namespace
 
 namespace
 {
-  TEST(Successors, AnErrorInACutOfTheInitialStateMakesAnErrorState)
+  // A diagonal constraint whose constant fails to evaluate (an index out
+  // of its array) splits no zone: its two clocks are left out of
+  // extrapolation instead, and the guard's error is met where the guard
+  // is evaluated, as an error successor.
+  TEST(Successors, AnErrorInADiagonalConstraintMakesAnErrorSuccessor)
   {
     product_setup s("clock x, y;\nint a[2]; int i = 5;\n"
                     "process P() { state A, B; init A;\n"
                     "  trans A -> B { guard x - y <= a[i]; }; }\nsystem P;\n");
     const omega::tgba& a = s.model_only();
-    ASSERT_FALSE(s.gen().evaluator().cuts.empty());
+    EXPECT_TRUE(s.gen().evaluator().cuts.empty());
     const omega::state* init = a.get_init_state();
-    EXPECT_EQ(201, s.gen().getError(buffer(init)));
+    EXPECT_EQ(0, s.gen().getError(buffer(init)));
+    omega::tgba_succ_iterator* it = a.succ_iter(init);
+    std::vector<int> errors;
+    for (it->first(); !it->done(); it->next())
+      {
+        omega::state* d = it->current_state();
+        errors.push_back(s.gen().getError(buffer(d)));
+        d->destroy();
+      }
+    delete it;
     init->destroy();
+    EXPECT_EQ(std::vector<int>{201}, errors);
   }
 }
 
