@@ -8,11 +8,15 @@
 # Every run has the property [] !"P.nowhere", which names a location that
 # does not exist: tmc reads the model, computes the bounds, then refuses
 # the property before any search.  For every workload and every tmc binary
-# given (default: build/tmc) it prints the median wall time of RUNS runs
-# (default 3), the median peak RSS, and the time of the first binary
-# divided by this one's (so with `bench/bounds.sh OLD NEW` the last column
-# of NEW's rows is the speed-up).  The runs of the binaries alternate, so
-# that a change of the machine's load falls on all of them alike.
+# given (default: build/tmc) it prints the medians over RUNS runs (default
+# 3) of the wall time, the processor time (user and system) and the peak
+# RSS, and the processor time of the first binary divided by this one's:
+# with `bench/bounds.sh OLD NEW` the last column of NEW's rows is the
+# speed-up.  The processor time varies less than the wall time on a shared
+# machine, but it is counted in hundredths of a second: runs shorter than
+# a few tenths are better compared by build/bench/timed/bounds_bench.  The
+# runs of the binaries alternate, so that a change of the machine's load
+# falls on all of them alike.
 #
 # Workloads (override with WORKLOADS="tree:10:5 indexed:300"):
 #   tree:C:D      functions f0 .. fD over two clock reference parameters;
@@ -123,12 +127,12 @@ indexed() {
   echo "system P;"
 }
 
-# One run: prints "seconds peak-KiB"; fails unless tmc refused the property
+# One run: prints "wall-seconds cpu-seconds peak-KiB"; fails unless tmc refused the property
 # (a model error would leave nothing measured).
 run_once() {
   tmc=$1 model=$2
   t0=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$dir/time" "$tmc" "$model" "$models/nowhere.prop" \
+  /usr/bin/time -f "%U %S %M" -o "$dir/time" "$tmc" "$model" "$models/nowhere.prop" \
     > "$dir/out" 2>&1 || true
   t1=$(date +%s%N)
   if ! grep -q "The property has syntax errors" "$dir/out"; then
@@ -138,7 +142,7 @@ run_once() {
   fi
   # GNU time puts a line about a non-zero status before its figures.
   echo "$(( (t1 - t0) / 1000000 )) $(tail -n 1 "$dir/time")" \
-    | awk '{ printf "%.3f %s\n", $1 / 1000, $2 }'
+    | awk '{ printf "%.3f %.2f %s\n", $1 / 1000, $2 + $3, $4 }'
 }
 
 median() {
@@ -156,12 +160,13 @@ for w in $WORKLOADS; do
   "$kind" $(echo "${w#*:}" | tr ':' ' ') > "$models/$(echo "$w" | tr ':' '-').xta"
 done
 
-printf "%-16s %-28s %8s %9s %8s\n" workload binary "time/s" "peakMiB" ratio
+printf "%-16s %-28s %8s %8s %9s %8s\n" workload binary "wall/s" "cpu/s" \
+  "peakMiB" ratio
 for w in $WORKLOADS; do
   model=$models/$(echo "$w" | tr ':' '-').xta
   b=0
   for tmc in "$@"; do
-    b=$((b + 1)); : > "$dir/times.$b"; : > "$dir/rss.$b"
+    b=$((b + 1)); : > "$dir/wall.$b"; : > "$dir/cpu.$b"; : > "$dir/rss.$b"
   done
   r=1
   while [ "$r" -le "$RUNS" ]; do
@@ -169,18 +174,21 @@ for w in $WORKLOADS; do
     for tmc in "$@"; do
       b=$((b + 1))
       run_once "$tmc" "$model" > "$dir/run"
-      read -r t rss < "$dir/run"
-      echo "$t" >> "$dir/times.$b"; echo "$rss" >> "$dir/rss.$b"
+      read -r wall cpu rss < "$dir/run"
+      echo "$wall" >> "$dir/wall.$b"; echo "$cpu" >> "$dir/cpu.$b"
+      echo "$rss" >> "$dir/rss.$b"
     done
     r=$((r + 1))
   done
-  first=$(median < "$dir/times.1")
+  first=$(median < "$dir/cpu.1")
   b=0
   for tmc in "$@"; do
     b=$((b + 1))
-    t=$(median < "$dir/times.$b"); rss=$(median < "$dir/rss.$b")
-    echo "$w $tmc $t $rss $first" | awk '{
-      ratio = ($3 > 0) ? $5 / $3 : 0
-      printf "%-16s %-28s %8.3f %9.1f %8.2f\n", $1, $2, $3, $4 / 1024, ratio }'
+    wall=$(median < "$dir/wall.$b"); cpu=$(median < "$dir/cpu.$b")
+    rss=$(median < "$dir/rss.$b")
+    echo "$w $tmc $wall $cpu $rss $first" | awk '{
+      ratio = ($4 > 0) ? sprintf("%.2f", $6 / $4) : "-"
+      printf "%-16s %-28s %8.3f %8.2f %9.1f %8s\n",
+        $1, $2, $3, $4, $5 / 1024, ratio }'
   done
 done
