@@ -1,0 +1,194 @@
+#!/bin/sh
+# Time and peak memory of reading a model and computing its clock bounds,
+# on three families of models whose bound analysis can grow faster than
+# the model:
+#
+#   bench/bounds.sh [TMC ...]
+#
+# Every run has the property [] !"P.nowhere", which names a location that
+# does not exist: tmc reads the model, computes the bounds, then refuses
+# the property before any search.  For every workload and every tmc binary
+# given (default: build/tmc) it prints the medians over RUNS runs (default
+# 3) of the wall time, the processor time (user and system) and the peak
+# RSS, and the processor time of the first binary divided by this one's:
+# with `bench/bounds.sh OLD NEW` the last column of NEW's rows is the
+# speed-up.  The processor time varies less than the wall time on a shared
+# machine, but it is counted in hundredths of a second: runs shorter than
+# a few tenths are better compared by build/bench/timed/bounds_bench.  The
+# runs of the binaries alternate, so that a change of the machine's load
+# falls on all of them alike.
+#
+# Workloads (override with WORKLOADS="tree:10:5 indexed:300"):
+#   tree:C:D      functions f0 .. fD over two clock reference parameters;
+#                 f0 copies one into the other, f(k) calls f(k-1) C times
+#                 with the arguments alternately swapped; one edge calls fD
+#                 on two global clocks: C^D copies on one call path;
+#   ring:P:L      P processes (one template with an index parameter) of L
+#                 locations in a ring, with an invariant and a guard on
+#                 their own clock x[i], and on every edge
+#                 x[i] = x[(i + 1) % N] + 1: every clock copies the next
+#                 process's;
+#   indexed:E     one process of E locations in a ring over the clocks
+#                 x[100], every edge copying x[i] = x[j] with i and j
+#                 integer variables that the edges move.
+# KEEP=DIR writes the models and the property into DIR and keeps them.
+# Needs GNU time (/usr/bin/time).
+set -eu
+
+WORKLOADS=${WORKLOADS:-"tree:10:5 tree:10:6 tree:10:7 tree:2:20 tree:2:22
+  ring:100:20 ring:100:40 indexed:100 indexed:300 indexed:1000"}
+RUNS=${RUNS:-3}
+[ $# -gt 0 ] || set -- build/tmc
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+models=${KEEP:-$dir}
+mkdir -p "$models"
+
+tree() {
+  calls=$1 depth=$2
+  echo "clock x, y;"
+  echo "void f0(clock &a, clock &b) { a = b; }"
+  k=1
+  while [ "$k" -le "$depth" ]; do
+    printf "void f%d(clock &a, clock &b) {" "$k"
+    c=0
+    while [ "$c" -lt "$calls" ]; do
+      if [ $((c % 2)) -eq 0 ]; then
+        printf " f%d(a, b);" $((k - 1))
+      else
+        printf " f%d(b, a);" $((k - 1))
+      fi
+      c=$((c + 1))
+    done
+    echo " }"
+    k=$((k + 1))
+  done
+  echo "process P() {"
+  echo "state l0 { x <= 5 }, l1;"
+  echo "init l0;"
+  echo "trans"
+  echo "  l0 -> l1 { guard y > 3; assign f$depth(x, y); },"
+  echo "  l1 -> l0 { guard x < 7; assign x = 0; };"
+  echo "}"
+  echo "system P;"
+}
+
+ring() {
+  procs=$1 locs=$2
+  echo "const int N = $procs;"
+  echo "clock x[N];"
+  echo "process P(const int[0, N - 1] i) {"
+  printf "state"
+  k=0
+  while [ "$k" -lt "$locs" ]; do
+    [ "$k" -gt 0 ] && printf ","
+    printf " l%d { x[i] <= %d }" "$k" $((k + 10))
+    k=$((k + 1))
+  done
+  echo ";"
+  echo "init l0;"
+  printf "trans"
+  k=0
+  while [ "$k" -lt "$locs" ]; do
+    [ "$k" -gt 0 ] && printf ","
+    printf "\n  l%d -> l%d { guard x[i] > %d; assign x[i] = x[(i + 1) %% N] + 1; }" \
+      "$k" $(((k + 1) % locs)) "$k"
+    k=$((k + 1))
+  done
+  echo ";"
+  echo "}"
+  echo "system P;"
+}
+
+indexed() {
+  edges=$1
+  echo "clock x[100];"
+  echo "int[0, 99] i, j;"
+  echo "process P() {"
+  printf "state"
+  k=0
+  while [ "$k" -lt "$edges" ]; do
+    [ "$k" -gt 0 ] && printf ","
+    printf " l%d { x[i] <= %d }" "$k" $((k % 50 + 10))
+    k=$((k + 1))
+  done
+  echo ";"
+  echo "init l0;"
+  printf "trans"
+  k=0
+  while [ "$k" -lt "$edges" ]; do
+    [ "$k" -gt 0 ] && printf ","
+    printf "\n  l%d -> l%d { guard x[j] > %d; assign x[i] = x[j], i = (i + %d) %% 100, j = (j + %d) %% 100; }" \
+      "$k" $(((k + 1) % edges)) $((k % 50)) $((k % 7 + 1)) $((k % 11 + 1))
+    k=$((k + 1))
+  done
+  echo ";"
+  echo "}"
+  echo "system P;"
+}
+
+# One run: prints "wall-seconds cpu-seconds peak-KiB"; fails unless tmc refused the property
+# (a model error would leave nothing measured).
+run_once() {
+  tmc=$1 model=$2
+  t0=$(date +%s%N)
+  /usr/bin/time -f "%U %S %M" -o "$dir/time" "$tmc" "$model" "$models/nowhere.prop" \
+    > "$dir/out" 2>&1 || true
+  t1=$(date +%s%N)
+  if ! grep -q "The property has syntax errors" "$dir/out"; then
+    echo "$0: $tmc $model did not end at the property:" >&2
+    cat "$dir/out" >&2
+    exit 1
+  fi
+  # GNU time puts a line about a non-zero status before its figures.
+  echo "$(( (t1 - t0) / 1000000 )) $(tail -n 1 "$dir/time")" \
+    | awk '{ printf "%.3f %.2f %s\n", $1 / 1000, $2 + $3, $4 }'
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+echo '[] !"P.nowhere"' > "$models/nowhere.prop"
+for w in $WORKLOADS; do
+  kind=${w%%:*}
+  case $kind in
+    tree | ring | indexed) ;;
+    *) echo "$0: unknown workload $w" >&2; exit 2 ;;
+  esac
+  # shellcheck disable=SC2046
+  "$kind" $(echo "${w#*:}" | tr ':' ' ') > "$models/$(echo "$w" | tr ':' '-').xta"
+done
+
+printf "%-16s %-28s %8s %8s %9s %8s\n" workload binary "wall/s" "cpu/s" \
+  "peakMiB" ratio
+for w in $WORKLOADS; do
+  model=$models/$(echo "$w" | tr ':' '-').xta
+  b=0
+  for tmc in "$@"; do
+    b=$((b + 1)); : > "$dir/wall.$b"; : > "$dir/cpu.$b"; : > "$dir/rss.$b"
+  done
+  r=1
+  while [ "$r" -le "$RUNS" ]; do
+    b=0
+    for tmc in "$@"; do
+      b=$((b + 1))
+      run_once "$tmc" "$model" > "$dir/run"
+      read -r wall cpu rss < "$dir/run"
+      echo "$wall" >> "$dir/wall.$b"; echo "$cpu" >> "$dir/cpu.$b"
+      echo "$rss" >> "$dir/rss.$b"
+    done
+    r=$((r + 1))
+  done
+  first=$(median < "$dir/cpu.1")
+  b=0
+  for tmc in "$@"; do
+    b=$((b + 1))
+    wall=$(median < "$dir/wall.$b"); cpu=$(median < "$dir/cpu.$b")
+    rss=$(median < "$dir/rss.$b")
+    echo "$w $tmc $wall $cpu $rss $first" | awk '{
+      ratio = ($4 > 0) ? sprintf("%.2f", $6 / $4) : "-"
+      printf "%-16s %-28s %8.3f %8.2f %9.1f %8s\n",
+        $1, $2, $3, $4, $5 / 1024, ratio }'
+  done
+done
