@@ -484,6 +484,17 @@ namespace rovozo
     CExpr compileBinary(int32_t process, const NTA::expression_t& e);
     CExpr compileConstraint(int32_t process, const NTA::expression_t& e);
     CExpr compileAssign(int32_t process, const NTA::expression_t& e);
+    // compileExpr of an expression whose value is dropped: an update, an
+    // expression statement, a for loop's initialisation or step, and in
+    // them the operands of a comma and the branches of a conditional.
+    // Only there may a clock be assigned: the value of a clock copy is a
+    // clock's, not a number, so compileBinary throws ModelError for any
+    // clock assignment (a copy or a set alike) met elsewhere.
+    CExpr compileEffect(int32_t process, const NTA::expression_t& e);
+    // The conditional e, with its branches compiled by compileEffect when
+    // its value is `dropped`, else by compileExpr.
+    CExpr compileChoice(int32_t process, const NTA::expression_t& e,
+                        bool dropped);
     CExpr compileIdentifier(int32_t process, const NTA::expression_t& e);
     CExpr compileDot(int32_t process, const NTA::expression_t& e);
     CExpr compileCall(int32_t process, const NTA::expression_t& e);

@@ -132,7 +132,10 @@ Evaluator::code_t Evaluator::compile(int32_t process, const expression_t& e)
     for (const CacheEntry& entry: it->second)
       if (nodeOf(entry.expr) == nodeOf(e) && entry.process == process)
         return entry.code;
-  CExpr c = compileExpr(process, e);
+  // Guards, invariants and propositions are free of side effects (the
+  // type checker sees to it), so an expression compiled alone that assigns
+  // is an update, whose value nothing reads.
+  CExpr c = compileEffect(process, e);
   code_t code;
   if (c.cls == CExpr::INT)
     code = c.node;
@@ -410,26 +413,7 @@ Evaluator::CExpr Evaluator::compileExpr(int32_t process, const expression_t& e)
       return compileBinary(process, e);
     case 3:
       if (kind == INLINEIF)
-        {
-          int32_t c = asInt(compileExpr(process, e[0]), e[0]);
-          CExpr a = compileExpr(process, e[1]);
-          CExpr b = compileExpr(process, e[2]);
-          if (a.cls != CExpr::INT || b.cls != CExpr::INT)
-            {
-              if (a.cls == CExpr::CLOCK && b.cls == CExpr::CLOCK && a.off < 0
-                  && b.off < 0)
-                {
-                  // A choice between two clocks is a clock.
-                  r.cls = CExpr::CLOCK;
-                  r.node
-                    = addNode(Node{OP_IF, 0, kind, c, a.node, b.node, 0, 0});
-                  return r;
-                }
-              throw ModelError("Unsupported clock expression " + e.toString());
-            }
-          r.node = addNode(Node{OP_IF, 0, kind, c, a.node, b.node, 0, 0});
-          return r;
-        }
+        return compileChoice(process, e, false);
       r.node = addNode(Node{OP_UNKNOWN, 3, kind, -1, -1, -1, 0, 0});
       return r;
     default:
@@ -561,7 +545,14 @@ Evaluator::CExpr Evaluator::compileBinary(int32_t process,
   CExpr r{CExpr::INT, -1, -1, -1};
   kind_t kind = e.getKind();
   if (isAssignment(kind))
-    return compileAssign(process, e);
+    {
+      CExpr a = compileAssign(process, e);
+      const uint8_t op = nodes[size_t(a.node)].op;
+      if (op == OP_CLOCKSET || op == OP_CLOCKCOPY)
+        throw ModelError("A clock assignment cannot be used as a value: "
+                         + e.toString());
+      return a;
+    }
   if (kind == FORALL || kind == EXISTS)
     {
       symbol_t sym = e[0].getSymbol();
@@ -600,7 +591,7 @@ Evaluator::CExpr Evaluator::compileBinary(int32_t process,
     }
   if (kind == COMMA)
     {
-      CExpr a = compileExpr(process, e[0]);
+      CExpr a = compileEffect(process, e[0]);
       CExpr b = compileExpr(process, e[1]);
       int32_t an = a.cls == CExpr::INT ? a.node : constNode(0);
       r.node = addNode(Node{OP_COMMA, 0, kind, an, asInt(b, e[1]), -1, 0, 0});
@@ -692,6 +683,51 @@ Evaluator::CExpr Evaluator::compileBinary(int32_t process,
         }
     }
   throw ModelError("Unsupported clock expression " + e.toString());
+}
+
+Evaluator::CExpr Evaluator::compileEffect(int32_t process,
+                                          const expression_t& e)
+{
+  if (e.empty())
+    return compileExpr(process, e);
+  const kind_t kind = e.getKind();
+  if (isAssignment(kind) && e.getSize() == 2)
+    return compileAssign(process, e);
+  if (kind == COMMA && e.getSize() == 2)
+    {
+      CExpr a = compileEffect(process, e[0]);
+      CExpr b = compileEffect(process, e[1]);
+      int32_t an = a.cls == CExpr::INT ? a.node : constNode(0);
+      CExpr r{CExpr::INT, -1, -1, -1};
+      r.node = addNode(Node{OP_COMMA, 0, kind, an, asInt(b, e[1]), -1, 0, 0});
+      return r;
+    }
+  if (kind == INLINEIF && e.getSize() == 3)
+    return compileChoice(process, e, true);
+  return compileExpr(process, e);
+}
+
+Evaluator::CExpr Evaluator::compileChoice(int32_t process,
+                                          const expression_t& e, bool dropped)
+{
+  CExpr r{CExpr::INT, -1, -1, -1};
+  int32_t c = asInt(compileExpr(process, e[0]), e[0]);
+  CExpr a = dropped ? compileEffect(process, e[1]) : compileExpr(process, e[1]);
+  CExpr b = dropped ? compileEffect(process, e[2]) : compileExpr(process, e[2]);
+  if (a.cls != CExpr::INT || b.cls != CExpr::INT)
+    {
+      if (a.cls == CExpr::CLOCK && b.cls == CExpr::CLOCK && a.off < 0
+          && b.off < 0)
+        {
+          // A choice between two clocks is a clock.
+          r.cls = CExpr::CLOCK;
+          r.node = addNode(Node{OP_IF, 0, INLINEIF, c, a.node, b.node, 0, 0});
+          return r;
+        }
+      throw ModelError("Unsupported clock expression " + e.toString());
+    }
+  r.node = addNode(Node{OP_IF, 0, INLINEIF, c, a.node, b.node, 0, 0});
+  return r;
 }
 
 Evaluator::CExpr Evaluator::compileAssign(int32_t process,
@@ -964,14 +1000,14 @@ int32_t Evaluator::compileStatement(int32_t process, Statement* s,
   else if (auto* x = dynamic_cast<ExprStatement*>(s))
     {
       st.kind = S_EXPR;
-      st.e1 = asInt(compileExpr(process, x->expr), x->expr);
+      st.e1 = asInt(compileEffect(process, x->expr), x->expr);
     }
   else if (auto* x = dynamic_cast<ForStatement*>(s))
     {
       st.kind = S_FOR;
-      st.e1 = asInt(compileExpr(process, x->init), x->init);
+      st.e1 = asInt(compileEffect(process, x->init), x->init);
       st.e2 = asInt(compileExpr(process, x->cond), x->cond);
-      st.e3 = asInt(compileExpr(process, x->step), x->step);
+      st.e3 = asInt(compileEffect(process, x->step), x->step);
       st.s1 = compileStatement(process, x->stat, fn, skip);
     }
   else if (auto* x = dynamic_cast<IterationStatement*>(s))

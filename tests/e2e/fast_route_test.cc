@@ -205,6 +205,9 @@ namespace
       // The third step assigns 3 to a variable ranging over 0 to 2.
       {"error state", models + "out_of_range.xta", "[]<>\"P.a\"", 202, "",
        false},
+      {"clock assignment used as a value", models + "clock_assign_value.xta",
+       "[]<>\"P.a\"", 1,
+       "A clock assignment cannot be used as a value: y = z\n", false},
       {"syntax error", examples + "cycle.xta", "[] (\"P.a\"", 1, "", true},
       // Only an integer or boolean value is true or false in a state.
       {"array for a proposition", models + "no_values.xta", "[]<>\"arr\"", 1,

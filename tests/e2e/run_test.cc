@@ -778,6 +778,14 @@ namespace
        {},
        1,
        "The clock bound 2000000000 is out of the range of clock constants"},
+      // A clock assignment has no value to use, even on a step that no
+      // run takes.
+      {"clock assignment used as a value",
+       models + "clock_assign_value.xta",
+       "[]<>\"P.a\"",
+       {},
+       1,
+       "A clock assignment cannot be used as a value: y = z\n"},
       // Bounds the zones cannot hold are refused as they are read.
       {"timed bound beyond the zones",
        models + "leaves_early.xta",

@@ -341,6 +341,143 @@ TEST(Eval, ClockMisusesAreModelErrors)
 
 namespace
 {
+  // Clocks x, y and z over the declarations `decls`, in the zone
+  // x >= y >= z >= 0 with every difference free, so that a copy between
+  // any two of them shows.
+  struct ClockValueModel : Model
+  {
+    explicit ClockValueModel(const std::string& decls)
+      : Model("clock x, y, z; int b, c;\n" + decls
+              + "\nprocess P() { state s; init s; }\nsystem P;")
+    {
+    }
+    void spread()
+    {
+      ev.clocks.initial();
+      ev.clocks.up();
+      ev.clocks.set(1, 0);
+      ev.clocks.up();
+      ev.clocks.set(2, 0);
+      ev.clocks.up();
+    }
+  };
+}
+
+// A clock assignment has no value the evaluator knows (a copy's value is
+// a clock's), so its value may be dropped but never used: such a use is
+// refused as the update is compiled, before it changes anything.
+TEST(Eval, ClockAssignmentValues)
+{
+  struct Case
+  {
+    const char* decls;
+    const char* update;
+    const char* refused; // the assignment named by the refusal; null: none
+    std::function<void(rovozo::Clocks&)> same;
+    const char* holds; // an integer condition after the update
+  } cases[] = {
+    {"", "x = (y = z)", "y = z", nullptr, nullptr},
+    {"", "x = (y = z) + 1", "y = z", nullptr, nullptr},
+    {"", "x = 1 + (y = z)", "y = z", nullptr, nullptr},
+    {"", "x = (y = z) - 1", "y = z", nullptr, nullptr},
+    // The value of a set is known, but has no more meaning than a copy's.
+    {"", "x = (y = 5)", "y = 5", nullptr, nullptr},
+    {"", "(x = 2) + 1", "x = 2", nullptr, nullptr},
+    {"", "y = 0, x = (y = z)", "y = z", nullptr, nullptr},
+    {"", "x = (b == 0 ? (y = 1) : (y = 2))", "y = 1", nullptr, nullptr},
+    {"void f() { x = (y = z); }", "f()", "y = z", nullptr, nullptr},
+    {"void f(clock &r) { x = (r = z) + 1; }", "f(y)", "r = z", nullptr,
+     nullptr},
+    {"void g(clock &r) { r = 1; }", "g((y = z))", "y = z", nullptr, nullptr},
+    // Values dropped: updates and statements of their own, commas and
+    // the branches of a conditional whose value is dropped.
+    {"", "x = y, y = 0", nullptr,
+     [](rovozo::Clocks& k) {
+       k.copy(0, 1, 0);
+       k.set(1, 0);
+     },
+     nullptr},
+    {"", "x = y + 1", nullptr, [](rovozo::Clocks& k) { k.copy(0, 1, 1); },
+     nullptr},
+    {"", "x = (b = 2)", nullptr, [](rovozo::Clocks& k) { k.set(0, 2); },
+     "b == 2"},
+    {"", "b = (c = 2) + 1", nullptr, nullptr, "b == 3 && c == 2"},
+    {"", "b == 0 ? (x = z) : (x = 3)", nullptr,
+     [](rovozo::Clocks& k) { k.copy(0, 2, 0); }, nullptr},
+    {"void f() { x = z; y = 0; }", "f()", nullptr,
+     [](rovozo::Clocks& k) {
+       k.copy(0, 2, 0);
+       k.set(1, 0);
+     },
+     nullptr},
+    {"void f() { for (x = z; b < 2; y = x) b++; }", "f()", nullptr,
+     [](rovozo::Clocks& k) {
+       k.copy(0, 2, 0);
+       k.copy(1, 0, 0);
+     },
+     "b == 2"},
+    {"void f() { int k; for (k = 0; k < 2; k++, y = z) b++; }", "f()", nullptr,
+     [](rovozo::Clocks& k) { k.copy(1, 2, 0); }, "b == 2"},
+    {"void f() { if (x = z, b == 0) b = 1; }", "f()", nullptr,
+     [](rovozo::Clocks& k) { k.copy(0, 2, 0); }, "b == 1"},
+  };
+  for (const Case& k: cases)
+    {
+      const std::string what = std::string(k.decls) + " " + k.update;
+      ClockValueModel m(k.decls);
+      ASSERT_EQ("", m.errors) << what;
+      m.spread();
+      if (k.same)
+        k.same(m.ev.clocks);
+      const std::vector<raw_t> expected = zoneOf(m);
+      m.spread();
+      if (k.refused != nullptr)
+        {
+          try
+            {
+              m.run(k.update);
+              ADD_FAILURE() << what << ": accepted";
+            }
+          catch (const ModelError& e)
+            {
+              EXPECT_EQ(std::string("A clock assignment cannot be used as a "
+                                    "value: ")
+                          + k.refused,
+                        e.what())
+                << what;
+            }
+        }
+      else
+        EXPECT_NO_THROW(m.run(k.update)) << what;
+      EXPECT_EQ(expected, zoneOf(m)) << what;
+      if (k.holds != nullptr)
+        {
+          EXPECT_EQ(1, m.value(k.holds)) << what;
+        }
+    }
+}
+
+// The reader already refuses the other uses of a clock assignment's
+// value: as an integer, in a guard, as a function's result or argument.
+TEST(Eval, ReaderRefusesClockAssignmentValues)
+{
+  const char* models[] = {
+    "clock y; int b;\nprocess P() { state s; init s;\n"
+    "trans s -> s { assign b = (y = 2); }; }\nsystem P;",
+    "clock y;\nprocess P() { state s; init s;\n"
+    "trans s -> s { guard (y = 2) > 1; }; }\nsystem P;",
+    "clock y, z; int f() { return (y = z); }\n"
+    "process P() { state s; init s; }\nsystem P;",
+    "clock y, z; int b; int g(int v) { return v; }\n"
+    "process P() { state s; init s;\n"
+    "trans s -> s { assign b = g((y = z)); }; }\nsystem P;",
+  };
+  for (const char* text: models)
+    EXPECT_NE("", Model(text, false).errors) << text;
+}
+
+namespace
+{
   const char* functions
     = "int g; int arr[3]; int[0,3] small; clock x, cs[2];\n"
       "void rst(clock &c, int v) { c = v; }\n"
