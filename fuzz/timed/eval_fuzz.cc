@@ -66,12 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           ev.bind(state.data(), layout);
           try
             {
-              if (ev.eval(process, e.guard).get() != 0)
-                {
-                  ev.evalCmd(process, e.assign);
-                  ev.eval(process, e.dst->invariant);
-                  ev.extrapolate();
-                }
+              // As the search does: a guard, an update or an invariant may
+              // empty the zone, and an empty zone is never extrapolated.
+              if (ev.eval(process, e.guard).get() == 0 || ev.clocks.isEmpty())
+                continue;
+              ev.evalCmd(process, e.assign);
+              if (ev.clocks.isEmpty())
+                continue;
+              if (ev.eval(process, e.dst->invariant).get() == 0
+                  || ev.clocks.isEmpty())
+                continue;
+              ev.extrapolate();
             }
           catch (const std::exception&)
             {
