@@ -11,13 +11,69 @@
 #include "nta/modelreader.hh"
 #include "timed/evaluator.hh"
 
+namespace
+{
+  bool isNameStart(char c)
+  {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  }
+
+  bool isNamePart(char c)
+  {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
+  }
+
+  // Whether the text holds a loop or a quantifier, which may run as long as
+  // the model says.  The words are looked for as the model reader splits
+  // the text, outside comments only, so that a model whose comments or
+  // names merely contain them is still evaluated; an inner "//" runs to
+  // the end of its line inside a block comment too.
+  bool holdsLoop(const char* text)
+  {
+    const char* p = text;
+    bool inComment = false;
+    while (*p != '\0')
+      {
+        if (p[0] == '/' && p[1] == '/')
+          {
+            while (*p != '\0' && *p != '\n')
+              ++p;
+            continue;
+          }
+        if (inComment)
+          {
+            inComment = !(p[0] == '*' && p[1] == '/');
+            p += inComment ? 1 : 2;
+            continue;
+          }
+        if (p[0] == '/' && p[1] == '*')
+          {
+            inComment = true;
+            p += 2;
+            continue;
+          }
+        if (!isNameStart(*p))
+          {
+            ++p;
+            continue;
+          }
+        const char* start = p;
+        while (isNamePart(*p))
+          ++p;
+        const std::string word(start, p);
+        for (const char* loop: {"while", "for", "do", "forall", "exists"})
+          if (word == loop)
+            return true;
+      }
+    return false;
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   std::string text(reinterpret_cast<const char*>(data), size);
-  // Loops and quantifiers of a model may run as long as the model says.
-  for (const char* word: {"while", "for", "do", "exists", "sum"})
-    if (text.find(word) != std::string::npos)
-      return 0;
+  if (holdsLoop(text.c_str()))
+    return 0;
   NTA::TimedAutomataSystem sys;
   if (!parseXTA(text.c_str(), &sys, true))
     return 0;
@@ -66,12 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           ev.bind(state.data(), layout);
           try
             {
-              if (ev.eval(process, e.guard).get() != 0)
-                {
-                  ev.evalCmd(process, e.assign);
-                  ev.eval(process, e.dst->invariant);
-                  ev.extrapolate();
-                }
+              // As the search does: a guard, an update or an invariant may
+              // empty the zone, and an empty zone is never extrapolated.
+              if (ev.eval(process, e.guard).get() == 0 || ev.clocks.isEmpty())
+                continue;
+              ev.evalCmd(process, e.assign);
+              if (ev.clocks.isEmpty())
+                continue;
+              if (ev.eval(process, e.dst->invariant).get() == 0
+                  || ev.clocks.isEmpty())
+                continue;
+              ev.extrapolate();
             }
           catch (const std::exception&)
             {

@@ -1,0 +1,60 @@
+// Models read from arbitrary text, loops, quantifiers and function calls
+// included, have their clock bounds computed and closed as the generators
+// do before a search; nothing of the model runs.  A model the evaluator
+// refuses must say so with a model or evaluation error, and the analysis
+// must stay fast whatever the constants, loops and copies of the model:
+// the brief runs give every input a time limit, so a slow analysis is a
+// finding.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "nta/modelreader.hh"
+#include "timed/evaluator.hh"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  std::string text(reinterpret_cast<const char*>(data), size);
+  NTA::TimedAutomataSystem sys;
+  if (!parseXTA(text.c_str(), &sys, true))
+    return 0;
+  rovozo::Evaluator ev;
+  std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
+                                     sys.getProcesses().end());
+  try
+    {
+      ev.processDeclGlobals(sys);
+      ev.processDecl(procs);
+    }
+  catch (const rovozo::ModelError&)
+    {
+      // A declaration the state cannot hold: refused with its message.
+      return 0;
+    }
+  catch (const rovozo::EvalError&)
+    {
+      // An initialiser that cannot be evaluated: refused with its message.
+      return 0;
+    }
+  ev.closeBounds();
+  // The backward propagation promises a number of rounds that depends on
+  // the size of the model only, not on its constants.
+  size_t locations = 0;
+  for (const NTA::instance_t& p: procs)
+    if (p.templ != nullptr)
+      locations = std::max(locations, p.templ->states.size());
+  const size_t clocks = ev.clockSymbols.size();
+  if (ev.boundRounds > 2 * locations * clocks + 2)
+    {
+      std::fprintf(stderr,
+                   "bounds took %zu rounds for %zu locations and %zu clocks\n",
+                   ev.boundRounds, locations, clocks);
+      std::abort();
+    }
+  (void)ev.largestBound();
+  return 0;
+}
