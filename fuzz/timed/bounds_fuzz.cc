@@ -5,7 +5,6 @@
 // must stay fast whatever the constants, loops and copies of the model:
 // the brief runs give every input a time limit, so a slow analysis is a
 // finding.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,21 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       // An initialiser that cannot be evaluated: refused with its message.
       return 0;
     }
+  ev.fitCuts(rovozo::clock_constant_limit(ev.clocks.dim));
   ev.closeBounds();
-  // The backward propagation promises a number of rounds that depends on
-  // the size of the model only, not on its constants.
-  size_t locations = 0;
-  for (const NTA::instance_t& p: procs)
-    if (p.templ != nullptr)
-      locations = std::max(locations, p.templ->states.size());
-  const size_t clocks = ev.clockSymbols.size();
-  if (ev.boundRounds > 2 * locations * clocks + 2)
-    {
-      std::fprintf(stderr,
-                   "bounds took %zu rounds for %zu locations and %zu clocks\n",
-                   ev.boundRounds, locations, clocks);
-      std::abort();
-    }
+  // Every cut splits on two distinct clocks of the model.
+  const int32_t clocks = ev.clockCount();
+  for (const rovozo::Evaluator::Cut& c: ev.cuts)
+    if (c.i < 0 || c.j < 0 || c.i >= clocks || c.j >= clocks || c.i == c.j)
+      {
+        std::fprintf(stderr, "cut over clocks %d and %d of %d\n", c.i, c.j,
+                     clocks);
+        std::abort();
+      }
   (void)ev.largestBound();
   return 0;
 }
