@@ -1,12 +1,15 @@
 // Whole runs of tmc on small models whose verdict rests on the clock bounds
-// that extrapolation uses: a clock compared with a variable written on its
-// left, a clock set to a value other than 0 and then compared in a diagonal,
-// a clock copied into another.  In each model time cannot pass where the
-// compared clock's value is fixed (urgent locations), so a bound below that
-// value lets extrapolation forget it and reach a location that cannot be
-// reached.  The search without extrapolation (-e4) ends on every model and
-// is exact there: every extrapolation mode and every fast check must give
-// its verdict.
+// and cuts that extrapolation uses: a clock compared with a variable
+// written on its left, a clock set to a value other than 0 and then
+// compared in a diagonal, a clock copied into another, priorities, clock
+// arrays by reference, copies with negative offsets, diagonals with
+// variable parts or in several instances, integer sums of no computed
+// range.  In each model time cannot pass where the compared clock's value
+// is fixed (urgent locations), so a bound below that value lets
+// extrapolation forget it and reach a location that cannot be reached.
+// The search without extrapolation (-e4) ends on every model of the first
+// table and is exact there: every extrapolation mode and every fast check
+// must give its verdict.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -26,6 +29,8 @@ namespace
 
   const char* const unreachable
     = "No accepting path is found, the property is not TRUE!";
+  const char* const reachable
+    = "An accepting path is found, the property is TRUE!";
 
   struct bound_case
   {
@@ -115,6 +120,43 @@ namespace
     {"copy_integer_offset", "-Exists <> \"P.r\"", unreachable},
     {"reset_if", "-Exists <> \"P.r\"", unreachable},
     {"reset_loop", "-Exists <> \"P.r\"", unreachable},
+
+    // Priorities: a lower edge fires only where the higher ones' guards
+    // fail, so their constants bound the clock from the other side too; a
+    // process priority, a channel priority over a lower and an upper
+    // bound, and over a copied clock.
+    {"prio_process", "-Exists <> \"P0.pa\"", unreachable},
+    {"prio_channel_lower", "-Exists <> \"P.bad\"", unreachable},
+    {"prio_channel_upper", "-Exists <> \"P.bad\"", unreachable},
+    {"prio_copy", "-Exists <> \"P.bad\"", unreachable},
+    // A clock array, or a row of one, passed by reference, and handed on
+    // to scalar references; a chain of 70 calls.
+    {"array_ref", "-Exists <> \"P.r\"", unreachable},
+    {"array_row_ref", "-Exists <> \"P.r\"", unreachable},
+    {"array_ref_scalars", "-Exists <> \"P.r\"", unreachable},
+    {"call_chain", "-Exists <> \"P.r\"", unreachable},
+    // Copies with a negative offset, whose check for a negative result
+    // reads the source's lower bound: never negative here.
+    {"negative_copy", "-Exists <> \"P.r\"", reachable},
+    {"negative_copy_function", "-Exists <> \"P.r\"", reachable},
+    {"negative_copy_integer", "-Exists <> \"P.r\"", reachable},
+    {"negative_copy_self", "-Exists <> \"P.r\"", unreachable},
+    // Diagonals with a variable constant or subscript, a selected
+    // subscript, several instances of one template, with parameters.
+    {"diagonal_variable", "-Exists <> \"P.l3\"", unreachable},
+    {"diagonal_subscript", "-Exists <> \"P.l3\"", unreachable},
+    {"diagonal_select", "-Exists <> \"P.l2\"", unreachable},
+    {"diagonal_instances", "-Exists <> \"P2.C\"", unreachable},
+    {"diagonal_parameters", "-Exists <> \"P2.C\"", unreachable},
+    // Sums of parts whose range is not computed: in a guard, near the
+    // 32-bit limit, in a choice, in the property's clock atom, as a
+    // copy's offset.
+    {"range_product", "-Exists <> \"P.goal\"", unreachable},
+    {"range_limit", "-Exists <> \"P.goal\"", unreachable},
+    {"range_choice", "-Exists <> \"P.goal\"", unreachable},
+    {"range_atom", "-Exists <> (\"P.q\" && \"x < b * 10 - b * 0\")",
+     unreachable},
+    {"range_offset", "-Exists <> \"P.r\"", reachable},
   };
 
   class Extrapolation : public testing::TestWithParam<bound_case>
@@ -141,6 +183,43 @@ namespace
   }
 
   INSTANTIATE_TEST_SUITE_P(Models, Extrapolation, testing::ValuesIn(cases),
+                           [](const testing::TestParamInfo<bound_case>& info) {
+                             return std::string(info.param.model);
+                           });
+
+  // Clocks copied into a clock that a diagonal constraint reads, on a
+  // loop, where a clock is never reset: the search without extrapolation
+  // does not end, and the verdict is the one argued in each model.  The
+  // cuts carried back through the copies keep extrapolation, so every
+  // other mode ends at once.
+  const bound_case endless[] = {
+    {"diagonal_copy_loop", "-Exists <> \"P.l1\"", unreachable},
+    {"diagonal_copy_reset", "-Exists <> \"P.l2\"", unreachable},
+    {"diagonal_copy_chain", "-Exists <> \"P.l1\"", unreachable},
+  };
+
+  class EndlessExactSearch : public testing::TestWithParam<bound_case>
+  {
+  };
+
+  TEST_P(EndlessExactSearch, EveryModeGivesTheArguedVerdict)
+  {
+    const std::vector<std::vector<std::string>> configurations
+      = {{}, {"-e0"}, {"-e1"}, {"-e2"}, {"-a2"}, {"-a3"}};
+    const bound_case& c = GetParam();
+    const std::string model = folder + c.model + ".xta";
+    tmc_test::temp_dir dir;
+    const std::string prop = property_file(dir, c.property);
+    for (const std::vector<std::string>& options: configurations)
+      {
+        auto r = tmc(model, prop, options);
+        const std::string what = options.empty() ? "default mode" : options[0];
+        EXPECT_EQ(r.err, "") << what;
+        EXPECT_EQ(any_route_verdict(r), c.verdict) << what << '\n' << r.out;
+      }
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Models, EndlessExactSearch, testing::ValuesIn(endless),
                            [](const testing::TestParamInfo<bound_case>& info) {
                              return std::string(info.param.model);
                            });
