@@ -31,15 +31,37 @@
 //   assignment of the edge's own update list to a clock known before
 //   exploration overwrites it; one inside a function or a condition may
 //   not run, so the old value flows on beside the new one.
+// The fixpoint of these conditions is a longest-path problem over (process,
+// location, clock) with the offsets as weights: BoundGraph solves it in
+// one pass, a cycle with an offset giving its clocks the largest bound.
+// - A comparison's constant is the largest magnitude its integer side can
+//   take (getRange).  A part whose range is not computed (a product, an
+//   element at a variable index, a call) has every value, and a sum or
+//   difference whose exact range passes 32 bits wraps round to any value:
+//   both give the largest bound, never a smaller one.
+// - With declared priorities, a lower edge fires where the guards of the
+//   higher ones fail: the zone passes subtract them, so x <= c is read as
+//   x > c too.  Every guard's constant then bounds its clock from both
+//   sides, in the source location of its edge, which is where the zones
+//   of both edges are subtracted.
+// - x := y + o with o < 0 is checked for a negative result on y's lower
+//   bound, which extrapolation keeps up to y's upper constant: y asks an
+//   upper constant of -o (plus the offsets y's value has moved by in the
+//   same update) where the edge starts, as a guard y < -o would.
+// - Function bodies are summarised once for the clocks their reference
+//   parameters name (a whole array or a row by reference names each of
+//   its elements), then applied at every call; past 1000 nested calls,
+//   which only a chain of as many functions reaches, a call may do
+//   anything to any clock.
 // Diagonal constraints are decided by cuts that split zones before they
-// are extrapolated, and ask two more things.  After x := d, the cut
+// are extrapolated (see timed/evaluator_cuts.cc): one for every pair of
+// clocks a diagonal may name and every value its constant may take,
+// closed under every copy the updates make.  After x := d, a diagonal
 // x - z ~ c compares the value z had at the assignment with d - c: z's
-// constant in G rises to |c| + |d|.  A copy x := y + o into a clock of a
-// diagonal x - z ~ c turns the difference y - z, which no cut decides,
-// into the one the cut reads: y and z take the largest bound, which stops
-// their extrapolation, at the copy's source, and the flow carries it back
-// to where each was last reset (beyond the reset of one of them the
-// difference is a value of the other, whose largest bound flows on).
+// constant in G rises to |c| + |d|.  A pair whose cuts have no end (an
+// offset round a cycle of copies, a range of too many values) is left
+// exact: both clocks take the largest bound in G, which the closure under
+// copies hands on to every clock copied into them.
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
