@@ -26,7 +26,7 @@ namespace rovozo
   {
   public:
     typedef std::pair<int32_t, int32_t> Bound; // (upper, lower)
-    static const int32_t no_bound = -1073741823;
+    static constexpr int32_t no_bound = -1073741823;
 
     // A graph of `nodes` nodes, none marked, no edge.
     explicit BoundGraph(uint32_t nodes = 0);
