@@ -17,13 +17,16 @@ namespace tmc_test
   const std::string examples = std::string(TMC_SOURCE_DIR) + "/examples/";
   const std::string models = std::string(TMC_SOURCE_DIR) + "/tests/e2e/models/";
 
+  // A run of tmc, killed after `time_limit` seconds when that is positive
+  // (see run_program).
   inline program_result tmc(const std::string& model,
                             const std::string& property,
-                            std::vector<std::string> options = {})
+                            std::vector<std::string> options = {},
+                            double time_limit = 0)
   {
     std::vector<std::string> argv = {tmc_path(), model, property};
     argv.insert(argv.end(), options.begin(), options.end());
-    return run_program(argv);
+    return run_program(argv, std::string(), time_limit);
   }
 
   // "property.prop" in `dir`, holding `text` and a line end.

@@ -1,11 +1,16 @@
 // Runs a program and captures its output streams and exit status.
 #include "tests/support/run_program.hh"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -24,10 +29,45 @@ namespace tmc_test
         s.append(buf, static_cast<std::size_t>(n));
       return s;
     }
+
+    // Waits for the child; past `time_limit` seconds (when positive) kills
+    // it.  Polls rather than blocks so that no signal handler or extra
+    // thread is needed (the caller may run threads of its own); the pause
+    // grows from a millisecond, so short runs are not slowed.  True when
+    // the child was killed at the limit.
+    bool wait_child(pid_t pid, int& wstatus, double time_limit)
+    {
+      if (time_limit <= 0)
+        {
+          while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR)
+            continue;
+          return false;
+        }
+      using clock = std::chrono::steady_clock;
+      const clock::time_point deadline
+        = clock::now()
+          + std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(time_limit));
+      std::chrono::milliseconds pause(1);
+      for (;;)
+        {
+          pid_t done = waitpid(pid, &wstatus, WNOHANG);
+          if (done == pid || (done < 0 && errno != EINTR))
+            return false;
+          if (clock::now() >= deadline)
+            break;
+          std::this_thread::sleep_for(pause);
+          pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        }
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR)
+        continue;
+      return true;
+    }
   }
 
   program_result run_program(const std::vector<std::string>& argv,
-                             const std::string& cwd)
+                             const std::string& cwd, double time_limit)
   {
     // Output goes to temporary files so that large outputs on both streams
     // cannot block the child.
@@ -59,8 +99,8 @@ namespace tmc_test
         _exit(127);
       }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
     program_result r;
+    r.timed_out = wait_child(pid, wstatus, time_limit);
     lseek(out_fd, 0, SEEK_SET);
     lseek(err_fd, 0, SEEK_SET);
     r.out = slurp_fd(out_fd);
