@@ -838,6 +838,12 @@ void Evaluator::buildLocBoundTable()
   const size_t P = instances.size();
   locBoundTable.assign(P, std::vector<std::pair<uint32_t, uint32_t>>());
   locBounds.clear();
+  size_t kept = 0;
+  for (const auto& perProcess: locClockLimits)
+    for (const auto& entry: perProcess)
+      for (const Bound& b: entry.second)
+        kept += b.first > no_bound || b.second > no_bound;
+  locBounds.reserve(kept);
   for (size_t i = 0; i < P; ++i)
     {
       int32_t maxLoc = -1;
