@@ -142,17 +142,21 @@ namespace
     {"negative_copy_integer", "-Exists <> \"P.r\"", reachable},
     {"negative_copy_self", "-Exists <> \"P.r\"", unreachable},
     // Diagonals with a variable constant or subscript, a selected
-    // subscript, several instances of one template, with parameters.
+    // subscript, several instances of one template, with parameters, a
+    // process for each value of a parameter.
     {"diagonal_variable", "-Exists <> \"P.l3\"", unreachable},
     {"diagonal_subscript", "-Exists <> \"P.l3\"", unreachable},
     {"diagonal_select", "-Exists <> \"P.l2\"", unreachable},
     {"diagonal_instances", "-Exists <> \"P2.C\"", unreachable},
     {"diagonal_parameters", "-Exists <> \"P2.C\"", unreachable},
-    // Sums of parts whose range is not computed: in a guard, near the
-    // 32-bit limit, in a choice, in the property's clock atom, as a
-    // copy's offset.
+    {"diagonal_process_array", "-Exists <> \"done[1]\"", unreachable},
+    // Sums of parts whose range is not computed: products, a variable
+    // near the 32-bit limit, elements at variable indices, calls, in a
+    // choice, in the property's clock atom, as a copy's offset.
     {"range_product", "-Exists <> \"P.goal\"", unreachable},
     {"range_limit", "-Exists <> \"P.goal\"", unreachable},
+    {"range_index", "-Exists <> \"P.goal\"", unreachable},
+    {"range_call", "-Exists <> \"P.goal\"", unreachable},
     {"range_choice", "-Exists <> \"P.goal\"", unreachable},
     {"range_atom", "-Exists <> (\"P.q\" && \"x < b * 10 - b * 0\")",
      unreachable},
