@@ -79,12 +79,6 @@ namespace
 {
   const int32_t no_bound = dbm_MINUS_INFINITY;
 
-  int32_t clamp32(int64_t v)
-  {
-    return v > int_max ? int_max
-                       : (v < int_min ? int_min : static_cast<int32_t>(v));
-  }
-
   // The range [lo, hi] of exact results, as the 32-bit values they give:
   // a result past either end wraps around to any value, so the range is
   // then every value.
@@ -93,30 +87,6 @@ namespace
     if (lo < int_min || hi > int_max)
       return std::make_pair(int_min, int_max);
     return std::make_pair(int32_t(lo), int32_t(hi));
-  }
-
-  // A clock, an element of a clock array or a clock member of a process.
-  bool isClockTerm(const expression_t& e)
-  {
-    if (e.empty())
-      return false;
-    kind_t k = e.getKind();
-    return (k == IDENTIFIER || k == ARRAY || k == DOT)
-           && Evaluator::getBasicType(e.getType()).is(CLOCK);
-  }
-
-  bool containsClock(const expression_t& e)
-  {
-    if (e.empty())
-      return false;
-    if (isClockTerm(e))
-      return true;
-    kind_t k = e.getKind();
-    if (k == PLUS || k == MINUS)
-      return containsClock(e[0]) || containsClock(e[1]);
-    if (k == INLINEIF)
-      return containsClock(e[1]) || containsClock(e[2]);
-    return false;
   }
 
   // The terms of a clock constraint's sides: clocks with their signs and

@@ -52,11 +52,6 @@ namespace
   {
     return v == int_min ? int_max : std::abs(v);
   }
-
-  int32_t negated(int32_t v)
-  {
-    return v == int_min ? int_max : (v == int_max ? int_min : -v);
-  }
 }
 
 void Evaluator::leaveExact(int32_t i, int32_t j)

@@ -12,53 +12,11 @@ using namespace NTA::Constants;
 
 namespace
 {
-  int32_t clamp32(int64_t v)
-  {
-    return v > int_max ? int_max
-                       : (v < int_min ? int_min : static_cast<int32_t>(v));
-  }
-
-  // -v, an end that is no end turning into the other one.
-  int32_t negated(int32_t v)
-  {
-    return v == int_min ? int_max : (v == int_max ? int_min : -v);
-  }
-
   // The upper constant a clock needs for the check of a copy's result:
   // the value read may be as low as the clock plus `low`.
   int32_t neededFor(int32_t low)
   {
     return low == int_min ? int_max : clamp32(-int64_t(low));
-  }
-
-  // The largest magnitude of a value in [r.first, r.second].
-  int32_t magnitude(std::pair<int32_t, int32_t> r)
-  {
-    return clamp32(
-      std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second))));
-  }
-
-  bool isClockTerm(const expression_t& e)
-  {
-    if (e.empty())
-      return false;
-    kind_t k = e.getKind();
-    return (k == IDENTIFIER || k == ARRAY || k == DOT)
-           && Evaluator::getBasicType(e.getType()).is(CLOCK);
-  }
-
-  bool containsClock(const expression_t& e)
-  {
-    if (e.empty())
-      return false;
-    if (isClockTerm(e))
-      return true;
-    kind_t k = e.getKind();
-    if (k == PLUS || k == MINUS)
-      return containsClock(e[0]) || containsClock(e[1]);
-    if (k == INLINEIF)
-      return containsClock(e[1]) || containsClock(e[2]);
-    return false;
   }
 
   // How many calls deep the walk goes.  The language has no recursion, so

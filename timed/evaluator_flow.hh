@@ -31,6 +31,52 @@ namespace rovozo
     }
   };
 
+  inline int32_t clamp32(int64_t v)
+  {
+    return v > int_max ? int_max
+                       : (v < int_min ? int_min : static_cast<int32_t>(v));
+  }
+
+  // -v, an end that is no end (int_min, int_max) turning into the other.
+  inline int32_t negated(int32_t v)
+  {
+    return v == int_min ? int_max : (v == int_max ? int_min : -v);
+  }
+
+  // The largest magnitude of a value in [r.first, r.second].
+  inline int32_t magnitude(std::pair<int32_t, int32_t> r)
+  {
+    return clamp32(
+      std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second))));
+  }
+
+  // A clock, an element of a clock array or a clock member of a process.
+  inline bool isClockTerm(const NTA::expression_t& e)
+  {
+    if (e.empty())
+      return false;
+    const NTA::Constants::kind_t k = e.getKind();
+    return (k == NTA::Constants::IDENTIFIER || k == NTA::Constants::ARRAY
+            || k == NTA::Constants::DOT)
+           && Evaluator::getBasicType(e.getType()).is(NTA::Constants::CLOCK);
+  }
+
+  // A clock term, or a sum, difference or choice with one among its
+  // operands: a value a clock may be set to.
+  inline bool containsClock(const NTA::expression_t& e)
+  {
+    if (e.empty())
+      return false;
+    if (isClockTerm(e))
+      return true;
+    const NTA::Constants::kind_t k = e.getKind();
+    if (k == NTA::Constants::PLUS || k == NTA::Constants::MINUS)
+      return containsClock(e[0]) || containsClock(e[1]);
+    if (k == NTA::Constants::INLINEIF)
+      return containsClock(e[1]) || containsClock(e[2]);
+    return false;
+  }
+
   // The ends of a sum of offsets: an end that is no end stays one, and a
   // sum past 32 bits becomes none.
   inline int32_t addLow(int32_t a, int32_t b)

@@ -12,33 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "nta/modelreader.hh"
-#include "timed/evaluator.hh"
+#include "fuzz/timed/declared_model.hh"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   std::string text(reinterpret_cast<const char*>(data), size);
   NTA::TimedAutomataSystem sys;
-  if (!parseXTA(text.c_str(), &sys, true))
-    return 0;
   rovozo::Evaluator ev;
-  std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
-                                     sys.getProcesses().end());
-  try
-    {
-      ev.processDeclGlobals(sys);
-      ev.processDecl(procs);
-    }
-  catch (const rovozo::ModelError&)
-    {
-      // A declaration the state cannot hold: refused with its message.
-      return 0;
-    }
-  catch (const rovozo::EvalError&)
-    {
-      // An initialiser that cannot be evaluated: refused with its message.
-      return 0;
-    }
+  std::vector<NTA::instance_t> procs;
+  if (!tmc_fuzz::declareModel(text, sys, ev, procs))
+    return 0;
   ev.fitCuts(rovozo::clock_constant_limit(ev.clocks.dim));
   ev.closeBounds();
   // Every cut splits on two distinct clocks of the model.

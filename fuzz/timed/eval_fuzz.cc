@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "nta/modelreader.hh"
-#include "timed/evaluator.hh"
+#include "fuzz/timed/declared_model.hh"
 
 namespace
 {
@@ -75,20 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (holdsLoop(text.c_str()))
     return 0;
   NTA::TimedAutomataSystem sys;
-  if (!parseXTA(text.c_str(), &sys, true))
-    return 0;
   rovozo::Evaluator ev;
-  std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
-                                     sys.getProcesses().end());
+  std::vector<NTA::instance_t> procs;
   try
     {
-      ev.processDeclGlobals(sys);
-      ev.processDecl(procs);
+      if (!tmc_fuzz::declareModel(text, sys, ev, procs))
+        return 0;
     }
   catch (const std::exception&)
     {
-      // Declarations the evaluator refuses (a model error): nothing to
-      // evaluate.
+      // Declarations the evaluator refuses otherwise: nothing to evaluate
+      // (the bounds target looks into these).
       return 0;
     }
   rovozo::layout_t layout;

@@ -167,23 +167,35 @@ namespace
   {
   };
 
-  TEST_P(Extrapolation, EveryModeGivesTheVerdictOfTheExactSearch)
+  // Every run of the model with the options gives the case's verdict.
+  void expectVerdicts(const bound_case& c,
+                      const std::vector<std::vector<std::string>>& options)
   {
-    // The default mode first, then every other mode and every fast check.
-    const std::vector<std::vector<std::string>> configurations
-      = {{},      {"-e0"}, {"-e1"}, {"-e2"}, {"-e4"},
-         {"-a1"}, {"-a2"}, {"-a3"}, {"-a4"}, {"-a5"}};
-    const bound_case& c = GetParam();
     const std::string model = folder + c.model + ".xta";
     tmc_test::temp_dir dir;
     const std::string prop = property_file(dir, c.property);
-    for (const std::vector<std::string>& options: configurations)
+    for (const std::vector<std::string>& o: options)
       {
-        auto r = tmc(model, prop, options);
-        const std::string what = options.empty() ? "default mode" : options[0];
+        auto r = tmc(model, prop, o);
+        const std::string what = o.empty() ? "default mode" : o[0];
         EXPECT_EQ(r.err, "") << what;
         EXPECT_EQ(any_route_verdict(r), c.verdict) << what << '\n' << r.out;
       }
+  }
+
+  TEST_P(Extrapolation, EveryModeGivesTheVerdictOfTheExactSearch)
+  {
+    // The default mode first, then every other mode and every fast check.
+    expectVerdicts(GetParam(), {{},
+                                {"-e0"},
+                                {"-e1"},
+                                {"-e2"},
+                                {"-e4"},
+                                {"-a1"},
+                                {"-a2"},
+                                {"-a3"},
+                                {"-a4"},
+                                {"-a5"}});
   }
 
   INSTANTIATE_TEST_SUITE_P(Models, Extrapolation, testing::ValuesIn(cases),
@@ -208,19 +220,8 @@ namespace
 
   TEST_P(EndlessExactSearch, EveryModeGivesTheArguedVerdict)
   {
-    const std::vector<std::vector<std::string>> configurations
-      = {{}, {"-e0"}, {"-e1"}, {"-e2"}, {"-a2"}, {"-a3"}};
-    const bound_case& c = GetParam();
-    const std::string model = folder + c.model + ".xta";
-    tmc_test::temp_dir dir;
-    const std::string prop = property_file(dir, c.property);
-    for (const std::vector<std::string>& options: configurations)
-      {
-        auto r = tmc(model, prop, options);
-        const std::string what = options.empty() ? "default mode" : options[0];
-        EXPECT_EQ(r.err, "") << what;
-        EXPECT_EQ(any_route_verdict(r), c.verdict) << what << '\n' << r.out;
-      }
+    expectVerdicts(GetParam(),
+                   {{}, {"-e0"}, {"-e1"}, {"-e2"}, {"-a2"}, {"-a3"}});
   }
 
   INSTANTIATE_TEST_SUITE_P(Models, EndlessExactSearch, testing::ValuesIn(endless),
