@@ -79,6 +79,19 @@ bool Clocks::constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict)
   return dbm_constrain1(dbm, dim, i, j, raw);
 }
 
+int Clocks::side(uint32_t i, uint32_t j, int64_t c, bool strict) const
+{
+  checkConstant(c, "clock bound");
+  if (dbm == nullptr)
+    throw ModelError("A clock is used where no zone exists (in a constant"
+                     " or an initial value)");
+  if (dbm[i * dim + j] <= dbm_bound2raw(static_cast<int32_t>(c), strict))
+    return 0;
+  if (dbm[j * dim + i] <= dbm_bound2raw(static_cast<int32_t>(-c), !strict))
+    return 1;
+  return 2;
+}
+
 bool Clocks::constrainBelow(int32_t k, int32_t c, bool strict)
 {
   checkClock(k);

@@ -152,6 +152,11 @@ namespace rovozo
     // for want of a zone).  x_i - x_i <= c with c < 0 (or < 0) empties
     // the zone.
     bool constrainIndices(uint32_t i, uint32_t j, int64_t c, bool strict);
+    // Where the bound zone (closed, not empty) lies against x_i - x_j
+    // (< or <=) c, zone indices i != j: 0 wholly inside, 1 wholly outside,
+    // 2 on both sides.  Throws ModelError as constrainIndices does for a
+    // constant out of range.  O(1).
+    int side(uint32_t i, uint32_t j, int64_t c, bool strict) const;
     // check_clock_constant for this zone's clocks, with the test inline.
     void checkConstant(int64_t c, const char* what) const
     {

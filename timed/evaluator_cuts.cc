@@ -40,7 +40,7 @@ namespace
   // of sources the closure may look at, before a pair is left exact.
   const int64_t max_cut_values = 64;
   const int32_t max_cuts_per_pair = 64;
-  const size_t max_cuts = 4096;
+  const size_t max_cuts = 512;
   const size_t max_closure_steps = 4000000;
 
   int64_t rawOf(int32_t bound, bool strict)

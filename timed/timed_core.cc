@@ -732,6 +732,21 @@ namespace rovozo
       }
   }
 
+  int timed_core::cutSide(size_t i)
+  {
+    const Evaluator::Cut& c = ev->cuts[i];
+    try
+      {
+        return ev->clocks.side(uint32_t(c.i) + 1, uint32_t(c.j) + 1, c.bound,
+                               c.strict);
+      }
+    catch (const ModelError& err)
+      {
+        throw ModelError(std::string(err.what()) + ", in \""
+                         + ev->cutText(c, false) + "\"");
+      }
+  }
+
   void timed_core::runUpdate(int32_t process, Evaluator::code_t code,
                              const NTA::expression_t& e)
   {

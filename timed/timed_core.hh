@@ -373,11 +373,16 @@ namespace rovozo
 
     // Cut enumeration of `buf`; each leaf is handed to `leaf`.
     template <class Leaf> void enumerateCuts(char* buf, Leaf leaf);
-    template <class Leaf> void cutLevel(size_t depth, Leaf& leaf);
+    // Cut `depth` and those after it on the zone in `buf` (a block of
+    // cutStack at most `depth` deep).
+    template <class Leaf> void cutLevel(size_t depth, char* buf, Leaf& leaf);
     // Constrains the bound zone by cut i of the evaluator, or by its
-    // negation; false when the zone is empty.  Throws ModelError, with the
-    // cut's text, for a constant the zone cannot hold.
+    // negation; false when the zone is empty.  cutSide tells where the
+    // bound zone lies against cut i (Clocks::side).  Both throw
+    // ModelError, with the cut's text, for a constant the zone cannot
+    // hold.
     bool applyCut(size_t i, bool negated);
+    int cutSide(size_t i);
     // Applies urgency, invariants, delay and cuts or extrapolation to the
     // bound buffer after its transition; false when the invariants fail.
     template <class Leaf> bool finishSuccessor(char* buf, Leaf leaf);

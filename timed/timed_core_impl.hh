@@ -13,20 +13,29 @@ namespace rovozo
 {
   // Cuts.
 
-  template <class Leaf> void timed_core::cutLevel(size_t depth, Leaf& leaf)
+  template <class Leaf>
+  void timed_core::cutLevel(size_t depth, char* buf, Leaf& leaf)
   {
-    char* buf = cutStack.data() + depth * stateSize;
     const size_t n = ev->cuts.size();
+    bind(buf);
     if (depth == n)
       {
-        bind(buf);
         ev->extrapolate();
         for (size_t i = 0; i < n; ++i)
           applyCut(i, cutChoice[i] != 0);
         leaf(buf);
         return;
       }
-    char* next = buf + stateSize;
+    // A zone on one side of the cut goes on as it is; one that the cut
+    // splits goes on as two pieces, the inequality's first.
+    const int side = cutSide(depth);
+    if (side != 2)
+      {
+        cutChoice[depth] = uint8_t(side);
+        cutLevel(depth + 1, buf, leaf);
+        return;
+      }
+    char* next = cutStack.data() + (depth + 1) * stateSize;
     for (uint8_t alt = 0; alt < 2; ++alt)
       {
         std::memcpy(next, buf, stateSize);
@@ -34,7 +43,7 @@ namespace rovozo
         if (applyCut(depth, alt != 0) && !ev->clocks.isEmpty())
           {
             cutChoice[depth] = alt;
-            cutLevel(depth + 1, leaf);
+            cutLevel(depth + 1, next, leaf);
           }
       }
   }
@@ -42,7 +51,7 @@ namespace rovozo
   template <class Leaf> void timed_core::enumerateCuts(char* buf, Leaf leaf)
   {
     std::memcpy(cutStack.data(), buf, stateSize);
-    cutLevel(0, leaf);
+    cutLevel(0, cutStack.data(), leaf);
   }
 
   template <class Leaf> bool timed_core::finishSuccessor(char* buf, Leaf leaf)
