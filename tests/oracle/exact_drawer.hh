@@ -2,13 +2,14 @@
 // oracle library: network.cc draws the chains of locations and the older
 // shapes, exact_families.cc the families added to them later.
 //
-// Two random streams: r_ for everything the older shapes draw, s_ for the
-// later families alone.  A later family never takes a number from r_, so
-// the older shapes draw the same numbers with or without it; with every
-// later family off, a seed gives the network it gave before they existed.
-// Where a later family adds a part to an edge, the values the drawing
-// follows change, and with them the constants drawn near those values
-// after it, but not the shapes.
+// Random streams: r_ for everything the older shapes draw, and one for
+// each later family (s_ points at the one being drawn).  A later family
+// never takes a number from r_ or from another family's stream, so the
+// older shapes and the other families draw the same numbers with or
+// without it; with every later family off, a seed gives the network it
+// gave before they existed.  Where a later family adds a part to an edge,
+// the values the drawing follows change, and with them the constants
+// drawn near those values after it, but not the shapes.
 #ifndef TMC_TESTS_ORACLE_EXACT_DRAWER_HH
 #define TMC_TESTS_ORACLE_EXACT_DRAWER_HH
 
@@ -69,11 +70,27 @@ namespace tmc_oracle
       int lo = 0, hi = 0;
     };
 
+    // The later families, each drawing from a random stream of its own:
+    // turning one off leaves the others' shapes as they were (constants
+    // drawn near the values a family's updates change may differ).
+    enum class later
+    {
+      priorities,
+      arrays,
+      deep,
+      negative,
+      cuts,
+      wide,
+      diagonal_copies
+    };
+    constexpr int later_count = 7;
+
     // An integer of the later families, declared on [lo, hi] and given
     // values in [from, to] (narrower where the declared range is there to
     // be wide, not to be used).
     struct family_int
     {
+      later owner;
       std::string name;
       int lo, hi, from, to, init;
     };
@@ -92,17 +109,11 @@ namespace tmc_oracle
 
     struct family_function
     {
+      later owner;
       std::string name;
       call_kind kind;
       int target, source, offset;
       std::string args; // of a fixed call
-    };
-
-    // The later families drawn for one network.
-    struct family_switches
-    {
-      bool priorities = false, arrays = false, deep = false, negative = false,
-           cuts = false, wide = false, diagonal_copies = false;
     };
 
     // The template of several instances with a diagonal (diagonal cuts).
@@ -120,16 +131,17 @@ namespace tmc_oracle
     public:
       exact_drawer(std::uint64_t seed, const exact_options& opt)
         : r_(seed ^ 0x5bd1e995u),
-          s_(seed * 0x9e3779b97f4a7c15ULL ^ 0x2545f4914f6cdd1dULL),
           opt_(opt)
       {
+        for (std::uint64_t f = 1; f <= later_count; ++f)
+          streams_.emplace_back(seed * 0x9e3779b97f4a7c15ULL
+                                + f * 0x2545f4914f6cdd1dULL);
       }
 
       exact_network draw();
 
     private:
       rng r_;
-      rng s_;
       const exact_options& opt_;
       int clocks_ = 2;
       std::vector<exact_variable> vars_;
@@ -198,7 +210,16 @@ namespace tmc_oracle
       std::string property(const exact_network& n);
 
       // ---- The later families (exact_families.cc).
-      family_switches on_;
+      std::vector<rng> streams_;
+      rng* s_ = nullptr; // the stream of the family being drawn
+      bool on_[later_count] = {};
+      bool on(later f) const { return on_[static_cast<int>(f)]; }
+      later current_ = later::priorities;
+      void stream(later f)
+      {
+        current_ = f;
+        s_ = &streams_[static_cast<int>(f)];
+      }
       // Every clock's name: the chains' clocks (x0, x1 or elements of an
       // array x), the spare element of x[2][2] when the chains have three
       // clocks, then y0 (the floor) and y1 (the lowered clock).
@@ -222,6 +243,7 @@ namespace tmc_oracle
       // The clock copied into last in the process being drawn, and the
       // one a later family copied into last and no constraint read since.
       int last_copied_ = -1, family_copied_ = -1;
+      later copier_ = later::arrays;
       // The kind of cut_atom that reads the variable set last, -1: none.
       int pending_cut_ = -1;
       helper_kind helper_ = helper_kind::none;
@@ -232,10 +254,10 @@ namespace tmc_oracle
       bool blocker_ = false, chain_priority_ = false, channel_priority_ = false,
            blocker_channel_ = false;
 
-      int s_any(int n) { return s_.range(0, n - 1); }
+      int s_any(int n) { return s_->range(0, n - 1); }
       int s_near(int v, int floor = 0)
       {
-        return std::max(floor, v + s_.range(-1, 1));
+        return std::max(floor, v + s_->range(-1, 1));
       }
       std::string s_operator(int a, int b, bool equality);
       std::string s_comparison(const std::string& lhs, int l,

@@ -18,7 +18,7 @@ namespace tmc_oracle
     std::string exact_drawer::s_operator(int a, int b, bool equality)
     {
       static const char* ops[] = {" < ", " <= ", " == ", " == ", " >= ", " > "};
-      bool want = s_.chance(55);
+      bool want = s_->chance(55);
       std::vector<const char*> fit;
       for (const char* op: ops)
         if (holds(a, op, b) == want && (equality || op[1] != '='))
@@ -32,7 +32,7 @@ namespace tmc_oracle
     std::string exact_drawer::s_comparison(const std::string& lhs, int l,
                                            const std::string& rhs, int r)
     {
-      if (s_.chance(40))
+      if (s_->chance(40))
         return rhs + s_operator(r, l, true) + lhs;
       return lhs + s_operator(l, r, true) + rhs;
     }
@@ -40,7 +40,7 @@ namespace tmc_oracle
     // A number of [0, n) other than c.
     int exact_drawer::s_other(int c, int n)
     {
-      int d = s_.range(0, n - 2);
+      int d = s_->range(0, n - 2);
       return d >= c ? d + 1 : d;
     }
 
@@ -60,17 +60,19 @@ namespace tmc_oracle
 
     void exact_drawer::draw_families(int procs)
     {
-      const int often = opt_.later_percent;
-      on_.priorities = s_.chance(often) && opt_.priorities;
-      on_.arrays = s_.chance(often) && opt_.clock_arrays;
-      on_.deep = s_.chance(often) && opt_.deep_calls;
-      on_.negative = s_.chance(often) && opt_.negative_offsets;
-      on_.cuts = s_.chance(often) && opt_.diagonal_cuts;
-      on_.wide = s_.chance(often) && opt_.wide_ints;
-      on_.diagonal_copies = s_.chance(often) && opt_.diagonal_copies;
+      const bool wanted[]
+        = {opt_.priorities,       opt_.clock_arrays,  opt_.deep_calls,
+           opt_.negative_offsets, opt_.diagonal_cuts, opt_.wide_ints,
+           opt_.diagonal_copies};
+      for (int f = 0; f < later_count; ++f)
+        {
+          stream(static_cast<later>(f));
+          on_[f] = s_->chance(opt_.later_percent) && wanted[f];
+        }
       draw_layout();
       draw_family_ints();
-      if (on_.cuts && s_.chance(50))
+      stream(later::cuts);
+      if (on(later::cuts) && s_->chance(50))
         {
           int k = s_any(index_range_ >= 3 ? 3 : 2);
           helper_ = k == 0
@@ -78,15 +80,16 @@ namespace tmc_oracle
                       : (k == 1 ? helper_kind::clock_refs : helper_kind::array);
           no_back_edges_ = helper_ == helper_kind::local_clocks;
         }
-      if (!on_.priorities)
+      if (!on(later::priorities))
         return;
       // One or two of the kinds that fit the network.
+      stream(later::priorities);
       std::vector<int> kinds{0, 3};
       if (procs > 1)
         kinds.push_back(1);
       if (binary_ || broadcast_)
         kinds.push_back(2);
-      for (int n = s_.chance(35) ? 2 : 1; n > 0; --n)
+      for (int n = s_->chance(35) ? 2 : 1; n > 0; --n)
         {
           int i = s_any(static_cast<int>(kinds.size()));
           bool* const flags[] = {&blocker_, &chain_priority_,
@@ -103,10 +106,13 @@ namespace tmc_oracle
     void exact_drawer::draw_layout()
     {
       const int n = clocks_;
-      if (on_.arrays || on_.deep)
+      if (on(later::arrays) || on(later::deep))
         spare_ = n;
       int elements = n + (spare_ >= 0 ? 1 : 0);
-      bool array = on_.arrays || (on_.cuts && s_.chance(60));
+      // Arrays choose the layout; without them diagonal cuts may, for
+      // their subscripts.
+      stream(on(later::arrays) ? later::arrays : later::cuts);
+      bool array = on(later::arrays) || (on(later::cuts) && s_->chance(60));
       if (array)
         {
           int k = s_any(elements == 4 ? 4 : 3);
@@ -127,9 +133,10 @@ namespace tmc_oracle
             clock_names_.push_back("x[" + std::to_string(c / cols_) + "]["
                                    + std::to_string(c % cols_) + "]");
         }
-      if (!on_.negative)
+      if (!on(later::negative))
         return;
-      floor_ = s_.range(2, 3);
+      stream(later::negative);
+      floor_ = s_->range(2, 3);
       floor_clock_ = static_cast<int>(clock_names_.size());
       clock_names_.push_back("y0");
       lowered_clock_ = floor_clock_ + 1;
@@ -138,26 +145,29 @@ namespace tmc_oracle
 
     void exact_drawer::draw_family_ints()
     {
-      auto add = [&](const char* name, int lo, int hi, int from, int to) {
-        ints_.push_back({name, lo, hi, from, to, s_.range(from, to)});
-      };
-      if (on_.negative)
-        add("w", -2, 0, -2, 0);
-      if (on_.cuts)
+      auto add
+        = [&](later f, const char* name, int lo, int hi, int from, int to) {
+            stream(f);
+            ints_.push_back({f, name, lo, hi, from, to, s_->range(from, to)});
+          };
+      if (on(later::negative))
+        add(later::negative, "w", -2, 0, -2, 0);
+      if (on(later::cuts))
         {
-          add("dv", -1, 3, -1, 3);
+          add(later::cuts, "dv", -1, 3, -1, 3);
           if (index_range_ > 0)
-            add("di", 0, index_range_ - 1, 0, index_range_ - 1);
+            add(later::cuts, "di", 0, index_range_ - 1, 0, index_range_ - 1);
         }
-      if (!on_.wide)
+      if (!on(later::wide))
         return;
-      add("b0", 0, 100, 1, 2);
-      add("b1", 0, 2147483647, 0, 6);
-      add("ki", 0, 2, 0, 2);
-      add("kj", 0, 2, 0, 2);
+      const later w = later::wide;
+      add(w, "b0", 0, 100, 1, 2);
+      add(w, "b1", 0, 2147483647, 0, 6);
+      add(w, "ki", 0, 2, 0, 2);
+      add(w, "kj", 0, 2, 0, 2);
       for (int k = 0; k < 3; ++k)
-        k_elements_.push_back(s_.range(0, 6));
-      fw_factor_ = s_.range(2, 5);
+        k_elements_.push_back(s_->range(0, 6));
+      fw_factor_ = s_->range(2, 5);
     }
 
     std::string exact_drawer::clock_declaration() const
@@ -199,21 +209,24 @@ namespace tmc_oracle
       for (const family_int& v: ints_)
         os << "int[" << v.lo << "," << v.hi << "] " << v.name << " = " << v.init
            << ";\n";
-      if (on_.wide)
+      if (on(later::wide))
         os << "int[0,9] K[3] = {" << k_elements_[0] << ", " << k_elements_[1]
            << ", " << k_elements_[2] << "};\n"
            << "int fw(int a) { return a * " << fw_factor_ << "; }\n";
-      if (on_.arrays)
-        for (int k = s_.range(1, 2); k > 0; --k)
+      stream(later::arrays);
+      if (on(later::arrays))
+        for (int k = s_->range(1, 2); k > 0; --k)
           declare_array_function(os);
-      if (on_.deep)
+      stream(later::deep);
+      if (on(later::deep))
         declare_deep_calls(os);
-      if (on_.negative)
+      stream(later::negative);
+      if (on(later::negative))
         {
-          int o = s_.range(1, floor_);
+          int o = s_->range(1, floor_);
           os << "void n0(clock &a, clock &b) { a = b - " << o << "; }\n";
-          calls_.push_back(
-            {"n0", call_kind::floor_refs, 0, floor_clock_, o, ""});
+          calls_.push_back({later::negative, "n0", call_kind::floor_refs, 0,
+                            floor_clock_, o, ""});
         }
     }
 
@@ -224,10 +237,14 @@ namespace tmc_oracle
     void exact_drawer::declare_array_function(std::ostringstream& os)
     {
       int n = clocks_ + (spare_ >= 0 ? 1 : 0);
-      family_function f{
-        "a" + std::to_string(calls_.size()), call_kind::fixed,      0,
-        s_.chance(60) ? spare_ : s_any(n),   s_.chance(30) ? 1 : 0, "x"};
+      family_function f;
+      f.owner = later::arrays;
+      f.name = "a" + std::to_string(calls_.size());
+      f.kind = call_kind::fixed;
+      f.source = s_->chance(60) ? spare_ : s_any(n);
       f.target = s_other(f.source, n);
+      f.offset = s_->chance(30) ? 1 : 0;
+      f.args = "x";
       static const int one_dim[] = {0, 1, 2}, two_dim[] = {0, 1, 3, 4};
       int k = rows_ == 0 ? one_dim[s_any(3)] : two_dim[s_any(4)];
       os << (k < 3 ? whole_array_function(f, k) : row_function(f, k == 4));
@@ -291,7 +308,7 @@ namespace tmc_oracle
       if (rows_ == 2)
         {
           // x[2][2]: the spare is the second clock of row 1.
-          f.source = s_.chance(60) ? 1 : s_any(2);
+          f.source = s_->chance(60) ? 1 : s_any(2);
           f.target = 1 - f.source;
           f.kind = call_kind::row;
         }
@@ -309,14 +326,14 @@ namespace tmc_oracle
     // d0 copies; each d_k calls d_(k-1) with its own reference parameters.
     void exact_drawer::declare_deep_calls(std::ostringstream& os)
     {
-      int depth = s_.range(65, 70);
-      int o = s_.chance(30) ? 1 : 0;
+      int depth = s_->range(65, 70);
+      int o = s_->chance(30) ? 1 : 0;
       os << "void d0(clock &a, clock &b) { a = b" << plus(o) << "; }\n";
       for (int k = 1; k <= depth; ++k)
         os << "void d" << k << "(clock &a, clock &b) { d" << k - 1
            << "(a, b); }\n";
-      calls_.push_back(
-        {"d" + std::to_string(depth), call_kind::refs, 0, 0, o, ""});
+      calls_.push_back({later::deep, "d" + std::to_string(depth),
+                        call_kind::refs, 0, 0, o, ""});
       shape("call chain of more than 64 calls");
     }
 
@@ -337,18 +354,18 @@ namespace tmc_oracle
                                          const values& before, values& now,
                                          bool receives, bool broadcast)
     {
-      // A process whose first location is timed reaches the floor there.
-      if (l == 0 && on_.negative && !receives)
-        {
-          floor_procs_.insert(p);
-          if (lowering_proc_ < 0 && s_.chance(70))
-            lowering_proc_ = p;
-        }
       bool decides
         = extend_edge(p, l, e, before, now, !(receives && broadcast));
+      if (!on(later::negative))
+        return decides;
+      stream(later::negative);
       std::vector<int>& c = now.clocks;
-      if (l == 0 && floor_procs_.count(p))
+      // A process whose first location is timed reaches the floor there.
+      if (l == 0 && !receives)
         {
+          floor_procs_.insert(p);
+          if (lowering_proc_ < 0 && s_->chance(70))
+            lowering_proc_ = p;
           conjoin(e.guard, "y0 >= " + std::to_string(floor_));
           shape("floor of a clock read with a negative offset");
           if (p == lowering_proc_)
@@ -357,9 +374,9 @@ namespace tmc_oracle
               c[lowered_clock_] = c[floor_clock_];
             }
         }
-      else if (p == lowering_proc_ && !lowered_ && l >= 1 && s_.chance(50))
+      else if (p == lowering_proc_ && !lowered_ && l >= 1 && s_->chance(50))
         {
-          int o = s_.range(1, floor_);
+          int o = s_->range(1, floor_);
           append(e.assign, "y1 = y1 - " + std::to_string(o));
           c[lowered_clock_] = std::max(0, c[lowered_clock_] - o);
           lowered_ = true;
@@ -368,43 +385,51 @@ namespace tmc_oracle
       return decides;
     }
 
-    // Maybe atoms of the later families in the guard, on the values
-    // before the update, and one or two parts after the update's own.  A
+    // Maybe an atom of each later family in the guard, on the values
+    // before the update, and a part of each after the update's own.  A
     // clock that a later family copied into is mostly compared on the next
-    // edge, near its value, so that a copy the bounds miss shows.  True
-    // when an atom was added.
+    // edge, near its value, so that a copy the bounds miss shows; so is a
+    // variable that a diagonal's cut reads, set on the edge before (the
+    // zone was cut with its old value).  True when an atom was added.
     bool exact_drawer::extend_edge(int p, int src, exact_edge& e,
                                    const values& before, values& now,
                                    bool clocks)
     {
       bool decides = false;
-      if (clocks && family_copied_ >= 0 && s_.chance(60))
+      if (family_copied_ >= 0)
         {
-          int c = before.clocks[family_copied_], k = s_near(c);
-          shape("clock compared after a copy of a later family");
-          conjoin(e.guard,
-                  s_comparison(clock(family_copied_), c, std::to_string(k), k));
-          decides = true;
+          stream(copier_);
+          if (clocks && s_->chance(60))
+            {
+              int c = before.clocks[family_copied_], k = s_near(c);
+              shape("clock compared after a copy of a later family");
+              conjoin(e.guard, s_comparison(clock(family_copied_), c,
+                                            std::to_string(k), k));
+              decides = true;
+            }
         }
       family_copied_ = -1;
-      // A variable that a diagonal's cut reads, set on the edge before:
-      // the zone was cut with its old value.
-      if (clocks && pending_cut_ >= 0 && s_.chance(70))
+      if (pending_cut_ >= 0)
         {
-          conjoin(e.guard, cut_atom(before, e, pending_cut_));
-          decides = true;
+          stream(later::cuts);
+          if (clocks && s_->chance(70))
+            {
+              conjoin(e.guard, cut_atom(before, e, pending_cut_));
+              decides = true;
+            }
         }
       pending_cut_ = -1;
-      if (clocks && s_.chance(35))
+      for (int f = 0; f < later_count; ++f)
         {
-          std::string atom = family_atom(p, before, e);
-          decides = decides || !atom.empty();
+          if (!on_[f])
+            continue;
+          stream(static_cast<later>(f));
+          std::string atom
+            = clocks && s_->chance(30) ? family_atom(p, before, e) : "";
           if (!atom.empty())
             conjoin(e.guard, atom);
-        }
-      for (int k = s_.chance(45) ? (s_.chance(20) ? 2 : 1) : 0; k > 0; --k)
-        {
-          std::string part = family_part(p, src, now);
+          decides = decides || !atom.empty();
+          std::string part = s_->chance(35) ? family_part(p, src, now) : "";
           if (!part.empty())
             append(e.assign, part);
         }
@@ -425,14 +450,16 @@ namespace tmc_oracle
             {
               if (no_back_edges_)
                 continue;
+              stream(on(later::arrays) ? later::arrays : later::deep);
               if (spare_ >= 0)
                 append(e.assign,
-                       clock(spare_) + " = " + std::to_string(s_.range(0, 2)));
+                       clock(spare_) + " = " + std::to_string(s_->range(0, 2)));
+              stream(later::negative);
               for (int y: {floor_clock_, lowered_clock_})
                 if (y >= 0)
                   append(e.assign,
                          clock(y) + " = "
-                           + std::to_string(s_.range(floor_, floor_ + 2)));
+                           + std::to_string(s_->range(floor_, floor_ + 2)));
             }
           else if (beside && e.src == 0 && e.dst > 0 && floor_procs_.count(p))
             {
@@ -445,35 +472,23 @@ namespace tmc_oracle
       pr.edges = kept;
     }
 
+    // The atom of the family being drawn, if it has one here.
     std::string exact_drawer::family_atom(int p, const values& at,
                                           exact_edge& e)
     {
-      std::vector<int> kinds;
-      if (on_.cuts)
-        kinds.push_back(0);
-      if (on_.wide)
-        kinds.push_back(1);
-      if (on_.diagonal_copies && last_copied_ >= 0)
-        kinds.push_back(2);
-      if (p == lowering_proc_ && lowered_)
-        kinds.push_back(3);
-      if (kinds.empty())
-        return "";
-      switch (kinds[s_any(static_cast<int>(kinds.size()))])
+      if (current_ == later::cuts)
+        return cut_atom(at, e, -1);
+      if (current_ == later::wide)
+        return wide_atom(at, false);
+      if (current_ == later::diagonal_copies && last_copied_ >= 0)
+        return copy_diagonal(at);
+      if (current_ == later::negative && p == lowering_proc_ && lowered_)
         {
-        case 0:
-          return cut_atom(at, e, -1);
-        case 1:
-          return wide_atom(at, false);
-        case 2:
-          return copy_diagonal(at);
-        default:
-          {
-            int c = at.clocks[lowered_clock_], k = s_near(c);
-            shape("clock compared after it was lowered");
-            return s_comparison("y1", c, std::to_string(k), k);
-          }
+          int c = at.clocks[lowered_clock_], k = s_near(c);
+          shape("clock compared after it was lowered");
+          return s_comparison("y1", c, std::to_string(k), k);
         }
+      return "";
     }
 
     // A diagonal whose constant is a variable (kind 0) or a select
@@ -504,18 +519,18 @@ namespace tmc_oracle
       if (kind == 0)
         {
           int v = at.named.at("dv");
-          int o = s_.chance(70)
+          int o = s_->chance(70)
                     ? 0
-                    : std::min(3, std::max(-2, diff - v + s_.range(-1, 1)));
+                    : std::min(3, std::max(-2, diff - v + s_->range(-1, 1)));
           shape("diagonal compared with a variable");
           return s_comparison(d, diff, "dv" + plus(o), v + o);
         }
       if (kind == 2)
         {
-          int lo = diff - s_.range(0, 2), hi = diff + s_.range(0, 1);
+          int lo = diff - s_->range(0, 2), hi = diff + s_->range(0, 1);
           select(lo, hi);
           shape("diagonal compared with a select variable");
-          return s_comparison(d, diff, "j", s_.range(lo, hi));
+          return s_comparison(d, diff, "j", s_->range(lo, hi));
         }
       // A subscript i among the clocks 0 .. index_range_ - 1.
       int i = kind == 1 ? at.named.at("di") : s_any(index_range_);
@@ -526,7 +541,7 @@ namespace tmc_oracle
                       : "diagonal with a select subscript");
       int value = c[i] - c[b];
       std::string text = x + " - " + clock(b);
-      if (s_.chance(50))
+      if (s_->chance(50))
         {
           value = -value;
           text = clock(b) + " - " + x;
@@ -552,14 +567,14 @@ namespace tmc_oracle
         if (std::abs(sums[k].value - t) <= 2)
           close.push_back(static_cast<int>(k));
       const wide_sum& p
-        = close.empty() || s_.chance(25)
+        = close.empty() || s_->chance(25)
             ? sums[s_any(static_cast<int>(sums.size()))]
             : sums[close[s_any(static_cast<int>(close.size()))]];
       shape(p.shape);
       value = p.value;
       // Inside <? with t, or inside >? and ?: with a small constant, so
       // that the range of the whole is that of the sum.
-      int low = s_.range(0, 2);
+      int low = s_->range(0, 2);
       std::string L = std::to_string(low);
       switch (s_any(5))
         {
@@ -586,7 +601,7 @@ namespace tmc_oracle
                             bool nonnegative)
     {
       int b0 = at.named.at("b0"), b1 = at.named.at("b1");
-      int h = std::max(1, (t + b0) / (2 * b0)), m = s_.range(0, 3);
+      int h = std::max(1, (t + b0) / (2 * b0)), m = s_->range(0, 3);
       std::string H = std::to_string(h);
       std::vector<wide_sum> sums{
         {"b0 * " + H + " + b0 * " + H, 2 * h * b0,
@@ -618,7 +633,7 @@ namespace tmc_oracle
       if (!property)
         return s_comparison(clock(x), c, rhs, t);
       shape("property clock atom of a wide range");
-      if (s_.chance(50))
+      if (s_->chance(50))
         return clock(x) + s_operator(c, t, false) + rhs;
       return rhs + s_operator(t, c, false) + clock(x);
     }
@@ -628,7 +643,10 @@ namespace tmc_oracle
     // clocks it makes exact rest on the expression's range.
     std::string exact_drawer::pin(int bound, const values& at)
     {
-      if (!on_.wide || !s_.chance(35))
+      if (!on(later::wide))
+        return std::to_string(bound);
+      stream(later::wide);
+      if (!s_->chance(35))
         return std::to_string(bound);
       int v = 0;
       std::string e = wide_expression(at, bound, v, false, true);
@@ -642,7 +660,7 @@ namespace tmc_oracle
     int exact_drawer::largest_clock(const values& at)
     {
       int x = s_any(clocks_);
-      if (s_.chance(60))
+      if (s_->chance(60))
         for (int y = 0; y < clocks_; ++y)
           if (at.clocks[y] > at.clocks[x])
             x = y;
@@ -658,7 +676,7 @@ namespace tmc_oracle
         z = (z + 1) % clocks_;
       int value = at.clocks[t] - at.clocks[z];
       std::string text = clock(t) + " - " + clock(z);
-      if (s_.chance(40))
+      if (s_->chance(40))
         {
           value = -value;
           text = clock(z) + " - " + clock(t);
@@ -668,33 +686,26 @@ namespace tmc_oracle
       return s_comparison(text, value, std::to_string(k), k);
     }
 
+    // The update part of the family being drawn, if it has one here.
     std::string exact_drawer::family_part(int p, int src, values& now)
     {
-      std::vector<int> kinds;
-      for (const family_function& f: calls_)
-        if (f.kind != call_kind::floor_refs)
-          {
-            kinds.push_back(0);
-            break;
-          }
-      if (src >= 1 && floor_procs_.count(p))
-        kinds.push_back(1);
-      if (!ints_.empty())
-        kinds.push_back(2);
-      if (on_.wide || on_.diagonal_copies)
-        kinds.push_back(3);
-      if (kinds.empty())
-        return "";
-      switch (kinds[s_any(static_cast<int>(kinds.size()))])
+      switch (current_)
         {
-        case 0:
+        case later::arrays:
+        case later::deep:
           return family_call(now);
-        case 1:
-          return negative_copy(now);
-        case 2:
+        case later::negative:
+          if (src >= 1 && floor_procs_.count(p) && s_->chance(75))
+            return negative_copy(now);
           return int_assignment(now);
-        default:
+        case later::cuts:
+          return int_assignment(now);
+        case later::wide:
+          return s_->chance(50) ? int_assignment(now) : offset_copy(now);
+        case later::diagonal_copies:
           return offset_copy(now);
+        default:
+          return "";
         }
     }
 
@@ -703,13 +714,13 @@ namespace tmc_oracle
     {
       std::vector<const family_function*> fit;
       for (const family_function& f: calls_)
-        if (f.kind != call_kind::floor_refs)
+        if (f.owner == current_)
           fit.push_back(&f);
       const family_function& f = *fit[s_any(static_cast<int>(fit.size()))];
       int t = f.target, s = f.source;
       if (f.kind != call_kind::fixed && f.kind != call_kind::row)
         {
-          s = s_.chance(50) ? spare_ : largest_clock(now);
+          s = s_->chance(50) ? spare_ : largest_clock(now);
           t = s == spare_ ? s_any(clocks_) : s_other(s, clocks_);
         }
       std::string args = f.args;
@@ -752,7 +763,7 @@ namespace tmc_oracle
         {
         case 0:
           {
-            int o = s_.range(1, floor_);
+            int o = s_->range(1, floor_);
             shape("copy with a negative offset");
             copied(now, t, y - o);
             return clock(t) + " = y0 - " + std::to_string(o);
@@ -768,10 +779,15 @@ namespace tmc_oracle
         }
     }
 
+    // One of the family's integers set to a constant.
     std::string exact_drawer::int_assignment(values& now)
     {
-      const family_int& v = ints_[s_any(static_cast<int>(ints_.size()))];
-      int k = s_.range(v.from, v.to);
+      std::vector<const family_int*> fit;
+      for (const family_int& v: ints_)
+        if (v.owner == current_)
+          fit.push_back(&v);
+      const family_int& v = *fit[s_any(static_cast<int>(fit.size()))];
+      int k = s_->range(v.from, v.to);
       now.named[v.name] = k;
       if (v.name == "dv" || v.name == "di")
         pending_cut_ = v.name == "dv" ? 0 : 1;
@@ -782,7 +798,7 @@ namespace tmc_oracle
     // diagonal reads, maybe followed by a set of y.
     std::string exact_drawer::offset_copy(values& now)
     {
-      bool wide = on_.wide && (!on_.diagonal_copies || s_.chance(50));
+      bool wide = current_ == later::wide;
       int t = s_any(clocks_);
       if (!wide && !diagonal_clocks_.empty())
         {
@@ -795,18 +811,18 @@ namespace tmc_oracle
       if (wide)
         {
           int v = 0;
-          std::string e = wide_expression(now, s_.range(0, 4), v, false, true);
+          std::string e = wide_expression(now, s_->range(0, 4), v, false, true);
           shape("copy with an offset of a wide range");
           copied(now, t, ys + v);
           return clock(t) + " = " + clock(s) + " + (" + e + ")";
         }
-      int o = s_.range(0, 2);
+      int o = s_->range(0, 2);
       copied(now, t, ys + o);
       shape("copy into a clock of a diagonal");
       std::string text = clock(t) + " = " + clock(s) + plus(o);
-      if (s_.chance(40))
+      if (s_->chance(40))
         {
-          int k = s_.range(0, 2);
+          int k = s_->range(0, 2);
           now.clocks[s] = k;
           text += ", " + clock(s) + " = " + std::to_string(k);
         }
@@ -817,15 +833,17 @@ namespace tmc_oracle
     {
       now.clocks[target] = std::max(0, value);
       last_copied_ = family_copied_ = target;
+      copier_ = current_;
       copy_targets_.insert(target);
     }
 
     std::string exact_drawer::property_atom(const values& at)
     {
       std::string a = plain_property_atom(at);
-      if (on_.wide && opt_.property_clocks && s_.chance(40))
-        return wide_atom(at, true);
-      return a;
+      if (!on(later::wide) || !opt_.property_clocks)
+        return a;
+      stream(later::wide);
+      return s_->chance(40) ? wide_atom(at, true) : a;
     }
 
     // ---------------------------------------------------------------------
@@ -854,7 +872,7 @@ namespace tmc_oracle
         if (!falsify || !holds(diff, op, k))
           fit.push_back(k);
       if (fit.empty())
-        return diff + s_.range(-1, 1);
+        return diff + s_->range(-1, 1);
       return fit[s_any(static_cast<int>(fit.size()))];
     }
 
@@ -868,18 +886,19 @@ namespace tmc_oracle
     {
       if (helper_ == helper_kind::none)
         return;
+      stream(later::cuts);
       exact_process h;
       h.name = "H";
       // Short waits, since a chain stuck in an urgent or committed
       // location stops time.
-      int d0 = s_.range(1, 3), set = s_.range(0, 1);
-      int diff = d0 - set, d1 = diff + s_.range(2, 4);
+      int d0 = s_->range(1, 3), set = s_->range(0, 1);
+      int diff = d0 - set, d1 = diff + s_->range(2, 4);
       int count = helper_ == helper_kind::array ? index_range_ - 1
-                                                : (s_.chance(25) ? 3 : 2);
-      int asked = s_.chance(80) ? s_.range(1, count - 1) : 0;
+                                                : (s_->chance(25) ? 3 : 2);
+      int asked = s_->chance(80) ? s_->range(1, count - 1) : 0;
       static const char* ops[] = {" >= ", " > ", " <= ", " < ", " == "};
       std::string op = ops[s_any(5)];
-      bool falsify = s_.chance(70);
+      bool falsify = s_->chance(70);
       std::string a = "a", b = "b", k = "k";
       if (helper_ == helper_kind::array)
         {
@@ -898,8 +917,8 @@ namespace tmc_oracle
       h.locs[0].invariant = a + " <= " + D0;
       h.locs[1].invariant = a + " <= " + D1;
       h.locs[2].urgent = true;
-      std::string cut = s_.chance(70) ? a + " - " + b + op + k
-                                      : k + mirrored(op) + a + " - " + b;
+      std::string cut = s_->chance(70) ? a + " - " + b + op + k
+                                       : k + mirrored(op) + a + " - " + b;
       h.edges.push_back(
         {0, 1, "", a + " == " + D0, "", b + " = " + std::to_string(set)});
       h.edges.push_back({1, 2, "", a + " == " + D1, "", ""});
@@ -912,7 +931,7 @@ namespace tmc_oracle
                          : h.members[asked];
       at = "\"" + at + ".l3\"";
       n.properties[2]
-        = s_.chance(50) ? "-Exists <> " + at : "-Forall [] !" + at;
+        = s_->chance(50) ? "-Exists <> " + at : "-Forall [] !" + at;
     }
 
     // The instances H0, H1, ... of a template with clocks of its own or
@@ -925,7 +944,7 @@ namespace tmc_oracle
                                                bool falsify)
     {
       bool refs = helper_ == helper_kind::clock_refs;
-      bool params = refs || s_.chance(70);
+      bool params = refs || s_->chance(70);
       if (!refs)
         h.locals = "clock a, b;\n";
       h.params = refs ? "clock &a, clock &b, const int k"
@@ -958,6 +977,7 @@ namespace tmc_oracle
     // the channel priorities.
     void exact_drawer::add_priorities(exact_network& n)
     {
+      stream(later::priorities);
       if (chain_priority_)
         {
           exact_process& q = n.procs[s_any(static_cast<int>(procs_.size()))];
@@ -974,11 +994,11 @@ namespace tmc_oracle
           exact_process b;
           b.locs.resize(1);
           b.priority = blocker_ ? 1 : 0;
-          for (int k = s_.range(1, 2); k > 0; --k)
+          for (int k = s_->range(1, 2); k > 0; --k)
             {
               exact_edge e;
               e.guard = blocker_guard(n, k);
-              if (blocker_channel_ && (!blocker_ || s_.chance(50)))
+              if (blocker_channel_ && (!blocker_ || s_->chance(50)))
                 e.sync = "c2!";
               b.edges.push_back(e);
             }
@@ -993,13 +1013,13 @@ namespace tmc_oracle
         chans.push_back("c0");
       if (channel_priority_ && broadcast_)
         chans.push_back("c1");
-      if (chans.size() == 2 && s_.chance(50))
+      if (chans.size() == 2 && s_->chance(50))
         std::swap(chans[0], chans[1]);
       if (blocker_channel_)
         chans.push_back("c2");
       std::string line = "default";
       for (std::size_t i = 0; i < chans.size(); ++i)
-        line += (i == 0 || s_.chance(60) ? " < " : ", ") + chans[i];
+        line += (i == 0 || s_->chance(60) ? " < " : ", ") + chans[i];
       if (channel_priority_)
         shape("channel priorities over the chains' channels");
       n.declarations += "chan priority " + line + ";\n";
@@ -1014,18 +1034,18 @@ namespace tmc_oracle
     std::string exact_drawer::blocker_guard(exact_network& n, int number)
     {
       int p = s_any(static_cast<int>(entries_.size()));
-      int l = s_.range(1, static_cast<int>(entries_[p].size()) - 1);
+      int l = s_->range(1, static_cast<int>(entries_[p].size()) - 1);
       // Mostly an urgent location, where the zone is a point that
       // extrapolation widens.
       std::vector<int> urgent;
       for (std::size_t u = 1; u < entries_[p].size(); ++u)
         if (n.procs[p].locs[u].urgent)
           urgent.push_back(static_cast<int>(u));
-      if (!urgent.empty() && s_.chance(70))
+      if (!urgent.empty() && s_->chance(70))
         l = urgent[s_any(static_cast<int>(urgent.size()))];
       const values& at = entries_[p][l];
       int x = s_any(clocks_);
-      if (!copy_targets_.empty() && s_.chance(50))
+      if (!copy_targets_.empty() && s_->chance(50))
         {
           auto it = copy_targets_.begin();
           std::advance(it, s_any(static_cast<int>(copy_targets_.size())));
@@ -1033,19 +1053,19 @@ namespace tmc_oracle
           shape("priority guard on a clock copied into");
         }
       // Mostly a bound that holds on the value where the chain enters l.
-      bool upper = s_.chance(50), strict = s_.chance(50);
+      bool upper = s_->chance(50), strict = s_->chance(50);
       int c = at.clocks[x], k = s_near(c);
-      if (s_.chance(70))
-        k = upper ? c + (strict ? 1 : 0) + s_.range(0, 1)
-                  : std::max(0, c - (strict ? 1 : 0) - s_.range(0, 1));
-      bool right = s_.chance(40);
+      if (s_->chance(70))
+        k = upper ? c + (strict ? 1 : 0) + s_->range(0, 1)
+                  : std::max(0, c - (strict ? 1 : 0) - s_->range(0, 1));
+      bool right = s_->chance(40);
       std::string op = upper != right ? (strict ? " < " : " <= ")
                                       : (strict ? " > " : " >= ");
       std::string atom = right ? std::to_string(k) + op + clock(x)
                                : clock(x) + op + std::to_string(k);
       shape(upper ? "priority guard with an upper bound"
                   : "priority guard with a lower bound");
-      if (s_.chance(60))
+      if (s_->chance(60))
         {
           std::string ph = "ph" + std::to_string(number);
           n.declarations += "int[0,1] " + ph + " = 0;\n";
@@ -1057,7 +1077,7 @@ namespace tmc_oracle
           shape("priority guard while a chain is in one location");
           return ph + " == 1 && " + atom;
         }
-      if (!vars_.empty() && s_.chance(35))
+      if (!vars_.empty() && s_->chance(35))
         {
           int v = s_any(static_cast<int>(vars_.size()));
           int c = std::min(vars_[v].hi,
