@@ -1,10 +1,12 @@
 // The drawing of the exact-search networks: the later families keep the
-// older draws as they were, and each of them is drawn only when it is on.
+// older draws as they were, each of them is drawn only when it is on, and
+// the seeds the suite picked still draw the networks it picked them for.
 #include "tests/oracle/network.hh"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -31,18 +33,37 @@ namespace
   {
     return write_xta(n).find(part) != std::string::npos;
   }
+
+  // The texts of the seeds' networks, hashed (FNV-1a).
+  std::uint64_t text_hash(const std::vector<std::uint64_t>& seeds,
+                          const exact_options& opt)
+  {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::uint64_t seed: seeds)
+      for (char c: write_xta(generate_exact(seed, opt)))
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h;
+  }
 }
 
 // Seeds reported before the later families existed must still draw their
-// networks: the text of seeds 1 to 300 without them, hashed (FNV-1a), as
-// the drawing gave it then.
+// networks: seeds 1 to 300 without them, as the drawing gave them then.
 TEST(ExactFamilies, OlderSeedsDrawTheirNetworks)
 {
-  std::uint64_t h = 14695981039346656037ULL;
+  std::vector<std::uint64_t> seeds;
   for (std::uint64_t seed = 1; seed <= 300; ++seed)
-    for (char c: write_xta(generate_exact(seed, without_later())))
-      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  EXPECT_EQ(h, 15805013604594962800ULL);
+    seeds.push_back(seed);
+  EXPECT_EQ(text_hash(seeds, without_later()), 15805013604594962800ULL);
+}
+
+// The seeds that Oracle.ExtrapolationMatchesExactSearch runs first, one for
+// each family on which tmc once failed, still draw those networks.  When a
+// change of the drawing moves this, pick the seeds again: each must show
+// its family's fault on a build that has it.
+TEST(ExactFamilies, TheSuiteSeedsDrawTheirNetworks)
+{
+  EXPECT_EQ(text_hash({1044, 214, 8, 263, 2556, 245, 1152}, exact_options()),
+            11093645756943720426ULL);
 }
 
 // Each later family, switched off while the others are drawn always, leaves
