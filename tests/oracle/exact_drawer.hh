@@ -221,10 +221,12 @@ namespace tmc_oracle
         s_ = &streams_[static_cast<int>(f)];
       }
       // Every clock's name: the chains' clocks (x0, x1 or elements of an
-      // array x), the spare element of x[2][2] when the chains have three
-      // clocks, then y0 (the floor) and y1 (the lowered clock).
+      // array x), the spare clock where array functions or deep calls are
+      // drawn (z or the last element of x), then y0 (the floor) and y1
+      // (the lowered clock).
       std::vector<std::string> clock_names_;
-      // The layout of x: scalars (0, 0), x[N] (0, N) or x[R][C].
+      // The layout of x: scalars (0, 0), x[N] (0, N), x[1][N], x[N][1] or
+      // x[2][2] (R, C).
       int rows_ = 0, cols_ = 0;
       int spare_ = -1, floor_clock_ = -1, lowered_clock_ = -1;
       // The elements x[..t..] that a subscript t in [0, index_range_)
@@ -273,7 +275,6 @@ namespace tmc_oracle
       std::string whole_array_function(family_function& f, int kind);
       std::string row_function(family_function& f, bool hand_on);
       void declare_deep_calls(std::ostringstream& os);
-      void declare_wide(std::ostringstream& os);
       void start_process(values& now);
       bool extend_chain_edge(int p, int l, exact_edge& e, const values& before,
                              values& now, bool receives, bool broadcast);

@@ -102,7 +102,8 @@ namespace tmc_oracle
     // The chains' clocks as scalars or as the elements of an array x; the
     // spare clock (z or the last element of x), then y0 and y1.  The spare
     // is what the copies of array functions and deep calls mostly read:
-    // no constraint reads it, so its bounds come only through the copies.
+    // the chains' own constraints never name it, so its bounds come
+    // through the copies.
     void exact_drawer::draw_layout()
     {
       const int n = clocks_;

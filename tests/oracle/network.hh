@@ -204,9 +204,9 @@ namespace tmc_oracle
   // chain also sets the spare element of a clock array and the clocks y0
   // and y1 to constants; the clocks declared in a template are never set
   // again after its own chain, so a network that has them has no back
-  // edge at all.  Priorities only remove steps; a process above the
-  // others has no self-loop, since an unguarded one would block them
-  // everywhere.
+  // edge at all.  Priorities only remove steps (the variables ph0 and ph1
+  // that say where a chain is are 0 or 1); a process above the others has
+  // no self-loop, since an unguarded one would block them everywhere.
   //
   // What keeps the models valid: clocks get only values that cannot be
   // negative (constants, variables and select ranges without negative
@@ -246,12 +246,14 @@ namespace tmc_oracle
     // Clock atoms in the properties ("P0.l2" && "x1 >= 5").
     bool property_clocks = true;
 
-    // The later families, drawn from a random stream of their own (so
-    // that without them a seed draws what it drew before them).
+    // The later families, each drawn from a random stream of its own (so
+    // that without them a seed draws what it drew before them, and that
+    // turning one off leaves the others' shapes).
     // Process and channel priorities: a process above the others with
     // self-loops guarded by upper and lower bounds ("x0 <= 3", "x1 > 5"),
-    // plain or on a channel above the others, a chain above the others,
-    // the chains' channels above the internal steps.
+    // mostly only while some chain is in one location, plain or on a
+    // channel above the others; a chain above the others; the chains'
+    // channels above the internal steps.
     bool priorities = true;
     // The chains' clocks as an array x[N], x[1][N], x[N][1] or x[2][2],
     // passed whole or by rows to functions by reference, there copied or
