@@ -1,9 +1,11 @@
 // The seeded generator of small networks and the writers of their text and
 // XML forms.
 #include "tests/oracle/network.hh"
+#include "tests/oracle/exact_drawer.hh"
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -544,138 +546,23 @@ namespace tmc_oracle
 
   bool parse_exact_families(const std::string& text, exact_options& opt)
   {
-    bool* const flags[]
-      = {&opt.clock_right, &opt.sets,  &opt.diagonals,      &opt.copies,
-         &opt.functions,   &opt.syncs, &opt.property_clocks};
-    return for_each_listed(text,
-                           {"clock-right", "sets", "diagonals", "copies",
-                            "functions", "syncs", "property-clocks"},
-                           [&](std::size_t i) { *flags[i] = false; });
+    bool* const flags[] = {&opt.clock_right,      &opt.sets,
+                           &opt.diagonals,        &opt.copies,
+                           &opt.functions,        &opt.syncs,
+                           &opt.property_clocks,  &opt.priorities,
+                           &opt.clock_arrays,     &opt.deep_calls,
+                           &opt.negative_offsets, &opt.diagonal_cuts,
+                           &opt.wide_ints,        &opt.diagonal_copies};
+    return for_each_listed(
+      text,
+      {"clock-right", "sets", "diagonals", "copies", "functions", "syncs",
+       "property-clocks", "priorities", "clock-arrays", "deep-calls",
+       "negative-offsets", "diagonal-cuts", "wide-ints", "diagonal-copies"},
+      [&](std::size_t i) { *flags[i] = false; });
   }
 
-  namespace
+  namespace exact_detail
   {
-    struct exact_variable
-    {
-      int lo, hi, init;
-    };
-
-    // A function of the declarations that copies or sets clocks.  A call
-    // does target = source + offset or, for a set, target = offset and
-    // then source = target; with `refs` the call names target and source.
-    struct exact_function
-    {
-      std::string name;
-      bool refs;
-      bool set;
-      int target, source, offset;
-    };
-
-    // The values of the clocks and variables when a process runs its chain
-    // of locations alone, as far as the drawing follows them.  Constants
-    // are drawn near them, so that many constraints decide on exact values:
-    // where a bound misses a constant, such a constraint is decided on an
-    // extrapolated value and the verdict may change.
-    struct values
-    {
-      std::vector<int> clocks, ints;
-    };
-
-    // A chain edge of an earlier process that a later one may receive
-    // from: the values around its own update.
-    struct exact_partner
-    {
-      int proc, edge;
-      values before, after;
-    };
-
-    // The select variable of an edge, if any.
-    struct exact_select
-    {
-      bool on = false;
-      int lo = 0, hi = 0;
-    };
-
-    class exact_drawer
-    {
-    public:
-      exact_drawer(std::uint64_t seed, const exact_options& opt)
-        : r_(seed ^ 0x5bd1e995u),
-          opt_(opt)
-      {
-      }
-
-      exact_network draw();
-
-    private:
-      rng r_;
-      const exact_options& opt_;
-      int clocks_ = 2;
-      std::vector<exact_variable> vars_;
-      bool binary_ = false, broadcast_ = false;
-      std::vector<exact_function> functions_;
-      std::vector<exact_process> procs_;
-      std::vector<exact_partner> partners_;
-      // Per process, the values on first entering each location of its
-      // chain.
-      std::vector<std::vector<values>> entries_;
-      // Per process, the locations entered right after a constraint that
-      // may decide on exact values: the properties ask about them most.
-      std::vector<std::vector<int>> decided_;
-      std::set<std::string> shapes_;
-
-      void shape(const char* s) { shapes_.insert(s); }
-      static std::string clock(int c) { return "x" + std::to_string(c); }
-      static std::string var(int v) { return "v" + std::to_string(v); }
-      static std::string plus(int k)
-      {
-        return k == 0 ? std::string()
-                      : (k > 0 ? " + " : " - ") + std::to_string(std::abs(k));
-      }
-      int any(int n) { return r_.range(0, n - 1); }
-      int other_clock(int c)
-      {
-        int d = r_.range(0, clocks_ - 2);
-        return d >= c ? d + 1 : d;
-      }
-      // Near a value, never below `floor`.
-      int near(int v, int floor = 0)
-      {
-        return std::max(floor, v + r_.range(-1, 1));
-      }
-      int nonnegative_var();
-      std::string operator_for(int a, int b, bool equality);
-      static bool holds(int a, const std::string& op, int b);
-      std::string comparison(const std::string& clk, int c,
-                             const std::string& other, int o, bool clock_right);
-      std::string clock_constraint(const values& now, exact_select& sel);
-      std::string diagonal(const values& now, bool invariant, bool initial);
-      std::string int_atom(const values& now);
-      std::string urgent_invariant(const values& now);
-      std::string guard(const values& now, exact_select& sel, bool clocks);
-      std::string deciding_atom(const values& now, exact_select& sel,
-                                bool clocks);
-      std::string chain_guard(const values& now, exact_select& sel, bool clocks,
-                              bool& decides);
-      void clock_assignment(values& now, const exact_select& sel,
-                            std::vector<std::string>& parts);
-      void copy(values& now, std::vector<std::string>& parts);
-      void call(values& now, std::vector<std::string>& parts);
-      void int_update(values& now, exact_edge& e, bool receives,
-                      std::vector<std::string>& parts);
-      std::string assignments(values& now, exact_edge& e,
-                              const exact_select& sel, bool receives);
-      std::string back_edge_assignments();
-      static std::string join(const std::vector<std::string>& parts,
-                              const char* sep);
-      static std::string select_text(const exact_select& sel);
-      bool receive(int p, exact_edge& e, values& now, bool& broadcast);
-      void declare_functions(std::ostringstream& os);
-      exact_process draw_process(int p);
-      std::string property_atom(const values& at);
-      std::string property(const exact_network& n);
-    };
-
     int exact_drawer::nonnegative_var()
     {
       std::vector<int> ok;
@@ -793,6 +680,8 @@ namespace tmc_oracle
                                        bool initial)
     {
       int a = any(clocks_), b = other_clock(a);
+      diagonal_clocks_.insert(a);
+      diagonal_clocks_.insert(b);
       std::string d = clock(a) + " - " + clock(b);
       int k = near(now.clocks[a] - now.clocks[b], -10);
       bool right = opt_.clock_right && r_.chance(40);
@@ -942,6 +831,8 @@ namespace tmc_oracle
       std::string cx = clock(x), cy = clock(y);
       std::vector<int>& c = now.clocks;
       int v = nonnegative_var();
+      last_copied_ = x;
+      copy_targets_.insert(x);
       int k = any(clocks_ >= 3 ? 7 : 6);
       if (k == 3 && v < 0)
         k = 0;
@@ -1006,7 +897,11 @@ namespace tmc_oracle
       if (f.set)
         c[s] = c[t] = f.offset;
       else
-        c[t] = c[s] + f.offset;
+        {
+          c[t] = c[s] + f.offset;
+          last_copied_ = t;
+          copy_targets_.insert(t);
+        }
     }
 
     // Increments and decrements only where no sender's update runs before,
@@ -1185,9 +1080,10 @@ namespace tmc_oracle
       exact_process pr;
       int locs = r_.range(4, 6);
       values now;
-      now.clocks.assign(clocks_, 0);
+      now.clocks.assign(clock_names_.size(), 0);
       for (const exact_variable& v: vars_)
         now.ints.push_back(v.init);
+      start_process(now);
       std::vector<values> entry;
       std::vector<int> decided;
       for (int l = 0; l < locs; ++l)
@@ -1214,7 +1110,7 @@ namespace tmc_oracle
               // at least.
               int x = any(clocks_),
                   d = l == 0 ? r_.range(3, 6) : r_.range(1, 3);
-              std::string b = std::to_string(now.clocks[x] + d);
+              std::string b = pin(now.clocks[x] + d, now);
               bool right = opt_.clock_right && r_.chance(40);
               if (right)
                 shape("invariant with the clock on the right");
@@ -1254,6 +1150,8 @@ namespace tmc_oracle
           values before = now;
           if (step >= 4)
             e.assign = assignments(now, e, sel, receives);
+          if (extend_chain_edge(p, l, e, before, now, receives, broadcast))
+            decided.push_back(l + 1);
           if (!receives)
             partners_.push_back(
               {p, static_cast<int>(pr.edges.size()), before, now});
@@ -1271,6 +1169,7 @@ namespace tmc_oracle
           e.guard = guard(now2, sel, true);
           e.select = select_text(sel);
           e.assign = assignments(now2, e, sel, false);
+          extend_edge(p, e.src, e, entry[e.src], now2, true);
           pr.edges.push_back(e);
         }
       if (r_.chance(30))
@@ -1290,13 +1189,14 @@ namespace tmc_oracle
           self.src = self.dst = l;
           pr.edges.push_back(self);
         }
+      finish_process(p, pr, locs - 1);
       entries_.push_back(entry);
       decided_.push_back(decided);
       return pr;
     }
 
     // An atom on the values at the location the property names.
-    std::string exact_drawer::property_atom(const values& at)
+    std::string exact_drawer::plain_property_atom(const values& at)
     {
       if (!opt_.property_clocks)
         return int_atom(at);
@@ -1365,11 +1265,9 @@ namespace tmc_oracle
           binary_ = r_.chance(75);
           broadcast_ = !binary_ || r_.chance(50);
         }
+      draw_families(procs);
       std::ostringstream os;
-      os << "clock ";
-      for (int c = 0; c < clocks_; ++c)
-        os << (c ? ", " : "") << clock(c);
-      os << ";\n";
+      os << clock_declaration();
       for (std::size_t v = 0; v < vars_.size(); ++v)
         os << "int[" << vars_[v].lo << "," << vars_[v].hi << "] "
            << var(static_cast<int>(v)) << " = " << vars_[v].init << ";\n";
@@ -1378,12 +1276,17 @@ namespace tmc_oracle
       if (broadcast_)
         os << "broadcast chan c1;\n";
       declare_functions(os);
+      family_declarations(os);
       n.declarations = os.str();
       for (int p = 0; p < procs; ++p)
         procs_.push_back(draw_process(p));
       n.procs = procs_;
       for (int k = 0; k < 3; ++k)
         n.properties.push_back(property(n));
+      add_helper(n);
+      add_priorities(n);
+      if (no_back_edges_)
+        shapes_.erase("back edge setting every clock");
       n.shapes.assign(shapes_.begin(), shapes_.end());
       return n;
     }
@@ -1391,7 +1294,31 @@ namespace tmc_oracle
 
   exact_network generate_exact(std::uint64_t seed, const exact_options& opt)
   {
-    return exact_drawer(seed, opt).draw();
+    return exact_detail::exact_drawer(seed, opt).draw();
+  }
+
+  namespace
+  {
+    // The processes by priority, lowest first: "P0, P1 < P2".
+    std::string system_line(const exact_network& n)
+    {
+      std::map<int, std::string> levels;
+      for (std::size_t p = 0; p < n.procs.size(); ++p)
+        {
+          const exact_process& pr = n.procs[p];
+          std::vector<std::string> names = pr.members;
+          if (names.empty())
+            names.push_back(pr.name.empty() ? proc_name(static_cast<int>(p))
+                                            : pr.name);
+          std::string& level = levels[pr.priority];
+          for (const std::string& m: names)
+            level += (level.empty() ? "" : ", ") + m;
+        }
+      std::string line;
+      for (const auto& level: levels)
+        line += (line.empty() ? "" : " < ") + level.second;
+      return line;
+    }
   }
 
   std::string write_xta(const exact_network& n)
@@ -1401,7 +1328,10 @@ namespace tmc_oracle
     for (std::size_t p = 0; p < n.procs.size(); ++p)
       {
         const exact_process& pr = n.procs[p];
-        os << "process " << proc_name(static_cast<int>(p)) << "() {\nstate\n";
+        os << "process "
+           << (pr.name.empty() ? proc_name(static_cast<int>(p)) : pr.name)
+           << "(" << pr.params << ") {\n"
+           << pr.locals << "state\n";
         std::string urgent, committed;
         for (std::size_t l = 0; l < pr.locs.size(); ++l)
           {
@@ -1438,10 +1368,7 @@ namespace tmc_oracle
           }
         os << "}\n\n";
       }
-    os << "system ";
-    for (std::size_t p = 0; p < n.procs.size(); ++p)
-      os << (p ? ", " : "") << proc_name(static_cast<int>(p));
-    os << ";\n";
+    os << n.instances << "system " << system_line(n) << ";\n";
     for (const std::string& q: n.properties)
       os << "// " << q << "\n";
     return os.str();

@@ -200,14 +200,29 @@ namespace tmc_oracle
   // of the processes' location counts, and a back edge leaves a zone of
   // one point, so there are finitely many zones.
   //
+  // Clocks that the later families add keep this: every back edge of a
+  // chain also sets the spare element of a clock array and the clocks y0
+  // and y1 to constants; the clocks declared in a template are never set
+  // again after its own chain, so a network that has them has no back
+  // edge at all.  Priorities only remove steps (the variables ph0 and ph1
+  // that say where a chain is are 0 or 1); a process above the others has
+  // no self-loop, since an unguarded one would block them everywhere.
+  //
   // What keeps the models valid: clocks get only values that cannot be
   // negative (constants, variables and select ranges without negative
-  // values, copies with offsets 0 to 2); increments and decrements are
-  // guarded by the bound they must not pass and happen only on internal
-  // and sending edges, receivers only assign constants (a sender's update
-  // runs first and could otherwise move a guarded value); broadcast
-  // receivers have no clock guard; the initial location's invariant holds
-  // at time 0.
+  // values, copies with offsets that cannot be negative); increments and
+  // decrements are guarded by the bound they must not pass and happen only
+  // on internal and sending edges, receivers only assign constants (a
+  // sender's update runs first and could otherwise move a guarded value);
+  // broadcast receivers have no clock guard; the initial location's
+  // invariant holds at time 0.  Negative offsets read only the floor clock
+  // y0: the processes that read it leave their first location by guards
+  // y0 >= F and read it only beyond it, and nothing lowers y0 (back edges
+  // set it to at least F), so y0 - o with o <= F is never negative there.
+  // The one clock that is lowered, y1 = y1 - o, is lowered by one edge of
+  // one process, which sets y1 = y0 when it leaves its first location;
+  // another pass over that edge needs a back edge, which sets y1 to at
+  // least F again.
 
   // The families of shapes that the drawing may use; each can be turned
   // off to see which of them a fault needs.
@@ -230,11 +245,45 @@ namespace tmc_oracle
     bool syncs = true;
     // Clock atoms in the properties ("P0.l2" && "x1 >= 5").
     bool property_clocks = true;
+
+    // The later families, each drawn from a random stream of its own (so
+    // that without them a seed draws what it drew before them, and that
+    // turning one off leaves the others' shapes).
+    // Process and channel priorities: a process above the others with
+    // self-loops guarded by upper and lower bounds ("x0 <= 3", "x1 > 5"),
+    // mostly only while some chain is in one location, plain or on a
+    // channel above the others; a chain above the others; the chains'
+    // channels above the internal steps.
+    bool priorities = true;
+    // The chains' clocks as an array x[N], x[1][N], x[N][1] or x[2][2],
+    // passed whole or by rows to functions by reference, there copied or
+    // handed on to functions of rows or of scalar references.
+    bool clock_arrays = true;
+    // Chains of more than 64 calls to a copy through reference parameters.
+    bool deep_calls = true;
+    // Copies with negative offsets: x = y0 - 2, inside a function through
+    // references, x = y0 + w with w in [-2, 0], and y1 = y1 - 2.
+    bool negative_offsets = true;
+    // Diagonals compared with a variable, with a variable or select
+    // subscript, with a select variable, and in a template of several
+    // instances (clocks of its own, clocks as parameters, process arrays).
+    bool diagonal_cuts = true;
+    // Integer expressions of wide range in clock constraints, property
+    // clock atoms and copy offsets: b0 * 5 + b0 * 5 with b0 in [0, 100],
+    // b1 + b1 with b1 in [0, 2147483647], K[ki] + K[kj], fw(b0) + fw(b0),
+    // <?, >?, ?: and differences.
+    bool wide_ints = true;
+    // Copies with offsets into clocks that diagonals read, and diagonals
+    // on clocks copied into earlier.
+    bool diagonal_copies = true;
+    // How often, in percent, a network draws each later family that is on.
+    int later_percent = 35;
   };
 
   // Parses "clock-right,sets,diagonals,copies,functions,syncs,
-  // property-clocks" (any subset) and turns those families off; false on
-  // an unknown name.
+  // property-clocks,priorities,clock-arrays,deep-calls,negative-offsets,
+  // diagonal-cuts,wide-ints,diagonal-copies" (any subset) and turns those
+  // families off; false on an unknown name.
   bool parse_exact_families(const std::string& text, exact_options& opt);
 
   // Calls pick(i) for every item of the comma-separated `text` that is
@@ -261,11 +310,17 @@ namespace tmc_oracle
   {
     std::vector<exact_location> locs; // the initial location is l0
     std::vector<exact_edge> edges;
+    // The template's name, parameters and declarations; the system line
+    // lists `members` (the template itself when empty), at `priority`.
+    std::string name, params, locals;
+    std::vector<std::string> members;
+    int priority = 0;
   };
 
   struct exact_network
   {
     std::string declarations; // clocks, variables, channels, functions
+    std::string instances;    // "H0 = H(2);" lines before the system line
     std::vector<exact_process> procs;
     // Lines of a property file, each "-Exists ..." or "-Forall ...".
     std::vector<std::string> properties;

@@ -23,19 +23,23 @@ namespace
       "                  [--kinds LIST] [--properties K] "
       "[--no-special-arrays]\n"
       "                  [--no-or-guards] [--without FAMILIES]\n"
-      "                  [--seconds S] [--verbose]\n"
+      "                  [--later-percent P] [--seconds S] [--verbose]\n"
       "       tmc_oracle [--no-special-arrays] [--no-or-guards] [--form F]\n"
       "                  --show SEED\n"
       "       tmc_oracle --show-one-run SEED\n"
-      "       tmc_oracle [--without FAMILIES] --show-exact SEED\n"
+      "       tmc_oracle [--without FAMILIES] [--later-percent P]\n"
+      "                  --show-exact SEED\n"
       "F: plain (default), xml, scalars, record, swapped, templates\n"
       "LIST: all (default) or a comma-separated list of reference, xml,\n"
       "arrays, records, guard-order, extrapolation, fast-route, timed,\n"
       "templates, one-run, scaling, exact-search\n"
       "FAMILIES: shapes the exact-search networks go without, a\n"
       "comma-separated list of clock-right, sets, diagonals, copies,\n"
-      "functions, syncs, property-clocks; S: the time limit of each of its\n"
-      "runs (10 s by default)\n";
+      "functions, syncs, property-clocks and the later families\n"
+      "priorities, clock-arrays, deep-calls, negative-offsets,\n"
+      "diagonal-cuts, wide-ints, diagonal-copies; P: how often in percent\n"
+      "a network draws each later family (35 by default); S: the time\n"
+      "limit of each run of that check (10 s by default)\n";
 
   bool number(const char* s, unsigned long long& out)
   {
@@ -48,7 +52,8 @@ namespace
 int main(int argc, char** argv)
 {
   tmc_oracle::oracle_config cfg;
-  unsigned long long from = 1, count = 100, jobs = 2, props = 2, seconds = 10;
+  unsigned long long from = 1, count = 100, jobs = 2, props = 2, seconds = 10,
+                     percent = 35;
   bool verbose = false, xml = false;
   tmc_oracle::form shown;
   for (int i = 1; i < argc; ++i)
@@ -99,6 +104,7 @@ int main(int argc, char** argv)
               std::cerr << usage;
               return 1;
             }
+          cfg.exact.later_percent = static_cast<int>(percent);
           std::cout << tmc_oracle::write_xta(
             tmc_oracle::generate_exact(seed, cfg.exact));
           return 0;
@@ -143,12 +149,15 @@ int main(int argc, char** argv)
         target = &props;
       else if (a == "--seconds")
         target = &seconds;
+      else if (a == "--later-percent")
+        target = &percent;
       else
         {
           std::cerr << usage;
           return 1;
         }
-      if (target && !(has_value && number(argv[++i], *target)))
+      if (target
+          && !(has_value && number(argv[++i], *target) && percent <= 100))
         {
           std::cerr << "bad number for " << a << "\n" << usage;
           return 1;
@@ -161,6 +170,7 @@ int main(int argc, char** argv)
     }
   cfg.timed_properties = static_cast<int>(props);
   cfg.exact_seconds = static_cast<int>(seconds);
+  cfg.exact.later_percent = static_cast<int>(percent);
   char pattern[] = "/tmp/tmc-oracle-XXXXXX";
   if (!mkdtemp(pattern))
     {

@@ -5,6 +5,7 @@
 #include "tests/support/temp_dir.hh"
 #include "tests/oracle/oracle.hh"
 
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -29,17 +30,17 @@ namespace
     return cfg;
   }
 
-  // Runs `count` seeds from `from` as `cfg` says; every failure is
-  // reported with its seed, which "scripts/oracle --from SEED --count 1
-  // --kinds KIND" replays.
-  void run_seeds(std::uint64_t from, int count, oracle_config cfg)
+  // Runs the seeds as `cfg` says; every failure is reported with its
+  // seed, which "scripts/oracle --from SEED --count 1 --kinds KIND"
+  // replays.
+  void run_seeds(const std::vector<std::uint64_t>& seeds, oracle_config cfg)
   {
     tmc_test::temp_dir dir;
     ASSERT_FALSE(dir.path().empty());
     cfg.tmc = tmc_test::tmc_path();
     cfg.workdir = dir.path();
     int pairs = 0, replayed = 0, exact = 0, unfinished = 0;
-    for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
+    for (std::uint64_t seed: seeds)
       {
         seed_report r = check_seed(seed, cfg);
         for (const std::string& f: r.failures)
@@ -59,6 +60,15 @@ namespace
         testing::Test::RecordProperty("properties", exact);
         testing::Test::RecordProperty("unfinished", unfinished);
       }
+  }
+
+  // `count` seeds from `from`, fewer under the sanitizers.
+  void run_seeds(std::uint64_t from, int count, oracle_config cfg)
+  {
+    std::vector<std::uint64_t> seeds;
+    for (std::uint64_t seed = from; seed < from + count / scale; ++seed)
+      seeds.push_back(seed);
+    run_seeds(seeds, cfg);
   }
 
   void run_seeds(std::uint64_t from, int count, unsigned kinds,
@@ -151,10 +161,20 @@ TEST(Oracle, OneRunModelsAgreeWithTheirRun)
 // set to constants and integers, copied (in one update, in functions, with
 // reference parameters, in loops, across binary and broadcast
 // synchronisations) and read by diagonals and by clock atoms of the
-// property: the default mode, -e0, -e1, -e2, -a3 and -a2 give the verdict
-// of -e4 on three properties a seed.  A run of -e4 that does not end within
-// 10 s skips its property; each failure names its seed and how to replay it.
+// property, and with the later families (priorities, clock arrays by
+// reference, deep calls, negative offsets, diagonal cuts, wide integers,
+// copies into diagonals): the default mode, -e0, -e1, -e2, -a3 and -a2
+// give the verdict of -e4 on three properties a seed.  A run of -e4 that
+// does not end within 10 s skips its property; each failure names its seed
+// and how to replay it.  First, in every build, a seed for each family on
+// which tmc once gave another verdict or a false error (priorities, clock
+// arrays, deep calls, negative offsets, a diagonal against a variable and
+// one against a select variable, wide integers); then, outside the
+// sanitizers, 20 seeds that draw each later family seven times.
 TEST(Oracle, ExtrapolationMatchesExactSearch)
 {
-  run_seeds(1, 30, check_exact_search);
+  oracle_config cfg = checks(check_exact_search);
+  run_seeds({1044, 214, 8, 263, 2556, 245, 1152}, cfg);
+  if (scale == 1)
+    run_seeds(1968, 20, cfg);
 }
