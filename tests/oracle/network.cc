@@ -784,8 +784,10 @@ namespace tmc_oracle
         return "";
       int x = above[any(static_cast<int>(above.size()))];
       int v = now.clocks[x];
-      return clock(x) + (r_.chance(50) ? " > " : " >= ")
-             + std::to_string(r_.range(std::max(0, v - 4), v - 2));
+      // Drawn one by one: the operands of + are not sequenced.
+      int bound = r_.range(std::max(0, v - 4), v - 2);
+      const char* op = r_.chance(50) ? " > " : " >= ";
+      return clock(x) + op + std::to_string(bound);
     }
 
     // A clock set to 0 or, as the options allow, to a constant, a variable
