@@ -150,6 +150,8 @@ namespace
     {"diagonal_instances", "-Exists <> \"P2.C\"", unreachable},
     {"diagonal_parameters", "-Exists <> \"P2.C\"", unreachable},
     {"diagonal_process_array", "-Exists <> \"done[1]\"", unreachable},
+    // A diagonal read after two copies through a function's references.
+    {"diagonal_copy_function", "-Exists <> \"P.l3\"", unreachable},
     // Sums of parts whose range is not computed: products, a variable
     // near the 32-bit limit, elements at variable indices, calls, in a
     // choice, in the property's clock atom, as a copy's offset.
