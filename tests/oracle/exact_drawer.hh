@@ -177,6 +177,8 @@ namespace tmc_oracle
         return std::max(floor, v + r_.range(-1, 1));
       }
       int nonnegative_var();
+      // operator_for, drawn from the stream r.
+      static std::string operator_from(rng& r, int a, int b, bool equality);
       std::string operator_for(int a, int b, bool equality);
       static bool holds(int a, const std::string& op, int b);
       std::string comparison(const std::string& clk, int c,

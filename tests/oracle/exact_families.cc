@@ -17,15 +17,7 @@ namespace tmc_oracle
     // As operator_for.
     std::string exact_drawer::s_operator(int a, int b, bool equality)
     {
-      static const char* ops[] = {" < ", " <= ", " == ", " == ", " >= ", " > "};
-      bool want = s_->chance(55);
-      std::vector<const char*> fit;
-      for (const char* op: ops)
-        if (holds(a, op, b) == want && (equality || op[1] != '='))
-          fit.push_back(op);
-      if (fit.empty())
-        return " >= ";
-      return fit[s_any(static_cast<int>(fit.size()))];
+      return operator_from(*s_, a, b, equality);
     }
 
     // "lhs op rhs" on their values l and r, or the other way round.

@@ -578,15 +578,21 @@ namespace tmc_oracle
     // when allowed, is drawn more often, since it keeps values exact.
     std::string exact_drawer::operator_for(int a, int b, bool equality)
     {
+      return operator_from(r_, a, b, equality);
+    }
+
+    std::string exact_drawer::operator_from(rng& r, int a, int b,
+                                            bool equality)
+    {
       static const char* ops[] = {" < ", " <= ", " == ", " == ", " >= ", " > "};
-      bool want = r_.chance(55);
+      bool want = r.chance(55);
       std::vector<const char*> fit;
       for (const char* op: ops)
         if (holds(a, op, b) == want && (equality || op[1] != '='))
           fit.push_back(op);
       if (fit.empty())
         return " >= ";
-      return fit[any(static_cast<int>(fit.size()))];
+      return fit[r.range(0, static_cast<int>(fit.size()) - 1)];
     }
 
     // Whether "a op b" holds; op as operator_for writes it.
