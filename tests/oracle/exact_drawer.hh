@@ -263,6 +263,15 @@ namespace tmc_oracle
       {
         return std::max(floor, v + s_->range(-1, 1));
       }
+      // One of `all` that the process being drawn owns (there is one).
+      template <class T> const T& s_owned(const std::vector<T>& all)
+      {
+        std::vector<const T*> fit;
+        for (const T& t: all)
+          if (t.owner == current_)
+            fit.push_back(&t);
+        return *fit[s_any(static_cast<int>(fit.size()))];
+      }
       std::string s_operator(int a, int b, bool equality);
       std::string s_comparison(const std::string& lhs, int l,
                                const std::string& rhs, int r);

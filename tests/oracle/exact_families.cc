@@ -705,11 +705,7 @@ namespace tmc_oracle
     // A call of an array function or of the deep chain.
     std::string exact_drawer::family_call(values& now)
     {
-      std::vector<const family_function*> fit;
-      for (const family_function& f: calls_)
-        if (f.owner == current_)
-          fit.push_back(&f);
-      const family_function& f = *fit[s_any(static_cast<int>(fit.size()))];
+      const family_function& f = s_owned(calls_);
       int t = f.target, s = f.source;
       if (f.kind != call_kind::fixed && f.kind != call_kind::row)
         {
@@ -775,11 +771,7 @@ namespace tmc_oracle
     // One of the family's integers set to a constant.
     std::string exact_drawer::int_assignment(values& now)
     {
-      std::vector<const family_int*> fit;
-      for (const family_int& v: ints_)
-        if (v.owner == current_)
-          fit.push_back(&v);
-      const family_int& v = *fit[s_any(static_cast<int>(fit.size()))];
+      const family_int& v = s_owned(ints_);
       int k = s_->range(v.from, v.to);
       now.named[v.name] = k;
       if (v.name == "dv" || v.name == "di")
