@@ -133,6 +133,11 @@ namespace rovozo
     // value keeps zones exact.  Set by the program from its option after
     // each read of a model.
     int extrapolation_mode;
+    // Whether extrapolation_mode coarsens zones at all.
+    bool extrapolates() const
+    {
+      return extrapolation_mode >= 0 && extrapolation_mode <= 3;
+    }
     // Bit k is set by every assignment of model clock k (k below 64);
     // cleared only by its users.
     uint64_t assigned = 0;

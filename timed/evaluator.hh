@@ -165,6 +165,10 @@ namespace rovozo
     // those the model writes (empty for a cut that no expression writes as
     // it stands: one made for each value of a variable, or carried back
     // through a copy); `process` is the scope they are read in.
+    //
+    // `reads` says which way round the model may read it: bit 1 the
+    // inequality (a valuation that satisfies it must stay one that does),
+    // bit 2 its negation.
     struct Cut
     {
       NTA::expression_t inequality;
@@ -173,6 +177,7 @@ namespace rovozo
       int32_t i = -1, j = -1;
       int32_t bound = 0;
       bool strict = false;
+      uint8_t reads = 3;
     };
 
     // (upper, lower) constants of one clock.
@@ -390,6 +395,11 @@ namespace rovozo
     // bounds and of propClockLimits (0 when none is finite): no bound that
     // computeLocalBounds installs passes it; O(size of the tables).
     int32_t largestBound() const;
+    // The cuts that split the zones of the bound state: those of the
+    // locations of its processes and those of every state, as indices of
+    // `cuts` in increasing order (out is cleared first).  O(P · cuts / 64
+    // + listed), no allocation once out has grown.
+    void activeCuts(std::vector<uint32_t>& out);
     // computeLocalBounds, then the zone view's extrapolation; the first
     // one after the zone view's resize with the bounds cached (final)
     // tells it the largest bound and whether cuts split zones
@@ -555,7 +565,7 @@ namespace rovozo
     // One comparison of clocks: its constant raises `bounds`; a diagonal
     // constraint becomes cuts and raises both clocks in clockLimits.
     void clockConstraint(int32_t process, const NTA::expression_t& e,
-                         Bounds& bounds);
+                         Bounds& bounds, uint8_t reads);
     struct EdgeFlow;
     struct UpdateEffect;
     struct Summaries;
@@ -575,6 +585,59 @@ namespace rovozo
     std::map<std::tuple<int32_t, int32_t, int64_t>, size_t> cutIndex;
     std::map<std::pair<int32_t, int32_t>, int32_t> cutsOfPair;
     std::set<std::pair<int32_t, int32_t>> exactPairs;
+    // Where the diagonal constraint being read stands: the process and
+    // location whose zones it must split (location -1: every zone), and
+    // which way round it is read (the `reads` of Cut).  Set around the
+    // reading of each guard and invariant.
+    struct DiagonalSite
+    {
+      int32_t process = -1;
+      int32_t location = -1;
+      uint8_t reads = 3;
+    };
+    DiagonalSite diagonalSite;
+    // The cuts read where they stand, before their closure: (process,
+    // location, cut), location -1 for every zone.
+    std::vector<std::tuple<int32_t, int32_t, uint32_t>> cutSeeds;
+    // The cuts of each location as a bit set over `cuts` of cutWords words:
+    // per process and location number, the first word in locCutWords
+    // (no_cut_set: none); globalCutWords for the cuts of every state;
+    // scratchCutWords for activeCuts.
+    static constexpr uint32_t no_cut_set = 0xffffffffu;
+    std::vector<std::vector<uint32_t>> locCutTable;
+    std::vector<uint64_t> locCutWords, globalCutWords, scratchCutWords;
+    size_t cutWords = 0;
+    // Whether closeCuts has run: a diagonal read after it splits every
+    // zone.
+    bool cutsClosed = false;
+    struct CutClosure;
+    // Keeps the cuts that `keep` marks, in their order, with the tables
+    // of where they split zones renumbered.
+    void keepCuts(const std::vector<uint8_t>& keep);
+    // The values every state slot may hold before exploration: its initial
+    // value and the constants the model assigns it (sorted); a slot marked
+    // in slotAnyValue may also be given values not known before
+    // exploration, of which only its declared range is known.
+    std::vector<std::vector<int32_t>> slotValues;
+    std::vector<uint8_t> slotAnyValue;
+    void computeSlotValues();
+    void slotWrites(int32_t process, const NTA::expression_t& e);
+    void statementWrites(int32_t process, NTA::Statement* s);
+    // The slots of the variable `target` names may take `value` (null:
+    // any value).
+    void markWritten(int32_t process, const NTA::expression_t& target,
+                     const int32_t* value);
+    // The values of the integer parts of a diagonal constraint, summed
+    // with their signs, over every combination of the values the slots
+    // they read may hold: false when a part reads anything else or the
+    // values are too many.  `out` is sorted.
+    bool diagonalValues(
+      int32_t process,
+      const std::vector<std::pair<NTA::expression_t, int>>& parts,
+      std::vector<int32_t>& out);
+    // setClockLimits, the constraints read the way `reads` says.
+    void limitsOf(int32_t process, const NTA::expression_t& e, Bounds& bounds,
+                  uint8_t reads);
     // The stages of computeLocClockLimits: the constants of each
     // location's invariant and outgoing guards; the flow of every edge of
     // a process (what its update does to clocks); the cuts closed under
@@ -588,19 +651,21 @@ namespace rovozo
                         const std::vector<const CopyGroup*>& others);
     void buildCopyGraph(const std::vector<const CopyGroup*>& groups);
     void buildLocBoundTable();
-    // Cut recording: x_i - x_j (<, <=) c for every c in [lo, hi] (false
-    // when that is too many and the pair is left out of extrapolation
-    // instead); one cut; a pair left out.  A new cut raises both clocks
-    // in clockLimits to |c| and goes to the end of `added` when given.
-    bool addCutRange(int32_t i, int32_t j, int32_t lo, int32_t hi,
-                     bool strict, int32_t process, std::vector<size_t>* added);
-    bool addResolvedCut(const Cut& cut, std::vector<size_t>* added);
+    // Cut recording: the index of a cut, listed the first time with its
+    // `reads` (merged into those it has; `grown` tells whether they grew),
+    // -1 for a cut of a clock with itself or of a pair left out of
+    // extrapolation, which it is when it passes the caps of cuts.  A new
+    // cut raises both clocks in clockLimits to |c|.  A pair left out.
+    int32_t internCut(const Cut& cut, bool* grown = nullptr);
     void leaveExact(int32_t i, int32_t j);
     // A diagonal constraint of the model, `pos - neg kind c` for every c
-    // in [lo, hi], as cuts over every pair of clocks the terms may name.
+    // in `values` (all: too many values, the pair is left exact), as cuts
+    // over every pair of clocks the terms may name, read where
+    // diagonalSite says.
     void recordDiagonal(int32_t process, const NTA::expression_t& e,
                         const NTA::expression_t& pos,
-                        const NTA::expression_t& neg, int32_t lo, int32_t hi);
+                        const NTA::expression_t& neg,
+                        const std::vector<int32_t>& values, bool all);
     // The effect of an update on the clocks, in the order it runs: `top`
     // for the assignments of an edge's own update list (not inside a
     // function or a condition), the only ones whose clock is surely

@@ -55,10 +55,15 @@
 //   anything to any clock.
 // Diagonal constraints are decided by cuts that split zones before they
 // are extrapolated (see timed/evaluator_cuts.cc): one for every pair of
-// clocks a diagonal may name and every value its constant may take,
-// closed under every copy the updates make.  After x := d, a diagonal
-// x - z ~ c compares the value z had at the assignment with d - c: z's
-// constant in G rises to |c| + |d|.  A pair whose cuts have no end (an
+// clocks a diagonal may name and every value its constant may take (the
+// values the variables it reads may hold, timed/evaluator_values.cc),
+// needed in the locations from which it can be read before its clocks are
+// written, and carried back through the copies made on the way.  After
+// x := d, a diagonal x - z ~ c read later compares the value z had at the
+// assignment with d - c: that constant, on the one side the diagonal reads
+// it, is a bound of z in Loc_i(l) for the location l where the cut is
+// needed just before the assignment, and flows back from there as any
+// other; it is needed nowhere else.  A pair whose cuts have no end (an
 // offset round a cycle of copies, a range of too many values) is left
 // exact: both clocks take the largest bound in G, which the closure under
 // copies hands on to every clock copied into them.
@@ -78,6 +83,9 @@ using namespace NTA::Constants;
 namespace
 {
   const int32_t no_bound = dbm_MINUS_INFINITY;
+  // How many values one diagonal may be cut at before its pair of clocks
+  // is left exact.
+  const int64_t max_diagonal_values = 64;
 
   // The range [lo, hi] of exact results, as the 32-bit values they give:
   // a result past either end wraps around to any value, so the range is
@@ -298,29 +306,46 @@ void Evaluator::raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c)
 
 void Evaluator::setClockLimits(int32_t process, expression_t e, Bounds& bounds)
 {
+  limitsOf(process, e, bounds, diagonalSite.reads);
+}
+
+void Evaluator::limitsOf(int32_t process, const expression_t& e, Bounds& bounds,
+                         uint8_t reads)
+{
   if (e.empty())
     return;
-  uint32_t n = e.getSize();
-  if (n == 1 || n == 3)
+  const uint32_t n = e.getSize();
+  const kind_t kind = e.getKind();
+  // Which way round the parts are read: a negation turns them round, a
+  // conjunction or disjunction keeps them, anything else may read them
+  // either way.
+  const uint8_t swapped = uint8_t(((reads & 1) << 1) | ((reads & 2) >> 1));
+  if (n == 1)
     {
-      for (uint32_t i = 0; i < n; ++i)
-        setClockLimits(process, e[i], bounds);
+      limitsOf(process, e[0], bounds, kind == NOT ? swapped : 3);
+      return;
+    }
+  if (n == 3)
+    {
+      limitsOf(process, e[0], bounds, 3);
+      limitsOf(process, e[1], bounds, kind == INLINEIF ? reads : 3);
+      limitsOf(process, e[2], bounds, kind == INLINEIF ? reads : 3);
       return;
     }
   if (n != 2)
     return;
-  kind_t kind = e.getKind();
   if (!isComparison(kind) || !(containsClock(e[0]) || containsClock(e[1])))
     {
-      setClockLimits(process, e[0], bounds);
-      setClockLimits(process, e[1], bounds);
+      const uint8_t parts = kind == AND || kind == OR ? reads : 3;
+      limitsOf(process, e[0], bounds, parts);
+      limitsOf(process, e[1], bounds, parts);
       return;
     }
-  clockConstraint(process, e, bounds);
+  clockConstraint(process, e, bounds, reads);
 }
 
 void Evaluator::clockConstraint(int32_t process, const expression_t& e,
-                                Bounds& bounds)
+                                Bounds& bounds, uint8_t reads)
 {
   // L - R kind 0, that is pos - neg + I kind 0 for I the sum of the
   // integer parts with their signs.
@@ -345,10 +370,30 @@ void Evaluator::clockConstraint(int32_t process, const expression_t& e,
   if (!t.pos.empty() && !t.neg.empty())
     {
       // A diagonal constraint pos - neg kind -I: the difference may be
-      // compared with either end, so the constant is the larger magnitude;
-      // its cuts hold for each value.
-      const int32_t constant
-        = clamp32(std::max(lo < 0 ? -lo : lo, hi < 0 ? -hi : hi));
+      // compared with each value of -I, so the constant is the largest
+      // magnitude; its cuts hold for each value.  I takes the values the
+      // variables it reads may hold where they are known, else every
+      // value of its range.
+      std::vector<int32_t> values;
+      bool all = false;
+      int32_t constant;
+      if (diagonalValues(process, t.ints, values))
+        {
+          for (int32_t& v: values)
+            v = negated(v);
+          std::sort(values.begin(), values.end());
+          constant = 0;
+          for (int32_t v: values)
+            constant = std::max(constant, v == int_min ? int_max : std::abs(v));
+        }
+      else
+        {
+          constant = clamp32(std::max(lo < 0 ? -lo : lo, hi < 0 ? -hi : hi));
+          all = -hi <= int64_t(int_min) || -lo >= int64_t(int_max)
+                || hi - lo >= max_diagonal_values;
+          for (int64_t c = -hi; !all && c <= -lo; ++c)
+            values.push_back(int32_t(c));
+        }
       std::vector<int32_t> js;
       clockCandidates(process, t.pos[0], ks);
       clockCandidates(process, t.neg[0], js);
@@ -358,8 +403,10 @@ void Evaluator::clockConstraint(int32_t process, const expression_t& e,
           raiseBound(clockLimits, k, true, constant);
           raiseBound(clockLimits, k, false, constant);
         }
-      recordDiagonal(process, e, t.pos[0], t.neg[0], clamp32(-hi),
-                     clamp32(-lo));
+      const uint8_t siteReads = diagonalSite.reads;
+      diagonalSite.reads = reads;
+      recordDiagonal(process, e, t.pos[0], t.neg[0], values, all);
+      diagonalSite.reads = siteReads;
       return;
     }
   // One clock x compared with a value v: x kind -I with x on the left,
@@ -432,7 +479,11 @@ bool Evaluator::addCut(expression_t e, int32_t process, std::vector<Cut>& list)
       hi += part.second > 0 ? int64_t(r.second) : -int64_t(r.first);
     }
   const size_t before = cuts.size();
-  recordDiagonal(process, e, t.pos[0], t.neg[0], clamp32(-hi), clamp32(-lo));
+  std::vector<int32_t> values;
+  const bool all = hi - lo >= max_diagonal_values;
+  for (int64_t c = -hi; !all && c <= -lo; ++c)
+    values.push_back(int32_t(c));
+  recordDiagonal(process, e, t.pos[0], t.neg[0], values, all);
   if (&list != &cuts)
     list.insert(list.end(), cuts.begin() + long(before), cuts.end());
   return cuts.size() > before;
@@ -467,9 +518,11 @@ void Evaluator::seedLocClockLimits(int32_t p)
   template_t* templ = instances[p].instance.templ;
   if (templ == nullptr)
     return;
+  // A diagonal constraint splits the zones of the location that reads it.
   for (const state_t& s: templ->states)
     {
       Bounds b = noBounds();
+      diagonalSite = DiagonalSite{p, s.locNr, 1};
       setClockLimits(p, s.invariant, b);
       locClockLimits[p][s.locNr] = b;
     }
@@ -478,6 +531,7 @@ void Evaluator::seedLocClockLimits(int32_t p)
       Bounds& at = locClockLimits[p][edge.src->locNr];
       if (!priorities)
         {
+          diagonalSite = DiagonalSite{p, edge.src->locNr, 1};
           setClockLimits(p, edge.guard, at);
           continue;
         }
@@ -485,6 +539,7 @@ void Evaluator::seedLocClockLimits(int32_t p)
       // fails from the lower edges: x <= c is then read as x > c, so each
       // constant bounds its clock from both sides.
       Bounds b = noBounds();
+      diagonalSite = DiagonalSite{p, edge.src->locNr, 3};
       setClockLimits(p, edge.guard, b);
       for (size_t k = 0; k < b.size(); ++k)
         {
@@ -493,6 +548,7 @@ void Evaluator::seedLocClockLimits(int32_t p)
           raiseBound(at, int32_t(k), false, c);
         }
     }
+  diagonalSite = DiagonalSite();
 }
 
 void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
@@ -705,6 +761,8 @@ void Evaluator::computeLocClockLimits()
   cutIndex.clear();
   cutsOfPair.clear();
   exactPairs.clear();
+  cutSeeds.clear();
+  cutsClosed = false;
   clockLimits.resize(C, Bound(no_bound, no_bound));
   for (size_t i = 0; i < P; ++i)
     seedLocClockLimits(static_cast<int32_t>(i));
@@ -837,6 +895,7 @@ void Evaluator::finalize()
 {
   clocks.resize(static_cast<uint32_t>(clockSymbols.size()));
   clockLimits.resize(clockSymbols.size(), Bound(no_bound, no_bound));
+  computeSlotValues();
   computeLocClockLimits();
 }
 

@@ -1192,7 +1192,7 @@ namespace rovozo
     try
       {
         bind(buf);
-        if (ev->cuts.empty())
+        if (!splitsByCuts())
           {
             ev->extrapolate();
             return;

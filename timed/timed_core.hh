@@ -371,11 +371,15 @@ namespace rovozo
     // cannot be compiled (the error is met again where e is evaluated).
     Evaluator::code_t tryCompile(int32_t process, const NTA::expression_t& e);
 
-    // Cut enumeration of `buf`; each leaf is handed to `leaf`.
+    // Cut enumeration of the bound `buf` by the cuts of its locations;
+    // each leaf is handed to `leaf`.
     template <class Leaf> void enumerateCuts(char* buf, Leaf leaf);
-    // Cut `depth` and those after it on the zone in `buf` (a block of
-    // cutStack at most `depth` deep).
+    // Cut liveCuts[depth] and those after it on the zone in `buf` (a
+    // block of cutStack at most `depth` deep).
     template <class Leaf> void cutLevel(size_t depth, char* buf, Leaf& leaf);
+    // Whether zones are split by cuts: there are some, and zones are
+    // extrapolated (exact zones need none).
+    bool splitsByCuts() const;
     // Constrains the bound zone by cut i of the evaluator, or by its
     // negation; false when the zone is empty.  cutSide tells where the
     // bound zone lies against cut i (Clocks::side).  Both throw
@@ -503,6 +507,7 @@ namespace rovozo
     std::vector<char> condBuf;
     std::vector<char> cutStack;
     std::vector<uint8_t> cutChoice;
+    std::vector<uint32_t> liveCuts;
     std::vector<std::vector<const EdgeInfo*>> receivers;
     std::vector<int32_t> touchedChannels;
     std::vector<char> committed;

@@ -16,19 +16,19 @@ namespace rovozo
   template <class Leaf>
   void timed_core::cutLevel(size_t depth, char* buf, Leaf& leaf)
   {
-    const size_t n = ev->cuts.size();
+    const size_t n = liveCuts.size();
     bind(buf);
     if (depth == n)
       {
         ev->extrapolate();
-        for (size_t i = 0; i < n; ++i)
-          applyCut(i, cutChoice[i] != 0);
+        for (size_t d = 0; d < n; ++d)
+          applyCut(liveCuts[d], cutChoice[d] != 0);
         leaf(buf);
         return;
       }
     // A zone on one side of the cut goes on as it is; one that the cut
     // splits goes on as two pieces, the inequality's first.
-    const int side = cutSide(depth);
+    const int side = cutSide(liveCuts[depth]);
     if (side != 2)
       {
         cutChoice[depth] = uint8_t(side);
@@ -40,7 +40,7 @@ namespace rovozo
       {
         std::memcpy(next, buf, stateSize);
         bind(next);
-        if (applyCut(depth, alt != 0) && !ev->clocks.isEmpty())
+        if (applyCut(liveCuts[depth], alt != 0) && !ev->clocks.isEmpty())
           {
             cutChoice[depth] = alt;
             cutLevel(depth + 1, next, leaf);
@@ -50,8 +50,21 @@ namespace rovozo
 
   template <class Leaf> void timed_core::enumerateCuts(char* buf, Leaf leaf)
   {
+    // The cuts of the state's locations; the buffer is bound.
+    ev->activeCuts(liveCuts);
+    if (liveCuts.empty())
+      {
+        ev->extrapolate();
+        leaf(buf);
+        return;
+      }
     std::memcpy(cutStack.data(), buf, stateSize);
     cutLevel(0, cutStack.data(), leaf);
+  }
+
+  inline bool timed_core::splitsByCuts() const
+  {
+    return !ev->cuts.empty() && ev->clocks.extrapolates();
   }
 
   template <class Leaf> bool timed_core::finishSuccessor(char* buf, Leaf leaf)
@@ -62,7 +75,7 @@ namespace rovozo
       return false;
     if (markUnbounded)
       unboundedMarks &= ev->clocks.unbounded();
-    if (ev->cuts.empty())
+    if (!splitsByCuts())
       {
         ev->extrapolate();
         leaf(buf);

@@ -152,6 +152,11 @@ namespace
     {"diagonal_process_array", "-Exists <> \"done[1]\"", unreachable},
     // A diagonal read after two copies through a function's references.
     {"diagonal_copy_function", "-Exists <> \"P.l3\"", unreachable},
+    // A variable constant that is never assigned, or assigned constants
+    // only: the diagonal is cut at those values.
+    {"diagonal_unassigned", "-Exists <> \"P.r\"", unreachable},
+    {"diagonal_assigned", "-Exists <> \"P.s\"", unreachable},
+    {"diagonal_assigned", "-Exists <> \"P.t\"", reachable},
     // Sums of parts whose range is not computed: products, a variable
     // near the 32-bit limit, elements at variable indices, calls, in a
     // choice, in the property's clock atom, as a copy's offset.
@@ -200,10 +205,18 @@ namespace
                                 {"-a5"}});
   }
 
+  // The model's name, numbered from the second case of one model on.
+  std::string caseName(const testing::TestParamInfo<bound_case>& info)
+  {
+    size_t before = 0;
+    for (size_t k = 0; k < info.index; ++k)
+      before += std::string(cases[k].model) == info.param.model;
+    return std::string(info.param.model)
+           + (before > 0 ? "_" + std::to_string(before + 1) : "");
+  }
+
   INSTANTIATE_TEST_SUITE_P(Models, Extrapolation, testing::ValuesIn(cases),
-                           [](const testing::TestParamInfo<bound_case>& info) {
-                             return std::string(info.param.model);
-                           });
+                           caseName);
 
   // Clocks copied into a clock that a diagonal constraint reads, on a
   // loop, where a clock is never reset: the search without extrapolation
@@ -214,6 +227,10 @@ namespace
     {"diagonal_copy_loop", "-Exists <> \"P.l1\"", unreachable},
     {"diagonal_copy_reset", "-Exists <> \"P.l2\"", unreachable},
     {"diagonal_copy_chain", "-Exists <> \"P.l1\"", unreachable},
+    // A diagonal that holds wherever it is read, in every process of
+    // Fischer's protocol.
+    {"diagonal_fischer", "[] \"cnt <= 1\"",
+     "No counter example is found, the property is TRUE!"},
   };
 
   class EndlessExactSearch : public testing::TestWithParam<bound_case>

@@ -319,10 +319,12 @@ TEST(Bounds, CloseBoundsCarriesCopiesIntoTheRows)
 }
 
 // Diagonal constraints after a clock is set or copied: x := d, then
-// x - z ~ c compares z with d - c; x := y + o, then x - z ~ c compares
-// y - z with c - o before the copy, a cut of its own for every value of o.
-// Offsets that pile up (x = x + 1) have no end of cuts: the pair is left
-// out of extrapolation instead.
+// z - x >= 2 asks z >= d + 2 where the assignment starts, a lower constant
+// of z there when d + 2 > 0; x := y + o, then z - x >= 2 compares z - y
+// with 2 + o before the copy, a cut of its own for every value of o.  The
+// copies carry the cut back only along the edges into the location that
+// reads it, so offsets that do not go round a cycle (x = x + 1, once)
+// give one cut more, not an end of them.
 TEST(Bounds, DiagonalsReadAfterSetsAndCopies)
 {
   typedef std::pair<int32_t, int32_t> B;
@@ -330,21 +332,38 @@ TEST(Bounds, DiagonalsReadAfterSetsAndCopies)
   {
     const char* update;
     B x, y, z; // in clockLimits
+    B zm;      // z's bounds in m, where the update starts
     std::vector<std::string> cuts;
   } cases[] = {
-    {"x = 0", B(2, 2), B(NB, NB), B(2, 2), {"z - x >= 2"}},
-    {"x = 2", B(2, 2), B(NB, NB), B(4, 4), {"z - x >= 2"}},
-    {"x = v", B(2, 2), B(NB, NB), B(8, 8), {"z - x >= 2"}},
-    {"x = y", B(2, 2), B(2, 2), B(2, 2), {"z - x >= 2", "y - z <= -2"}},
-    {"x = y + 3", B(2, 2), B(5, 5), B(5, 5), {"z - x >= 2", "y - z <= -5"}},
+    {"x = 0", B(2, 2), B(NB, NB), B(2, 2), B(NB, 2), {"z - x >= 2"}},
+    {"x = 2", B(2, 2), B(NB, NB), B(2, 2), B(NB, 4), {"z - x >= 2"}},
+    {"x = v", B(2, 2), B(NB, NB), B(2, 2), B(NB, 8), {"z - x >= 2"}},
+    {"x = y",
+     B(2, 2),
+     B(2, 2),
+     B(2, 2),
+     B(NB, NB),
+     {"z - x >= 2", "y - z <= -2"}},
+    {"x = y + 3",
+     B(2, 2),
+     B(5, 5),
+     B(5, 5),
+     B(NB, NB),
+     {"z - x >= 2", "y - z <= -5"}},
     {"x = y - v",
      B(2, 2),
      B(8, 8),
      B(4, 4),
+     B(NB, NB),
      {"z - x >= 2", "y - z <= -2", "y - z <= -1", "y - z <= 0", "y - z <= 1",
       "y - z <= 2", "y - z <= 3", "y - z <= 4"}},
-    {"x = x + 1", B(MAX, MAX), B(NB, NB), B(MAX, MAX), {}},
-    {"x = z", B(2, 2), B(NB, NB), B(2, 2), {"z - x >= 2"}},
+    {"x = x + 1",
+     B(MAX, MAX),
+     B(NB, NB),
+     B(3, 3),
+     B(NB, NB),
+     {"z - x >= 2", "x - z <= -3"}},
+    {"x = z", B(2, 2), B(NB, NB), B(2, 2), B(NB, NB), {"z - x >= 2"}},
   };
   for (const auto& c: cases)
     {
@@ -359,6 +378,7 @@ TEST(Bounds, DiagonalsReadAfterSetsAndCopies)
       EXPECT_EQ(c.x, m.ev.clockLimits.at(0));
       EXPECT_EQ(c.y, m.ev.clockLimits.at(1));
       EXPECT_EQ(c.z, m.ev.clockLimits.at(2));
+      EXPECT_EQ(c.zm, at(m, 1, 2));
       std::vector<std::string> cuts;
       for (const auto& cut: m.ev.cuts)
         cuts.push_back(m.ev.cutText(cut, false));
@@ -577,4 +597,107 @@ TEST(Bounds, ModelWithoutClocks)
   EXPECT_EQ(1u, m.ev.clocks.dim);
   m.ev.extrapolate();
   EXPECT_EQ(8u + 4 * 1 + 4, m.layout.stateSize);
+}
+
+namespace
+{
+  // The constants at which y - x <= v is cut, v's values as the model
+  // writes them (the first edge reads the diagonal, `decls` and `update`
+  // come before it and on a second edge).
+  std::vector<int32_t> diagonalConstants(const std::string& decls,
+                                         const std::string& update)
+  {
+    Model m("clock x, y;\n" + decls
+            + "\nprocess P() { state a, b; init a;\n"
+              "trans a -> b { guard y - x <= v; }, b -> a { assign "
+            + update + "; }; }\nsystem P;");
+    EXPECT_EQ("", m.errors);
+    std::vector<int32_t> out;
+    for (const auto& cut: m.ev.cuts)
+      if (cut.i == 1 && cut.j == 0)
+        out.push_back(cut.bound);
+    return out;
+  }
+}
+
+// A variable that is never written keeps its initial value, one given only
+// constants takes those and its initial value; one written otherwise, or
+// passed to a function's reference, takes its whole range.
+TEST(Bounds, DiagonalConstantsTakeTheValuesTheirVariablesHold)
+{
+  typedef std::vector<int32_t> V;
+  V range;
+  for (int32_t c = 0; c <= 59; ++c)
+    range.push_back(c);
+  const struct
+  {
+    const char* decls;
+    const char* update;
+    V cuts;
+  } cases[] = {
+    {"int[0,59] v = 30;", "x = 0", V{30}},
+    {"int[0,59] v = 30;", "v = 5, v = 40", V{5, 30, 40}},
+    {"const int K = 7; int[0,59] v = 30;", "v = K", V{7, 30}},
+    {"int[0,59] v = 30;", "v++", range},
+    {"int[0,59] v = 30; int[0,59] w;", "v = w", range},
+    {"int[0,59] v = 30; void f(int[0,59] &r) { r = 1; }", "f(v)", range},
+    {"int[0,59] v = 30; void f() { v = 9; }", "f()", V{9, 30}},
+    // Elements: any element written at an unknown index takes the value.
+    {"int[0,59] arr[3] = {1, 2, 3}; int[0,2] i = 1;\n"
+     "int[0,59] v = 30;",
+     "arr[i] = 8, v = arr[0]",
+     range},
+  };
+  for (const auto& c: cases)
+    {
+      SCOPED_TRACE(std::string(c.decls) + " / " + c.update);
+      EXPECT_EQ(c.cuts, diagonalConstants(c.decls, c.update));
+    }
+  // An element read at an index that never changes.
+  Model m("clock x, y; int[0,59] arr[3] = {1, 2, 3}; int[0,2] i = 1;\n"
+          "process P() { state s, t; init s;\n"
+          "trans s -> t { guard y - x < arr[i] + arr[2]; },\n"
+          "  t -> s { assign arr[0] = 9; }; }\nsystem P;");
+  ASSERT_EQ("", m.errors);
+  ASSERT_EQ(1u, m.ev.cuts.size());
+  EXPECT_EQ(5, m.ev.cuts[0].bound);
+}
+
+// A diagonal's cuts split the zones of the locations from which it can
+// still be read before its clocks are written: with x[p] reset on the way
+// into req, where the process reads x[p] - x[p + 1], only there.
+TEST(Bounds, CutsSplitOnlyWhereTheirDiagonalCanStillBeRead)
+{
+  Model m("const int N = 2;\nclock x[N];\nint id = -1;\n"
+          "process P(const int[0, N - 1] pid) {\n"
+          "state A, req { x[pid] <= 2 }, wait, cs; init A;\n"
+          "trans A -> req { guard id == -1; assign x[pid] = 0; },\n"
+          "  req -> wait { guard x[pid] - x[(pid + 1) % N] <= 5;\n"
+          "                assign x[pid] = 0, id = pid; },\n"
+          "  wait -> req { guard id == -1; assign x[pid] = 0; },\n"
+          "  wait -> cs { guard x[pid] > 2 && id == pid; },\n"
+          "  cs -> A { assign id = -1; }; }\n"
+          "P0 = P(0); P1 = P(1);\nsystem P0, P1;");
+  ASSERT_EQ("", m.errors);
+  ASSERT_EQ(2u, m.ev.cuts.size());
+  std::vector<uint32_t> live;
+  for (uint16_t l0 = 0; l0 < 4; ++l0)
+    for (uint16_t l1 = 0; l1 < 4; ++l1)
+      {
+        m.loc(0) = l0;
+        m.loc(1) = l1;
+        m.ev.activeCuts(live);
+        std::vector<std::string> texts;
+        for (uint32_t c: live)
+          texts.push_back(m.ev.cutText(m.ev.cuts[c], false));
+        std::vector<std::string> expected;
+        if (l0 == 1)
+          expected.push_back("x[pid] - x[(pid + 1) % N] <= 5");
+        if (l1 == 1)
+          expected.push_back("x[pid] - x[(pid + 1) % N] <= 5");
+        EXPECT_EQ(expected, texts) << l0 << ", " << l1;
+      }
+  // The reset of the other clock asks x[p] <= 5 + 0 in req: the constant
+  // the diagonal gives it anyway.
+  EXPECT_EQ(std::make_pair(5, 5), m.ev.clockLimits.at(0));
 }

@@ -240,9 +240,10 @@ namespace
 
 namespace
 {
-  TEST(Successors, DiagonalConstraintsSplitSuccessorsConstraintFirst)
+  // The x - y entries, (1, 2) and (2, 1) of the 3 x 3 zone, of the
+  // initial state's successors in the model below: B reads x - y <= 1.
+  std::vector<std::pair<raw_t, raw_t>> diagonalSuccessors()
   {
-    timed_test::exact_zones exact;
     product_setup s(
       "clock x, y;\nprocess P() { state A { x <= 3 }, B, C; init A;\n"
       "  trans A -> B { assign y = 0; }, B -> C { guard x - y <= 1; }; }\n"
@@ -250,19 +251,30 @@ namespace
     const omega::tgba& a = s.model_only();
     const omega::state* init = a.get_init_state();
     omega::tgba_succ_iterator* it = a.succ_iter(init);
-    std::vector<raw_t> diff;
+    std::vector<std::pair<raw_t, raw_t>> diff;
     for (it->first(); !it->done(); it->next())
       {
         omega::state* d = it->current_state();
-        // x - y, entry (1, 2) of the 3 x 3 zone.
-        diff.push_back(zone(s.gen(), d)[1 * 3 + 2]);
+        const raw_t* z = zone(s.gen(), d);
+        diff.emplace_back(z[1 * 3 + 2], z[2 * 3 + 1]);
         d->destroy();
       }
     delete it;
     init->destroy();
-    std::vector<raw_t> expected
-      = {dbm_bound2raw(1, false), dbm_bound2raw(3, false)};
-    EXPECT_EQ(expected, diff);
+    return diff;
+  }
+
+  // Extrapolated zones are split by the diagonal of the location they
+  // enter, the constraint's side first; exact zones need no split.
+  TEST(Successors, DiagonalConstraintsSplitSuccessorsConstraintFirst)
+  {
+    typedef std::pair<raw_t, raw_t> D;
+    EXPECT_EQ(std::vector<D>({D(dbm_bound2raw(1, false), dbm_LE_ZERO),
+                              D(dbm_LS_INFINITY, dbm_bound2raw(-1, true))}),
+              diagonalSuccessors());
+    timed_test::exact_zones exact;
+    EXPECT_EQ(std::vector<D>({D(dbm_bound2raw(3, false), dbm_LE_ZERO)}),
+              diagonalSuccessors());
   }
 
   TEST(SuccessorsDeathTest, PropositionsThatCannotBeEvaluatedEndTheRun)
