@@ -124,8 +124,7 @@ namespace tmc_test
           if (!a.parameters.empty())
             x += "<parameter>" + escaped(a.parameters) + "</parameter>\n";
           if (!a.declarations.empty())
-            x += "<declaration>" + escaped(a.declarations)
-                 + "</declaration>\n";
+            x += "<declaration>" + escaped(a.declarations) + "</declaration>\n";
           for (const location& l: a.locations)
             x += "<location id=\"" + l.name + "\"><name>" + l.name + "</name>"
                  + label("invariant", l.invariant) + "</location>\n";
@@ -163,10 +162,12 @@ namespace tmc_test
       = "A counter example is found, the property is not TRUE!";
 
     // Writes `text` as the model file `name` in `dir` and runs it on the
-    // one-line property file.
+    // one-line property file; a positive `time_limit` (seconds) kills a
+    // run that has not ended by then (see run_program).
     inline outcome run(const temp_dir& dir, const std::string& name,
                        const std::string& text, const std::string& property,
-                       const std::vector<std::string>& options = {})
+                       const std::vector<std::string>& options = {},
+                       double time_limit = 0)
     {
       std::string path = dir.path() + name;
       std::ofstream(path, std::ios::binary) << text;
@@ -174,7 +175,7 @@ namespace tmc_test
       std::ofstream(prop, std::ios::binary) << property << '\n';
       std::vector<std::string> argv = {tmc_path(), path, prop};
       argv.insert(argv.end(), options.begin(), options.end());
-      program_result r = run_program(argv);
+      program_result r = run_program(argv, std::string(), time_limit);
       outcome o{r.status, "", -1, -1, r.out + r.err, r.out};
       std::smatch m;
       if (std::regex_search(
