@@ -162,7 +162,9 @@ namespace
   // instance cycles A -> B -> C -> A: it leaves A (invariant x <= K) once
   // x >= 1, resetting x and its own y[i]; leaves B once y[0] >= 1 and
   // get(i) >= K (always, as rs[i].a >= 0), resetting both y; leaves C
-  // when x - y[1] > 0, that is when time passed in B, toggling r.f.
+  // when x - y[1] > 0, that is when time passed in B, toggling r.f.  On
+  // its own channels, b! and u? never fire, and bb[i]! fires with no
+  // receiver: the other instance listens on an element of its own bb.
   model all_locals()
   {
     return model{
