@@ -216,11 +216,20 @@ namespace rovozo
     std::vector<SlotRange> valueRanges;
     std::vector<NamedInstance> instances;
     std::vector<NTA::symbol_t> clockSymbols;
+    // Every channel number, global or a process's own: a channel declared
+    // in a template gets numbers of its own in each process (it is keyed
+    // by symbol and process in vars, like the template's variables).
     std::vector<NTA::symbol_t> channels;
-    // Per channel number: whether the channel is urgent, broadcast.
+    // Per channel number: whether the channel is urgent, broadcast, and
+    // its priority.  The three grow with channels, so that every channel
+    // number has an entry in each; a process's own channel keeps the
+    // default channel priority, which no priority declaration can change.
     std::vector<bool> urgentChannels;
     std::vector<bool> broadcastChannels;
     std::vector<int32_t> channelPriority;
+    // The default channel priority (that of internal moves), read from the
+    // system by processDeclGlobals.
+    int32_t defaultChannelPriority = 0;
     // Whether the model declares channel or process priorities: a lower
     // priority edge then fires only where the guards of the higher ones
     // fail, so every guard is read both ways round.
@@ -291,6 +300,10 @@ namespace rovozo
     bool inRange(int32_t process, const NTA::symbol_t& symbol, int32_t value);
     // "Process.name" for a process's own variable, the name otherwise.
     std::string getVarName(int32_t process, const NTA::symbol_t& symbol) const;
+    // The priority of every channel declared so far: the default one,
+    // then those of the system's channel priority declarations, whose
+    // channel expressions are read in the global scope (ModelError for one
+    // that names no channel).  O(channels + declared entries).
     void computeChannelPriorities(NTA::TimedAutomataSystem& system);
     // The kind of channel number `channel` (std::out_of_range for a
     // number that is not a channel).

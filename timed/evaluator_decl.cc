@@ -413,6 +413,7 @@ void Evaluator::declareChannel(const Key& key, int32_t storage)
       channels.push_back(symbol);
       urgentChannels.push_back(urgent);
       broadcastChannels.push_back(bcast);
+      channelPriority.push_back(defaultChannelPriority);
     }
 }
 
@@ -603,7 +604,8 @@ void Evaluator::declareProcess(int32_t i, const instance_t& inst)
 
 void Evaluator::computeChannelPriorities(TimedAutomataSystem& system)
 {
-  channelPriority.assign(channels.size(), system.getTauPriority());
+  defaultChannelPriority = system.getTauPriority();
+  channelPriority.assign(channels.size(), defaultChannelPriority);
   for (const chan_priority_t& entry: system.getChanPriorities())
     {
       EvalValue v = evalStatic(-1, entry.chan);

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/model_forms.hh"
 #include "tests/support/run_program.hh"
 #include "tests/support/temp_dir.hh"
 
@@ -17,170 +17,7 @@ using tmc_test::tmc_path;
 
 namespace
 {
-  struct location
-  {
-    std::string name;
-    std::string invariant;
-  };
-
-  struct edge
-  {
-    std::string from, to, guard, sync, assign;
-  };
-
-  // A template without parameters; its first location is the initial one.
-  struct automaton
-  {
-    std::string name;
-    std::vector<location> locations;
-    std::vector<edge> edges;
-  };
-
-  struct model
-  {
-    std::string declarations;
-    std::vector<automaton> templates;
-    std::string system; // instantiations and the system line
-  };
-
-  std::string as_text(const model& m)
-  {
-    std::string t = m.declarations + "\n";
-    for (const automaton& a: m.templates)
-      {
-        t += "process " + a.name + "() {\nstate ";
-        for (size_t i = 0; i < a.locations.size(); ++i)
-          {
-            const location& l = a.locations[i];
-            t += (i > 0 ? ", " : "") + l.name;
-            if (!l.invariant.empty())
-              t += " { " + l.invariant + " }";
-          }
-        t += ";\ninit " + a.locations[0].name + ";\n";
-        for (size_t i = 0; i < a.edges.size(); ++i)
-          {
-            const edge& e = a.edges[i];
-            t += (i > 0 ? ",\n  " : "trans\n  ") + e.from + " -> " + e.to
-                 + " {";
-            if (!e.guard.empty())
-              t += " guard " + e.guard + ";";
-            if (!e.sync.empty())
-              t += " sync " + e.sync + ";";
-            if (!e.assign.empty())
-              t += " assign " + e.assign + ";";
-            t += " }";
-          }
-        t += a.edges.empty() ? "}\n" : ";\n}\n";
-      }
-    return t + m.system + "\n";
-  }
-
-  std::string escaped(const std::string& s)
-  {
-    std::string r;
-    for (char c: s)
-      switch (c)
-        {
-        case '&':
-          r += "&amp;";
-          break;
-        case '<':
-          r += "&lt;";
-          break;
-        case '>':
-          r += "&gt;";
-          break;
-        default:
-          r += c;
-        }
-    return r;
-  }
-
-  std::string label(const char* kind, const std::string& text)
-  {
-    return text.empty() ? std::string()
-                        : "<label kind=\"" + std::string(kind) + "\">"
-                            + escaped(text) + "</label>";
-  }
-
-  std::string as_xml(const model& m)
-  {
-    std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>\n"
-                    "<declaration>"
-                    + escaped(m.declarations) + "</declaration>\n";
-    for (const automaton& a: m.templates)
-      {
-        x += "<template><name>" + a.name + "</name>\n";
-        for (const location& l: a.locations)
-          x += "<location id=\"" + l.name + "\"><name>" + l.name + "</name>"
-               + label("invariant", l.invariant) + "</location>\n";
-        x += "<init ref=\"" + a.locations[0].name + "\"/>\n";
-        for (const edge& e: a.edges)
-          x += "<transition><source ref=\"" + e.from + "\"/><target ref=\""
-               + e.to + "\"/>" + label("guard", e.guard)
-               + label("synchronisation", e.sync)
-               + label("assignment", e.assign) + "</transition>\n";
-        x += "</template>\n";
-      }
-    return x + "<system>" + escaped(m.system) + "</system>\n</nta>\n";
-  }
-
-  // What a run gave: its exit status, its verdict and the counts of
-  // Couvreur's check ("" and -1 when the run gave no verdict).
-  struct outcome
-  {
-    int status;
-    std::string verdict;
-    long states, transitions;
-    std::string output;
-  };
-
-  const std::string accepting_path
-    = "An accepting path is found, the property is TRUE!";
-  const std::string no_accepting_path
-    = "No accepting path is found, the property is not TRUE!";
-  const std::string no_counter_example
-    = "No counter example is found, the property is TRUE!";
-  const std::string counter_example
-    = "A counter example is found, the property is not TRUE!";
-
-  outcome run(const tmc_test::temp_dir& dir, const std::string& name,
-              const std::string& text, const std::string& property)
-  {
-    std::string path = dir.path() + name;
-    std::ofstream(path, std::ios::binary) << text;
-    std::string prop = dir.path() + "property.prop";
-    std::ofstream(prop, std::ios::binary) << property << '\n';
-    tmc_test::program_result r = run_program({tmc_path(), path, prop});
-    outcome o{r.status, "", -1, -1, r.out + r.err};
-    std::smatch m;
-    if (std::regex_search(
-          r.out, m,
-          std::regex(
-            "\n([0-9]+) unique states visited\n[0-9]+ strongly connected "
-            "components in search stack\n([0-9]+) transitions explored\n")))
-      {
-        o.states = std::stol(m[1]);
-        o.transitions = std::stol(m[2]);
-      }
-    if (std::regex_search(r.out, m, std::regex("\\*{43}\n(.*)\n\n\\*{43}")))
-      o.verdict = m[1];
-    return o;
-  }
-
-  // Runs the model in both forms; both must give the same outcome, which
-  // is returned.
-  outcome run_both(const model& m, const std::string& property)
-  {
-    tmc_test::temp_dir dir;
-    outcome text = run(dir, "m.xta", as_text(m), property);
-    outcome xml = run(dir, "m.xml", as_xml(m), property);
-    EXPECT_EQ(text.status, xml.status) << xml.output;
-    EXPECT_EQ(text.verdict, xml.verdict) << xml.output;
-    EXPECT_EQ(text.states, xml.states);
-    EXPECT_EQ(text.transitions, xml.transitions);
-    return text;
-  }
+  using namespace tmc_test::forms;
 
   // Replaces every occurrence of from by to.
   std::string replaced(std::string s, const std::string& from,

@@ -205,6 +205,40 @@ TEST(Layout, ChannelPriorities)
   EXPECT_EQ(tau, m.ev.channelPriority[3]);
 }
 
+// A template's channels get numbers of their own in each process, after
+// the global ones, each with its kind and the default priority, which a
+// priority of the global channel of the same name does not change.
+TEST(Layout, ChannelsOfATemplateAreNumberedInEachProcess)
+{
+  Model m("chan a[2], d;\nchan priority d < default < a;\n"
+          "process P(const int[0,1] i) { urgent broadcast chan d[2]; chan e;"
+          " state s; init s; }\nP0 = P(0); P1 = P(1);\nsystem P0, P1;");
+  ASSERT_EQ("", m.errors);
+  const size_t n = 3 + 2 * 3;
+  ASSERT_EQ(n, m.ev.channels.size());
+  ASSERT_EQ(n, m.ev.channelPriority.size());
+  ASSERT_EQ(n, m.ev.urgentChannels.size());
+  ASSERT_EQ(n, m.ev.broadcastChannels.size());
+  const int tau = m.sys.getTauPriority();
+  EXPECT_NE(tau, m.ev.channelPriority[0]);
+  EXPECT_NE(tau, m.ev.channelPriority[2]);
+  for (int p = 0; p < 2; ++p)
+    {
+      SCOPED_TRACE(p);
+      const int d1 = m.ev.resolveId(p, m.expr("d[1]", p));
+      const int e = m.ev.resolveId(p, m.expr("e", p));
+      EXPECT_EQ(3 + 3 * p + 1, d1);
+      EXPECT_EQ(3 + 3 * p + 2, e);
+      EXPECT_TRUE(m.ev.isChanUrgent(d1));
+      EXPECT_TRUE(m.ev.isChanBcast(d1));
+      EXPECT_FALSE(m.ev.isChanUrgent(e));
+      EXPECT_FALSE(m.ev.isChanBcast(e));
+      EXPECT_EQ(tau, m.ev.channelPriority[size_t(d1)]);
+      EXPECT_EQ(tau, m.ev.channelPriority[size_t(e)]);
+    }
+  EXPECT_EQ(2, m.ev.resolveId(-1, m.expr("d")));
+}
+
 TEST(Layout, PrintsVariablesAndZone)
 {
   Model m("int a = 1; clock x;\nprocess P() { int b[2] = {3, 4}; state s; init "
