@@ -48,11 +48,17 @@
 //   bound, which extrapolation keeps up to y's upper constant: y asks an
 //   upper constant of -o (plus the offsets y's value has moved by in the
 //   same update) where the edge starts, as a guard y < -o would.
-// - Function bodies are summarised once for the clocks their reference
-//   parameters name (a whole array or a row by reference names each of
-//   its elements), then applied at every call; past 1000 nested calls,
-//   which only a chain of as many functions reaches, a call may do
-//   anything to any clock.
+// - A call applies a summary of the function's body: its effect on the
+//   clocks, computed for the shape of the clocks its reference parameters
+//   name (a whole array or a row by reference names each of its
+//   elements).  The clocks of the caller that the function does not name
+//   itself are renamed in the order the arguments name them, so the
+//   summary is the effect for the caller's binding up to that renaming:
+//   the walk of a body tells clocks apart only by their numbers, and two
+//   names of one clock (an argument given twice, or a clock the function
+//   also names itself) stay one number.  Summaries are computed callees
+//   first, which the call graph allows: the language refuses recursion.
+//   Calls nest as deep as the model likes, without a limit.
 // Diagonal constraints are decided by cuts that split zones before they
 // are extrapolated (see timed/evaluator_cuts.cc): one for every pair of
 // clocks a diagonal may name and every value its constant may take,
@@ -501,13 +507,12 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
   if (templ == nullptr)
     return;
   const int32_t C = clockCount();
-  const ClockRefs none;
   for (const edge_t& edge: templ->edges)
     {
       // Guards, synchronisations and invariants change nothing (the type
       // checker sees to it): the update alone moves clocks.
       UpdateEffect fx;
-      updateEffect(p, edge.assign, none, true, 0, fx);
+      edgeEffect(p, edge.assign, fx);
       EdgeFlow f;
       f.process = p;
       f.src = edge.src->locNr;

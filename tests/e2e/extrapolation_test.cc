@@ -130,11 +130,13 @@ namespace
     {"prio_channel_upper", "-Exists <> \"P.bad\"", unreachable},
     {"prio_copy", "-Exists <> \"P.bad\"", unreachable},
     // A clock array, or a row of one, passed by reference, and handed on
-    // to scalar references; a chain of 70 calls.
+    // to scalar references; a chain of 70 calls; a tree of calls that
+    // swap and rotate their references on the way down.
     {"array_ref", "-Exists <> \"P.r\"", unreachable},
     {"array_row_ref", "-Exists <> \"P.r\"", unreachable},
     {"array_ref_scalars", "-Exists <> \"P.r\"", unreachable},
     {"call_chain", "-Exists <> \"P.r\"", unreachable},
+    {"call_tree_swaps", "-Exists <> \"P.r\"", unreachable},
     // Copies with a negative offset, whose check for a negative result
     // reads the source's lower bound: never negative here.
     {"negative_copy", "-Exists <> \"P.r\"", reachable},
