@@ -30,7 +30,14 @@
 //   through i's own update in the order it runs (the edge flow).  Only an
 //   assignment of the edge's own update list to a clock known before
 //   exploration overwrites it; one inside a function or a condition may
-//   not run, so the old value flows on beside the new one.
+//   not run, so the old value flows on beside the new one.  A clock that
+//   an edge may only set to an integer, or leave alone, asks before the
+//   edge what it asks after it, as if the edge did not write it (the
+//   integer matters to the cuts only).  Such conditions Loc_i(l)(x)
+//   >= Loc_i(l')(x) are one for each pair of locations that some edge
+//   leaving x alone joins, whatever the number of edges, and none for an
+//   edge from a location to itself, where they hold already: an edge
+//   costs the clocks its update moves.
 // The fixpoint of these conditions is a longest-path problem over (process,
 // location, clock) with the offsets as weights: BoundGraph solves it in
 // one pass, a cycle with an offset giving its clocks the largest bound.
@@ -71,9 +78,11 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <set>
+#include <unordered_map>
 
 #include "timed/evaluator_flow.hh"
 
@@ -522,24 +531,40 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
       Bounds& at = locClockLimits[p][f.src];
       for (const auto& c: fx.checks)
         raiseBound(at, c.first, true, c.second);
-      // The clocks written with one same value share a group.
+      // The clocks written with one same value share a group; a clock
+      // that may keep its value or take an integer has one of its own.
+      f.written.reserve(fx.written.size());
+      f.groupOf.reserve(fx.written.size());
+      f.groups.reserve(fx.written.size());
       std::map<std::pair<std::vector<FlowSource>, int32_t>, uint32_t> index;
       for (auto& w: fx.written)
         {
           if (w.first < 0 || w.first >= C)
             continue;
-          auto key = std::make_pair(std::move(w.second.from), w.second.constant);
-          auto it = index.find(key);
-          if (it == index.end())
+          std::vector<FlowSource>& from = w.second.from;
+          uint32_t group = uint32_t(f.groups.size());
+          if (from.size() == 1 && from[0] == FlowSource{w.first, 0, 0})
             {
-              it = index.emplace(std::move(key), uint32_t(f.groups.size())).first;
               f.groups.emplace_back();
-              f.groups.back().from = it->first.first;
-              f.groups.back().constant = it->first.second;
+              f.groups.back().from.swap(from);
+              f.groups.back().constant = w.second.constant;
+            }
+          else
+            {
+              auto key = std::make_pair(std::move(from), w.second.constant);
+              auto it = index.find(key);
+              if (it == index.end())
+                {
+                  it = index.emplace(std::move(key), group).first;
+                  f.groups.emplace_back();
+                  f.groups.back().from = it->first.first;
+                  f.groups.back().constant = it->first.second;
+                }
+              group = it->second;
             }
           f.written.push_back(w.first);
-          f.groupOf.push_back(it->second);
-          f.groups[it->second].targets.push_back(w.first);
+          f.groupOf.push_back(group);
+          f.groups[group].targets.push_back(w.first);
         }
       flows.push_back(std::move(f));
     }
@@ -580,9 +605,33 @@ namespace
     return false;
   }
 
+  // Whether a group only leaves its clock alone or sets it to an integer:
+  // for the bounds, as if the edge did not write it.
+  bool leavesAlone(const CopyGroup& g)
+  {
+    return g.targets.size() == 1 && g.from.size() == 1
+           && g.from[0] == FlowSource{g.targets[0], 0, 0};
+  }
+
   bool sameGroup(const CopyGroup& a, const CopyGroup& b)
   {
     return a.targets == b.targets && a.from == b.from;
+  }
+
+  uint64_t groupHash(const CopyGroup& g)
+  {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (int32_t t: g.targets)
+      mix(uint32_t(t));
+    mix(~0ull);
+    for (const FlowSource& s: g.from)
+      {
+        mix(uint32_t(s.clock));
+        mix(uint32_t(s.lo));
+        mix(uint32_t(s.hi));
+      }
+    return h;
   }
 }
 
@@ -650,27 +699,74 @@ void Evaluator::solveLocations(int32_t p,
         g.addEdge(l * M + std::get<0>(e), l * M + std::get<1>(e),
                   std::get<2>(e));
     }
-  std::vector<uint32_t> stamp(M, 0);
+  // The edges between two locations, each pair once: a component keeps
+  // its bounds from the target back to the source unless every edge of
+  // the pair moves each of its clocks.  Along an edge from a location to
+  // itself that adds nothing, so such an edge costs only its copies.
+  std::vector<const EdgeFlow*> edges(own);
+  std::stable_sort(edges.begin(), edges.end(),
+                   [](const EdgeFlow* a, const EdgeFlow* b) {
+                     return std::tie(a->src, a->dst) < std::tie(b->src, b->dst);
+                   });
+  std::vector<uint32_t> members(M, 0), count(M, 0), stamp(M, 0);
+  for (uint32_t k = 0; k < C; ++k)
+    ++members[comp[k]];
   uint32_t token = 0;
-  std::vector<uint8_t> written(C, 0);
-  for (const EdgeFlow* f: own)
+  std::vector<uint32_t> moved, common, both;
+  std::vector<uint8_t> closed(M, 0);
+  for (size_t a = 0, b = 0; a < edges.size(); a = b)
     {
-      const uint32_t ls = locIndex.at(f->src), ld = locIndex.at(f->dst);
-      for (int32_t k: f->written)
-        written[size_t(k)] = 1;
-      ++token;
-      for (uint32_t k = 0; k < C; ++k)
-        if (!written[k] && stamp[comp[k]] != token)
-          {
-            stamp[comp[k]] = token;
-            g.addEdge(ld * M + comp[k], ls * M + comp[k], 0);
-          }
-      for (int32_t k: f->written)
-        written[size_t(k)] = 0;
-      for (const CopyGroup& group: f->groups)
-        addGroupEdges(
-          g, group, [&](int32_t t) { return ld * M + comp[size_t(t)]; },
-          [&](int32_t s) { return ls * M + comp[size_t(s)]; });
+      const EdgeFlow& first = *edges[a];
+      const uint32_t ls = locIndex.at(first.src), ld = locIndex.at(first.dst);
+      for (b = a; b < edges.size() && edges[b]->src == first.src
+                  && edges[b]->dst == first.dst;
+           ++b)
+        for (const CopyGroup& group: edges[b]->groups)
+          if (!leavesAlone(group))
+            addGroupEdges(
+              g, group, [&](int32_t t) { return ld * M + comp[size_t(t)]; },
+              [&](int32_t s) { return ls * M + comp[size_t(s)]; });
+      if (ls == ld)
+        continue;
+      // The components that every edge of the pair moves whole.
+      for (size_t e = a; e < b; ++e)
+        {
+          const EdgeFlow& f = *edges[e];
+          ++token;
+          moved.clear();
+          for (size_t w = 0; w < f.written.size(); ++w)
+            {
+              if (leavesAlone(f.groups[f.groupOf[w]]))
+                continue;
+              const uint32_t c = comp[size_t(f.written[w])];
+              if (stamp[c] != token)
+                {
+                  stamp[c] = token;
+                  count[c] = 0;
+                }
+              if (++count[c] == members[c])
+                moved.push_back(c);
+            }
+          std::sort(moved.begin(), moved.end());
+          if (e == a)
+            common.swap(moved);
+          else
+            {
+              both.clear();
+              std::set_intersection(common.begin(), common.end(), moved.begin(),
+                                    moved.end(), std::back_inserter(both));
+              common.swap(both);
+            }
+          if (common.empty())
+            break;
+        }
+      for (uint32_t c: common)
+        closed[c] = 1;
+      for (uint32_t c = 0; c < M; ++c)
+        if (!closed[c])
+          g.addEdge(ld * M + c, ls * M + c, 0);
+      for (uint32_t c: common)
+        closed[c] = 0;
     }
   g.finish();
 
@@ -735,41 +831,36 @@ void Evaluator::computeLocClockLimits()
   }
   closeCuts(flows);
 
-  // The copies of each process, each once.
-  std::vector<std::vector<const CopyGroup*>> groupsOf(P);
+  // The edges of each process, and every group that moves clocks once,
+  // with the one process that has it (-1: several).
   std::vector<std::vector<const EdgeFlow*>> flowsOf(P);
-  auto less = [](const CopyGroup* a, const CopyGroup* b) {
-    return std::tie(a->targets, a->from) < std::tie(b->targets, b->from);
-  };
-  auto same = [](const CopyGroup* a, const CopyGroup* b) {
-    return sameGroup(*a, *b);
-  };
+  std::vector<std::pair<const CopyGroup*, int32_t>> unique;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> seen;
   for (const EdgeFlow& f: flows)
     {
       flowsOf[size_t(f.process)].push_back(&f);
       for (const CopyGroup& g: f.groups)
-        if (movesClocks(g))
-          groupsOf[size_t(f.process)].push_back(&g);
+        {
+          if (!movesClocks(g))
+            continue;
+          std::vector<uint32_t>& bucket = seen[groupHash(g)];
+          bool found = false;
+          for (uint32_t u: bucket)
+            if (sameGroup(*unique[u].first, g))
+              {
+                if (unique[u].second != f.process)
+                  unique[u].second = -1;
+                found = true;
+                break;
+              }
+          if (!found)
+            {
+              bucket.push_back(uint32_t(unique.size()));
+              unique.emplace_back(&g, f.process);
+            }
+        }
     }
-  // Every group once, with the one process that has it (-1: several).
-  std::vector<std::pair<const CopyGroup*, int32_t>> all;
-  for (size_t i = 0; i < P; ++i)
-    {
-      std::vector<const CopyGroup*>& v = groupsOf[i];
-      std::sort(v.begin(), v.end(), less);
-      v.erase(std::unique(v.begin(), v.end(), same), v.end());
-      for (const CopyGroup* g: v)
-        all.emplace_back(g, int32_t(i));
-    }
-  std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
-    return less(a.first, b.first);
-  });
-  std::vector<std::pair<const CopyGroup*, int32_t>> unique;
-  for (const auto& g: all)
-    if (!unique.empty() && sameGroup(*unique.back().first, *g.first))
-      unique.back().second = -1;
-    else
-      unique.push_back(g);
+  seen.clear();
 
   std::vector<const CopyGroup*> others;
   for (size_t i = 0; i < P; ++i)
