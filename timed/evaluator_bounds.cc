@@ -158,6 +158,19 @@ namespace
 
 }
 
+namespace
+{
+  // A hash of the value an update may give a clock.
+  uint64_t valueHash(const std::vector<FlowSource>& from, int32_t constant)
+  {
+    uint64_t h = 0xcbf29ce484222325ull ^ uint32_t(constant);
+    for (const FlowSource& s: from)
+      for (int32_t v: {s.clock, s.lo, s.hi})
+        h = (h ^ uint32_t(v)) * 0x100000001b3ull;
+    return h;
+  }
+}
+
 Evaluator::Bounds Evaluator::noBounds() const
 {
   return Bounds(clockSymbols.size(), Bound(no_bound, no_bound));
@@ -536,31 +549,30 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
       f.written.reserve(fx.written.size());
       f.groupOf.reserve(fx.written.size());
       f.groups.reserve(fx.written.size());
-      std::map<std::pair<std::vector<FlowSource>, int32_t>, uint32_t> index;
+      std::unordered_multimap<uint64_t, uint32_t> index;
       for (auto& w: fx.written)
         {
           if (w.first < 0 || w.first >= C)
             continue;
           std::vector<FlowSource>& from = w.second.from;
+          const int32_t constant = w.second.constant;
           uint32_t group = uint32_t(f.groups.size());
-          if (from.size() == 1 && from[0] == FlowSource{w.first, 0, 0})
+          if (from.size() != 1 || !(from[0] == FlowSource{w.first, 0, 0}))
+            {
+              const uint64_t h = valueHash(from, constant);
+              auto range = index.equal_range(h);
+              for (auto it = range.first; it != range.second; ++it)
+                if (f.groups[it->second].constant == constant
+                    && f.groups[it->second].from == from)
+                  group = it->second;
+              if (group == f.groups.size())
+                index.emplace(h, group);
+            }
+          if (group == f.groups.size())
             {
               f.groups.emplace_back();
               f.groups.back().from.swap(from);
-              f.groups.back().constant = w.second.constant;
-            }
-          else
-            {
-              auto key = std::make_pair(std::move(from), w.second.constant);
-              auto it = index.find(key);
-              if (it == index.end())
-                {
-                  it = index.emplace(std::move(key), group).first;
-                  f.groups.emplace_back();
-                  f.groups.back().from = it->first.first;
-                  f.groups.back().constant = it->first.second;
-                }
-              group = it->second;
+              f.groups.back().constant = constant;
             }
           f.written.push_back(w.first);
           f.groupOf.push_back(group);
@@ -620,17 +632,9 @@ namespace
 
   uint64_t groupHash(const CopyGroup& g)
   {
-    uint64_t h = 0xcbf29ce484222325ull;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    uint64_t h = valueHash(g.from, -1);
     for (int32_t t: g.targets)
-      mix(uint32_t(t));
-    mix(~0ull);
-    for (const FlowSource& s: g.from)
-      {
-        mix(uint32_t(s.clock));
-        mix(uint32_t(s.lo));
-        mix(uint32_t(s.hi));
-      }
+      h = (h ^ uint32_t(t)) * 0x100000001b3ull;
     return h;
   }
 }
