@@ -566,8 +566,7 @@ namespace rovozo
     // argument `arg`, read in the caller's scope (`refs` its own
     // parameters).
     void refArgument(int32_t process, const NTA::expression_t& arg,
-                     const ClockRefs& refs, int32_t elements,
-                     RefBinding& out);
+                     const ClockRefs& refs, int32_t elements, RefBinding& out);
     void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
     // One comparison of clocks: its constant raises `bounds`; a diagonal
     // constraint becomes cuts and raises both clocks in clockLimits.

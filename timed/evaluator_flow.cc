@@ -20,7 +20,6 @@ namespace
   {
     return low == int_min ? int_max : clamp32(-int64_t(low));
   }
-
 }
 
 // Effects.
@@ -91,9 +90,8 @@ void Evaluator::UpdateEffect::copy(const std::vector<int32_t>& targets,
 void Evaluator::UpdateEffect::then(const UpdateEffect& body, int32_t first,
                                    const std::vector<int32_t>& renamed)
 {
-  auto name = [&](int32_t k) {
-    return k < first ? k : renamed[size_t(k - first)];
-  };
+  auto name
+    = [&](int32_t k) { return k < first ? k : renamed[size_t(k - first)]; };
   // The body's sources and checks name the values before it, which are
   // this effect's results: every new value is found before any is
   // stored.
@@ -237,9 +235,8 @@ void Evaluator::refArgument(int32_t process, const expression_t& arg,
               for (int32_t e = 0; e < elements; ++e)
                 {
                   const int64_t at = int64_t(o) + e;
-                  out.ids.push_back(at >= 0 && at < int64_t(n)
-                                      ? b->ids[c + size_t(at)]
-                                      : -1);
+                  out.ids.push_back(
+                    at >= 0 && at < int64_t(n) ? b->ids[c + size_t(at)] : -1);
                 }
           return;
         }
@@ -420,7 +417,8 @@ void Evaluator::callEffect(int32_t process, const expression_t& call,
       key.push_back(elements);
       const std::vector<int32_t>& named = memo.entries[g].named;
       for (int32_t id: arg.ids)
-        if (id < 0 || (id < C && std::binary_search(named.begin(), named.end(), id)))
+        if (id < 0
+            || (id < C && std::binary_search(named.begin(), named.end(), id)))
           key.push_back(id);
         else
           {
@@ -506,7 +504,8 @@ void Evaluator::summarise(std::vector<uint32_t>& stack)
       // select, and once to be done: a summary that needs a fourth walk
       // waits for itself.
       if (memo.entries[n].walks >= 3)
-        throw ModelError("The function " + memo.entries[n].function->uid.getName()
+        throw ModelError("The function "
+                         + memo.entries[n].function->uid.getName()
                          + " calls itself");
       summariseOnce(n);
       if (!memo.entries[n].done)
@@ -556,8 +555,7 @@ void Evaluator::statementEffect(int32_t process, Statement* s,
   auto expr = [&](const expression_t& e) {
     updateEffect(process, e, refs, false, true, fx);
   };
-  auto stat
-    = [&](Statement* t) { statementEffect(process, t, refs, fx); };
+  auto stat = [&](Statement* t) { statementEffect(process, t, refs, fx); };
   // The statements that function bodies cannot run (switch statements
   // are blocks) do nothing to clocks.
   if (dynamic_cast<SwitchStatement*>(s) || dynamic_cast<CaseStatement*>(s)

@@ -277,8 +277,8 @@ namespace rovozo
     uint32_t genericOf(Evaluator& ev, NTA::function_t* function,
                        int32_t process)
     {
-      const auto fp = std::make_pair(static_cast<const NTA::function_t*>(function),
-                                     process);
+      const auto fp = std::make_pair(
+        static_cast<const NTA::function_t*>(function), process);
       auto it = generic.find(fp);
       if (it != generic.end())
         return it->second;

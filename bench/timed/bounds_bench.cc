@@ -105,7 +105,8 @@ namespace
   // binding the references its own way.
   std::string swapTree(long depth)
   {
-    std::string params = "clock &a0", swapped = "a1, a0", rotated, args = "x[0]";
+    std::string params = "clock &a0", swapped = "a1, a0", rotated,
+                args = "x[0]";
     for (long i = 1; i < 10; ++i)
       {
         params += ", clock &a" + num(i);
@@ -136,8 +137,8 @@ namespace
                     + "];\nprocess P() {\nstate l0;\ninit l0;\ntrans";
     for (long k = 0; k < edges; ++k)
       t += std::string(k ? "," : "") + "\n  l0 -> l0 { guard x["
-           + num((2 * k + 1) % clocks) + "] > " + num(k % 50)
-           + "; assign x[" + num(2 * k % clocks) + "] = 0; }";
+           + num((2 * k + 1) % clocks) + "] > " + num(k % 50) + "; assign x["
+           + num(2 * k % clocks) + "] = 0; }";
     return t + ";\n}\nsystem P;\n";
   }
 

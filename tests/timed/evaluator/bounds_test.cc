@@ -297,23 +297,18 @@ TEST(Bounds, SummariesKeepTheClocksThatArgumentsShare)
     const char* update;
     B x, z, u; // at the update's source
   } cases[] = {
-    {"g(x, x, y)", seven, seven, none},
-    {"g(x, u, y)", none, none, seven},
-    {"h(x, y)", seven, seven, none},
-    {"h(u, y)", none, none, seven},
-    {"k(x, x)", seven, seven, none},
-    {"k(x, u)", none, none, seven},
-    {"r(w, w)", none, seven, none},
-    {"r(w, v)", none, none, none},
+    {"g(x, x, y)", seven, seven, none}, {"g(x, u, y)", none, none, seven},
+    {"h(x, y)", seven, seven, none},    {"h(u, y)", none, none, seven},
+    {"k(x, x)", seven, seven, none},    {"k(x, u)", none, none, seven},
+    {"r(w, w)", none, seven, none},     {"r(w, v)", none, none, none},
   };
   for (const auto& c: cases)
     {
-      const std::string text = std::string("clock x, y, z, u, w[2], v[2];\n")
-                               + decls
-                               + "\nprocess P() { state a, b, c; init a;\n"
-                                 "trans a -> b { assign "
-                               + c.update
-                               + "; }, b -> c { guard y > 7; }; }\nsystem P;";
+      const std::string text
+        = std::string("clock x, y, z, u, w[2], v[2];\n") + decls
+          + "\nprocess P() { state a, b, c; init a;\n"
+            "trans a -> b { assign "
+          + c.update + "; }, b -> c { guard y > 7; }; }\nsystem P;";
       SCOPED_TRACE(text);
       Model m(text);
       ASSERT_EQ("", m.errors);
@@ -360,7 +355,8 @@ TEST(Bounds, SummariesOfDeepCalls)
           rotated += a + ", ";
       }
     rotated += "a0";
-    std::string text = "clock x[10], z;\nvoid f0(" + params + ") { a0 = a1; }\n";
+    std::string text
+      = "clock x[10], z;\nvoid f0(" + params + ") { a0 = a1; }\n";
     const int depth = 40;
     for (int d = 1; d <= depth; ++d)
       {
