@@ -187,7 +187,10 @@ namespace rovozo
   };
 
   // One edge of a process: its locations (numbers), the clocks its update
-  // may write (sorted) and, for each, its group.
+  // may write (sorted) and, for each, its group.  A clock whose value may
+  // only stay or be an integer (its group's sources: itself, offset 0)
+  // has a group of its own; the bounds take it as left alone, the cuts
+  // read its integer.
   struct Evaluator::EdgeFlow
   {
     int32_t process;
