@@ -1,7 +1,7 @@
 #!/bin/sh
 # Time and peak memory of reading a model and computing its clock bounds,
-# on three families of models whose bound analysis can grow faster than
-# the model:
+# on families of models whose bound analysis can grow faster than the
+# model:
 #
 #   bench/bounds.sh [TMC ...]
 #
@@ -30,13 +30,28 @@
 #                 process's;
 #   indexed:E     one process of E locations in a ring over the clocks
 #                 x[100], every edge copying x[i] = x[j] with i and j
-#                 integer variables that the edges move.
+#                 integer variables that the edges move;
+#   chain:D       functions f0 .. fD over two clock references, f0 copying
+#                 one into the other and f(k) calling f(k-1); one location
+#                 with an edge that calls fD and one that resets x: calls
+#                 nested D + 1 deep;
+#   swaps:D       functions f0 .. fD over ten clock references, f0 copying
+#                 a1 into a0, f(k) calling f(k-1) twice, the references
+#                 swapped and then rotated; one edge calls fD on the clocks
+#                 x[10]: 2^D call paths, each binding the references its
+#                 own way;
+#   resets:E:C    one location with E edges back to itself over the clocks
+#                 x[C], each guarding one clock and resetting another;
+#   rows:E        one location with E edges back to itself over the clocks
+#                 x[100][60], each calling a function that resets the
+#                 element of a row (by reference) at an integer argument.
 # KEEP=DIR writes the models and the property into DIR and keeps them.
 # Needs GNU time (/usr/bin/time).
 set -eu
 
 WORKLOADS=${WORKLOADS:-"tree:10:5 tree:10:6 tree:10:7 tree:2:20 tree:2:22
-  ring:100:20 ring:100:40 indexed:100 indexed:300 indexed:1000"}
+  ring:100:20 ring:100:40 indexed:100 indexed:300 indexed:1000 chain:1000
+  swaps:24 swaps:26 resets:3000:6000 rows:3000"}
 RUNS=${RUNS:-3}
 [ $# -gt 0 ] || set -- build/tmc
 dir=$(mktemp -d)
@@ -127,6 +142,93 @@ indexed() {
   echo "system P;"
 }
 
+chain() {
+  depth=$1
+  echo "clock x, y;"
+  echo "void f0(clock &a, clock &b) { a = b; }"
+  k=1
+  while [ "$k" -le "$depth" ]; do
+    echo "void f$k(clock &a, clock &b) { f$((k - 1))(a, b); }"
+    k=$((k + 1))
+  done
+  echo "process P() {"
+  echo "state l0 { x <= 5 };"
+  echo "init l0;"
+  echo "trans"
+  echo "  l0 -> l0 { guard y > 3; assign f$depth(x, y); },"
+  echo "  l0 -> l0 { guard x < 7; assign x = 0; };"
+  echo "}"
+  echo "system P;"
+}
+
+swaps() {
+  depth=$1
+  params="clock &a0" swapped="a1, a0" rotated="" args="x[0]"
+  i=1
+  while [ "$i" -lt 10 ]; do
+    params="$params, clock &a$i"
+    [ "$i" -ge 2 ] && swapped="$swapped, a$i"
+    rotated="${rotated}a$i, "
+    args="$args, x[$i]"
+    i=$((i + 1))
+  done
+  rotated="${rotated}a0"
+  echo "clock x[10];"
+  echo "void f0($params) { a0 = a1; }"
+  k=1
+  while [ "$k" -le "$depth" ]; do
+    echo "void f$k($params) { f$((k - 1))($swapped); f$((k - 1))($rotated); }"
+    k=$((k + 1))
+  done
+  echo "process P() {"
+  echo "state l0 { x[0] <= 5 }, l1;"
+  echo "init l0;"
+  echo "trans"
+  echo "  l0 -> l1 { guard x[1] > 3; assign f$depth($args); },"
+  echo "  l1 -> l0 { guard x[0] < 7; assign x[0] = 0; };"
+  echo "}"
+  echo "system P;"
+}
+
+resets() {
+  edges=$1 clocks=$2
+  echo "clock x[$clocks];"
+  echo "process P() {"
+  echo "state l0;"
+  echo "init l0;"
+  printf "trans"
+  k=0
+  while [ "$k" -lt "$edges" ]; do
+    [ "$k" -gt 0 ] && printf ","
+    printf "\n  l0 -> l0 { guard x[%d] > %d; assign x[%d] = 0; }" \
+      $(((2 * k + 1) % clocks)) $((k % 50)) $(((2 * k) % clocks))
+    k=$((k + 1))
+  done
+  echo ";"
+  echo "}"
+  echo "system P;"
+}
+
+rows() {
+  edges=$1
+  echo "clock x[100][60];"
+  echo "void reset(clock &r[60], int j) { r[j] = 0; }"
+  echo "process P() {"
+  echo "state l0;"
+  echo "init l0;"
+  printf "trans"
+  k=0
+  while [ "$k" -lt "$edges" ]; do
+    [ "$k" -gt 0 ] && printf ","
+    printf "\n  l0 -> l0 { guard x[%d][%d] > %d; assign reset(x[%d], %d); }" \
+      $((k * 7 % 100)) $((k % 60)) $((k % 50)) $((k % 100)) $((k * 13 % 60))
+    k=$((k + 1))
+  done
+  echo ";"
+  echo "}"
+  echo "system P;"
+}
+
 # One run: prints "wall-seconds cpu-seconds peak-KiB"; fails unless tmc refused the property
 # (a model error would leave nothing measured).
 run_once() {
@@ -153,7 +255,7 @@ echo '[] !"P.nowhere"' > "$models/nowhere.prop"
 for w in $WORKLOADS; do
   kind=${w%%:*}
   case $kind in
-    tree | ring | indexed) ;;
+    tree | ring | indexed | chain | swaps | resets | rows) ;;
     *) echo "$0: unknown workload $w" >&2; exit 2 ;;
   esac
   # shellcheck disable=SC2046

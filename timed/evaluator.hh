@@ -553,27 +553,43 @@ namespace rovozo
     int32_t clockOf(int32_t n);
 
     // Bounds.
+    // What a reference parameter of a called function names: for each
+    // clock or array it may be (a candidate), its clocks element by
+    // element, `elements` a candidate: ids[c * elements + e] is element e
+    // of candidate c, -1 where there is no clock.  Inside a function's
+    // summary the ids are those of the summary (timed/evaluator_flow.hh).
+    struct RefBinding
+    {
+      int32_t elements = 1;
+      std::vector<int32_t> ids;
+    };
+    typedef std::map<NTA::symbol_t, RefBinding> ClockRefs;
     // The clocks that the clock term e may name, from the scope of
     // `process`, with the reference parameters of a called function bound
     // as `refs` says: one clock when its subscripts are known before
     // exploration (the answer is then true), every element of its array
-    // when they are not, every clock when no array is seen.  In `refs` a
-    // parameter maps to the first clock of each clock or array it may be.
-    typedef std::map<NTA::symbol_t, std::vector<int32_t>> ClockRefs;
+    // when they are not, every clock when no array is seen.  For a term
+    // of an array type, the first clock of each array it may be.
     bool clockCandidates(int32_t process, const NTA::expression_t& e,
                          std::vector<int32_t>& out,
                          const ClockRefs* refs = nullptr);
     // The clocks e names through a reference parameter of `refs`, its
     // subscripts selecting elements of the arrays the parameter may be
-    // (false when e names none); what elementOffsets finds: the first
-    // clocks of those arrays, and in `offsets` the elements e may select
-    // in each.  Both throw what evaluating a size or subscript throws.
+    // (false when e names none); what elementOffsets finds: the binding
+    // of that parameter, and in `offsets` the elements e may select in
+    // each of its candidates.  Both throw what evaluating a size or
+    // subscript throws.
     bool refElements(int32_t process, const NTA::expression_t& e,
                      const ClockRefs& refs, std::vector<int32_t>& out);
-    const std::vector<int32_t>* elementOffsets(int32_t process,
-                                               const NTA::expression_t& e,
-                                               const ClockRefs& refs,
-                                               std::vector<int32_t>& offsets);
+    const RefBinding* elementOffsets(int32_t process,
+                                     const NTA::expression_t& e,
+                                     const ClockRefs& refs,
+                                     std::vector<int32_t>& offsets);
+    // The binding of a reference parameter of `elements` clocks to the
+    // argument `arg`, read in the caller's scope (`refs` its own
+    // parameters).
+    void refArgument(int32_t process, const NTA::expression_t& arg,
+                     const ClockRefs& refs, int32_t elements, RefBinding& out);
     void raiseBound(Bounds& bounds, int32_t clock, bool upper, int32_t c);
     // One comparison of clocks: its constant raises `bounds`; a diagonal
     // constraint becomes cuts and raises both clocks in clockLimits.
@@ -682,15 +698,29 @@ namespace rovozo
     // The effect of an update on the clocks, in the order it runs: `top`
     // for the assignments of an edge's own update list (not inside a
     // function or a condition), the only ones whose clock is surely
-    // written; `depth` counts the calls the walk is inside.  (The type
-    // checker keeps clock comparisons out of functions.)
+    // written; `inBody` inside a function body, whose clocks are read
+    // through `refs`.  A call applies the summary of the function for the
+    // clocks its arguments name; where that summary is not computed yet
+    // the call is left out and the summary's number goes to the pending
+    // list of `summaries` (see summarise).  (The type checker keeps clock
+    // comparisons out of functions.)
     void updateEffect(int32_t process, const NTA::expression_t& e,
-                      const ClockRefs& refs, bool top, int depth,
+                      const ClockRefs& refs, bool top, bool inBody,
                       UpdateEffect& fx);
     void callEffect(int32_t process, const NTA::expression_t& call,
-                    const ClockRefs& refs, int depth, UpdateEffect& fx);
+                    const ClockRefs& refs, bool inBody, UpdateEffect& fx);
     void statementEffect(int32_t process, NTA::Statement* s,
-                         const ClockRefs& refs, int depth, UpdateEffect& fx);
+                         const ClockRefs& refs, UpdateEffect& fx);
+    // The effect of an edge's update, its calls' summaries computed first.
+    void edgeEffect(int32_t process, const NTA::expression_t& update,
+                    UpdateEffect& fx);
+    // Computes the summaries of `summaries` numbered in `roots`, and
+    // first every summary they apply, callees before callers, without
+    // recursion: O(s) walks of a function body for s summaries.  Throws
+    // ModelError for a function that calls itself.
+    void summarise(std::vector<uint32_t>& roots);
+    // One walk of the body of summary `n`: done unless it left out a call.
+    void summariseOnce(uint32_t n);
     void clockAssignEffect(int32_t process, const NTA::expression_t& e,
                            const ClockRefs* refs, bool top, UpdateEffect& fx);
     // The clocks a clock-valued expression reads, each with the offsets

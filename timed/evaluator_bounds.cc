@@ -30,7 +30,14 @@
 //   through i's own update in the order it runs (the edge flow).  Only an
 //   assignment of the edge's own update list to a clock known before
 //   exploration overwrites it; one inside a function or a condition may
-//   not run, so the old value flows on beside the new one.
+//   not run, so the old value flows on beside the new one.  A clock that
+//   an edge may only set to an integer, or leave alone, asks before the
+//   edge what it asks after it, as if the edge did not write it (the
+//   integer matters to the cuts only).  Such conditions Loc_i(l)(x)
+//   >= Loc_i(l')(x) are one for each pair of locations that some edge
+//   leaving x alone joins, whatever the number of edges, and none for an
+//   edge from a location to itself, where they hold already: an edge
+//   costs the clocks its update moves.
 // The fixpoint of these conditions is a longest-path problem over (process,
 // location, clock) with the offsets as weights: BoundGraph solves it in
 // one pass, a cycle with an offset giving its clocks the largest bound.
@@ -48,11 +55,17 @@
 //   bound, which extrapolation keeps up to y's upper constant: y asks an
 //   upper constant of -o (plus the offsets y's value has moved by in the
 //   same update) where the edge starts, as a guard y < -o would.
-// - Function bodies are summarised once for the clocks their reference
-//   parameters name (a whole array or a row by reference names each of
-//   its elements), then applied at every call; past 1000 nested calls,
-//   which only a chain of as many functions reaches, a call may do
-//   anything to any clock.
+// - A call applies a summary of the function's body: its effect on the
+//   clocks, computed for the shape of the clocks its reference parameters
+//   name (a whole array or a row by reference names each of its
+//   elements).  The clocks of the caller that the function does not name
+//   itself are renamed in the order the arguments name them, so the
+//   summary is the effect for the caller's binding up to that renaming:
+//   the walk of a body tells clocks apart only by their numbers, and two
+//   names of one clock (an argument given twice, or a clock the function
+//   also names itself) stay one number.  Summaries are computed callees
+//   first, which the call graph allows: the language refuses recursion.
+//   Calls nest as deep as the model likes, without a limit.
 // Diagonal constraints are decided by cuts that split zones before they
 // are extrapolated (see timed/evaluator_cuts.cc): one for every pair of
 // clocks a diagonal may name and every value its constant may take (the
@@ -70,9 +83,11 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <set>
+#include <unordered_map>
 
 #include "timed/evaluator_flow.hh"
 
@@ -149,6 +164,19 @@ namespace
       }
   }
 
+}
+
+namespace
+{
+  // A hash of the value an update may give a clock.
+  uint64_t valueHash(const std::vector<FlowSource>& from, int32_t constant)
+  {
+    uint64_t h = 0xcbf29ce484222325ull ^ uint32_t(constant);
+    for (const FlowSource& s: from)
+      for (int32_t v: {s.clock, s.lo, s.hi})
+        h = (h ^ uint32_t(v)) * 0x100000001b3ull;
+    return h;
+  }
 }
 
 Evaluator::Bounds Evaluator::noBounds() const
@@ -557,13 +585,12 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
   if (templ == nullptr)
     return;
   const int32_t C = clockCount();
-  const ClockRefs none;
   for (const edge_t& edge: templ->edges)
     {
       // Guards, synchronisations and invariants change nothing (the type
       // checker sees to it): the update alone moves clocks.
       UpdateEffect fx;
-      updateEffect(p, edge.assign, none, true, 0, fx);
+      edgeEffect(p, edge.assign, fx);
       EdgeFlow f;
       f.process = p;
       f.src = edge.src->locNr;
@@ -573,24 +600,39 @@ void Evaluator::appendEdgeFlows(int32_t p, std::vector<EdgeFlow>& flows)
       Bounds& at = locClockLimits[p][f.src];
       for (const auto& c: fx.checks)
         raiseBound(at, c.first, true, c.second);
-      // The clocks written with one same value share a group.
-      std::map<std::pair<std::vector<FlowSource>, int32_t>, uint32_t> index;
+      // The clocks written with one same value share a group; a clock
+      // that may keep its value or take an integer has one of its own.
+      f.written.reserve(fx.written.size());
+      f.groupOf.reserve(fx.written.size());
+      f.groups.reserve(fx.written.size());
+      std::unordered_multimap<uint64_t, uint32_t> index;
       for (auto& w: fx.written)
         {
           if (w.first < 0 || w.first >= C)
             continue;
-          auto key = std::make_pair(std::move(w.second.from), w.second.constant);
-          auto it = index.find(key);
-          if (it == index.end())
+          std::vector<FlowSource>& from = w.second.from;
+          const int32_t constant = w.second.constant;
+          uint32_t group = uint32_t(f.groups.size());
+          if (from.size() != 1 || !(from[0] == FlowSource{w.first, 0, 0}))
             {
-              it = index.emplace(std::move(key), uint32_t(f.groups.size())).first;
+              const uint64_t h = valueHash(from, constant);
+              auto range = index.equal_range(h);
+              for (auto it = range.first; it != range.second; ++it)
+                if (f.groups[it->second].constant == constant
+                    && f.groups[it->second].from == from)
+                  group = it->second;
+              if (group == f.groups.size())
+                index.emplace(h, group);
+            }
+          if (group == f.groups.size())
+            {
               f.groups.emplace_back();
-              f.groups.back().from = it->first.first;
-              f.groups.back().constant = it->first.second;
+              f.groups.back().from.swap(from);
+              f.groups.back().constant = constant;
             }
           f.written.push_back(w.first);
-          f.groupOf.push_back(it->second);
-          f.groups[it->second].targets.push_back(w.first);
+          f.groupOf.push_back(group);
+          f.groups[group].targets.push_back(w.first);
         }
       flows.push_back(std::move(f));
     }
@@ -631,9 +673,25 @@ namespace
     return false;
   }
 
+  // Whether a group only leaves its clock alone or sets it to an integer:
+  // for the bounds, as if the edge did not write it.
+  bool leavesAlone(const CopyGroup& g)
+  {
+    return g.targets.size() == 1 && g.from.size() == 1
+           && g.from[0] == FlowSource{g.targets[0], 0, 0};
+  }
+
   bool sameGroup(const CopyGroup& a, const CopyGroup& b)
   {
     return a.targets == b.targets && a.from == b.from;
+  }
+
+  uint64_t groupHash(const CopyGroup& g)
+  {
+    uint64_t h = valueHash(g.from, -1);
+    for (int32_t t: g.targets)
+      h = (h ^ uint32_t(t)) * 0x100000001b3ull;
+    return h;
   }
 }
 
@@ -701,27 +759,74 @@ void Evaluator::solveLocations(int32_t p,
         g.addEdge(l * M + std::get<0>(e), l * M + std::get<1>(e),
                   std::get<2>(e));
     }
-  std::vector<uint32_t> stamp(M, 0);
+  // The edges between two locations, each pair once: a component keeps
+  // its bounds from the target back to the source unless every edge of
+  // the pair moves each of its clocks.  Along an edge from a location to
+  // itself that adds nothing, so such an edge costs only its copies.
+  std::vector<const EdgeFlow*> edges(own);
+  std::stable_sort(edges.begin(), edges.end(),
+                   [](const EdgeFlow* a, const EdgeFlow* b) {
+                     return std::tie(a->src, a->dst) < std::tie(b->src, b->dst);
+                   });
+  std::vector<uint32_t> members(M, 0), count(M, 0), stamp(M, 0);
+  for (uint32_t k = 0; k < C; ++k)
+    ++members[comp[k]];
   uint32_t token = 0;
-  std::vector<uint8_t> written(C, 0);
-  for (const EdgeFlow* f: own)
+  std::vector<uint32_t> moved, common, both;
+  std::vector<uint8_t> closed(M, 0);
+  for (size_t a = 0, b = 0; a < edges.size(); a = b)
     {
-      const uint32_t ls = locIndex.at(f->src), ld = locIndex.at(f->dst);
-      for (int32_t k: f->written)
-        written[size_t(k)] = 1;
-      ++token;
-      for (uint32_t k = 0; k < C; ++k)
-        if (!written[k] && stamp[comp[k]] != token)
-          {
-            stamp[comp[k]] = token;
-            g.addEdge(ld * M + comp[k], ls * M + comp[k], 0);
-          }
-      for (int32_t k: f->written)
-        written[size_t(k)] = 0;
-      for (const CopyGroup& group: f->groups)
-        addGroupEdges(
-          g, group, [&](int32_t t) { return ld * M + comp[size_t(t)]; },
-          [&](int32_t s) { return ls * M + comp[size_t(s)]; });
+      const EdgeFlow& first = *edges[a];
+      const uint32_t ls = locIndex.at(first.src), ld = locIndex.at(first.dst);
+      for (b = a; b < edges.size() && edges[b]->src == first.src
+                  && edges[b]->dst == first.dst;
+           ++b)
+        for (const CopyGroup& group: edges[b]->groups)
+          if (!leavesAlone(group))
+            addGroupEdges(
+              g, group, [&](int32_t t) { return ld * M + comp[size_t(t)]; },
+              [&](int32_t s) { return ls * M + comp[size_t(s)]; });
+      if (ls == ld)
+        continue;
+      // The components that every edge of the pair moves whole.
+      for (size_t e = a; e < b; ++e)
+        {
+          const EdgeFlow& f = *edges[e];
+          ++token;
+          moved.clear();
+          for (size_t w = 0; w < f.written.size(); ++w)
+            {
+              if (leavesAlone(f.groups[f.groupOf[w]]))
+                continue;
+              const uint32_t c = comp[size_t(f.written[w])];
+              if (stamp[c] != token)
+                {
+                  stamp[c] = token;
+                  count[c] = 0;
+                }
+              if (++count[c] == members[c])
+                moved.push_back(c);
+            }
+          std::sort(moved.begin(), moved.end());
+          if (e == a)
+            common.swap(moved);
+          else
+            {
+              both.clear();
+              std::set_intersection(common.begin(), common.end(), moved.begin(),
+                                    moved.end(), std::back_inserter(both));
+              common.swap(both);
+            }
+          if (common.empty())
+            break;
+        }
+      for (uint32_t c: common)
+        closed[c] = 1;
+      for (uint32_t c = 0; c < M; ++c)
+        if (!closed[c])
+          g.addEdge(ld * M + c, ls * M + c, 0);
+      for (uint32_t c: common)
+        closed[c] = 0;
     }
   g.finish();
 
@@ -788,41 +893,36 @@ void Evaluator::computeLocClockLimits()
   }
   closeCuts(flows);
 
-  // The copies of each process, each once.
-  std::vector<std::vector<const CopyGroup*>> groupsOf(P);
+  // The edges of each process, and every group that moves clocks once,
+  // with the one process that has it (-1: several).
   std::vector<std::vector<const EdgeFlow*>> flowsOf(P);
-  auto less = [](const CopyGroup* a, const CopyGroup* b) {
-    return std::tie(a->targets, a->from) < std::tie(b->targets, b->from);
-  };
-  auto same = [](const CopyGroup* a, const CopyGroup* b) {
-    return sameGroup(*a, *b);
-  };
+  std::vector<std::pair<const CopyGroup*, int32_t>> unique;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> seen;
   for (const EdgeFlow& f: flows)
     {
       flowsOf[size_t(f.process)].push_back(&f);
       for (const CopyGroup& g: f.groups)
-        if (movesClocks(g))
-          groupsOf[size_t(f.process)].push_back(&g);
+        {
+          if (!movesClocks(g))
+            continue;
+          std::vector<uint32_t>& bucket = seen[groupHash(g)];
+          bool found = false;
+          for (uint32_t u: bucket)
+            if (sameGroup(*unique[u].first, g))
+              {
+                if (unique[u].second != f.process)
+                  unique[u].second = -1;
+                found = true;
+                break;
+              }
+          if (!found)
+            {
+              bucket.push_back(uint32_t(unique.size()));
+              unique.emplace_back(&g, f.process);
+            }
+        }
     }
-  // Every group once, with the one process that has it (-1: several).
-  std::vector<std::pair<const CopyGroup*, int32_t>> all;
-  for (size_t i = 0; i < P; ++i)
-    {
-      std::vector<const CopyGroup*>& v = groupsOf[i];
-      std::sort(v.begin(), v.end(), less);
-      v.erase(std::unique(v.begin(), v.end(), same), v.end());
-      for (const CopyGroup* g: v)
-        all.emplace_back(g, int32_t(i));
-    }
-  std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
-    return less(a.first, b.first);
-  });
-  std::vector<std::pair<const CopyGroup*, int32_t>> unique;
-  for (const auto& g: all)
-    if (!unique.empty() && sameGroup(*unique.back().first, *g.first))
-      unique.back().second = -1;
-    else
-      unique.push_back(g);
+  seen.clear();
 
   std::vector<const CopyGroup*> others;
   for (size_t i = 0; i < P; ++i)

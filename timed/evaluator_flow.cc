@@ -1,8 +1,10 @@
 // The walk of updates and function bodies for the clock bounds: which
 // clocks an update may write and where their values come from, each
-// function body summarised once for the clocks its reference parameters
-// name.
+// function body summarised for the shape of its reference parameters'
+// bindings, callees before callers.
 #include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "timed/evaluator_flow.hh"
 
@@ -18,11 +20,6 @@ namespace
   {
     return low == int_min ? int_max : clamp32(-int64_t(low));
   }
-
-  // How many calls deep the walk goes.  The language has no recursion, so
-  // only a chain of this many functions, each calling the next, reaches
-  // it; what lies deeper is taken as able to do anything to the clocks.
-  const int max_call_depth = 1000;
 }
 
 // Effects.
@@ -90,38 +87,38 @@ void Evaluator::UpdateEffect::copy(const std::vector<int32_t>& targets,
     }
 }
 
-void Evaluator::UpdateEffect::then(const UpdateEffect& body)
+void Evaluator::UpdateEffect::then(const UpdateEffect& body, int32_t first,
+                                   const std::vector<int32_t>& renamed)
 {
+  auto name
+    = [&](int32_t k) { return k < first ? k : renamed[size_t(k - first)]; };
   // The body's sources and checks name the values before it, which are
-  // this effect's results.
+  // this effect's results: every new value is found before any is
+  // stored.
   for (const auto& c: body.checks)
-    for (const FlowSource& t: current(c.first).from)
+    for (const FlowSource& t: current(name(c.first)).from)
       need(t.clock, t.lo == int_min
                       ? int_max
                       : clamp32(int64_t(c.second) - int64_t(t.lo)));
-  std::map<int32_t, Value> next = written;
+  std::vector<std::pair<int32_t, Value>> next;
+  next.reserve(body.written.size());
   for (const auto& w: body.written)
     {
       Value v;
       for (const FlowSource& s: w.second.from)
-        merge(v, current(s.clock), s.lo, s.hi);
+        {
+          const int32_t k = name(s.clock);
+          auto it = written.find(k);
+          if (it != written.end())
+            merge(v, it->second, s.lo, s.hi);
+          else
+            merge(v, Value{{FlowSource{k, 0, 0}}, -1}, s.lo, s.hi);
+        }
       v.constant = std::max(v.constant, w.second.constant);
-      next[w.first] = std::move(v);
+      next.emplace_back(name(w.first), std::move(v));
     }
-  written = std::move(next);
-}
-
-void Evaluator::UpdateEffect::anything(int32_t clocks)
-{
-  Value any;
-  for (int32_t k = 0; k < clocks; ++k)
-    any.from.push_back(FlowSource{k, int_min, int_max});
-  any.constant = int_max;
-  for (int32_t k = 0; k < clocks; ++k)
-    {
-      written[k] = any;
-      need(k, int_max);
-    }
+  for (auto& n: next)
+    written[n.first] = std::move(n.second);
 }
 
 void Evaluator::UpdateEffect::saturate(
@@ -160,7 +157,7 @@ void Evaluator::UpdateEffect::saturate(
 
 // Clocks named through reference parameters.
 
-const std::vector<int32_t>*
+const Evaluator::RefBinding*
 Evaluator::elementOffsets(int32_t process, const expression_t& e,
                           const ClockRefs& refs, std::vector<int32_t>& offsets)
 {
@@ -174,8 +171,8 @@ Evaluator::elementOffsets(int32_t process, const expression_t& e,
     }
   if (e.getKind() != ARRAY)
     return nullptr;
-  const std::vector<int32_t>* bases = elementOffsets(process, e[0], refs, offsets);
-  if (bases == nullptr)
+  const RefBinding* binding = elementOffsets(process, e[0], refs, offsets);
+  if (binding == nullptr)
     return nullptr;
   // An element of the array: its size of elements times the index, each
   // index when the subscript cannot be known before exploration.
@@ -198,29 +195,71 @@ Evaluator::elementOffsets(int32_t process, const expression_t& e,
     for (int32_t i: index)
       out.push_back(o + i * stride);
   offsets.swap(out);
-  return bases;
+  return binding;
 }
 
 bool Evaluator::refElements(int32_t process, const expression_t& e,
                             const ClockRefs& refs, std::vector<int32_t>& out)
 {
   std::vector<int32_t> offsets;
-  const std::vector<int32_t>* bases = elementOffsets(process, e, refs, offsets);
-  if (bases == nullptr)
+  const RefBinding* b = elementOffsets(process, e, refs, offsets);
+  if (b == nullptr)
     return false;
-  for (int32_t b: *bases)
+  const size_t n = size_t(std::max(b->elements, 1));
+  for (size_t c = 0; c + n <= b->ids.size(); c += n)
     for (int32_t o: offsets)
-      if (int64_t(b) + o < clockCount())
-        out.push_back(b + o);
+      if (o >= 0 && size_t(o) < n && b->ids[c + size_t(o)] >= 0)
+        out.push_back(b->ids[c + size_t(o)]);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return true;
 }
 
+void Evaluator::refArgument(int32_t process, const expression_t& arg,
+                            const ClockRefs& refs, int32_t elements,
+                            RefBinding& out)
+{
+  out.elements = elements;
+  out.ids.clear();
+  std::vector<int32_t> bases;
+  try
+    {
+      std::vector<int32_t> offsets;
+      if (const RefBinding* b = elementOffsets(process, arg, refs, offsets))
+        {
+          // The caller's own parameter, or a part of it: the clocks it
+          // names there, element by element.
+          const size_t n = size_t(std::max(b->elements, 1));
+          for (size_t c = 0; c + n <= b->ids.size(); c += n)
+            for (int32_t o: offsets)
+              for (int32_t e = 0; e < elements; ++e)
+                {
+                  const int64_t at = int64_t(o) + e;
+                  out.ids.push_back(
+                    at >= 0 && at < int64_t(n) ? b->ids[c + size_t(at)] : -1);
+                }
+          return;
+        }
+      clockCandidates(process, arg, bases, nullptr);
+    }
+  catch (const std::exception&)
+    {
+      // Anything that cannot be worked out names every clock.
+      bases.clear();
+      for (int32_t k = 0; k < clockCount(); ++k)
+        bases.push_back(k);
+    }
+  // A clock or array of the caller's scope: its elements follow its first
+  // clock.
+  for (int32_t b: bases)
+    for (int32_t e = 0; e < elements; ++e)
+      out.ids.push_back(int64_t(b) + e < clockCount() ? b + e : -1);
+}
+
 // The walk.
 
 void Evaluator::updateEffect(int32_t process, const expression_t& e,
-                             const ClockRefs& refs, bool top, int depth,
+                             const ClockRefs& refs, bool top, bool inBody,
                              UpdateEffect& fx)
 {
   if (e.empty())
@@ -229,13 +268,13 @@ void Evaluator::updateEffect(int32_t process, const expression_t& e,
   if (kind == COMMA)
     {
       // In the order they run.
-      updateEffect(process, e[0], refs, top, depth, fx);
-      updateEffect(process, e[1], refs, top, depth, fx);
+      updateEffect(process, e[0], refs, top, inBody, fx);
+      updateEffect(process, e[1], refs, top, inBody, fx);
       return;
     }
   if (kind == FUNCALL)
     {
-      callEffect(process, e, refs, depth, fx);
+      callEffect(process, e, refs, inBody, fx);
       return;
     }
   if (kind == ASSIGN && e.getSize() == 2
@@ -243,13 +282,13 @@ void Evaluator::updateEffect(int32_t process, const expression_t& e,
     {
       // The subscripts and the value are evaluated before the clock is
       // written.
-      updateEffect(process, e[0], refs, false, depth, fx);
-      updateEffect(process, e[1], refs, false, depth, fx);
-      clockAssignEffect(process, e, depth > 0 ? &refs : nullptr, top, fx);
+      updateEffect(process, e[0], refs, false, inBody, fx);
+      updateEffect(process, e[1], refs, false, inBody, fx);
+      clockAssignEffect(process, e, inBody ? &refs : nullptr, top, fx);
       return;
     }
   for (uint32_t i = 0; i < e.getSize(); ++i)
-    updateEffect(process, e[i], refs, false, depth, fx);
+    updateEffect(process, e[i], refs, false, inBody, fx);
 }
 
 void Evaluator::clockAssignEffect(int32_t process, const expression_t& e,
@@ -343,64 +382,180 @@ void Evaluator::copySources(int32_t process, const expression_t& e,
 }
 
 void Evaluator::callEffect(int32_t process, const expression_t& call,
-                           const ClockRefs& refs, int depth, UpdateEffect& fx)
+                           const ClockRefs& refs, bool inBody, UpdateEffect& fx)
 {
   // The arguments are evaluated before the body runs.
   for (uint32_t i = 1; i < call.getSize(); ++i)
-    updateEffect(process, call[i], refs, false, depth, fx);
+    updateEffect(process, call[i], refs, false, inBody, fx);
   if (call.getSize() < 1 || call[0].getKind() != IDENTIFIER)
     return;
   FuncData* fd = getFuncData(process, call[0].getSymbol());
   if (fd == nullptr || fd->function == nullptr || fd->function->body == nullptr)
     return;
-  if (depth >= max_call_depth)
+  Summaries& memo = *summaries;
+  const uint32_t g = memo.genericOf(*this, fd->function, process);
+  if (!memo.entries[g].done)
     {
-      fx.anything(clockCount());
+      memo.pending.push_back(g);
       return;
     }
-  function_t* fn = fd->function;
-  // A clock passed by reference: the parameter names what the argument
-  // may name (for an array, the first clock of each array it may be).
+  // The clocks each reference parameter names here, in the numbers of
+  // the summaries: a clock that the function names itself keeps its
+  // number, the others are renamed in the order they come.
+  const int32_t C = clockCount();
+  std::vector<int32_t> key, renamed;
+  std::unordered_map<int32_t, int32_t> fresh;
+  RefBinding arg;
+  memo.forEachClockRef(
+    *this, fd->function, process,
+    [&](uint32_t i, const symbol_t&, int32_t elements) {
+      if (i + 1 < call.getSize())
+        refArgument(process, call[i + 1], refs, elements, arg);
+      else
+        arg.ids.clear();
+      key.push_back(int32_t(arg.ids.size() / size_t(elements)));
+      key.push_back(elements);
+      const std::vector<int32_t>& named = memo.entries[g].named;
+      for (int32_t id: arg.ids)
+        if (id < 0
+            || (id < C && std::binary_search(named.begin(), named.end(), id)))
+          key.push_back(id);
+        else
+          {
+            auto at = fresh.emplace(id, C + int32_t(renamed.size()));
+            if (at.second)
+              renamed.push_back(id);
+            key.push_back(at.first->second);
+          }
+    });
+  const uint32_t s = memo.entry(fd->function, process, std::move(key));
+  if (!memo.entries[s].done)
+    {
+      memo.pending.push_back(s);
+      return;
+    }
+  fx.then(memo.entries[s].effect, C, renamed);
+}
+
+void Evaluator::summariseOnce(uint32_t n)
+{
+  Summaries& memo = *summaries;
+  function_t* fn = memo.entries[n].function;
+  const int32_t process = memo.entries[n].process;
+  ++memo.entries[n].walks;
+  // The parameters name the clocks of the key.
   ClockRefs inner;
-  const frame_t frame = fn->body->frame;
-  const type_t ftype = fn->uid.getType();
-  const uint32_t nparams = ftype.size() > 0 ? uint32_t(ftype.size() - 1) : 0;
-  for (uint32_t i = 0; i < nparams && i < frame.getSize(); ++i)
+  {
+    const std::vector<int32_t>& key = memo.entries[n].key;
+    size_t at = 0;
+    memo.forEachClockRef(
+      *this, fn, process, [&](uint32_t, const symbol_t& param, int32_t) {
+        RefBinding& b = inner[param];
+        const size_t candidates = size_t(key[at]);
+        b.elements = key[at + 1];
+        at += 2;
+        const size_t size = candidates * size_t(b.elements);
+        b.ids.assign(key.begin() + long(at), key.begin() + long(at + size));
+        at += size;
+      });
+  }
+  memo.pending.clear();
+  UpdateEffect body;
+  for (const variable_t& v: fn->variables)
+    updateEffect(process, v.expr, inner, false, true, body);
+  statementEffect(process, fn->body, inner, body);
+  if (!memo.pending.empty())
+    return;
+  Summaries::Entry& e = memo.entries[n];
+  e.effect = std::move(body);
+  e.done = true;
+  if (memo.generic.at(std::make_pair(fn, process)) != n)
+    return;
+  const int32_t C = clockCount();
+  auto name = [&](int32_t k) {
+    if (k < C)
+      e.named.push_back(k);
+  };
+  for (const auto& w: e.effect.written)
     {
-      const symbol_t param = frame[i];
-      if (i + 1 < call.getSize() && param.getType().is(REF)
-          && getBasicType(param.getType()).is(CLOCK))
-        clockCandidates(process, call[i + 1], inner[param], &refs);
+      name(w.first);
+      for (const FlowSource& s: w.second.from)
+        name(s.clock);
     }
-  // The body's effect is the same wherever its parameters name the same
-  // clocks: computed once, then applied at each call.
+  for (const auto& c: e.effect.checks)
+    name(c.first);
+  std::sort(e.named.begin(), e.named.end());
+  e.named.erase(std::unique(e.named.begin(), e.named.end()), e.named.end());
+}
+
+void Evaluator::summarise(std::vector<uint32_t>& stack)
+{
+  Summaries& memo = *summaries;
+  while (!stack.empty())
+    {
+      const uint32_t n = stack.back();
+      if (memo.entries[n].done)
+        {
+          stack.pop_back();
+          continue;
+        }
+      // A body is walked once to find the summaries it applies, once
+      // more to find those that the generic summaries found meanwhile
+      // select, and once to be done: a summary that needs a fourth walk
+      // waits for itself.
+      if (memo.entries[n].walks >= 3)
+        throw ModelError("The function "
+                         + memo.entries[n].function->uid.getName()
+                         + " calls itself");
+      summariseOnce(n);
+      if (!memo.entries[n].done)
+        stack.insert(stack.end(), memo.pending.begin(), memo.pending.end());
+    }
+}
+
+void Evaluator::edgeEffect(int32_t process, const expression_t& update,
+                           UpdateEffect& fx)
+{
   Summaries local;
-  Summaries& memo = summaries != nullptr ? *summaries : local;
-  Summaries::Key key(fn, process, inner);
-  auto it = memo.effects.find(key);
-  if (it == memo.effects.end())
+  Summaries* outer = summaries;
+  if (outer == nullptr)
+    summaries = &local;
+  Summaries& memo = *summaries;
+  const ClockRefs none;
+  try
     {
-      UpdateEffect body;
-      for (const variable_t& v: fn->variables)
-        updateEffect(process, v.expr, inner, false, depth + 1, body);
-      statementEffect(process, fn->body, inner, depth + 1, body);
-      it = memo.effects.emplace(std::move(key), std::move(body)).first;
+      // As for a body: three walks at most.
+      for (int walk = 0;; ++walk)
+        {
+          fx = UpdateEffect();
+          memo.pending.clear();
+          updateEffect(process, update, none, true, false, fx);
+          if (memo.pending.empty())
+            break;
+          if (walk == 2)
+            throw std::logic_error("a summary of an update is missing");
+          std::vector<uint32_t> stack(memo.pending);
+          summarise(stack);
+        }
     }
-  fx.then(it->second);
+  catch (...)
+    {
+      summaries = outer;
+      throw;
+    }
+  summaries = outer;
 }
 
 void Evaluator::statementEffect(int32_t process, Statement* s,
-                                const ClockRefs& refs, int depth,
-                                UpdateEffect& fx)
+                                const ClockRefs& refs, UpdateEffect& fx)
 {
   if (s == nullptr)
     return;
   const size_t settled = clockSymbols.size() + 1;
   auto expr = [&](const expression_t& e) {
-    updateEffect(process, e, refs, false, depth, fx);
+    updateEffect(process, e, refs, false, true, fx);
   };
-  auto stat
-    = [&](Statement* t) { statementEffect(process, t, refs, depth, fx); };
+  auto stat = [&](Statement* t) { statementEffect(process, t, refs, fx); };
   // The statements that function bodies cannot run (switch statements
   // are blocks) do nothing to clocks.
   if (dynamic_cast<SwitchStatement*>(s) || dynamic_cast<CaseStatement*>(s)

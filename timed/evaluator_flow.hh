@@ -147,11 +147,12 @@ namespace rovozo
     // One of `targets` := one of `sources` (each with its offsets).
     void copy(const std::vector<int32_t>& targets, bool surely,
               const std::vector<FlowSource>& sources);
-    // Then: `body`, an effect computed on its own (a function's), runs.
-    void then(const UpdateEffect& body);
-    // Anything: every clock may take any clock's value moved by any
-    // offset, or any integer.
-    void anything(int32_t clocks);
+    // Then: `body`, an effect computed on its own (a function's summary),
+    // runs.  Its clocks are named as `renamed` says: a number below
+    // `first` is that clock, a number n at or above it the clock
+    // renamed[n - first] of this effect (an injection).
+    void then(const UpdateEffect& body, int32_t first,
+              const std::vector<int32_t>& renamed);
     // Runs `body` (a loop's, whose assignments are never sure) until the
     // effect stops changing.  An offset still growing after `settled`
     // rounds goes round a cycle of copies, and has no end but the largest
@@ -186,7 +187,10 @@ namespace rovozo
   };
 
   // One edge of a process: its locations (numbers), the clocks its update
-  // may write (sorted) and, for each, its group.
+  // may write (sorted) and, for each, its group.  A clock whose value may
+  // only stay or be an integer (its group's sources: itself, offset 0)
+  // has a group of its own; the bounds take it as left alone, the cuts
+  // read its integer.
   struct Evaluator::EdgeFlow
   {
     int32_t process;
@@ -205,12 +209,112 @@ namespace rovozo
     }
   };
 
-  // The effects of function bodies, each computed once for the clocks its
-  // reference parameters name.
+  // The summaries of function bodies.  A summary is the effect of one
+  // function, in the scope of one process, for one shape of the bindings
+  // of its clock reference parameters: the clocks C and more of the
+  // summary stand for clocks of the caller that the function does not
+  // name itself, numbered in the order the arguments name them, so that
+  // every call whose arguments name distinct such clocks shares the one
+  // generic summary (one clock for each element of each parameter), and
+  // only arguments that name one clock twice, or a clock the function
+  // names itself, need a summary of their own.  A summary renamed back
+  // to the caller's clocks is the effect the body has for the caller's
+  // binding: the walk of a body tells clocks apart only by their numbers.
   struct Evaluator::Summaries
   {
-    typedef std::tuple<const NTA::function_t*, int32_t, ClockRefs> Key;
-    std::map<Key, UpdateEffect> effects;
+    struct Entry
+    {
+      NTA::function_t* function;
+      int32_t process;
+      // Per clock reference parameter in order: candidates, elements,
+      // then the ids of every element of every candidate.
+      std::vector<int32_t> key;
+      UpdateEffect effect;
+      bool done = false;
+      uint8_t walks = 0;
+      // Of a generic summary, once done: the clocks below C that its
+      // effect names (sorted), which every summary of the function names
+      // by their own numbers; a caller's other clocks are renamed.
+      std::vector<int32_t> named;
+    };
+    typedef std::tuple<const NTA::function_t*, int32_t, std::vector<int32_t>>
+      Key;
+    std::vector<Entry> entries;
+    std::map<Key, uint32_t> index;
+    // The generic summary of each function and process.
+    std::map<std::pair<const NTA::function_t*, int32_t>, uint32_t> generic;
+    // The summaries that the walk under way needed and did not find done.
+    std::vector<uint32_t> pending;
+
+    // Calls f(i, parameter, elements) for every clock reference parameter
+    // of the function, i its position, `elements` the clocks it holds.
+    template <class F>
+    static void forEachClockRef(Evaluator& ev, NTA::function_t* function,
+                                int32_t process, F f)
+    {
+      const NTA::frame_t frame = function->body->frame;
+      const NTA::type_t type = function->uid.getType();
+      const uint32_t params = type.size() > 0 ? uint32_t(type.size() - 1) : 0;
+      for (uint32_t i = 0; i < params && i < frame.getSize(); ++i)
+        {
+          const NTA::symbol_t param = frame[i];
+          if (!param.getType().is(NTA::Constants::REF)
+              || !getBasicType(param.getType()).is(NTA::Constants::CLOCK))
+            continue;
+          int32_t elements = 1;
+          try
+            {
+              elements = ev.getElementCount(process, param.getType());
+            }
+          catch (const std::exception&)
+            {
+              // A size that cannot be evaluated: the walk of the body
+              // finds no element in it and names every clock instead.
+            }
+          f(i, param, std::max(elements, 1));
+        }
+    }
+
+    // The generic summary of a function: each element of each clock
+    // reference parameter a clock of its own, numbered from C on.
+    uint32_t genericOf(Evaluator& ev, NTA::function_t* function,
+                       int32_t process)
+    {
+      const auto fp = std::make_pair(
+        static_cast<const NTA::function_t*>(function), process);
+      auto it = generic.find(fp);
+      if (it != generic.end())
+        return it->second;
+      std::vector<int32_t> key;
+      int32_t next = ev.clockCount();
+      forEachClockRef(ev, function, process,
+                      [&](uint32_t, const NTA::symbol_t&, int32_t elements) {
+                        key.push_back(1);
+                        key.push_back(elements);
+                        for (int32_t e = 0; e < elements; ++e)
+                          key.push_back(next++);
+                      });
+      const uint32_t n = entry(function, process, std::move(key));
+      generic.emplace(fp, n);
+      return n;
+    }
+
+    // The number of the summary of `key`, a new one when there is none.
+    uint32_t entry(NTA::function_t* function, int32_t process,
+                   std::vector<int32_t>&& key)
+    {
+      Key k(function, process, std::move(key));
+      auto it = index.find(k);
+      if (it != index.end())
+        return it->second;
+      Entry e;
+      e.function = function;
+      e.process = process;
+      e.key = std::get<2>(k);
+      entries.push_back(std::move(e));
+      index.emplace(std::move(k), uint32_t(entries.size() - 1));
+      return uint32_t(entries.size() - 1);
+    }
   };
 }
 

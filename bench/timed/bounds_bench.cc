@@ -1,15 +1,20 @@
 // Reading a model and computing its clock bounds (TAGen::read: the parse,
 // the declarations, the bounds of every location and their closure under
 // the network's copies), on families whose bound analysis can grow faster
-// than the model.  bench/bounds.sh writes the same families and times
-// whole runs of tmc on them.
+// than the model; for models with more clocks than a stored state holds,
+// the parse and the declarations alone, which compute the bounds too.
+// bench/bounds.sh writes the same families and times whole runs of tmc on
+// them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "nta/modelreader.hh"
+#include "timed/evaluator.hh"
 #include "timed/ta_gen.hh"
 
 namespace
@@ -77,6 +82,82 @@ namespace
     return t + ";\n}\nsystem P;\n";
   }
 
+  // Functions f0 .. f`depth` over two clock references, f0 copying one
+  // into the other and f(k) calling f(k-1); one edge calls f`depth`:
+  // calls nested depth + 1 deep.
+  std::string callChain(long depth)
+  {
+    std::string t = "clock x, y;\nvoid f0(clock &a, clock &b) { a = b; }\n";
+    for (long k = 1; k <= depth; ++k)
+      t += "void f" + num(k) + "(clock &a, clock &b) { f" + num(k - 1)
+           + "(a, b); }\n";
+    return t
+           + "process P() {\nstate l0 { x <= 5 };\ninit l0;\ntrans\n"
+             "  l0 -> l0 { guard y > 3; assign f"
+           + num(depth)
+           + "(x, y); },\n"
+             "  l0 -> l0 { guard x < 7; assign x = 0; };\n}\nsystem P;\n";
+  }
+
+  // Functions f0 .. f`depth` over ten clock references: f0 copies a1 into
+  // a0, f(k) calls f(k-1) twice, the references swapped and then rotated,
+  // and one edge calls f`depth` on x[10]: 2^depth call paths, each
+  // binding the references its own way.
+  std::string swapTree(long depth)
+  {
+    std::string params = "clock &a0", swapped = "a1, a0", rotated,
+                args = "x[0]";
+    for (long i = 1; i < 10; ++i)
+      {
+        params += ", clock &a" + num(i);
+        if (i >= 2)
+          swapped += ", a" + num(i);
+        rotated += "a" + num(i) + ", ";
+        args += ", x[" + num(i) + "]";
+      }
+    rotated += "a0";
+    std::string t = "clock x[10];\nvoid f0(" + params + ") { a0 = a1; }\n";
+    for (long k = 1; k <= depth; ++k)
+      t += "void f" + num(k) + "(" + params + ") { f" + num(k - 1) + "("
+           + swapped + "); f" + num(k - 1) + "(" + rotated + "); }\n";
+    return t
+           + "process P() {\nstate l0 { x[0] <= 5 }, l1;\ninit l0;\ntrans\n"
+             "  l0 -> l1 { guard x[1] > 3; assign f"
+           + num(depth) + "(" + args
+           + "); },\n"
+             "  l1 -> l0 { guard x[0] < 7; assign x[0] = 0; };\n}\n"
+             "system P;\n";
+  }
+
+  // One location with `edges` edges back to itself over the clocks
+  // x[`clocks`], each guarding one clock and resetting another.
+  std::string edgeResets(long edges, long clocks)
+  {
+    std::string t = "clock x[" + num(clocks)
+                    + "];\nprocess P() {\nstate l0;\ninit l0;\ntrans";
+    for (long k = 0; k < edges; ++k)
+      t += std::string(k ? "," : "") + "\n  l0 -> l0 { guard x["
+           + num((2 * k + 1) % clocks) + "] > " + num(k % 50) + "; assign x["
+           + num(2 * k % clocks) + "] = 0; }";
+    return t + ";\n}\nsystem P;\n";
+  }
+
+  // One location with `edges` edges back to itself over the clocks
+  // x[100][60], each calling a function that resets the element of a row
+  // (by reference) at an integer argument.
+  std::string rowResets(long edges)
+  {
+    std::string t = "clock x[100][60];\n"
+                    "void reset(clock &r[60], int j) { r[j] = 0; }\n"
+                    "process P() {\nstate l0;\ninit l0;\ntrans";
+    for (long k = 0; k < edges; ++k)
+      t += std::string(k ? "," : "") + "\n  l0 -> l0 { guard x["
+           + num(k * 7 % 100) + "][" + num(k % 60) + "] > " + num(k % 50)
+           + "; assign reset(x[" + num(k % 100) + "], " + num(k * 13 % 60)
+           + "); }";
+    return t + ";\n}\nsystem P;\n";
+  }
+
   // The model in a temporary .xta file (the reader picks the form by the
   // name), removed when it goes out of scope.
   class ModelFile
@@ -124,6 +205,26 @@ namespace
     s.counters["model_bytes"] = double(text.size());
   }
 
+  void declareModel(benchmark::State& s, const std::string& text)
+  {
+    for (auto _: s)
+      {
+        NTA::TimedAutomataSystem sys;
+        if (!parseXTA(text.c_str(), &sys, true))
+          {
+            s.SkipWithError("the model has errors");
+            return;
+          }
+        std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
+                                           sys.getProcesses().end());
+        rovozo::Evaluator ev;
+        ev.processDeclGlobals(sys);
+        ev.processDecl(procs);
+        benchmark::DoNotOptimize(ev.clockLimits.data());
+      }
+    s.counters["model_bytes"] = double(text.size());
+  }
+
   void BM_boundsOfCallTree(benchmark::State& s)
   {
     readModel(s, callTree(s.range(0), s.range(1)));
@@ -137,6 +238,27 @@ namespace
   void BM_boundsOfIndexedCopies(benchmark::State& s)
   {
     readModel(s, indexedCopies(s.range(0)));
+  }
+
+  void BM_boundsOfCallChain(benchmark::State& s)
+  {
+    readModel(s, callChain(s.range(0)));
+  }
+
+  void BM_boundsOfSwapTree(benchmark::State& s)
+  {
+    readModel(s, swapTree(s.range(0)));
+  }
+
+  // x[clocks] and x[100][60] are too many clocks for a stored state.
+  void BM_boundsOfEdgeResets(benchmark::State& s)
+  {
+    declareModel(s, edgeResets(s.range(0), s.range(1)));
+  }
+
+  void BM_boundsOfRowResets(benchmark::State& s)
+  {
+    declareModel(s, rowResets(s.range(0)));
   }
 }
 
@@ -156,4 +278,26 @@ BENCHMARK(BM_boundsOfIndexedCopies)
   ->Arg(100)
   ->Arg(300)
   ->Arg(1000)
+  ->Unit(benchmark::kMillisecond);
+// Argument: depth.
+BENCHMARK(BM_boundsOfCallChain)
+  ->Arg(100)
+  ->Arg(300)
+  ->Arg(1000)
+  ->Unit(benchmark::kMillisecond);
+// Argument: depth.
+BENCHMARK(BM_boundsOfSwapTree)
+  ->Arg(8)
+  ->Arg(16)
+  ->Arg(24)
+  ->Unit(benchmark::kMillisecond);
+// Arguments: edges, clocks.
+BENCHMARK(BM_boundsOfEdgeResets)
+  ->Args({300, 600})
+  ->Args({3000, 6000})
+  ->Unit(benchmark::kMillisecond);
+// Argument: edges.
+BENCHMARK(BM_boundsOfRowResets)
+  ->Arg(300)
+  ->Arg(3000)
   ->Unit(benchmark::kMillisecond);

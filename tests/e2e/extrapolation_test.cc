@@ -2,9 +2,10 @@
 // and cuts that extrapolation uses: a clock compared with a variable
 // written on its left, a clock set to a value other than 0 and then
 // compared in a diagonal, a clock copied into another, priorities, clock
-// arrays by reference, copies with negative offsets, diagonals with
-// variable parts or in several instances, integer sums of no computed
-// range.  In each model time cannot pass where the compared clock's value
+// arrays by reference, deep and branching calls, copies with negative
+// offsets, diagonals with variable parts or in several instances, integer
+// sums of no computed range, many clocks reset by edges of their own.  In
+// each model time cannot pass where the compared clock's value
 // is fixed (urgent locations), so a bound below that value lets
 // extrapolation forget it and reach a location that cannot be reached.
 // The search without extrapolation (-e4) ends on every model of the first
@@ -130,11 +131,19 @@ namespace
     {"prio_channel_upper", "-Exists <> \"P.bad\"", unreachable},
     {"prio_copy", "-Exists <> \"P.bad\"", unreachable},
     // A clock array, or a row of one, passed by reference, and handed on
-    // to scalar references; a chain of 70 calls.
+    // to scalar references; a chain of 70 calls; a tree of calls that
+    // swap and rotate their references on the way down.
     {"array_ref", "-Exists <> \"P.r\"", unreachable},
     {"array_row_ref", "-Exists <> \"P.r\"", unreachable},
     {"array_ref_scalars", "-Exists <> \"P.r\"", unreachable},
     {"call_chain", "-Exists <> \"P.r\"", unreachable},
+    {"call_tree_swaps", "-Exists <> \"P.r\"", unreachable},
+    // Many clocks each reset by edges of their own between two locations,
+    // the other clocks keeping their values along them; functions over a
+    // row of an array with integer index arguments, whose sets to an
+    // integer may leave every element's value as it was.
+    {"parallel_resets", "-Exists <> \"P.r\"", unreachable},
+    {"row_function", "-Exists <> \"P.r\"", unreachable},
     // Copies with a negative offset, whose check for a negative result
     // reads the source's lower bound: never negative here.
     {"negative_copy", "-Exists <> \"P.r\"", reachable},

@@ -278,6 +278,108 @@ TEST(Bounds, CopiesFollowTheUpdateAsItRuns)
     }
 }
 
+// A call applies its function's summary for the clocks its arguments
+// name: arguments that name one clock twice, or a clock the function
+// names itself, are that one clock inside the body, also through a
+// nested call and element by element through arrays.  The constant is
+// y > 7 after the update.
+TEST(Bounds, SummariesKeepTheClocksThatArgumentsShare)
+{
+  typedef std::pair<int32_t, int32_t> B;
+  const B seven(NB, 7), none(NB, NB);
+  const char* const decls
+    = "void g(clock &a, clock &b, clock &c) { a = z; c = b; }\n"
+      "void h(clock &a, clock &c) { x = z; c = a; }\n"
+      "void k(clock &a, clock &b) { g(a, b, y); }\n"
+      "void r(clock &p[2], clock &q[2]) { p[1] = z; y = q[1]; }";
+  const struct
+  {
+    const char* update;
+    B x, z, u; // at the update's source
+  } cases[] = {
+    {"g(x, x, y)", seven, seven, none}, {"g(x, u, y)", none, none, seven},
+    {"h(x, y)", seven, seven, none},    {"h(u, y)", none, none, seven},
+    {"k(x, x)", seven, seven, none},    {"k(x, u)", none, none, seven},
+    {"r(w, w)", none, seven, none},     {"r(w, v)", none, none, none},
+  };
+  for (const auto& c: cases)
+    {
+      const std::string text
+        = std::string("clock x, y, z, u, w[2], v[2];\n") + decls
+          + "\nprocess P() { state a, b, c; init a;\n"
+            "trans a -> b { assign "
+          + c.update + "; }, b -> c { guard y > 7; }; }\nsystem P;";
+      SCOPED_TRACE(text);
+      Model m(text);
+      ASSERT_EQ("", m.errors);
+      EXPECT_EQ(c.x, at(m, 0, 0));
+      EXPECT_EQ(c.z, at(m, 0, 2));
+      EXPECT_EQ(c.u, at(m, 0, 3));
+    }
+}
+
+// Summaries are computed callees first, in time and stack that do not
+// grow with the depth of the calls, and without a limit on it: a chain
+// of 1050 functions each calling the next, and one function summary for
+// every binding of ten references that a tree of calls swaps and rotates
+// 40 levels deep (2^40 call paths).
+TEST(Bounds, SummariesOfDeepCalls)
+{
+  typedef std::pair<int32_t, int32_t> B;
+  {
+    std::string text = "clock x, y, z;\n"
+                       "void f0(clock &a, clock &b) { a = b + 1; }\n";
+    const int depth = 1050;
+    for (int d = 1; d <= depth; ++d)
+      text += "void f" + std::to_string(d) + "(clock &a, clock &b) { f"
+              + std::to_string(d - 1) + "(a, b); }\n";
+    text += "process P() { state a, b, c; init a;\n"
+            "trans a -> b { assign f"
+            + std::to_string(depth)
+            + "(y, x); }, b -> c { guard y > 7; }; }\nsystem P;";
+    Model m(text);
+    ASSERT_EQ("", m.errors);
+    EXPECT_EQ(B(NB, 8), at(m, 0, 0));
+    EXPECT_EQ(B(NB, 7), at(m, 0, 1));
+    EXPECT_EQ(B(NB, NB), at(m, 0, 2));
+  }
+  {
+    std::string params, swapped = "a1, a0", rotated;
+    for (int i = 0; i < 10; ++i)
+      {
+        const std::string a = "a" + std::to_string(i);
+        params += (i ? ", clock &" : "clock &") + a;
+        if (i >= 2)
+          swapped += ", " + a;
+        if (i >= 1)
+          rotated += a + ", ";
+      }
+    rotated += "a0";
+    std::string text
+      = "clock x[10], z;\nvoid f0(" + params + ") { a0 = a1; }\n";
+    const int depth = 40;
+    for (int d = 1; d <= depth; ++d)
+      {
+        const std::string callee = "f" + std::to_string(d - 1);
+        text += "void f" + std::to_string(d) + "(" + params + ") { " + callee
+                + "(" + swapped + "); " + callee + "(" + rotated + "); }\n";
+      }
+    std::string args;
+    for (int i = 0; i < 10; ++i)
+      args += (i ? ", x[" : "x[") + std::to_string(i) + "]";
+    text += "process P() { state a, b, c; init a;\n"
+            "trans a -> b { assign f"
+            + std::to_string(depth) + "(" + args
+            + "); }, b -> c { guard x[0] > 7; }; }\nsystem P;";
+    Model m(text);
+    ASSERT_EQ("", m.errors);
+    // Any clock may end in x[0].
+    for (int k = 0; k < 10; ++k)
+      EXPECT_EQ(B(NB, 7), at(m, 0, k)) << k;
+    EXPECT_EQ(B(NB, NB), at(m, 0, 10));
+  }
+}
+
 // A copy made by one process hands the constants that another compares
 // its target with to its source, in every location of the other; the
 // copying process keeps its own flow.
