@@ -164,10 +164,6 @@ namespace
       }
   }
 
-}
-
-namespace
-{
   // A hash of the value an update may give a clock.
   uint64_t valueHash(const std::vector<FlowSource>& from, int32_t constant)
   {
