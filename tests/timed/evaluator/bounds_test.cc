@@ -233,6 +233,17 @@ namespace
   {
     return m.ev.locClockLimits.at(size_t(p)).at(loc).at(clock);
   }
+
+  // A model whose one process runs `update` from a to b and then reads
+  // y > 7: the bounds at a say where that constant flows back to.
+  std::string updateThenGuard(const std::string& declarations,
+                              const std::string& update)
+  {
+    return declarations
+           + "\nprocess P() { state a, b, c; init a;\n"
+             "trans a -> b { assign "
+           + update + "; }, b -> c { guard y > 7; }; }\nsystem P;";
+  }
 }
 
 // Where a clock's value after an update comes from, as the update runs:
@@ -264,11 +275,8 @@ TEST(Bounds, CopiesFollowTheUpdateAsItRuns)
   };
   for (const auto& c: cases)
     {
-      const std::string text = std::string("clock x, y, z;\n") + c.decls
-                               + "\nprocess P() { state a, b, c; init a;\n"
-                                 "trans a -> b { assign "
-                               + c.update
-                               + "; }, b -> c { guard y > 7; }; }\nsystem P;";
+      const std::string text
+        = updateThenGuard(std::string("clock x, y, z;\n") + c.decls, c.update);
       SCOPED_TRACE(text);
       Model m(text);
       ASSERT_EQ("", m.errors);
@@ -304,11 +312,8 @@ TEST(Bounds, SummariesKeepTheClocksThatArgumentsShare)
   };
   for (const auto& c: cases)
     {
-      const std::string text
-        = std::string("clock x, y, z, u, w[2], v[2];\n") + decls
-          + "\nprocess P() { state a, b, c; init a;\n"
-            "trans a -> b { assign "
-          + c.update + "; }, b -> c { guard y > 7; }; }\nsystem P;";
+      const std::string text = updateThenGuard(
+        std::string("clock x, y, z, u, w[2], v[2];\n") + decls, c.update);
       SCOPED_TRACE(text);
       Model m(text);
       ASSERT_EQ("", m.errors);
@@ -333,11 +338,7 @@ TEST(Bounds, SummariesOfDeepCalls)
     for (int d = 1; d <= depth; ++d)
       text += "void f" + std::to_string(d) + "(clock &a, clock &b) { f"
               + std::to_string(d - 1) + "(a, b); }\n";
-    text += "process P() { state a, b, c; init a;\n"
-            "trans a -> b { assign f"
-            + std::to_string(depth)
-            + "(y, x); }, b -> c { guard y > 7; }; }\nsystem P;";
-    Model m(text);
+    Model m(updateThenGuard(text, "f" + std::to_string(depth) + "(y, x)"));
     ASSERT_EQ("", m.errors);
     EXPECT_EQ(B(NB, 8), at(m, 0, 0));
     EXPECT_EQ(B(NB, 7), at(m, 0, 1));
