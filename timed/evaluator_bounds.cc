@@ -343,7 +343,7 @@ void Evaluator::limitsOf(int32_t process, const expression_t& e, Bounds& bounds,
   // Which way round the parts are read: a negation turns them round, a
   // conjunction or disjunction keeps them, anything else may read them
   // either way.
-  const uint8_t swapped = uint8_t(((reads & 1) << 1) | ((reads & 2) >> 1));
+  const uint8_t swapped = swappedReads(reads);
   if (n == 1)
     {
       limitsOf(process, e[0], bounds, kind == NOT ? swapped : 3);
@@ -408,7 +408,7 @@ void Evaluator::clockConstraint(int32_t process, const expression_t& e,
           std::sort(values.begin(), values.end());
           constant = 0;
           for (int32_t v: values)
-            constant = std::max(constant, v == int_min ? int_max : std::abs(v));
+            constant = std::max(constant, magnitude(v));
         }
       else
         {

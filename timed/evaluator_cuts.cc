@@ -51,6 +51,7 @@
 // every clock whose value can reach them, so the difference of any two
 // clocks read at the copy is never lost.
 #include <algorithm>
+#include <tuple>
 
 #include "timed/evaluator_flow.hh"
 
@@ -76,20 +77,23 @@ namespace
     return 2 * int64_t(bound) + (strict ? 0 : 1);
   }
 
-  int32_t magnitudeOf(int32_t v)
-  {
-    return v == int_min ? int_max : std::abs(v);
-  }
-
-  // The reads of a cut turned round, for its negation.
-  uint8_t swappedReads(uint8_t reads)
-  {
-    return uint8_t(((reads & 1) << 1) | ((reads & 2) >> 1));
-  }
-
   size_t wordsFor(size_t cuts)
   {
     return (cuts + 63) / 64;
+  }
+
+  bool noBits(const uint64_t* words, size_t n)
+  {
+    return std::all_of(words, words + n, [](uint64_t w) { return w == 0; });
+  }
+
+  // The key of a cut in cutIndex: its lower clock first, so that a cut
+  // and its negation written the other way round meet.
+  std::tuple<int32_t, int32_t, int64_t> cutKey(const Evaluator::Cut& cut)
+  {
+    const int64_t raw = rawOf(cut.bound, cut.strict);
+    return cut.i < cut.j ? std::make_tuple(cut.i, cut.j, raw)
+                         : std::make_tuple(cut.j, cut.i, 1 - raw);
   }
 }
 
@@ -110,9 +114,7 @@ int32_t Evaluator::internCut(const Cut& cut, bool* grown)
   const std::pair<int32_t, int32_t> pair = std::minmax(cut.i, cut.j);
   if (exactPairs.count(pair) != 0)
     return -1;
-  const int64_t raw = rawOf(cut.bound, cut.strict);
-  const auto key = cut.i < cut.j ? std::make_tuple(cut.i, cut.j, raw)
-                                 : std::make_tuple(cut.j, cut.i, 1 - raw);
+  const auto key = cutKey(cut);
   auto it = cutIndex.find(key);
   if (it != cutIndex.end())
     {
@@ -135,7 +137,7 @@ int32_t Evaluator::internCut(const Cut& cut, bool* grown)
     }
   cutIndex.emplace(key, cuts.size());
   cuts.push_back(cut);
-  const int32_t c = magnitudeOf(cut.bound);
+  const int32_t c = magnitude(cut.bound);
   for (int32_t k: {cut.i, cut.j})
     {
       raiseBound(clockLimits, k, true, c);
@@ -554,7 +556,7 @@ struct Evaluator::CutClosure
     for (uint32_t s = 0; s < sites.size(); ++s)
       {
         const uint64_t* bits = active.data() + s * closure_words;
-        if (std::all_of(bits, bits + W, [](uint64_t w) { return w == 0; }))
+        if (noBits(bits, W))
           continue;
         if (s == everywhere)
           {
@@ -624,8 +626,7 @@ void Evaluator::keepCuts(const std::vector<uint8_t>& keep)
         if (at == no_cut_set)
           continue;
         remap(locCutWords.data() + at, piece.data());
-        if (std::all_of(piece.begin(), piece.end(),
-                        [](uint64_t w) { return w == 0; }))
+        if (noBits(piece.data(), W))
           {
             at = no_cut_set;
             continue;
@@ -639,20 +640,14 @@ void Evaluator::keepCuts(const std::vector<uint8_t>& keep)
   cuts.swap(kept);
   cutIndex.clear();
   for (size_t c = 0; c < cuts.size(); ++c)
-    {
-      const Cut& cut = cuts[c];
-      const int64_t raw = rawOf(cut.bound, cut.strict);
-      cutIndex.emplace(cut.i < cut.j ? std::make_tuple(cut.i, cut.j, raw)
-                                     : std::make_tuple(cut.j, cut.i, 1 - raw),
-                       c);
-    }
+    cutIndex.emplace(cutKey(cuts[c]), c);
 }
 
 void Evaluator::fitCuts(int32_t limit)
 {
   bool dropped = false;
   for (const Cut& cut: cuts)
-    if (cut.inequality.empty() && magnitudeOf(cut.bound) > limit)
+    if (cut.inequality.empty() && magnitude(cut.bound) > limit)
       {
         leaveExact(cut.i, cut.j);
         dropped = true;

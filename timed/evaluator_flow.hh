@@ -50,6 +50,19 @@ namespace rovozo
       std::max(std::abs(int64_t(r.first)), std::abs(int64_t(r.second))));
   }
 
+  // |v|, int_min giving int_max.
+  inline int32_t magnitude(int32_t v)
+  {
+    return v == int_min ? int_max : std::abs(v);
+  }
+
+  // Which way round a comparison is read (bit 1 as written, bit 2
+  // negated), turned round for its negation.
+  inline uint8_t swappedReads(uint8_t reads)
+  {
+    return uint8_t(((reads & 1) << 1) | ((reads & 2) >> 1));
+  }
+
   // A clock, an element of a clock array or a clock member of a process.
   inline bool isClockTerm(const NTA::expression_t& e)
   {
