@@ -15,9 +15,7 @@
 // known before exploration may be any element: every slot of the variable
 // takes the value.
 #include <algorithm>
-#include <functional>
 #include <set>
-#include <utility>
 
 #include "timed/evaluator_code.hh"
 
@@ -33,21 +31,6 @@ namespace
   // How many combinations of slot values a diagonal's constant is
   // evaluated on at most.
   const size_t max_combinations = 4096;
-
-  // Hands every expression of a statement, the initialisers of its
-  // blocks' variables included, to a function.
-  class EachExpression : public ExpressionVisitor
-  {
-  public:
-    explicit EachExpression(std::function<void(expression_t)> f)
-      : f(std::move(f))
-    {
-    }
-    void visitExpression(expression_t e) override { f(e); }
-
-  private:
-    std::function<void(expression_t)> f;
-  };
 
   bool writes(kind_t k)
   {
@@ -67,8 +50,11 @@ void Evaluator::computeSlotValues()
   for (const auto& f: funcs)
     {
       function_t* fn = f.second.function;
-      if (fn != nullptr)
-        statementWrites(f.first.second, fn->body);
+      if (fn == nullptr)
+        continue;
+      for (const variable_t& v: fn->variables)
+        slotWrites(f.first.second, v.expr);
+      statementWrites(f.first.second, fn->body);
     }
   for (size_t p = 0; p < instances.size(); ++p)
     {
@@ -137,11 +123,42 @@ void Evaluator::slotWrites(int32_t process, const expression_t& e)
 
 void Evaluator::statementWrites(int32_t process, Statement* s)
 {
-  if (s != nullptr)
+  if (s == nullptr)
+    return;
+  if (auto* x = dynamic_cast<ExprStatement*>(s))
+    slotWrites(process, x->expr);
+  else if (auto* x = dynamic_cast<ForStatement*>(s))
     {
-      EachExpression walk([&](expression_t e) { slotWrites(process, e); });
-      s->accept(&walk);
+      slotWrites(process, x->init);
+      slotWrites(process, x->cond);
+      slotWrites(process, x->step);
+      statementWrites(process, x->stat);
     }
+  else if (auto* x = dynamic_cast<IterationStatement*>(s))
+    statementWrites(process, x->stat);
+  else if (auto* x = dynamic_cast<WhileStatement*>(s))
+    {
+      slotWrites(process, x->cond);
+      statementWrites(process, x->stat);
+    }
+  else if (auto* x = dynamic_cast<DoWhileStatement*>(s))
+    {
+      statementWrites(process, x->stat);
+      slotWrites(process, x->cond);
+    }
+  else if (auto* x = dynamic_cast<BlockStatement*>(s))
+    for (Statement* sub: *x)
+      statementWrites(process, sub);
+  else if (auto* x = dynamic_cast<IfStatement*>(s))
+    {
+      slotWrites(process, x->cond);
+      statementWrites(process, x->trueStat);
+      statementWrites(process, x->falseStat);
+    }
+  else if (auto* x = dynamic_cast<ReturnStatement*>(s))
+    slotWrites(process, x->value);
+  else if (auto* x = dynamic_cast<AssertStatement*>(s))
+    slotWrites(process, x->expr);
 }
 
 void Evaluator::markWritten(int32_t process, const expression_t& target,
