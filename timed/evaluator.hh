@@ -438,6 +438,12 @@ namespace rovozo
     std::vector<Alias> aliases;
     std::vector<FuncCode> funcCodes;
     std::map<std::pair<const NTA::function_t*, int32_t>, int32_t> funcIndex;
+    // Functions whose bodies are to be compiled, and bodies compiled whose
+    // calls are not checked yet; the function whose body is being
+    // compiled (-1: none).
+    std::vector<int32_t> pendingBodies;
+    std::vector<int32_t> uncheckedBodies;
+    int32_t compilingFunction = -1;
     std::vector<CallSite> callSites;
     std::vector<Stmt> stmts;
     std::vector<std::vector<int32_t>> procTables;
@@ -521,12 +527,27 @@ namespace rovozo
     CExpr compileIdentifier(int32_t process, const NTA::expression_t& e);
     CExpr compileDot(int32_t process, const NTA::expression_t& e);
     CExpr compileCall(int32_t process, const NTA::expression_t& e);
+    // The code of a function in a process: made on its first call with
+    // its parameters, its body left pending (compileBodies).  Throws
+    // ModelError for a function without a body.
     int32_t compileFunction(NTA::function_t* fn, int32_t process);
     // The parameters of function code f: a copy in local storage each,
-    // or an alias in `local` for one passed by reference (a clock or
-    // channel passed by value throws ModelError).
-    void compileParams(NTA::function_t* fn, int32_t process, int32_t f,
-                       CompileScope& local);
+    // or an alias of the function's scope for one passed by reference (a
+    // clock or channel passed by value throws ModelError).
+    void compileParams(NTA::function_t* fn, int32_t process, int32_t f);
+    // Compiles the pending bodies one after the other (a call in a body
+    // only adds its callee to the list), then checks the calls of the new
+    // bodies (checkCalls).  O(size of the bodies) with no stack per
+    // nested call.
+    void compileBodies();
+    // Throws ModelError for a function that calls itself, directly or
+    // not, among the bodies compiled since the last check; marks CHECKED
+    // every function whose calls are all compiled.  O(calls of the new
+    // bodies).
+    void checkCalls();
+    // After a compilation failed: the functions not checked are made
+    // again by the next call of them that is compiled.
+    void forgetUnfinishedFunctions();
     int32_t compileStatement(int32_t process, NTA::Statement* s,
                              NTA::function_t* fn, uint32_t skip);
     int32_t compileLocalInit(int32_t process, const NTA::symbol_t& symbol,
@@ -548,7 +569,14 @@ namespace rovozo
     int32_t binop(int32_t kind, int32_t a, int32_t b);
     void store(int32_t info, const EvalValue& target, int32_t v);
     EvalValue call(int32_t site);
+    // Evaluates the arguments of a call site and binds them to the
+    // parameters of its function; the body to run.
+    int32_t bindArguments(int32_t site);
+    // Runs a statement: 0 when it ends normally, 1 after a return (the
+    // value in returnValue), 2 for a statement that cannot run.
     int32_t execStmt(int32_t s);
+    int32_t execBlock(const Stmt& st);
+    int32_t execLoop(const Stmt& st);
     void initLocal(int32_t init);
     int32_t clockOf(int32_t n);
 

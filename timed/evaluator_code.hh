@@ -105,11 +105,26 @@ namespace rovozo
       bool aggregate;
       NTA::symbol_t symbol;
     };
+    // A function's code is made in two steps: its parameters when a call
+    // of it is first compiled (the call site needs no more), its body
+    // later, from the list of pending bodies, so that compiling a chain of
+    // calls takes no stack per call.
+    enum state_t : uint8_t
+    {
+      PENDING,   // parameters only
+      COMPILING, // the body is being compiled
+      DONE,      // the body is compiled
+      CHECKED    // and so is every body it may call, none calling itself
+    };
     NTA::function_t* function;
     int32_t process;
-    bool done;
+    state_t state;
     std::vector<Param> params;
     int32_t body;
+    // The aliases of its reference parameters, the scope of its body.
+    std::map<NTA::symbol_t, int32_t> aliases;
+    // The functions its body calls (with repeats).
+    std::vector<int32_t> callees;
   };
 
   struct Evaluator::CallSite

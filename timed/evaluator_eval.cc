@@ -1,8 +1,13 @@
 // Compilation and evaluation of expressions, updates and model functions.
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 
 #include "timed/evaluator_code.hh"
+#include "timed/timed_core.hh"
 
 using namespace rovozo;
 using namespace NTA;
@@ -90,6 +95,39 @@ namespace
     return reinterpret_cast<uintptr_t>(nodeOf(e)) * 31u
            + static_cast<uint32_t>(process);
   }
+
+  // The lowest address a call may start at on this thread's stack: what
+  // lies below is kept for the deepest call's own evaluation and for
+  // reporting.  Found once per thread; 0 where the stack is not known.
+  uintptr_t stackFloor()
+  {
+    thread_local uintptr_t floor = 1;
+    if (floor != 1)
+      return floor;
+    floor = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+      return floor;
+    void* low = nullptr;
+    size_t size = 0;
+    size_t guard = 0;
+    if (pthread_attr_getstack(&attr, &low, &size) == 0)
+      {
+        pthread_attr_getguardsize(&attr, &guard);
+        const size_t reserve = std::min<size_t>(size / 4, 512 * 1024);
+        floor = reinterpret_cast<uintptr_t>(low) + guard + reserve;
+      }
+    pthread_attr_destroy(&attr);
+    return floor;
+  }
+
+  [[noreturn]] void callsTooDeep()
+  {
+    std::cerr << "\nThe model's function calls nest too deep for the stack;"
+                 " a larger stack (ulimit -s) lets them run."
+              << std::endl;
+    endRun(1);
+  }
 }
 
 // Nodes.
@@ -135,15 +173,26 @@ Evaluator::code_t Evaluator::compile(int32_t process, const expression_t& e)
   // Guards, invariants and propositions are free of side effects (the
   // type checker sees to it), so an expression compiled alone that assigns
   // is an update, whose value nothing reads.
-  CExpr c = compileEffect(process, e);
   code_t code;
-  if (c.cls == CExpr::INT)
-    code = c.node;
-  else if (c.cls == CExpr::CLOCK && c.off < 0)
-    code = c.node; // a plain clock: its number
-  else
-    throw ModelError("The clock expression " + e.toString()
-                     + " has no value of its own");
+  try
+    {
+      CExpr c = compileEffect(process, e);
+      if (c.cls == CExpr::INT)
+        code = c.node;
+      else if (c.cls == CExpr::CLOCK && c.off < 0)
+        code = c.node; // a plain clock: its number
+      else
+        throw ModelError("The clock expression " + e.toString()
+                         + " has no value of its own");
+      // The code may run as soon as it is returned (a range read while a
+      // body is compiled, too): every body it may reach is compiled first.
+      compileBodies();
+    }
+  catch (...)
+    {
+      forgetUnfinishedFunctions();
+      throw;
+    }
   cache[key].push_back(CacheEntry{e, process, code});
   return code;
 }
@@ -800,6 +849,8 @@ Evaluator::CExpr Evaluator::compileCall(int32_t process, const expression_t& e)
   if (fd == nullptr || fd->function == nullptr)
     throw ModelError("Unknown function " + e[0].toString());
   int32_t f = compileFunction(fd->function, process);
+  if (compilingFunction >= 0)
+    funcCodes[size_t(compilingFunction)].callees.push_back(f);
   size_t nparams = funcCodes[f].params.size();
   if (e.getSize() < nparams + 1)
     throw ModelError("Too few arguments in " + e.toString());
@@ -906,8 +957,7 @@ int32_t Evaluator::compileLocalInit(int32_t process, const symbol_t& symbol,
   return static_cast<int32_t>(copies.size() - 1);
 }
 
-void Evaluator::compileParams(function_t* fn, int32_t process, int32_t f,
-                              CompileScope& local)
+void Evaluator::compileParams(function_t* fn, int32_t process, int32_t f)
 {
   frame_t frame = fn->body->frame;
   type_t ftype = fn->uid.getType();
@@ -925,7 +975,7 @@ void Evaluator::compileParams(function_t* fn, int32_t process, int32_t f,
           p.ref = true;
           p.alias = static_cast<int32_t>(aliases.size());
           aliases.push_back(Alias{EvalValue()});
-          local.aliases[sym] = p.alias;
+          funcCodes[size_t(f)].aliases[sym] = p.alias;
           params.push_back(p);
           continue;
         }
@@ -947,38 +997,132 @@ int32_t Evaluator::compileFunction(function_t* fn, int32_t process)
   auto key = std::make_pair(static_cast<const function_t*>(fn), process);
   auto found = funcIndex.find(key);
   if (found != funcIndex.end())
-    {
-      if (!funcCodes[found->second].done)
-        throw ModelError("The function " + fn->uid.getName()
-                         + " calls itself; recursive functions are not"
-                           " supported");
-      return found->second;
-    }
+    return found->second;
   if (fn->body == nullptr)
     throw ModelError("The function " + fn->uid.getName() + " has no body");
   int32_t f = static_cast<int32_t>(funcCodes.size());
   funcIndex[key] = f;
-  funcCodes.push_back(FuncCode{fn, process, false, {}, -1});
-
-  CompileScope local{scope, {}};
-  CompileScope* saved = scope;
-  scope = &local;
-  try
-    {
-      compileParams(fn, process, f, local);
-      const uint32_t nparams
-        = static_cast<uint32_t>(funcCodes[f].params.size());
-      int32_t body = compileStatement(process, fn->body, fn, nparams);
-      funcCodes[f].body = body;
-      funcCodes[f].done = true;
-    }
-  catch (...)
-    {
-      scope = saved;
-      throw;
-    }
-  scope = saved;
+  funcCodes.push_back(
+    FuncCode{fn, process, FuncCode::PENDING, {}, -1, {}, {}});
+  compileParams(fn, process, f);
+  pendingBodies.push_back(f);
   return f;
+}
+
+void Evaluator::compileBodies()
+{
+  while (!pendingBodies.empty())
+    {
+      const int32_t f = pendingBodies.back();
+      pendingBodies.pop_back();
+      FuncCode& fc = funcCodes[size_t(f)];
+      fc.state = FuncCode::COMPILING;
+      function_t* fn = fc.function;
+      const int32_t process = fc.process;
+      const uint32_t nparams = static_cast<uint32_t>(fc.params.size());
+      // Only the function's own parameters are aliases in its body.
+      CompileScope local{nullptr, fc.aliases};
+      CompileScope* savedScope = scope;
+      const int32_t savedFunction = compilingFunction;
+      scope = &local;
+      compilingFunction = f;
+      try
+        {
+          const int32_t body = compileStatement(process, fn->body, fn, nparams);
+          funcCodes[size_t(f)].body = body;
+          funcCodes[size_t(f)].state = FuncCode::DONE;
+          uncheckedBodies.push_back(f);
+        }
+      catch (...)
+        {
+          scope = savedScope;
+          compilingFunction = savedFunction;
+          throw;
+        }
+      scope = savedScope;
+      compilingFunction = savedFunction;
+    }
+  checkCalls();
+}
+
+void Evaluator::checkCalls()
+{
+  // Depth first over the calls from each body compiled since the last
+  // check, without recursion: a frame is a function, the next of its
+  // callees to visit and whether every callee reached is checked.  A
+  // function that reaches a body still being compiled (a range read
+  // while it is compiled) is checked again once that body is done.
+  struct Frame
+  {
+    int32_t f;
+    size_t next;
+    bool complete;
+  };
+  std::vector<Frame> stack;
+  // 0 not visited by this check, 1 on the stack, 2 finished.
+  std::vector<uint8_t> mark(funcCodes.size(), 0);
+  std::vector<int32_t> roots;
+  roots.swap(uncheckedBodies);
+  for (int32_t root: roots)
+    {
+      if (mark[size_t(root)] != 0)
+        continue;
+      stack.push_back(Frame{root, 0, true});
+      mark[size_t(root)] = 1;
+      while (!stack.empty())
+        {
+          Frame& top = stack.back();
+          const FuncCode& fc = funcCodes[size_t(top.f)];
+          if (top.next < fc.callees.size())
+            {
+              const int32_t g = fc.callees[top.next++];
+              const FuncCode& gc = funcCodes[size_t(g)];
+              if (mark[size_t(g)] == 1)
+                throw ModelError("The function " + gc.function->uid.getName()
+                                 + " calls itself; recursive functions are"
+                                   " not supported");
+              if (gc.state == FuncCode::DONE && mark[size_t(g)] == 0)
+                {
+                  stack.push_back(Frame{g, 0, true});
+                  mark[size_t(g)] = 1;
+                }
+              else if (gc.state != FuncCode::CHECKED)
+                top.complete = false;
+              continue;
+            }
+          const Frame done = top;
+          stack.pop_back();
+          mark[size_t(done.f)] = 2;
+          if (done.complete)
+            funcCodes[size_t(done.f)].state = FuncCode::CHECKED;
+          else
+            {
+              uncheckedBodies.push_back(done.f);
+              if (!stack.empty())
+                stack.back().complete = false;
+            }
+        }
+    }
+}
+
+void Evaluator::forgetUnfinishedFunctions()
+{
+  // A function whose body failed to compile, or was never reached, is
+  // compiled again (and fails again) by the next call of it that is
+  // compiled: none keeps a code that cannot run.
+  pendingBodies.clear();
+  uncheckedBodies.clear();
+  for (auto it = funcIndex.begin(); it != funcIndex.end();)
+    {
+      FuncCode& fc = funcCodes[size_t(it->second)];
+      if (fc.state != FuncCode::CHECKED)
+        {
+          fc.state = FuncCode::PENDING;
+          it = funcIndex.erase(it);
+        }
+      else
+        ++it;
+    }
 }
 
 int32_t Evaluator::compileStatement(int32_t process, Statement* s,
@@ -1243,8 +1387,27 @@ void Evaluator::initLocal(int32_t init)
 
 EvalValue Evaluator::call(int32_t site)
 {
+  // Each nested call takes stack: where the thread's stack would not
+  // hold one more, the run ends with a message rather than a crash.  The
+  // arguments are bound by a function of their own, so that only this
+  // small frame stays on the stack while the body runs.
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackFloor())
+    callsTooDeep();
+  if (execStmt(bindArguments(site)) == 1)
+    return returnValue;
+  return EvalValue();
+}
+
+int32_t Evaluator::bindArguments(int32_t site)
+{
   CallSite& cs = callSites[site];
   const FuncCode& fc = funcCodes[cs.func];
+  if (fc.body < 0)
+    // Only a range read while the function's own body is compiled can
+    // call it before its body exists.
+    throw ModelError("The function " + fc.function->uid.getName()
+                     + " calls itself; recursive functions are not"
+                       " supported");
   const size_t n = fc.params.size();
   // All arguments first, so that a nested call of the same function cannot
   // change the parameters of this one.
@@ -1270,76 +1433,86 @@ EvalValue Evaluator::call(int32_t site)
           values[p.offset + k] = x;
         }
     }
-  int32_t r = execStmt(fc.body);
-  if (r == 1)
-    return returnValue;
-  return EvalValue();
+  return fc.body;
 }
 
 int32_t Evaluator::execStmt(int32_t s)
 {
+  // Loops and blocks run in functions of their own, so that the frame
+  // of this one, which every nested call passes through, stays small.
   const Stmt& st = stmts[s];
   switch (st.kind)
     {
     case S_EMPTY:
       return 0;
     case S_EXPR:
-      evalNode(st.e1);
+      // A call statement goes straight to the call.
+      if (nodes[size_t(st.e1)].op == OP_CALL)
+        call(nodes[size_t(st.e1)].i1);
+      else
+        evalNode(st.e1);
       return 0;
     case S_FOR:
-      for (evalNode(st.e1); intNode(st.e2) != 0; evalNode(st.e3))
-        {
-          int32_t r = execStmt(st.s1);
-          if (r != 0)
-            return r;
-        }
-      return 0;
     case S_ITER:
-      for (int64_t v = st.lo; v <= st.hi; ++v)
-        {
-          values[st.slot] = static_cast<int32_t>(v);
-          int32_t r = execStmt(st.s1);
-          if (r != 0)
-            return r;
-        }
-      return 0;
     case S_WHILE:
-      while (intNode(st.e1) != 0)
-        {
-          int32_t r = execStmt(st.s1);
-          if (r != 0)
-            return r;
-        }
-      return 0;
     case S_DOWHILE:
-      do
-        {
-          int32_t r = execStmt(st.s1);
-          if (r != 0)
-            return r;
-        }
-      while (intNode(st.e1) != 0);
-      return 0;
+      return execLoop(st);
     case S_BLOCK:
-      for (int32_t init: st.inits)
-        initLocal(init);
-      for (int32_t sub: st.list)
-        {
-          int32_t r = execStmt(sub);
-          if (r != 0)
-            return r;
-        }
-      return 0;
+      return execBlock(st);
     case S_IF:
       if (intNode(st.e1) != 0)
         return execStmt(st.s1);
       return st.s2 >= 0 ? execStmt(st.s2) : 0;
     case S_RETURN:
-      returnValue = evalNode(st.e1);
+      returnValue = nodes[size_t(st.e1)].op == OP_CALL
+                      ? call(nodes[size_t(st.e1)].i1)
+                      : evalNode(st.e1);
       return 1;
     default:
       std::cerr << st.message << std::endl;
       return 2;
+    }
+}
+
+int32_t Evaluator::execBlock(const Stmt& st)
+{
+  for (int32_t init: st.inits)
+    initLocal(init);
+  for (int32_t sub: st.list)
+    {
+      int32_t r = execStmt(sub);
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+int32_t Evaluator::execLoop(const Stmt& st)
+{
+  int32_t r = 0;
+  switch (st.kind)
+    {
+    case S_FOR:
+      for (evalNode(st.e1); intNode(st.e2) != 0; evalNode(st.e3))
+        if ((r = execStmt(st.s1)) != 0)
+          return r;
+      return 0;
+    case S_ITER:
+      for (int64_t v = st.lo; r == 0 && v <= st.hi; ++v)
+        {
+          values[st.slot] = static_cast<int32_t>(v);
+          r = execStmt(st.s1);
+        }
+      return r;
+    case S_WHILE:
+      while (r == 0 && intNode(st.e1) != 0)
+        r = execStmt(st.s1);
+      return r;
+    default: // S_DOWHILE
+      do
+        r = execStmt(st.s1);
+      while (r == 0 && intNode(st.e1) != 0);
+      return r;
     }
 }
 
@@ -1364,6 +1537,8 @@ int32_t Evaluator::intNode(int32_t n)
       return wrap(-static_cast<int64_t>(intNode(nd.a)));
     case OP_IF:
       return intNode(nd.a) != 0 ? intNode(nd.b) : intNode(nd.c);
+    case OP_CALL:
+      return call(nd.i1).get();
     default:
       return evalNode(n).get();
     }
