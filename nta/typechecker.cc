@@ -415,7 +415,16 @@ void TypeChecker::visitFunction(function_t& function)
   CollectDependenciesVisitor depends(function.depends);
   function.body->accept(&depends);
 
-  // Locals and parameters are not effects of a call.
+  // Locals and parameters are not effects of a call, and the functions
+  // the body calls are no variables: what they read is in the set
+  // already.  Keeping their names would make every function of a chain of
+  // calls depend on all those below it, a set per function as long as
+  // the chain.
+  for (auto it = function.depends.begin(); it != function.depends.end();)
+    if (it->getType().is(FUNCTION))
+      it = function.depends.erase(it);
+    else
+      ++it;
   for (variable_t& v: function.variables)
     {
       function.changes.erase(v.uid);

@@ -1128,6 +1128,44 @@ TEST(TypeChecker, FunctionEffectsLeaveOutLocalsAndParameters)
   EXPECT_EQ((std::set<std::string>{"n", "N"}), names(fn->depends));
 }
 
+// A call passes on what the callee reads, but a function's name is no
+// variable: a chain of calls does not make each function depend on every
+// function below it.
+TEST(TypeChecker, FunctionEffectsLeaveOutCalledFunctions)
+{
+  Model m;
+  m.standard();
+  auto names = [](const std::set<symbol_t>& s) {
+    std::set<std::string> out;
+    for (const symbol_t& x: s)
+      out.insert(x.getName());
+    return out;
+  };
+  // f0() { n = N; }, then fk() { f(k-1)(); }.
+  function_t* below = function(
+    m, "f0", Model::prim(VOID_TYPE), {}, [&](BlockStatement* b, function_t*) {
+      b->push_stat(new ExprStatement(m.assign(ASSIGN, m.id("n"), m.id("N"))));
+    });
+  TypeChecker checker(&m.sys);
+  checker.visitFunction(*below);
+  for (int k = 1; k <= 3; ++k)
+    {
+      function_t* callee = below;
+      below = function(m, "f" + std::to_string(k), Model::prim(VOID_TYPE), {},
+                       [&](BlockStatement* b, function_t*) {
+                         b->push_stat(new ExprStatement(expression_t::createNary(
+                           FUNCALL, {expression_t::createIdentifier(callee->uid)},
+                           m.next(), Model::prim(VOID_TYPE))));
+                       });
+      checker.visitFunction(*below);
+      SCOPED_TRACE(k);
+      EXPECT_EQ((std::set<std::string>{"n"}), names(below->changes));
+      // An assigned variable counts as read.
+      EXPECT_EQ((std::set<std::string>{"N", "n"}), names(below->depends));
+    }
+  EXPECT_TRUE(m.errors().empty());
+}
+
 TEST(TypeChecker, InstancesAndProcesses)
 {
   Model m;
