@@ -34,7 +34,9 @@
 #   chain:D       functions f0 .. fD over two clock references, f0 copying
 #                 one into the other and f(k) calling f(k-1); one location
 #                 with an edge that calls fD and one that resets x: calls
-#                 nested D + 1 deep;
+#                 nested D + 1 deep (chain:8000 takes the sanitizer
+#                 build, `bench/bounds.sh build/tmc build-asan/tmc`, too:
+#                 reading and compiling a chain takes no stack per call);
 #   swaps:D       functions f0 .. fD over ten clock references, f0 copying
 #                 a1 into a0, f(k) calling f(k-1) twice, the references
 #                 swapped and then rotated; one edge calls fD on the clocks
@@ -51,7 +53,7 @@ set -eu
 
 WORKLOADS=${WORKLOADS:-"tree:10:5 tree:10:6 tree:10:7 tree:2:20 tree:2:22
   ring:100:20 ring:100:40 indexed:100 indexed:300 indexed:1000 chain:1000
-  swaps:24 swaps:26 resets:3000:6000 rows:3000"}
+  swaps:24 swaps:26 resets:3000:6000 rows:3000 chain:8000"}
 RUNS=${RUNS:-3}
 [ $# -gt 0 ] || set -- build/tmc
 dir=$(mktemp -d)

@@ -313,6 +313,74 @@ namespace
       }
   }
 
+  // Functions f0 .. f`depth` over two clock references: f0 copies one
+  // into the other and each of the others calls the one before it, in a
+  // statement of its own; one process calls the last on an edge and
+  // resets x on another, so that a call runs calls nested depth + 1 deep.
+  std::string call_chain(const tmc_test::temp_dir& dir, int depth)
+  {
+    std::string text = "clock x, y;\nvoid f0(clock &a, clock &b) { a = b; }\n";
+    for (int k = 1; k <= depth; ++k)
+      text += "void f" + std::to_string(k) + "(clock &a, clock &b) { f"
+              + std::to_string(k - 1) + "(a, b); }\n";
+    text += "process P() {\nstate l0 { x <= 5 };\ninit l0;\ntrans\n"
+            "  l0 -> l0 { guard y > 3; assign f"
+            + std::to_string(depth)
+            + "(x, y); },\n"
+              "  l0 -> l0 { guard x < 7; assign x = 0; };\n}\nsystem P;\n";
+    std::string path = dir.path() + "chain" + std::to_string(depth) + ".xta";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Calls nested a thousand deep and more run, on both routes and in the
+  // sanitizer build; calls nested deeper than the stack holds end the run
+  // with one message and status 1, never with a signal, however deep.
+  TEST(DeepInput, LongChainsOfCalls)
+  {
+    const std::string too_deep
+      = "\nThe model's function calls nest too deep for the stack; a larger"
+        " stack (ulimit -s) lets them run.\n";
+    tmc_test::temp_dir dir;
+    const std::string property = tmc_test::property_file(dir, "[] \"1 == 1\"");
+    const std::vector<std::vector<std::string>> routes
+      = {{}, {"-a1", "-tn2"}, {"-a2"}};
+    for (int depth: {1000, 8000})
+      for (const std::vector<std::string>& options: routes)
+        {
+          SCOPED_TRACE(std::to_string(depth) + " "
+                       + (options.empty() ? "" : options[0]));
+          auto r = tmc_test::tmc(call_chain(dir, depth), property, options);
+#ifdef DEPTH_TEST_ASAN
+          // The sanitizer build's frames are far larger: 8000 levels
+          // pass its stack.
+          if (depth > 1000)
+            {
+              EXPECT_TRUE(r.status == 0 || (r.status == 1 && r.err == too_deep))
+                << r.status << r.err;
+              continue;
+            }
+#endif
+          EXPECT_EQ(r.status, 0) << r.err;
+          EXPECT_EQ(tmc_test::any_route_verdict(r), no_counter_example)
+            << r.out << r.err;
+        }
+
+    // A stack of one megabyte, for the process and its threads.
+    for (const std::vector<std::string>& options: routes)
+      {
+        SCOPED_TRACE(options.empty() ? "default route" : options[0]);
+        std::vector<std::string> argv
+          = {"/bin/sh", "-c", "ulimit -s 1024 && exec \"$@\"", "sh",
+             tmc_test::tmc_path(), call_chain(dir, 20000), property};
+        argv.insert(argv.end(), options.begin(), options.end());
+        auto r = tmc_test::run_program(argv);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, too_deep);
+        EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
+      }
+  }
+
   // tmc run on `args` with its address space limited to `limit_kb`
   // kilobytes (`ulimit -v`).
   tmc_test::program_result run_limited(int limit_kb,
