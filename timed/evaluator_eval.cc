@@ -2,9 +2,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <thread>
 
 #include "timed/evaluator_code.hh"
 #include "timed/timed_core.hh"
@@ -123,6 +126,12 @@ namespace
 
   [[noreturn]] void callsTooDeep()
   {
+    // Threads of the multi-threaded check may meet the limit together:
+    // the first says so and ends the run, the others wait for the end.
+    static std::atomic_flag said = ATOMIC_FLAG_INIT;
+    if (said.test_and_set())
+      for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     std::cerr << "\nThe model's function calls nest too deep for the stack;"
                  " a larger stack (ulimit -s) lets them run."
               << std::endl;
