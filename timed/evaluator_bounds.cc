@@ -50,9 +50,9 @@
 //   Products, quotients and remainders are bounded by the ends of their
 //   operands' ranges (a divisor of 0 makes an error state, not a value).
 //   A part whose range is not computed (a call, whose result no type
-//   checks, a member of a process, a bitwise operator) has every value,
-//   and a result whose exact range passes 32 bits wraps round to any
-//   value: both give the largest bound, never a smaller one.
+//   checks, a bitwise operator, a shift) has every value, and a result
+//   whose exact range passes 32 bits wraps round to any value: both give
+//   the largest bound, never a smaller one.
 // - With declared priorities, a lower edge fires where the guards of the
 //   higher ones fail: the zone passes subtract them, so x <= c is read as
 //   x > c too.  Every guard's constant then bounds its clock from both
@@ -314,7 +314,7 @@ std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
       return elementRange(process, e);
     default:
       // A call's result (returned values are not checked against the
-      // function's type), a member of a process, bitwise operators.
+      // function's type), bitwise operators, shifts.
       return every_value;
     }
 }
