@@ -160,6 +160,45 @@ TEST(Ranges, ArithmeticTakesTheEndsOfItsOperands)
   expectRanges(std::begin(cases), std::end(cases));
 }
 
+// The ranges of elements and fields rest on this: whatever writes a slot
+// of an array or record checks the value against that slot's own declared
+// range (a field's, not its record's first), as the declarations alone do
+// not.  Each write below passes its slot's range: error 202.
+TEST(Ranges, EveryWriteChecksTheRangeOfItsSlot)
+{
+  const char* const model
+    = "typedef struct { int[0,1] a; int[10,12] b; } R;\n"
+      "R r = {0, 12}; R src = {0, 40};\n"
+      "int[0,3] arr[2]; int[0,3] bad[2] = {0, 7}; int[0,1] i = 1;\n"
+      "void set(int v) { r.b = v; }\n"
+      "void take(R x) { }\n"
+      "void copy() { R y = src; }\n"
+      "void through(int[10,12] &p) { p = 13; }\n"
+      "process P() { state a; init a; }\nsystem P;";
+  const char* const writes[] = {
+    "r.b = 9",    "r.b = 13",    "r.a = 2",  "r.b += 1",     "r.b++",
+    "arr[1] = 4", "arr[i] -= 1", "--arr[0]", "r = src",      "arr = bad",
+    "set(13)",    "take(src)",   "copy()",   "through(r.b)",
+  };
+  for (const char* w: writes)
+    {
+      Model m(model);
+      ASSERT_EQ("", m.errors);
+      int code = 0;
+      testing::internal::CaptureStdout();
+      try
+        {
+          m.run(w);
+        }
+      catch (const rovozo::EvalError& e)
+        {
+          code = e.getCode();
+        }
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(202, code) << w;
+    }
+}
+
 // The constants a clock bound and a diagonal's cuts take from an element
 // written with values not known before exploration.
 TEST(Ranges, ElementsBoundClocksAndCutDiagonals)
