@@ -763,6 +763,29 @@ namespace rovozo
     // state (inside functions).
     std::pair<int32_t, int32_t> rangeOrAll(int32_t process,
                                            const NTA::expression_t& e);
+    // The range of an element or a field (e a subscript or a selection
+    // of a record): over the slots it may address, the declared range of
+    // each and the value it starts with, which declarations do not check
+    // (a constant's slot: its value alone).  Every value where the slots
+    // are not found before exploration.  O(slots it may address).
+    std::pair<int32_t, int32_t> elementRange(int32_t process,
+                                             const NTA::expression_t& e);
+    // The slots that e, an integer array or record or a part of one, may
+    // address in `var`'s storage, as evaluation addresses them: the first
+    // of each candidate part in `starts` (offsets in the state slots or
+    // in values, as var's storage says), `width` slots each.  False for a
+    // variable of no such storage (a function's reference parameter, a
+    // member of a process), a subscript that selects no element, or too
+    // many candidates.  Throws what evaluating a size or a subscript
+    // before exploration throws.
+    bool elementSlots(int32_t process, const NTA::expression_t& e,
+                      const VarData*& var, std::vector<int32_t>& starts,
+                      int32_t& width);
+    // Per entry of values: 1 where every call of a function sets it
+    // afresh (its parameters and locals, constants among them), so that
+    // what it holds between calls says nothing of what it will hold.
+    std::vector<uint8_t> callSetValues;
+    void markCallSet(int32_t offset, int32_t count);
   };
 
   std::ostream& operator<<(std::ostream& out, Evaluator& evaluator);

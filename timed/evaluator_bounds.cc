@@ -42,10 +42,17 @@
 // location, clock) with the offsets as weights: BoundGraph solves it in
 // one pass, a cycle with an offset giving its clocks the largest bound.
 // - A comparison's constant is the largest magnitude its integer side can
-//   take (getRange).  A part whose range is not computed (a product, an
-//   element at a variable index, a call) has every value, and a sum or
-//   difference whose exact range passes 32 bits wraps round to any value:
-//   both give the largest bound, never a smaller one.
+//   take (getRange).  An element or a field may hold what the slots it
+//   may address hold: every write checks a slot against its own declared
+//   range, but the declaration of its array or record does not, so the
+//   slot's initial value counts beside that range; a subscript not known
+//   before exploration may address each element its range allows.
+//   Products, quotients and remainders are bounded by the ends of their
+//   operands' ranges (a divisor of 0 makes an error state, not a value).
+//   A part whose range is not computed (a call, whose result no type
+//   checks, a bitwise operator, a shift) has every value, and a result
+//   whose exact range passes 32 bits wraps round to any value: both give
+//   the largest bound, never a smaller one.
 // - With declared priorities, a lower edge fires where the guards of the
 //   higher ones fail: the zone passes subtract them, so x <= c is read as
 //   x > c too.  Every guard's constant then bounds its clock from both
@@ -110,6 +117,62 @@ namespace
     if (lo < int_min || hi > int_max)
       return std::make_pair(int_min, int_max);
     return std::make_pair(int32_t(lo), int32_t(hi));
+  }
+
+  typedef std::pair<int32_t, int32_t> Range;
+  const Range every_value(int_min, int_max);
+
+  // How many slots one element or field may address before its range is
+  // taken as every value.
+  const int64_t max_range_slots = int64_t(1) << 16;
+
+  // The range of a * b, a in `a` and b in `b`: a product is extreme at
+  // the ends of its factors.
+  Range productRange(Range a, Range b)
+  {
+    const int64_t p[4]
+      = {int64_t(a.first) * b.first, int64_t(a.first) * b.second,
+         int64_t(a.second) * b.first, int64_t(a.second) * b.second};
+    return fitRange(*std::min_element(p, p + 4), *std::max_element(p, p + 4));
+  }
+
+  // The range of a / b, truncated toward zero.  A divisor of 0 makes an
+  // error state, not a value, so the divisors are taken as the two parts
+  // of one sign each; over one part the quotient is monotone in each
+  // operand, so extreme at the ends.  The smallest integer divided by -1
+  // passes 32 bits, and wraps.  A divisor that is always 0 gives no
+  // value at all: every value, as for what is not computed.
+  Range quotientRange(Range a, Range b)
+  {
+    int64_t lo = std::numeric_limits<int64_t>::max();
+    int64_t hi = std::numeric_limits<int64_t>::min();
+    auto ends = [&](int64_t first, int64_t last) {
+      for (int64_t n: {int64_t(a.first), int64_t(a.second)})
+        for (int64_t d: {first, last})
+          {
+            lo = std::min(lo, n / d);
+            hi = std::max(hi, n / d);
+          }
+    };
+    if (b.first <= -1)
+      ends(b.first, std::min(b.second, -1));
+    if (b.second >= 1)
+      ends(std::max(b.first, 1), b.second);
+    return lo > hi ? every_value : fitRange(lo, hi);
+  }
+
+  // The range of a % b: the sign of a, less in magnitude than the largest
+  // divisor and no more than a (x % -1 is 0, the smallest integer's
+  // included).  A divisor that is always 0 gives no value: every value.
+  Range remainderRange(Range a, Range b)
+  {
+    if (b.first == 0 && b.second == 0)
+      return every_value;
+    const int64_t below
+      = std::max(std::abs(int64_t(b.first)), std::abs(int64_t(b.second))) - 1;
+    const int64_t lo = a.first >= 0 ? 0 : std::max(int64_t(a.first), -below);
+    const int64_t hi = a.second <= 0 ? 0 : std::min(int64_t(a.second), below);
+    return Range(int32_t(lo), int32_t(hi));
   }
 
   // The terms of a clock constraint's sides: clocks with their signs and
@@ -237,9 +300,140 @@ std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
       b = getRange(process, e[2]);
       return std::make_pair(std::min(a.first, b.first),
                             std::max(a.second, b.second));
+    case UNARY_MINUS:
+      a = getRange(process, e[0]);
+      return fitRange(-int64_t(a.second), -int64_t(a.first));
+    case MULT:
+      return productRange(getRange(process, e[0]), getRange(process, e[1]));
+    case DIV:
+      return quotientRange(getRange(process, e[0]), getRange(process, e[1]));
+    case MOD:
+      return remainderRange(getRange(process, e[0]), getRange(process, e[1]));
+    case ARRAY:
+    case DOT:
+      return elementRange(process, e);
     default:
-      return std::make_pair(int_min, int_max);
+      // A call's result (returned values are not checked against the
+      // function's type), bitwise operators, shifts.
+      return every_value;
     }
+}
+
+std::pair<int32_t, int32_t> Evaluator::elementRange(int32_t process,
+                                                    const expression_t& e)
+{
+  const VarData* var = nullptr;
+  std::vector<int32_t> starts;
+  int32_t width = 0;
+  try
+    {
+      if (!elementSlots(process, e, var, starts, width) || width != 1)
+        return every_value;
+    }
+  catch (const std::exception&)
+    {
+      // A size or subscript that fails before exploration: the expression
+      // fails where it is evaluated, or the range is not known.
+      return every_value;
+    }
+  // Slots are checked against their own ranges whenever they are written,
+  // but not when their array or record is declared.
+  int64_t lo = int_max, hi = int_min;
+  for (int32_t s: starts)
+    {
+      const size_t k = size_t(s);
+      int32_t first;
+      SlotRange declared;
+      if (var->storage == 2)
+        {
+          first = initialValues[k];
+          declared = slotRanges[k];
+        }
+      else
+        {
+          first = values[k];
+          const bool callSet = k < callSetValues.size() && callSetValues[k];
+          // A constant keeps its value, unless a call sets it.
+          declared = var->storage == 0 && !callSet ? SlotRange{first, first}
+                                                   : valueRanges[k];
+        }
+      lo = std::min({lo, int64_t(first), int64_t(declared.min)});
+      hi = std::max({hi, int64_t(first), int64_t(declared.max)});
+    }
+  return Range(int32_t(lo), int32_t(hi));
+}
+
+bool Evaluator::elementSlots(int32_t process, const expression_t& e,
+                             const VarData*& var, std::vector<int32_t>& starts,
+                             int32_t& width)
+{
+  const kind_t kind = e.getKind();
+  if (kind == IDENTIFIER)
+    {
+      var = getVarData(process, e.getSymbol());
+      if (var == nullptr || var->kind != 3 || var->count < 1 || var->storage < 0
+          || var->storage > 2)
+        return false;
+      const size_t size
+        = var->storage == 2 ? initialValues.size() : values.size();
+      if (int64_t(var->offset) < 0
+          || int64_t(var->offset) + var->count > int64_t(size))
+        return false;
+      starts.assign(1, var->offset);
+      width = var->count;
+      return true;
+    }
+  if (kind == DOT && e.getSize() == 1)
+    {
+      const type_t record = e[0].getType();
+      if (!record.is(RECORD)
+          || !elementSlots(process, e[0], var, starts, width))
+        return false;
+      const int32_t field = e.getIndex();
+      const int32_t offset = getRecordElementIndex(process, record, field);
+      const int32_t count = getElementCount(process, record.getSub(field));
+      if (offset < 0 || int64_t(offset) + count > width)
+        return false;
+      for (int32_t& s: starts)
+        s += offset;
+      width = count;
+      return true;
+    }
+  if (kind != ARRAY || e.getSize() != 2)
+    return false;
+  const type_t array = e[0].getType();
+  if (!array.is(ARRAY) || !elementSlots(process, e[0], var, starts, width))
+    return false;
+  // Indices count from the low end of the size's range; one outside the
+  // array makes an error state, no value.
+  const std::pair<int32_t, int32_t> size
+    = evalRange(process, array.getArraySize());
+  const int64_t length = int64_t(size.second) - size.first + 1;
+  const int32_t n = getElementCount(process, array.getSub());
+  if (length <= 0 || n < 1 || length * n > width)
+    return false;
+  std::pair<int32_t, int32_t> index;
+  if (isStaticallyKnown(process, e[1]))
+    {
+      const int32_t v = evalStatic(process, e[1]).get();
+      index = std::make_pair(v, v);
+    }
+  else
+    index = getRange(process, e[1]);
+  const int64_t first = std::max<int64_t>(int64_t(index.first) - size.first, 0);
+  const int64_t last
+    = std::min<int64_t>(int64_t(index.second) - size.first, length - 1);
+  if (first > last
+      || int64_t(starts.size()) * (last - first + 1) > max_range_slots)
+    return false;
+  std::vector<int32_t> parts;
+  parts.reserve(starts.size() * size_t(last - first + 1));
+  for (int32_t s: starts)
+    for (int64_t k = first; k <= last; ++k)
+      parts.push_back(int32_t(s + k * n));
+  starts.swap(parts);
+  width = n;
+  return true;
 }
 
 std::pair<int32_t, int32_t> Evaluator::rangeOrAll(int32_t process,

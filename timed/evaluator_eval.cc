@@ -911,6 +911,7 @@ int32_t Evaluator::compileLocalInit(int32_t process, const symbol_t& symbol,
   c.symbol = symbol;
   c.offset = v->offset;
   c.count = v->kind == 1 ? 1 : v->count;
+  markCallSet(c.offset, c.count);
   // Flatten the initialiser along the declared type.
   struct Flatten
   {
@@ -966,6 +967,14 @@ int32_t Evaluator::compileLocalInit(int32_t process, const symbol_t& symbol,
   return static_cast<int32_t>(copies.size() - 1);
 }
 
+void Evaluator::markCallSet(int32_t offset, int32_t count)
+{
+  if (callSetValues.size() < values.size())
+    callSetValues.resize(values.size(), 0);
+  for (int32_t k = 0; k < count; ++k)
+    callSetValues.at(size_t(offset) + size_t(k)) = 1;
+}
+
 void Evaluator::compileParams(function_t* fn, int32_t process, int32_t f)
 {
   frame_t frame = fn->body->frame;
@@ -996,6 +1005,7 @@ void Evaluator::compileParams(function_t* fn, int32_t process, int32_t f)
       p.offset = v->offset;
       p.count = v->kind == 3 ? v->count : 1;
       p.aggregate = v->kind == 3;
+      markCallSet(p.offset, p.count);
       params.push_back(p);
     }
   funcCodes[f].params = params;

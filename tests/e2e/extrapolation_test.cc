@@ -4,8 +4,9 @@
 // compared in a diagonal, a clock copied into another, priorities, clock
 // arrays by reference, deep and branching calls, copies with negative
 // offsets, diagonals with variable parts or in several instances, integer
-// sums of no computed range, many clocks reset by edges of their own.  In
-// each model time cannot pass where the compared clock's value
+// sums of wide ranges or none, elements and fields of arrays and records,
+// products, quotients and remainders, many clocks reset by edges of their
+// own.  In each model time cannot pass where the compared clock's value
 // is fixed (urgent locations), so a bound below that value lets
 // extrapolation forget it and reach a location that cannot be reached.
 // The search without extrapolation (-e4) ends on every model of the first
@@ -166,8 +167,8 @@ namespace
     {"diagonal_unassigned", "-Exists <> \"P.r\"", unreachable},
     {"diagonal_assigned", "-Exists <> \"P.s\"", unreachable},
     {"diagonal_assigned", "-Exists <> \"P.t\"", reachable},
-    // Sums of parts whose range is not computed: products, a variable
-    // near the 32-bit limit, elements at variable indices, calls, in a
+    // Sums of parts of wide ranges or none: products, a variable near the
+    // 32-bit limit, constant elements at variable indices, calls, in a
     // choice, in the property's clock atom, as a copy's offset.
     {"range_product", "-Exists <> \"P.goal\"", unreachable},
     {"range_limit", "-Exists <> \"P.goal\"", unreachable},
@@ -177,22 +178,47 @@ namespace
     {"range_atom", "-Exists <> (\"P.q\" && \"x < b * 10 - b * 0\")",
      unreachable},
     {"range_offset", "-Exists <> \"P.r\"", reachable},
+    // Elements and fields take what the slots they may address hold: at a
+    // subscript that changes, written on the way or starting outside the
+    // declared range (not checked when declared), fields of records and of
+    // their arrays, arrays of records and of arrays indexed from 1, a
+    // process's own array and a row passed by reference, a constant array,
+    // a sum of an element and a field, a diagonal with an element.
+    {"range_element", "-Exists <> \"P.r\"", unreachable},
+    {"range_initial", "-Exists <> \"P.r\"", unreachable},
+    {"range_field", "-Exists <> \"P.r\"", unreachable},
+    {"range_record_array", "-Exists <> \"P.r\"", unreachable},
+    {"range_field_array", "-Exists <> \"P.r\"", unreachable},
+    {"range_matrix", "-Exists <> \"P.r\"", unreachable},
+    {"range_template", "-Exists <> \"P1.r\"", unreachable},
+    {"range_const_array", "-Exists <> \"P.r\"", unreachable},
+    {"range_element_sum", "-Exists <> \"P.r\"", unreachable},
+    {"range_diagonal_element", "-Exists <> \"P.l3\"", unreachable},
+    // Negations, products, quotients (by a plain int too) and remainders
+    // (of a negative dividend too) over the ends of their operands.
+    {"range_negate", "-Exists <> \"P.r\"", unreachable},
+    {"range_times", "-Exists <> \"P.r\"", unreachable},
+    {"range_quotient", "-Exists <> \"P.r\"", unreachable},
+    {"range_quotient_int", "-Exists <> \"P.r\"", unreachable},
+    {"range_remainder", "-Exists <> \"P.r\"", unreachable},
   };
 
   class Extrapolation : public testing::TestWithParam<bound_case>
   {
   };
 
-  // Every run of the model with the options gives the case's verdict.
+  // Every run of the model with the options gives the case's verdict,
+  // each within `time_limit` seconds when that is positive.
   void expectVerdicts(const bound_case& c,
-                      const std::vector<std::vector<std::string>>& options)
+                      const std::vector<std::vector<std::string>>& options,
+                      double time_limit = 0)
   {
     const std::string model = folder + c.model + ".xta";
     tmc_test::temp_dir dir;
     const std::string prop = property_file(dir, c.property);
     for (const std::vector<std::string>& o: options)
       {
-        auto r = tmc(model, prop, o);
+        auto r = tmc(model, prop, o, time_limit);
         const std::string what = o.empty() ? "default mode" : o[0];
         EXPECT_EQ(r.err, "") << what;
         EXPECT_EQ(any_route_verdict(r), c.verdict) << what << '\n' << r.out;
@@ -240,6 +266,14 @@ namespace
     // Fischer's protocol.
     {"diagonal_fischer", "[] \"cnt <= 1\"",
      "No counter example is found, the property is TRUE!"},
+    // A clock that runs on while another is reset over and over, compared
+    // with an element written at every round, or with a quotient by a
+    // plain int; a diagonal with an element.  Only the element's or the
+    // quotient's range bounds them.
+    {"range_endless_element", "-Exists <> \"T1.bad\"", unreachable},
+    {"range_endless_backoff", "[] \"cw >= 1 && cw <= 8\"",
+     "No counter example is found, the property is TRUE!"},
+    {"range_endless_diagonal", "-Exists <> \"T2.b\"", unreachable},
   };
 
   class EndlessExactSearch : public testing::TestWithParam<bound_case>
@@ -248,8 +282,10 @@ namespace
 
   TEST_P(EndlessExactSearch, EveryModeGivesTheArguedVerdict)
   {
+    // A search that does not end fails here rather than at the suite's
+    // time limit.
     expectVerdicts(GetParam(),
-                   {{}, {"-e0"}, {"-e1"}, {"-e2"}, {"-a2"}, {"-a3"}});
+                   {{}, {"-e0"}, {"-e1"}, {"-e2"}, {"-a2"}, {"-a3"}}, 300);
   }
 
   INSTANTIATE_TEST_SUITE_P(Models, EndlessExactSearch, testing::ValuesIn(endless),

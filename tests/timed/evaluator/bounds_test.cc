@@ -17,7 +17,9 @@ namespace
     return m.ev.locClockLimits.at(0).at(loc).at(clock);
   }
 
-  const char* chain = "clock x, y, z; int[0,20] v; int arr[3];\n"
+  // The elements of arr reach the 32-bit limit: a constant no zone holds.
+  const char* chain = "clock x, y, z; int[0,20] v;\n"
+                      "int[0,2147483647] arr[3];\n"
                       "process P() {\n"
                       "  state a { x <= 10 }, b, c, d;\n"
                       "  init a;\n"
@@ -94,7 +96,7 @@ TEST(Bounds, PropertyStatesAddTheirRows)
 // The largest bound of the tables, and the extrapolation that tells the
 // zone view once the bounds are cached: a model whose constants are
 // small bounds its zones, one that compares a clock with an array
-// element (any int) does not.
+// element whose range reaches the 32-bit limit does not.
 TEST(Bounds, TheLargestBoundIsVouchedForOnceTheBoundsAreFinal)
 {
   const char* small = "clock x, y;\n"
