@@ -175,6 +175,26 @@ namespace
     return Range(int32_t(lo), int32_t(hi));
   }
 
+  // Whether e reads a variable or the location of a process through the
+  // process (P.v, P.loc): its reads name the process only, which is known
+  // before exploration, while what it selects is not.  A constant or the
+  // number of a clock or channel of the process is known.
+  bool readsProcessMember(const expression_t& e)
+  {
+    if (e.empty())
+      return false;
+    if (e.getKind() == DOT && e.getSize() == 1 && e[0].getType().is(PROCESS))
+      {
+        const type_t t = e.getType();
+        if (!t.is(CLOCK) && !t.is(CHANNEL) && !t.isConstant())
+          return true;
+      }
+    for (uint32_t i = 0; i < e.getSize(); ++i)
+      if (readsProcessMember(e[i]))
+        return true;
+    return false;
+  }
+
   // The terms of a clock constraint's sides: clocks with their signs and
   // integer parts with theirs.
   struct Terms
@@ -255,7 +275,7 @@ bool Evaluator::isStaticallyKnown(int32_t process, const expression_t& e)
       if ((v->kind == 1 || v->kind == 3) && v->storage != 0)
         return false;
     }
-  return true;
+  return !readsProcessMember(e);
 }
 
 std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
@@ -275,7 +295,21 @@ std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
         type_t t = e.getSymbol().getType();
         if (t.is(BOOL))
           return std::make_pair(0, 1);
-        return evalRange(process, t);
+        Range r = evalRange(process, t);
+        // A process's reference parameter names its argument's slot, which
+        // holds what that slot's own range allows, and an element's initial
+        // value, which no declaration checks.
+        const VarData* v = getVarData(process, e.getSymbol());
+        // (An alias of an element keeps the kind of its array.)
+        if (v != nullptr && (v->kind == 1 || v->kind == 3) && v->storage == 2
+            && !t.is(ARRAY) && !t.is(RECORD) && v->offset >= 0
+            && size_t(v->offset) < slotRanges.size())
+          {
+            const size_t k = size_t(v->offset);
+            r.first = std::min({r.first, slotRanges[k].min, initialValues[k]});
+            r.second = std::max({r.second, slotRanges[k].max, initialValues[k]});
+          }
+        return r;
       }
     case PLUS:
       a = getRange(process, e[0]);

@@ -201,6 +201,11 @@ namespace
     {"range_quotient", "-Exists <> \"P.r\"", unreachable},
     {"range_quotient_int", "-Exists <> \"P.r\"", unreachable},
     {"range_remainder", "-Exists <> \"P.r\"", unreachable},
+    // A process's variable read through the process, a reference parameter
+    // of a process named for an element whose initial value lies outside
+    // the parameter's range.
+    {"range_member", "-Exists <> (\"P.s1\" && \"y > P.v\")", unreachable},
+    {"range_reference", "-Exists <> \"P1.s2\"", unreachable},
   };
 
   class Extrapolation : public testing::TestWithParam<bound_case>
