@@ -1,6 +1,7 @@
 // The drawer of the exact-search networks (network.hh), internal to the
 // oracle library: network.cc draws the chains of locations and the older
-// shapes, exact_families.cc the families added to them later.
+// shapes, exact_families.cc the families added to them later but the
+// integer terms, which exact_terms.cc draws.
 //
 // Random streams: r_ for everything the older shapes draw, and one for
 // each later family (s_ points at the one being drawn).  A later family
@@ -81,9 +82,10 @@ namespace tmc_oracle
       negative,
       cuts,
       wide,
-      diagonal_copies
+      diagonal_copies,
+      int_terms
     };
-    constexpr int later_count = 7;
+    constexpr int later_count = 8;
 
     // An integer of the later families, declared on [lo, hi] and given
     // values in [from, to] (narrower where the declared range is there to
@@ -114,6 +116,31 @@ namespace tmc_oracle
       call_kind kind;
       int target, source, offset;
       std::string args; // of a fixed call
+    };
+
+    // An integer of the integer terms: a scalar, an element of an array or
+    // a field, or an element of a field, of a record, named with constant
+    // subscripts ("va[1]", "rs[0].a[1]").  `via` names it through the
+    // index variable `index` when that holds `at` ("va[ia]"); empty: no
+    // such name.
+    struct term_cell
+    {
+      std::string name;
+      int lo, hi, init;
+      std::string via, index;
+      int at;
+    };
+
+    // An integer expression of the integer terms, its value where it is
+    // drawn, the interval of the values it can take, the integers it reads
+    // (by their names with constant subscripts, index variables included)
+    // and the shapes it has.
+    struct int_term
+    {
+      std::string text;
+      int value, lo, hi;
+      std::vector<std::string> reads;
+      std::vector<const char*> shapes;
     };
 
     // The template of several instances with a diagonal (diagonal cuts).
@@ -225,12 +252,14 @@ namespace tmc_oracle
       // Every clock's name: the chains' clocks (x0, x1 or elements of an
       // array x), the spare clock where array functions or deep calls are
       // drawn (z or the last element of x), then y0 (the floor) and y1
-      // (the lowered clock).
+      // (the lowered clock), then xt, xd and xp (the integer terms' clocks
+      // in the chains' atoms, in their diagonals and in the probe).
       std::vector<std::string> clock_names_;
       // The layout of x: scalars (0, 0), x[N] (0, N), x[1][N], x[N][1] or
       // x[2][2] (R, C).
       int rows_ = 0, cols_ = 0;
       int spare_ = -1, floor_clock_ = -1, lowered_clock_ = -1;
+      int term_clock_ = -1; // xt; xd and xp follow it
       // The elements x[..t..] that a subscript t in [0, index_range_)
       // names are the clocks 0 .. index_range_ - 1.
       int index_range_ = 0;
@@ -294,7 +323,8 @@ namespace tmc_oracle
       void finish_process(int p, exact_process& pr, int chain_edges);
       static void conjoin(std::string& guard, const std::string& atom);
       static void append(std::string& update, const std::string& part);
-      std::string family_atom(int p, const values& at, exact_edge& e);
+      std::string family_atom(int p, const values& at, exact_edge& e,
+                              values& now);
       std::string cut_atom(const values& at, exact_edge& e, int kind);
       struct wide_sum
       {
@@ -310,7 +340,7 @@ namespace tmc_oracle
       std::string pin(int bound, const values& at);
       int largest_clock(const values& at);
       std::string copy_diagonal(const values& at);
-      std::string family_part(int p, int src, values& now);
+      std::string family_part(int p, int src, exact_edge& e, values& now);
       std::string family_call(values& now);
       std::string negative_copy(values& now);
       std::string int_assignment(values& now);
@@ -323,6 +353,37 @@ namespace tmc_oracle
                                    const std::string& op, bool falsify);
       void add_priorities(exact_network& n);
       std::string blocker_guard(exact_network& n, int number);
+
+      // ---- The integer terms (exact_terms.cc).
+      std::vector<term_cell> cells_;
+      std::string terms_declarations_;
+      // The ranges of the divisor q and of the record type's fields.
+      int q_lo_ = 1, q_hi_ = 1;
+      int field_lo_[3] = {}, field_hi_[3] = {};
+      void draw_terms();
+      std::string draw_cells(const std::string& name, int count, int lo, int hi,
+                             bool initialised, const std::string& index);
+      std::string draw_record(const std::string& name, const std::string& sub,
+                              const std::string& index, int at);
+      int cell_value(const term_cell& c);
+      const term_cell& cell(const std::string& name) const;
+      const term_cell& indexed_cell(const term_cell& c, const values& at) const;
+      int_term leaf(const values& at);
+      int_term factor(const values& at);
+      int_term draw_term(const values& at);
+      int_term pick_term(const values& at);
+      std::string term_expression(const values& at, int target);
+      std::string term_comparison(const std::string& lhs, int l,
+                                  const int_term& t, int target, bool want);
+      int term_clock(const values& at);
+      void term_pair(int& a, int& b);
+      std::string terms_atom(const values& at, exact_edge& e, values& now);
+      std::string terms_diagonal_invariant(const values& at);
+      bool terms_invariant(exact_location& lo, const values& at);
+      std::string terms_pin(int bound, const values& at);
+      std::string terms_property_atom(const values& at);
+      std::string terms_part(exact_edge& e, values& now);
+      void add_probe(exact_network& n);
     };
   }
 }

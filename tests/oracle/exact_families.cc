@@ -1,7 +1,8 @@
 // The later families of the exact-search networks: priorities, clock
 // arrays passed by reference, deep call chains, negative offsets, diagonal
-// cuts, integers of wide range and copies into the clocks of diagonals.
-// Every number they draw comes from s_ (exact_drawer.hh).
+// cuts, integers of wide range and copies into the clocks of diagonals
+// (the integer terms, the last of them, are in exact_terms.cc).  Every
+// number they draw comes from s_ (exact_drawer.hh).
 #include "tests/oracle/exact_drawer.hh"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ namespace tmc_oracle
       const bool wanted[]
         = {opt_.priorities,       opt_.clock_arrays,  opt_.deep_calls,
            opt_.negative_offsets, opt_.diagonal_cuts, opt_.wide_ints,
-           opt_.diagonal_copies};
+           opt_.diagonal_copies,  opt_.int_terms};
       for (int f = 0; f < later_count; ++f)
         {
           stream(static_cast<later>(f));
@@ -63,6 +64,13 @@ namespace tmc_oracle
         }
       draw_layout();
       draw_family_ints();
+      if (on(later::int_terms))
+        {
+          term_clock_ = static_cast<int>(clock_names_.size());
+          for (const char* c: {"xt", "xd", "xp"})
+            clock_names_.push_back(c);
+          draw_terms();
+        }
       stream(later::cuts);
       if (on(later::cuts) && s_->chance(50))
         {
@@ -178,6 +186,8 @@ namespace tmc_oracle
         }
       if (floor_clock_ >= 0)
         d += ", y0, y1";
+      if (term_clock_ >= 0)
+        d += ", xt, xd, xp";
       return d + ";\n";
     }
 
@@ -206,6 +216,7 @@ namespace tmc_oracle
         os << "int[0,9] K[3] = {" << k_elements_[0] << ", " << k_elements_[1]
            << ", " << k_elements_[2] << "};\n"
            << "int fw(int a) { return a * " << fw_factor_ << "; }\n";
+      os << terms_declarations_;
       stream(later::arrays);
       if (on(later::arrays))
         for (int k = s_->range(1, 2); k > 0; --k)
@@ -337,6 +348,8 @@ namespace tmc_oracle
     {
       for (const family_int& v: ints_)
         now.named[v.name] = v.init;
+      for (const term_cell& c: cells_)
+        now.named[c.name] = c.init;
       last_copied_ = family_copied_ = pending_cut_ = -1;
     }
 
@@ -417,12 +430,15 @@ namespace tmc_oracle
           if (!on_[f])
             continue;
           stream(static_cast<later>(f));
+          // The integer terms show a bound that is too small only where
+          // their atom fails on the exact values: more of them.
+          int rate = static_cast<later>(f) == later::int_terms ? 50 : 30;
           std::string atom
-            = clocks && s_->chance(30) ? family_atom(p, before, e) : "";
+            = clocks && s_->chance(rate) ? family_atom(p, before, e, now) : "";
           if (!atom.empty())
             conjoin(e.guard, atom);
           decides = decides || !atom.empty();
-          std::string part = s_->chance(35) ? family_part(p, src, now) : "";
+          std::string part = s_->chance(35) ? family_part(p, src, e, now) : "";
           if (!part.empty())
             append(e.assign, part);
         }
@@ -453,6 +469,11 @@ namespace tmc_oracle
                   append(e.assign,
                          clock(y) + " = "
                            + std::to_string(s_->range(floor_, floor_ + 2)));
+              stream(later::int_terms);
+              for (int t: {term_clock_, term_clock_ + 1, term_clock_ + 2})
+                if (term_clock_ >= 0)
+                  append(e.assign,
+                         clock(t) + " = " + std::to_string(s_->range(0, 3)));
             }
           else if (beside && e.src == 0 && e.dst > 0 && floor_procs_.count(p))
             {
@@ -467,12 +488,14 @@ namespace tmc_oracle
 
     // The atom of the family being drawn, if it has one here.
     std::string exact_drawer::family_atom(int p, const values& at,
-                                          exact_edge& e)
+                                          exact_edge& e, values& now)
     {
       if (current_ == later::cuts)
         return cut_atom(at, e, -1);
       if (current_ == later::wide)
         return wide_atom(at, false);
+      if (current_ == later::int_terms)
+        return terms_atom(at, e, now);
       if (current_ == later::diagonal_copies && last_copied_ >= 0)
         return copy_diagonal(at);
       if (current_ == later::negative && p == lowering_proc_ && lowered_)
@@ -632,15 +655,16 @@ namespace tmc_oracle
     }
 
     // The bound that a timed location waits for: the constant, or an
-    // expression of a wide range of that value, so that the bounds of the
-    // clocks it makes exact rest on the expression's range.
+    // expression of a wide range or an integer term of that value, so
+    // that the bounds of the clocks it makes exact rest on the
+    // expression's range.
     std::string exact_drawer::pin(int bound, const values& at)
     {
       if (!on(later::wide))
-        return std::to_string(bound);
+        return terms_pin(bound, at);
       stream(later::wide);
       if (!s_->chance(35))
-        return std::to_string(bound);
+        return terms_pin(bound, at);
       int v = 0;
       std::string e = wide_expression(at, bound, v, false, true);
       shape("timed location bounded by an expression of a wide range");
@@ -680,7 +704,8 @@ namespace tmc_oracle
     }
 
     // The update part of the family being drawn, if it has one here.
-    std::string exact_drawer::family_part(int p, int src, values& now)
+    std::string exact_drawer::family_part(int p, int src, exact_edge& e,
+                                          values& now)
     {
       switch (current_)
         {
@@ -697,6 +722,8 @@ namespace tmc_oracle
           return s_->chance(50) ? int_assignment(now) : offset_copy(now);
         case later::diagonal_copies:
           return offset_copy(now);
+        case later::int_terms:
+          return terms_part(e, now);
         default:
           return "";
         }
@@ -825,10 +852,16 @@ namespace tmc_oracle
     std::string exact_drawer::property_atom(const values& at)
     {
       std::string a = plain_property_atom(at);
-      if (!on(later::wide) || !opt_.property_clocks)
+      if (!opt_.property_clocks)
         return a;
-      stream(later::wide);
-      return s_->chance(40) ? wide_atom(at, true) : a;
+      if (on(later::wide))
+        {
+          stream(later::wide);
+          if (s_->chance(40))
+            return wide_atom(at, true);
+        }
+      std::string t = terms_property_atom(at);
+      return t.empty() ? a : t;
     }
 
     // ---------------------------------------------------------------------

@@ -17,7 +17,7 @@ namespace
   {
     exact_options o;
     o.priorities = o.clock_arrays = o.deep_calls = o.negative_offsets
-      = o.diagonal_cuts = o.wide_ints = o.diagonal_copies = false;
+      = o.diagonal_cuts = o.wide_ints = o.diagonal_copies = o.int_terms = false;
     return o;
   }
 
@@ -32,6 +32,39 @@ namespace
   bool has_text(const exact_network& n, const std::string& part)
   {
     return write_xta(n).find(part) != std::string::npos;
+  }
+
+  struct family
+  {
+    const char* name;
+    bool exact_options::*flag;
+    // Whether a network shows the family.
+    std::function<bool(const exact_network&)> marked;
+  };
+
+  std::vector<family> later_families()
+  {
+    return {
+      {"priorities", &exact_options::priorities,
+       [](const exact_network& n) { return has_shape(n, "priorit"); }},
+      {"clock-arrays", &exact_options::clock_arrays,
+       [](const exact_network& n) { return has_text(n, "void a0("); }},
+      {"deep-calls", &exact_options::deep_calls,
+       [](const exact_network& n) { return has_text(n, "void d0("); }},
+      {"negative-offsets", &exact_options::negative_offsets,
+       [](const exact_network& n) { return has_text(n, "y0"); }},
+      {"diagonal-cuts", &exact_options::diagonal_cuts,
+       [](const exact_network& n) { return has_text(n, "dv"); }},
+      {"wide-ints", &exact_options::wide_ints,
+       [](const exact_network& n) { return has_text(n, "b0"); }},
+      {"diagonal-copies", &exact_options::diagonal_copies,
+       [](const exact_network& n) {
+         return has_shape(n, "copy into a clock of a diagonal")
+                || has_shape(n, "diagonal on a clock copied into before");
+       }},
+      {"int-terms", &exact_options::int_terms,
+       [](const exact_network& n) { return has_text(n, "rec_t"); }},
+    };
   }
 
   // The texts of the seeds' networks, hashed (FNV-1a).
@@ -70,32 +103,7 @@ TEST(ExactFamilies, TheSuiteSeedsDrawTheirNetworks)
 // no mark; drawn always alone, it marks most networks.
 TEST(ExactFamilies, EachFamilyIsDrawnOnlyWhenOn)
 {
-  struct family
-  {
-    const char* name;
-    bool exact_options::*flag;
-    std::function<bool(const exact_network&)> marked;
-  };
-  const family families[] = {
-    {"priorities", &exact_options::priorities,
-     [](const exact_network& n) { return has_shape(n, "priorit"); }},
-    {"clock-arrays", &exact_options::clock_arrays,
-     [](const exact_network& n) { return has_text(n, "void a0("); }},
-    {"deep-calls", &exact_options::deep_calls,
-     [](const exact_network& n) { return has_text(n, "void d0("); }},
-    {"negative-offsets", &exact_options::negative_offsets,
-     [](const exact_network& n) { return has_text(n, "y0"); }},
-    {"diagonal-cuts", &exact_options::diagonal_cuts,
-     [](const exact_network& n) { return has_text(n, "dv"); }},
-    {"wide-ints", &exact_options::wide_ints,
-     [](const exact_network& n) { return has_text(n, "b0"); }},
-    {"diagonal-copies", &exact_options::diagonal_copies,
-     [](const exact_network& n) {
-       return has_shape(n, "copy into a clock of a diagonal")
-              || has_shape(n, "diagonal on a clock copied into before");
-     }},
-  };
-  for (const family& f: families)
+  for (const family& f: later_families())
     {
       exact_options others;
       others.later_percent = 100;
@@ -111,5 +119,31 @@ TEST(ExactFamilies, EachFamilyIsDrawnOnlyWhenOn)
           marked += f.marked(generate_exact(seed, alone));
         }
       EXPECT_GE(marked, 50) << f.name;
+    }
+}
+
+// A network that does not draw a later family, with the families drawn as
+// often as by default, is the one drawn with that family turned off: a
+// family that is not drawn takes no number from the others' streams, so
+// adding one keeps every older seed that does not draw it.
+TEST(ExactFamilies, AFamilyNotDrawnLeavesTheNetworkAsItWas)
+{
+  for (const family& f: later_families())
+    {
+      exact_options without;
+      without.*f.flag = false;
+      int drawn = 0;
+      for (std::uint64_t seed = 1; seed <= 150; ++seed)
+        {
+          exact_network n = generate_exact(seed, exact_options());
+          if (f.marked(n))
+            ++drawn;
+          else
+            EXPECT_EQ(write_xta(n), write_xta(generate_exact(seed, without)))
+              << f.name << ", seed " << seed;
+        }
+      // Drawn in some networks, not in most.
+      EXPECT_GT(drawn, 0) << f.name;
+      EXPECT_LT(drawn, 100) << f.name;
     }
 }

@@ -552,13 +552,15 @@ namespace tmc_oracle
                            &opt.property_clocks,  &opt.priorities,
                            &opt.clock_arrays,     &opt.deep_calls,
                            &opt.negative_offsets, &opt.diagonal_cuts,
-                           &opt.wide_ints,        &opt.diagonal_copies};
-    return for_each_listed(
-      text,
-      {"clock-right", "sets", "diagonals", "copies", "functions", "syncs",
-       "property-clocks", "priorities", "clock-arrays", "deep-calls",
-       "negative-offsets", "diagonal-cuts", "wide-ints", "diagonal-copies"},
-      [&](std::size_t i) { *flags[i] = false; });
+                           &opt.wide_ints,        &opt.diagonal_copies,
+                           &opt.int_terms};
+    return for_each_listed(text,
+                           {"clock-right", "sets", "diagonals", "copies",
+                            "functions", "syncs", "property-clocks",
+                            "priorities", "clock-arrays", "deep-calls",
+                            "negative-offsets", "diagonal-cuts", "wide-ints",
+                            "diagonal-copies", "int-terms"},
+                           [&](std::size_t i) { *flags[i] = false; });
   }
 
   namespace exact_detail
@@ -1135,6 +1137,8 @@ namespace tmc_oracle
               lo.invariant = urgent_invariant(now);
               decided.push_back(l);
             }
+          else if ((lo.urgent || lo.committed) && terms_invariant(lo, now))
+            decided.push_back(l);
           if (l == 0 && lo.invariant.empty() && opt_.diagonals && r_.chance(15))
             lo.invariant = diagonal(now, true, true);
           pr.locs.push_back(lo);
@@ -1292,6 +1296,7 @@ namespace tmc_oracle
       for (int k = 0; k < 3; ++k)
         n.properties.push_back(property(n));
       add_helper(n);
+      add_probe(n);
       add_priorities(n);
       if (no_back_edges_)
         shapes_.erase("back edge setting every clock");

@@ -201,10 +201,10 @@ namespace tmc_oracle
   // one point, so there are finitely many zones.
   //
   // Clocks that the later families add keep this: every back edge of a
-  // chain also sets the spare element of a clock array and the clocks y0
-  // and y1 to constants; the clocks declared in a template are never set
-  // again after its own chain, so a network that has them has no back
-  // edge at all.  Priorities only remove steps (the variables ph0 and ph1
+  // chain also sets the spare element of a clock array and the clocks y0,
+  // y1, xt, xd and xp to constants; the clocks declared in a template are
+  // never set again after its own chain, so a network that has them has
+  // no back edge at all.  Priorities only remove steps (the variables ph0 and ph1
   // that say where a chain is are 0 or 1); a process above the others has
   // no self-loop, since an unguarded one would block them everywhere.
   //
@@ -276,14 +276,23 @@ namespace tmc_oracle
     // Copies with offsets into clocks that diagonals read, and diagonals
     // on clocks copied into earlier.
     bool diagonal_copies = true;
+    // Clocks and clock differences compared, in guards, invariants and
+    // property atoms, with integer terms: array elements of constant and
+    // of variable subscripts (va[1], va[ia]), record fields (r.g), fields
+    // and array fields of a record array's elements (rs[ib].f,
+    // rs[0].a[1]), products with a constant or a variable (va[0] * 3,
+    // q * r.f), quotients (8 / q, va[ia] / 2), remainders (r.a[ib] % 3,
+    // 7 % q), negations (-rs[1].g) and sums of these; edges set the
+    // integers to constants or select values of their ranges.
+    bool int_terms = true;
     // How often, in percent, a network draws each later family that is on.
     int later_percent = 35;
   };
 
   // Parses "clock-right,sets,diagonals,copies,functions,syncs,
   // property-clocks,priorities,clock-arrays,deep-calls,negative-offsets,
-  // diagonal-cuts,wide-ints,diagonal-copies" (any subset) and turns those
-  // families off; false on an unknown name.
+  // diagonal-cuts,wide-ints,diagonal-copies,int-terms" (any subset) and
+  // turns those families off; false on an unknown name.
   bool parse_exact_families(const std::string& text, exact_options& opt);
 
   // Calls pick(i) for every item of the comma-separated `text` that is

@@ -163,14 +163,15 @@ TEST(Oracle, OneRunModelsAgreeWithTheirRun)
 // synchronisations) and read by diagonals and by clock atoms of the
 // property, and with the later families (priorities, clock arrays by
 // reference, deep calls, negative offsets, diagonal cuts, wide integers,
-// copies into diagonals): the default mode, -e0, -e1, -e2, -a3 and -a2
-// give the verdict of -e4 on three properties a seed.  A run of -e4 that
-// does not end within 10 s skips its property; each failure names its seed
-// and how to replay it.  First, in every build, a seed for each family on
-// which tmc once gave another verdict or a false error (priorities, clock
-// arrays, deep calls, negative offsets, a diagonal against a variable and
-// one against a select variable, wide integers); then, outside the
-// sanitizers, 20 seeds that draw each later family seven times.
+// copies into diagonals, integer terms): the default mode, -e0, -e1, -e2,
+// -a3 and -a2 give the verdict of -e4 on three properties a seed.  A run
+// of -e4 that does not end within 10 s skips its property; each failure
+// names its seed and how to replay it.  First, in every build, a seed for
+// each family on which tmc once gave another verdict or a false error
+// (priorities, clock arrays, deep calls, negative offsets, a diagonal
+// against a variable and one against a select variable, wide integers);
+// then, outside the sanitizers, 20 seeds that draw each later family six
+// or seven times.
 TEST(Oracle, ExtrapolationMatchesExactSearch)
 {
   oracle_config cfg = checks(check_exact_search);
