@@ -430,8 +430,7 @@ namespace tmc_oracle
           if (!on_[f])
             continue;
           stream(static_cast<later>(f));
-          // The integer terms show a bound that is too small only where
-          // their atom fails on the exact values: more of them.
+          // The integer terms have many shapes to show in the guards.
           int rate = static_cast<later>(f) == later::int_terms ? 50 : 30;
           std::string atom
             = clocks && s_->chance(rate) ? family_atom(p, before, e, now) : "";
@@ -470,10 +469,9 @@ namespace tmc_oracle
                          clock(y) + " = "
                            + std::to_string(s_->range(floor_, floor_ + 2)));
               stream(later::int_terms);
-              for (int t: {term_clock_, term_clock_ + 1, term_clock_ + 2})
-                if (term_clock_ >= 0)
-                  append(e.assign,
-                         clock(t) + " = " + std::to_string(s_->range(0, 3)));
+              for (int t = term_clock_; t >= 0 && t < term_clock_ + 3; ++t)
+                append(e.assign,
+                       clock(t) + " = " + std::to_string(s_->range(0, 3)));
             }
           else if (beside && e.src == 0 && e.dst > 0 && floor_procs_.count(p))
             {
