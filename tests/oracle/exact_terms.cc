@@ -579,7 +579,11 @@ namespace tmc_oracle
     // The process Probe: it sets the integers its term reads, waits on xp
     // for D, and in the committed location l1 either compares xp with the
     // term, false on xp == D, to reach l2, or goes on to l3.  The second
-    // property mostly asks about l2.
+    // property mostly asks about l2.  D is the earliest time at which a
+    // chain leaves its first location as the drawing follows it: until
+    // then every chain may wait there, while a chain in an urgent or
+    // committed location later may stop time for good.  The helper of the
+    // diagonal cuts may stop it from time 3 on.
     void exact_drawer::add_probe(exact_network& n)
     {
       if (!on(later::int_terms))
@@ -604,7 +608,10 @@ namespace tmc_oracle
       t.reads.erase(std::unique(t.reads.begin(), t.reads.end()), t.reads.end());
       for (const std::string& r: t.reads)
         append(sets, r + " = " + std::to_string(at.named.at(r)));
-      int d = s_->range(4, 9);
+      int d = helper_ == helper_kind::none ? INT_MAX : 3;
+      for (const std::vector<values>& entry: entries_)
+        d = std::min(d, entry[1].clocks[term_clock_ + 2]);
+      d = std::max(d, 1);
       std::string D = std::to_string(d);
       exact_process pr;
       pr.name = "Probe";
