@@ -2,6 +2,7 @@
 // long chains of operators in the model and in propositions, deeply nested
 // properties, and running out of memory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <regex>
@@ -378,17 +379,98 @@ namespace
       }
   }
 
+  // tmc run on `args` after the shell commands `limits` (`ulimit -s
+  // unlimited`).
+  tmc_test::program_result run_under(const std::string& limits,
+                                     const std::vector<std::string>& args)
+  {
+    std::vector<std::string> argv = {
+      "/bin/sh", "-c", limits + " && exec \"$@\"", "sh", tmc_test::tmc_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return tmc_test::run_program(argv);
+  }
+
+  // Whether the soft stack limit may be raised to `kb` kilobytes, or to
+  // unlimited when `kb` is 0.
+  bool stack_limit_may_rise(rlim_t kb)
+  {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_STACK, &limit) != 0)
+      return false;
+    return limit.rlim_max == RLIM_INFINITY
+           || (kb != 0 && kb * 1024 <= limit.rlim_max);
+  }
+
+  // The threads of the multi-threaded check get the stack the process
+  // gets: the soft limit when it is finite, and more than the 8 MiB
+  // default when it is unlimited, where the library's own default for
+  // threads is smaller (2 MiB).  The chain is one that 8 MiB holds and
+  // 2 MiB does not.
+  TEST(ThreadStacks, FollowTheStackLimit)
+  {
+    if (!stack_limit_may_rise(0))
+      GTEST_SKIP() << "the stack's hard limit is not unlimited";
+    // The sanitizer build's frames are about ten times larger.
+#ifdef DEPTH_TEST_ASAN
+    const int depth = 1000;
+#else
+    const int depth = 20000;
+#endif
+    tmc_test::temp_dir dir;
+    const std::string model = call_chain(dir, depth);
+    const std::string property = tmc_test::property_file(dir, "[] \"1 == 1\"");
+    struct
+    {
+      const char* limit;
+      std::vector<std::string> options;
+    } cases[] = {
+      {"unlimited", {"-a1", "-tn2"}},
+      {"unlimited", {"-a1", "-tn4", "-DS3"}},
+      {"unlimited", {}},
+      {"8192", {"-a1", "-tn2"}},
+    };
+    for (const auto& c: cases)
+      {
+        SCOPED_TRACE(std::string(c.limit) + " "
+                     + (c.options.empty() ? "" : c.options[1]));
+        std::vector<std::string> args = {model, property};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        auto r = run_under(std::string("ulimit -s ") + c.limit, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(tmc_test::any_route_verdict(r), no_counter_example)
+          << r.out << r.err;
+      }
+  }
+
+  // A thread whose stack the system refuses (here the address space is
+  // smaller than one stack) ends the run with one line that names the
+  // stack, status 1 and no verdict.
+  TEST(ThreadStacks, RefusedStackEndsTheRun)
+  {
+#ifdef DEPTH_TEST_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than "
+                    "the limit";
+#endif
+    if (!stack_limit_may_rise(4000000))
+      GTEST_SKIP() << "the stack's hard limit is below 4000000 KiB";
+    tmc_test::temp_dir dir;
+    auto r = run_under("ulimit -v 2000000 && ulimit -s 4000000",
+                       {tmc_test::examples + "cycle.xta",
+                        tmc_test::property_file(dir, "[]<> \"P.busy\""), "-a1",
+                        "-tn2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "The multi-threaded check cannot start a thread with a "
+                     "stack of 4000000 KiB: Resource temporarily "
+                     "unavailable.\n");
+    EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
+  }
+
   // tmc run on `args` with its address space limited to `limit_kb`
   // kilobytes (`ulimit -v`).
   tmc_test::program_result run_limited(int limit_kb,
                                        const std::vector<std::string>& args)
   {
-    std::vector<std::string> argv
-      = {"/bin/sh", "-c",
-         "ulimit -v " + std::to_string(limit_kb) + " && exec \"$@\"", "sh",
-         tmc_test::tmc_path()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return tmc_test::run_program(argv);
+    return run_under("ulimit -v " + std::to_string(limit_kb), args);
   }
 
   // A property that the parser takes but whose translation builds

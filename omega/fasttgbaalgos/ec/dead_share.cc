@@ -8,7 +8,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include "omega/fasttgbaalgos/ec/concur_opt_scc.hh"
 #include "omega/misc/out_of_memory.hh"
@@ -219,28 +218,24 @@ namespace omega
 
   void dead_share::run(size_t from, size_t to)
   {
-    std::vector<std::thread> threads;
+    std::vector<sized_thread> threads;
     threads.reserve(to - from);
-    bool started = false;
     try
       {
         start(threads, from, to);
-        started = true;
       }
-    catch (const std::system_error&)
+    catch (const std::system_error& e)
       {
+        refused_start(e);
       }
     catch (const std::bad_alloc&)
       {
-      }
-    if (!started)
-      {
-        // No room for one more thread and its stack: those started stop,
+        // No room to hand a checker to its thread: those started stop,
         // and the check reports the memory that ran out.
         out_of_memory_.store(true);
         stop_.store(1);
       }
-    for (std::thread& t: threads)
+    for (sized_thread& t: threads)
       t.join();
     // A fault that a thread met (a model error found while computing
     // successors) stopped every thread; it is thrown again here, once they
@@ -250,31 +245,51 @@ namespace omega
       std::rethrow_exception(fault_);
   }
 
-  void dead_share::start(std::vector<std::thread>& threads, size_t from,
+  void dead_share::refused_start(const std::system_error& e)
+  {
+    // Those started stop, and the check ends with the system's reason and
+    // the stack asked for, which `ulimit -s` sets: a refused stack is not
+    // memory that the search used up.
+    {
+      std::lock_guard<std::mutex> hold(fault_lock_);
+      if (!fault_)
+        fault_ = std::make_exception_ptr(std::runtime_error(
+          "The multi-threaded check " + std::string(e.what()) + "."));
+    }
+    stop_.store(1);
+  }
+
+  void dead_share::start(std::vector<sized_thread>& threads, size_t from,
                          size_t to)
   {
+    // The threads evaluate the model's nested calls: they get the stack
+    // the process gets, not the library's default, which is smaller when
+    // the stack is unlimited.
+    const size_t stack = thread_stack_bytes();
     for (size_t k = from; k < to; ++k)
-      threads.emplace_back([this, k] {
-        std::srand(static_cast<unsigned>(k));
-        try
-          {
-            chk_[k]->check();
-          }
-        catch (const std::bad_alloc&)
-          {
-            // The others stop at their next step; check() reports it once
-            // they are all over.
-            out_of_memory_.store(true);
-            stop_.store(1);
-          }
-        catch (...)
-          {
-            std::lock_guard<std::mutex> hold(fault_lock_);
-            if (!fault_)
-              fault_ = std::current_exception();
-            stop_.store(1);
-          }
-      });
+      threads.emplace_back(
+        [this, k] {
+          std::srand(static_cast<unsigned>(k));
+          try
+            {
+              chk_[k]->check();
+            }
+          catch (const std::bad_alloc&)
+            {
+              // The others stop at their next step; check() reports it
+              // once they are all over.
+              out_of_memory_.store(true);
+              stop_.store(1);
+            }
+          catch (...)
+            {
+              std::lock_guard<std::mutex> hold(fault_lock_);
+              if (!fault_)
+                fault_ = std::current_exception();
+              stop_.store(1);
+            }
+        },
+        stack);
   }
 
   bool dead_share::check()

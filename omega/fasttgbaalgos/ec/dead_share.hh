@@ -11,13 +11,14 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "omega/fasttgbaalgos/ec/concur/openset.hh"
 #include "omega/fasttgbaalgos/ec/concur/unionfind.hh"
 #include "omega/fasttgbaalgos/ec/decomposed_ec.hh"
 #include "omega/fasttgbaalgos/ec/ec.hh"
+#include "omega/misc/sized_thread.hh"
 
 namespace omega
 {
@@ -60,12 +61,16 @@ namespace omega
     dead_share& operator=(const dead_share&) = delete;
 
     // Runs the checkers, one thread each, at most `thread_number` at a
-    // time.  One object is checked once.  A checker that runs out of memory
-    // stops them all; the check then throws omega::out_of_memory, counting
-    // the states the checkers stored, once every thread is over.  Any other
-    // exception a checker throws stops them all too and is thrown again from
-    // here, with no verdict.  The shared structures may be left half
-    // updated: the caller ends the run rather than destroy the object.
+    // time, every thread with the stack of thread_stack_bytes() (the
+    // model's nested calls are evaluated on it).  One object is checked
+    // once.  A checker that runs out of memory stops them all; the check
+    // then throws omega::out_of_memory, counting the states the checkers
+    // stored, once every thread is over.  Any other exception a checker
+    // throws stops them all too and is thrown again from here, with no
+    // verdict; so does a thread that cannot start, as a std::runtime_error
+    // naming its stack and the system's reason.  The shared structures may
+    // be left half updated: the caller ends the run rather than destroy the
+    // object.
     bool check() override;
     virtual std::string csv();
     // Prints every checker's statistics.  Requires at least one checker.
@@ -80,7 +85,9 @@ namespace omega
     void run(size_t from, size_t to);
     // Starts the threads of checkers [from, to) into `threads`, which has
     // room for them; throws std::system_error when one cannot be started.
-    void start(std::vector<std::thread>& threads, size_t from, size_t to);
+    void start(std::vector<sized_thread>& threads, size_t from, size_t to);
+    // Keeps a thread's refusal to start as the check's fault.
+    void refused_start(const std::system_error& e);
 
     uf* uf_;
     openset* os_;
