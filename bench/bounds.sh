@@ -5,9 +5,12 @@
 #
 #   bench/bounds.sh [TMC ...]
 #
-# Every run has the property [] !"P.nowhere", which names a location that
-# does not exist: tmc reads the model, computes the bounds, then refuses
-# the property before any search.  For every workload and every tmc binary
+# Every run but those of values:D has the property [] !"P.nowhere", which
+# names a location that does not exist: tmc reads the model, computes the
+# bounds, then refuses the property before any search.  The function
+# bodies are compiled after the property is read, so values:D, whose cost
+# is in compiling them, has [] "v <= 5" instead, which holds in two
+# states.  For every workload and every tmc binary
 # given (default: build/tmc) it prints the medians over RUNS runs (default
 # 3) of the wall time, the processor time (user and system) and the peak
 # RSS, and the processor time of the first binary divided by this one's:
@@ -46,14 +49,20 @@
 #                 x[C], each guarding one clock and resetting another;
 #   rows:E        one location with E edges back to itself over the clocks
 #                 x[100][60], each calling a function that resets the
-#                 element of a row (by reference) at an integer argument.
-# KEEP=DIR writes the models and the property into DIR and keeps them.
+#                 element of a row (by reference) at an integer argument;
+#   values:D      functions f0 .. fD and g1 .. gD of one value parameter n,
+#                 g(k) returning n and f(k) returning f(k-1)(n) + g(k)(n) - n;
+#                 one edge sets v = fD(1): declaring the parameters while
+#                 the bodies are compiled evaluates their ranges at every
+#                 level; a call runs calls nested D + 1 deep.
+# KEEP=DIR writes the models and the properties into DIR and keeps them.
 # Needs GNU time (/usr/bin/time).
 set -eu
 
 WORKLOADS=${WORKLOADS:-"tree:10:5 tree:10:6 tree:10:7 tree:2:20 tree:2:22
   ring:100:20 ring:100:40 indexed:100 indexed:300 indexed:1000 chain:1000
-  swaps:24 swaps:26 resets:3000:6000 rows:3000 chain:8000"}
+  swaps:24 swaps:26 resets:3000:6000 rows:3000 chain:8000 values:1000
+  values:3000 values:10000"}
 RUNS=${RUNS:-3}
 [ $# -gt 0 ] || set -- build/tmc
 dir=$(mktemp -d)
@@ -231,16 +240,41 @@ rows() {
   echo "system P;"
 }
 
-# One run: prints "wall-seconds cpu-seconds peak-KiB"; fails unless tmc refused the property
-# (a model error would leave nothing measured).
+values() {
+  depth=$1
+  echo "clock x;"
+  echo "int v = 0;"
+  echo "int f0(int n) { return n; }"
+  k=1
+  while [ "$k" -le "$depth" ]; do
+    echo "int g$k(int n) { return n; }"
+    echo "int f$k(int n) { return f$((k - 1))(n) + g$k(n) - n; }"
+    k=$((k + 1))
+  done
+  echo "process P() {"
+  echo "state l0 { x <= 5 };"
+  echo "init l0;"
+  echo "trans"
+  echo "  l0 -> l0 { guard x >= 1; assign v = f$depth(1), x = 0; };"
+  echo "}"
+  echo "system P;"
+}
+
+# One run: prints "wall-seconds cpu-seconds peak-KiB"; fails unless tmc
+# ended as the workload's property says it must (a model error would leave
+# nothing measured).
 run_once() {
-  tmc=$1 model=$2
+  tmc=$1 model=$2 kind=$3
+  property=$models/nowhere.prop end="The property has syntax errors"
+  if [ "$kind" = values ]; then
+    property=$models/values.prop end="No counter example is found"
+  fi
   t0=$(date +%s%N)
-  /usr/bin/time -f "%U %S %M" -o "$dir/time" "$tmc" "$model" "$models/nowhere.prop" \
+  /usr/bin/time -f "%U %S %M" -o "$dir/time" "$tmc" "$model" "$property" \
     > "$dir/out" 2>&1 || true
   t1=$(date +%s%N)
-  if ! grep -q "The property has syntax errors" "$dir/out"; then
-    echo "$0: $tmc $model did not end at the property:" >&2
+  if ! grep -q "$end" "$dir/out"; then
+    echo "$0: $tmc $model did not end as expected:" >&2
     cat "$dir/out" >&2
     exit 1
   fi
@@ -254,10 +288,11 @@ median() {
 }
 
 echo '[] !"P.nowhere"' > "$models/nowhere.prop"
+echo '[] "v <= 5"' > "$models/values.prop"
 for w in $WORKLOADS; do
   kind=${w%%:*}
   case $kind in
-    tree | ring | indexed | chain | swaps | resets | rows) ;;
+    tree | ring | indexed | chain | swaps | resets | rows | values) ;;
     *) echo "$0: unknown workload $w" >&2; exit 2 ;;
   esac
   # shellcheck disable=SC2046
@@ -277,7 +312,7 @@ for w in $WORKLOADS; do
     b=0
     for tmc in "$@"; do
       b=$((b + 1))
-      run_once "$tmc" "$model" > "$dir/run"
+      run_once "$tmc" "$model" "${w%%:*}" > "$dir/run"
       read -r wall cpu rss < "$dir/run"
       echo "$wall" >> "$dir/wall.$b"; echo "$cpu" >> "$dir/cpu.$b"
       echo "$rss" >> "$dir/rss.$b"

@@ -13,6 +13,7 @@ struct symbol_t::symbol_data
   type_t type;
   void* user; // owned elsewhere
   std::string name;
+  symbol_data* nextDoomed = nullptr; // see release
 };
 
 namespace NTA
@@ -41,9 +42,29 @@ symbol_t::symbol_t(const symbol_t& s)
 
 void symbol_t::release()
 {
-  if (data && --data->count == 0)
-    delete data;
+  // A symbol's type may hold expressions that name other symbols (a
+  // parameter's range that calls a function declared before it), whose
+  // types may hold more: deleting one record inside another would nest as
+  // deep as such a chain.  The records whose last handle goes while one is
+  // deleted on this thread wait instead, chained without allocating.
+  thread_local symbol_data* doomed = nullptr;
+  thread_local bool deleting = false;
+  symbol_data* d = data;
   data = nullptr;
+  if (d == nullptr || --d->count != 0)
+    return;
+  d->nextDoomed = doomed;
+  doomed = d;
+  if (deleting)
+    return;
+  deleting = true;
+  while (doomed != nullptr)
+    {
+      symbol_data* next = doomed;
+      doomed = next->nextDoomed;
+      delete next;
+    }
+  deleting = false;
 }
 
 symbol_t& symbol_t::operator=(const symbol_t& s)

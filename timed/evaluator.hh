@@ -339,7 +339,15 @@ namespace rovozo
     // compiled form on the bound buffer, in time linear in the code run,
     // without allocating, and throw EvalError.  An empty expression
     // compiles to the constant 1.  compile throws EvalError or ModelError
-    // for an expression it cannot compile.
+    // for an expression it cannot compile.  The code may run as soon as it
+    // is returned: every function body it may reach is compiled and
+    // checked first.  A compilation that meets a declaration (a parameter
+    // or local of a function it calls) compiles that declaration's range
+    // by a nested compile, which compiles no other body than those its
+    // own code reaches (compileReached).  Compilations nest as deep as
+    // ranges that call functions whose declarations have such ranges do;
+    // where the stack would not hold one more, the run ends as a call
+    // nested too deep does.
     code_t compile(int32_t process, const NTA::expression_t& e);
     EvalValue run(code_t c) { return evalNode(c); }
     void runCmd(code_t c) { evalNode(c); }
@@ -438,12 +446,17 @@ namespace rovozo
     std::vector<Alias> aliases;
     std::vector<FuncCode> funcCodes;
     std::map<std::pair<const NTA::function_t*, int32_t>, int32_t> funcIndex;
-    // Functions whose bodies are to be compiled, and bodies compiled whose
-    // calls are not checked yet; the function whose body is being
-    // compiled (-1: none).
+    // Functions whose bodies are to be compiled (an entry may have been
+    // compiled meanwhile, see compileReached); the function whose body is
+    // being compiled (-1: none).
     std::vector<int32_t> pendingBodies;
-    std::vector<int32_t> uncheckedBodies;
     int32_t compilingFunction = -1;
+    // The compilations in progress (compile nests when a declaration it
+    // meets evaluates a range), and where the innermost one lists the
+    // functions its expression calls itself, outside any body (null while
+    // a body is compiled: its calls are the body's callees).
+    int32_t compileDepth = 0;
+    std::vector<int32_t>* expressionCalls = nullptr;
     std::vector<CallSite> callSites;
     std::vector<Stmt> stmts;
     std::vector<std::vector<int32_t>> procTables;
@@ -535,18 +548,30 @@ namespace rovozo
     // or an alias of the function's scope for one passed by reference (a
     // clock or channel passed by value throws ModelError).
     void compileParams(NTA::function_t* fn, int32_t process, int32_t f);
-    // Compiles the pending bodies one after the other (a call in a body
-    // only adds its callee to the list), then checks the calls of the new
-    // bodies (checkCalls).  O(size of the bodies) with no stack per
-    // nested call.
+    // Compiles the body of function code f, which is PENDING; DONE after.
+    // Throws what compiling a statement throws (f is then left COMPILING).
+    void compileBody(int32_t f);
+    // The end of the outermost compilation: compiles the pending bodies
+    // one after the other (a call in a body only adds its callee to the
+    // list), then checks the calls of those it compiled (checkCalls).
+    // O(size of the bodies) with no stack per nested call.
     void compileBodies();
+    // The end of a nested compilation (a range read while a declaration is
+    // laid out) whose expression calls `roots`: only the bodies these
+    // reach are compiled and checked now, so that its code may run at
+    // once; the other pending bodies wait for the outermost compilation.
+    // Throws ModelError for a body it reaches that is being compiled (the
+    // range needs the function it is read for) and what compiling a body
+    // throws.  O(size of the new bodies + calls of the bodies reached).
+    void compileReached(const std::vector<int32_t>& roots);
     // Throws ModelError for a function that calls itself, directly or
-    // not, among the bodies compiled since the last check; marks CHECKED
-    // every function whose calls are all compiled.  O(calls of the new
-    // bodies).
-    void checkCalls();
-    // After a compilation failed: the functions not checked are made
-    // again by the next call of them that is compiled.
+    // not, among the functions reached from `roots`, or that reaches a
+    // body being compiled; every other body they reach must be compiled.
+    // Marks CHECKED every function reached, so that each is checked once:
+    // O(calls of the functions not CHECKED before).
+    void checkCalls(const std::vector<int32_t>& roots);
+    // After the outermost compilation failed: the functions not checked
+    // are made again by the next call of them that is compiled.
     void forgetUnfinishedFunctions();
     int32_t compileStatement(int32_t process, NTA::Statement* s,
                              NTA::function_t* fn, uint32_t skip);

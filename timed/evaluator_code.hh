@@ -112,7 +112,7 @@ namespace rovozo
     enum state_t : uint8_t
     {
       PENDING,   // parameters only
-      COMPILING, // the body is being compiled
+      COMPILING, // its parameters or its body are being compiled
       DONE,      // the body is compiled
       CHECKED    // and so is every body it may call, none calling itself
     };

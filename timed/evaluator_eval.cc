@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 #include <thread>
+#include <unordered_set>
 
 #include "timed/evaluator_code.hh"
 #include "timed/timed_core.hh"
@@ -137,6 +138,33 @@ namespace
               << std::endl;
     endRun(1);
   }
+
+  // Gives a variable a value for as long as the scope lasts, however it
+  // ends.
+  template <class T> class Setting
+  {
+  public:
+    Setting(T& var, T value)
+      : var_(var),
+        saved_(var)
+    {
+      var = value;
+    }
+    ~Setting() { var_ = saved_; }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+  private:
+    T& var_;
+    T saved_;
+  };
+
+  ModelError callsItself(const function_t* fn)
+  {
+    return ModelError("The function " + fn->uid.getName()
+                      + " calls itself; recursive functions are not"
+                        " supported");
+  }
 }
 
 // Nodes.
@@ -182,6 +210,15 @@ Evaluator::code_t Evaluator::compile(int32_t process, const expression_t& e)
   // Guards, invariants and propositions are free of side effects (the
   // type checker sees to it), so an expression compiled alone that assigns
   // is an update, whose value nothing reads.
+  // Each level of ranges that call functions whose parameters or locals
+  // have such ranges holds a compilation on the stack, as a call holds an
+  // evaluation.
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackFloor())
+    callsTooDeep();
+  std::vector<int32_t> calls;
+  const Setting<int32_t> depth(compileDepth, compileDepth + 1);
+  const Setting<std::vector<int32_t>*> callList(expressionCalls, &calls);
+  const bool outermost = compileDepth == 1;
   code_t code;
   try
     {
@@ -195,11 +232,20 @@ Evaluator::code_t Evaluator::compile(int32_t process, const expression_t& e)
                          + " has no value of its own");
       // The code may run as soon as it is returned (a range read while a
       // body is compiled, too): every body it may reach is compiled first.
-      compileBodies();
+      // A nested compilation leaves the bodies its code does not reach to
+      // the outermost one, so that compiling a chain of calls neither
+      // nests nor checks the same bodies again at each level.
+      if (outermost)
+        compileBodies();
+      else if (!calls.empty())
+        compileReached(calls);
     }
   catch (...)
     {
-      forgetUnfinishedFunctions();
+      // A nested failure ends the outermost compilation too, which
+      // forgets what neither finished.
+      if (outermost)
+        forgetUnfinishedFunctions();
       throw;
     }
   cache[key].push_back(CacheEntry{e, process, code});
@@ -858,7 +904,11 @@ Evaluator::CExpr Evaluator::compileCall(int32_t process, const expression_t& e)
   if (fd == nullptr || fd->function == nullptr)
     throw ModelError("Unknown function " + e[0].toString());
   int32_t f = compileFunction(fd->function, process);
-  if (compilingFunction >= 0)
+  // A call in a range read while a body is compiled runs then, not when
+  // the body runs: it is the range's, not one of the body's callees.
+  if (expressionCalls != nullptr)
+    expressionCalls->push_back(f);
+  else if (compilingFunction >= 0)
     funcCodes[size_t(compilingFunction)].callees.push_back(f);
   size_t nparams = funcCodes[f].params.size();
   if (e.getSize() < nparams + 1)
@@ -1021,73 +1071,101 @@ int32_t Evaluator::compileFunction(function_t* fn, int32_t process)
     throw ModelError("The function " + fn->uid.getName() + " has no body");
   int32_t f = static_cast<int32_t>(funcCodes.size());
   funcIndex[key] = f;
+  // Being compiled until its parameters are: a parameter's range that
+  // needs the function itself finds it so (compileReached).
   funcCodes.push_back(
-    FuncCode{fn, process, FuncCode::PENDING, {}, -1, {}, {}});
+    FuncCode{fn, process, FuncCode::COMPILING, {}, -1, {}, {}});
   compileParams(fn, process, f);
+  funcCodes[size_t(f)].state = FuncCode::PENDING;
   pendingBodies.push_back(f);
   return f;
 }
 
+void Evaluator::compileBody(int32_t f)
+{
+  FuncCode& fc = funcCodes[size_t(f)];
+  fc.state = FuncCode::COMPILING;
+  function_t* fn = fc.function;
+  const int32_t process = fc.process;
+  const uint32_t nparams = static_cast<uint32_t>(fc.params.size());
+  // Only the function's own parameters are aliases in its body, and its
+  // calls are its callees.
+  CompileScope local{nullptr, fc.aliases};
+  const Setting<CompileScope*> inScope(scope, &local);
+  const Setting<int32_t> inFunction(compilingFunction, f);
+  const Setting<std::vector<int32_t>*> inBody(expressionCalls, nullptr);
+  const int32_t body = compileStatement(process, fn->body, fn, nparams);
+  // Compiling the body may have added functions: fc may have moved.
+  funcCodes[size_t(f)].body = body;
+  funcCodes[size_t(f)].state = FuncCode::DONE;
+}
+
 void Evaluator::compileBodies()
 {
+  std::vector<int32_t> compiled;
   while (!pendingBodies.empty())
     {
       const int32_t f = pendingBodies.back();
       pendingBodies.pop_back();
-      FuncCode& fc = funcCodes[size_t(f)];
-      fc.state = FuncCode::COMPILING;
-      function_t* fn = fc.function;
-      const int32_t process = fc.process;
-      const uint32_t nparams = static_cast<uint32_t>(fc.params.size());
-      // Only the function's own parameters are aliases in its body.
-      CompileScope local{nullptr, fc.aliases};
-      CompileScope* savedScope = scope;
-      const int32_t savedFunction = compilingFunction;
-      scope = &local;
-      compilingFunction = f;
-      try
-        {
-          const int32_t body = compileStatement(process, fn->body, fn, nparams);
-          funcCodes[size_t(f)].body = body;
-          funcCodes[size_t(f)].state = FuncCode::DONE;
-          uncheckedBodies.push_back(f);
-        }
-      catch (...)
-        {
-          scope = savedScope;
-          compilingFunction = savedFunction;
-          throw;
-        }
-      scope = savedScope;
-      compilingFunction = savedFunction;
+      // A nested compilation that needed the body has compiled it.
+      if (funcCodes[size_t(f)].state != FuncCode::PENDING)
+        continue;
+      compileBody(f);
+      compiled.push_back(f);
     }
-  checkCalls();
+  checkCalls(compiled);
 }
 
-void Evaluator::checkCalls()
+void Evaluator::compileReached(const std::vector<int32_t>& roots)
 {
-  // Depth first over the calls from each body compiled since the last
-  // check, without recursion: a frame is a function, the next of its
-  // callees to visit and whether every callee reached is checked.  A
-  // function that reaches a body still being compiled (a range read
-  // while it is compiled) is checked again once that body is done.
+  std::vector<int32_t> work(roots);
+  std::unordered_set<int32_t> seen(roots.begin(), roots.end());
+  while (!work.empty())
+    {
+      const int32_t g = work.back();
+      work.pop_back();
+      const FuncCode::state_t state = funcCodes[size_t(g)].state;
+      if (state == FuncCode::CHECKED)
+        continue;
+      // Its body waits for the range: the range needs the function it is
+      // read for.
+      if (state == FuncCode::COMPILING)
+        throw callsItself(funcCodes[size_t(g)].function);
+      if (state == FuncCode::PENDING)
+        compileBody(g);
+      for (int32_t h: funcCodes[size_t(g)].callees)
+        if (seen.insert(h).second)
+          work.push_back(h);
+    }
+  checkCalls(roots);
+}
+
+void Evaluator::checkCalls(const std::vector<int32_t>& roots)
+{
+  // Depth first over the calls from each root, without recursion: a
+  // frame is a function and the next of its callees to visit.  A function
+  // is CHECKED once all its callees are; a callee on the stack calls
+  // itself, and one whose body is not compiled is being compiled (no
+  // other is left uncompiled), which it then needs.
   struct Frame
   {
     int32_t f;
     size_t next;
-    bool complete;
   };
   std::vector<Frame> stack;
-  // 0 not visited by this check, 1 on the stack, 2 finished.
-  std::vector<uint8_t> mark(funcCodes.size(), 0);
-  std::vector<int32_t> roots;
-  roots.swap(uncheckedBodies);
+  std::unordered_set<int32_t> onStack;
+  auto enter = [&](int32_t g) {
+    const FuncCode& gc = funcCodes[size_t(g)];
+    if (gc.state != FuncCode::DONE || onStack.count(g) != 0)
+      throw callsItself(gc.function);
+    stack.push_back(Frame{g, 0});
+    onStack.insert(g);
+  };
   for (int32_t root: roots)
     {
-      if (mark[size_t(root)] != 0)
+      if (funcCodes[size_t(root)].state == FuncCode::CHECKED)
         continue;
-      stack.push_back(Frame{root, 0, true});
-      mark[size_t(root)] = 1;
+      enter(root);
       while (!stack.empty())
         {
           Frame& top = stack.back();
@@ -1095,31 +1173,13 @@ void Evaluator::checkCalls()
           if (top.next < fc.callees.size())
             {
               const int32_t g = fc.callees[top.next++];
-              const FuncCode& gc = funcCodes[size_t(g)];
-              if (mark[size_t(g)] == 1)
-                throw ModelError("The function " + gc.function->uid.getName()
-                                 + " calls itself; recursive functions are"
-                                   " not supported");
-              if (gc.state == FuncCode::DONE && mark[size_t(g)] == 0)
-                {
-                  stack.push_back(Frame{g, 0, true});
-                  mark[size_t(g)] = 1;
-                }
-              else if (gc.state != FuncCode::CHECKED)
-                top.complete = false;
+              if (funcCodes[size_t(g)].state != FuncCode::CHECKED)
+                enter(g);
               continue;
             }
-          const Frame done = top;
+          funcCodes[size_t(top.f)].state = FuncCode::CHECKED;
+          onStack.erase(top.f);
           stack.pop_back();
-          mark[size_t(done.f)] = 2;
-          if (done.complete)
-            funcCodes[size_t(done.f)].state = FuncCode::CHECKED;
-          else
-            {
-              uncheckedBodies.push_back(done.f);
-              if (!stack.empty())
-                stack.back().complete = false;
-            }
         }
     }
 }
@@ -1130,7 +1190,6 @@ void Evaluator::forgetUnfinishedFunctions()
   // compiled again (and fails again) by the next call of it that is
   // compiled: none keeps a code that cannot run.
   pendingBodies.clear();
-  uncheckedBodies.clear();
   for (auto it = funcIndex.begin(); it != funcIndex.end();)
     {
       FuncCode& fc = funcCodes[size_t(it->second)];
@@ -1422,11 +1481,10 @@ int32_t Evaluator::bindArguments(int32_t site)
   CallSite& cs = callSites[site];
   const FuncCode& fc = funcCodes[cs.func];
   if (fc.body < 0)
-    // Only a range read while the function's own body is compiled can
-    // call it before its body exists.
-    throw ModelError("The function " + fc.function->uid.getName()
-                     + " calls itself; recursive functions are not"
-                       " supported");
+    // Compilation refuses code that reaches a body not compiled before
+    // it runs (compileReached); this keeps a fault of that from running
+    // no code.
+    throw callsItself(fc.function);
   const size_t n = fc.params.size();
   // All arguments first, so that a nested call of the same function cannot
   // change the parameters of this one.

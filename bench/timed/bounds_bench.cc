@@ -2,9 +2,10 @@
 // the declarations, the bounds of every location and their closure under
 // the network's copies), on families whose bound analysis can grow faster
 // than the model; for models with more clocks than a stored state holds,
-// the parse and the declarations alone, which compute the bounds too.
-// bench/bounds.sh writes the same families and times whole runs of tmc on
-// them.
+// the parse and the declarations alone, which compute the bounds too; for
+// chains of calls with value parameters, the declarations and the
+// compilation of the edges with the bodies they call.  bench/bounds.sh
+// writes the same families and times whole runs of tmc on them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -158,6 +159,23 @@ namespace
     return t + ";\n}\nsystem P;\n";
   }
 
+  // Functions f0 .. f`depth` and g1 .. g`depth` of one value parameter n:
+  // g(k) returns n and f(k) returns f(k-1)(n) + g(k)(n) - n; one edge sets
+  // v from a call of f`depth`.  Declaring each parameter while the bodies
+  // are compiled evaluates its range.
+  std::string valueChain(long depth)
+  {
+    std::string t = "clock x;\nint v = 0;\nint f0(int n) { return n; }\n";
+    for (long k = 1; k <= depth; ++k)
+      t += "int g" + num(k) + "(int n) { return n; }\nint f" + num(k)
+           + "(int n) { return f" + num(k - 1) + "(n) + g" + num(k)
+           + "(n) - n; }\n";
+    return t
+           + "process P() {\nstate l0 { x <= 5 };\ninit l0;\ntrans\n"
+             "  l0 -> l0 { guard x >= 1; assign v = f"
+           + num(depth) + "(1), x = 0; };\n}\nsystem P;\n";
+  }
+
   // The model in a temporary .xta file (the reader picks the form by the
   // name), removed when it goes out of scope.
   class ModelFile
@@ -225,6 +243,34 @@ namespace
     s.counters["model_bytes"] = double(text.size());
   }
 
+  // The declarations, then every edge's guard and update compiled, with
+  // the function bodies they call (TAGen::read compiles none: the
+  // generators compile the model once the property is read).
+  void compileModel(benchmark::State& s, const std::string& text)
+  {
+    for (auto _: s)
+      {
+        NTA::TimedAutomataSystem sys;
+        if (!parseXTA(text.c_str(), &sys, true))
+          {
+            s.SkipWithError("the model has errors");
+            return;
+          }
+        std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
+                                           sys.getProcesses().end());
+        rovozo::Evaluator ev;
+        ev.processDeclGlobals(sys);
+        ev.processDecl(procs);
+        for (size_t p = 0; p < procs.size(); ++p)
+          for (const NTA::edge_t& e: procs[p].templ->edges)
+            {
+              benchmark::DoNotOptimize(ev.compile(int32_t(p), e.guard));
+              benchmark::DoNotOptimize(ev.compile(int32_t(p), e.assign));
+            }
+      }
+    s.counters["model_bytes"] = double(text.size());
+  }
+
   void BM_boundsOfCallTree(benchmark::State& s)
   {
     readModel(s, callTree(s.range(0), s.range(1)));
@@ -259,6 +305,11 @@ namespace
   void BM_boundsOfRowResets(benchmark::State& s)
   {
     declareModel(s, rowResets(s.range(0)));
+  }
+
+  void BM_compileValueChain(benchmark::State& s)
+  {
+    compileModel(s, valueChain(s.range(0)));
   }
 }
 
@@ -300,4 +351,11 @@ BENCHMARK(BM_boundsOfEdgeResets)
 BENCHMARK(BM_boundsOfRowResets)
   ->Arg(300)
   ->Arg(3000)
+  ->Unit(benchmark::kMillisecond);
+// Argument: depth.
+BENCHMARK(BM_compileValueChain)
+  ->Arg(300)
+  ->Arg(1000)
+  ->Arg(3000)
+  ->Arg(10000)
   ->Unit(benchmark::kMillisecond);

@@ -465,6 +465,134 @@ namespace
     EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
   }
 
+  // The shapes of value_chain: what level k of a chain of functions with
+  // a value parameter does.
+  enum class ValueChain
+  {
+    two_callees,   // returns f(k-1)(n) + g(k)(n) - n
+    statements,    // calls f(k-1)(n) and g(k)(n), each a statement
+    ranged_locals, // a local with a range, set in a loop over a range
+    ranged_params, // its parameter's range calls f(k-1)
+  };
+
+  std::string name(ValueChain shape)
+  {
+    const char* const names[]
+      = {"two callees", "statements", "ranged locals", "ranged parameters"};
+    return names[int(shape)];
+  }
+
+  // Functions f0 .. f`depth` in the shape `shape`, each of a value
+  // parameter, with f(k) calling f(k-1); one edge sets v from a call of the
+  // last, which keeps v at 1 (`[] "v <= 5"` holds), so that a call runs
+  // calls nested depth + 1 deep.
+  std::string value_chain(const tmc_test::temp_dir& dir, ValueChain shape,
+                          int depth)
+  {
+    std::string text = "clock x;\nint v = 0;\n";
+    text += shape == ValueChain::statements
+              ? "void f0(int n) { v = n; }\n"
+              : "int f0(int n) { return n; }\n";
+    for (int k = 1; k <= depth; ++k)
+      {
+        const std::string f = "f" + std::to_string(k);
+        const std::string below = "f" + std::to_string(k - 1);
+        const std::string g = "g" + std::to_string(k);
+        // Alternately one more and one less than the level below.
+        const std::string step = k % 2 == 1 ? " + 1" : " - 1";
+        switch (shape)
+          {
+          case ValueChain::two_callees:
+            text += "int " + g + "(int n) { return n; }\nint " + f
+                    + "(int n) { return " + below + "(n) + " + g
+                    + "(n) - n; }\n";
+            break;
+          case ValueChain::statements:
+            text += "void " + g + "(int n) { v = n; }\nvoid " + f
+                    + "(int n) { " + below + "(n); " + g + "(n); }\n";
+            break;
+          case ValueChain::ranged_locals:
+            text += "int " + f + "(int n) { int[-2, 2] r = 0; for (i : int[1, "
+                    "1]) r = " + below + "(n * i)" + step + "; return r; }\n";
+            break;
+          case ValueChain::ranged_params:
+            text += "int " + f + "(int[0, " + below + "(1) + 2] n) { return "
+                    + below + "(n)" + step + "; }\n";
+            break;
+          }
+      }
+    const std::string call = "f" + std::to_string(depth) + "(1)";
+    text += "process P() {\nstate l0 { x <= 5 };\ninit l0;\ntrans\n"
+            "  l0 -> l0 { guard x >= 1; assign "
+            + (shape == ValueChain::statements ? call : "v = " + call)
+            + ", x = 0; };\n}\nsystem P;\n";
+    std::string path = dir.path() + "values" + std::to_string(int(shape)) + "-"
+                       + std::to_string(depth) + ".xta";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  const std::string calls_too_deep
+    = "\nThe model's function calls nest too deep for the stack; a larger "
+      "stack (ulimit -s) lets them run.\n";
+
+  // Chains of calls with value parameters read in time linear in their
+  // depth and without stack per level: declaring a parameter or a local
+  // while a body is compiled compiles only what its range needs.  Three
+  // thousand levels answer in the release build; in the sanitizer build,
+  // whose frames are many times larger, a thousand levels answer or end
+  // with the message, as do calls nested deeper than the stack holds.
+  TEST(DeepInput, LongChainsOfValueCalls)
+  {
+    tmc_test::temp_dir dir;
+    const std::string property = tmc_test::property_file(dir, "[] \"v <= 5\"");
+    const std::vector<std::vector<std::string>> routes = {{}, {"-a1", "-tn2"}};
+#ifdef DEPTH_TEST_ASAN
+    const int depth = 1000;
+    const std::vector<ValueChain> shapes
+      = {ValueChain::two_callees, ValueChain::ranged_locals};
+#else
+    const int depth = 3000;
+    const std::vector<ValueChain> shapes
+      = {ValueChain::two_callees, ValueChain::statements,
+         ValueChain::ranged_locals, ValueChain::ranged_params};
+#endif
+    for (ValueChain shape: shapes)
+      for (const std::vector<std::string>& options: routes)
+        {
+          SCOPED_TRACE(name(shape) + (options.empty() ? "" : " -a1"));
+          // The parameters' ranges run a call chain each: fewer levels.
+          const int levels
+            = shape == ValueChain::ranged_params ? depth / 10 : depth;
+          auto r = tmc_test::tmc(value_chain(dir, shape, levels), property,
+                                 options);
+#ifdef DEPTH_TEST_ASAN
+          if (r.status == 1 && r.err == calls_too_deep)
+            continue;
+#endif
+          EXPECT_EQ(r.status, 0) << r.err;
+          EXPECT_EQ(tmc_test::any_route_verdict(r), no_counter_example)
+            << r.out << r.err;
+        }
+
+    // A stack of half a megabyte: the calls of a chain, and the ranges of
+    // parameters that call the level below, nest too deep for it.
+    for (ValueChain shape: {ValueChain::two_callees, ValueChain::ranged_params})
+      for (const std::vector<std::string>& options: routes)
+        {
+          SCOPED_TRACE(name(shape) + (options.empty() ? "" : " -a1")
+                       + ", 512 KiB");
+          std::vector<std::string> argv
+            = {"/bin/sh", "-c", "ulimit -s 512 && exec \"$@\"", "sh",
+               tmc_test::tmc_path(), value_chain(dir, shape, depth), property};
+          argv.insert(argv.end(), options.begin(), options.end());
+          auto r = tmc_test::run_program(argv);
+          EXPECT_EQ(r.status, 1) << r.err;
+          EXPECT_EQ(r.err, calls_too_deep);
+          EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
+        }
+  }
+
   // tmc run on `args` with its address space limited to `limit_kb`
   // kilobytes (`ulimit -v`).
   tmc_test::program_result run_limited(int limit_kb,

@@ -606,6 +606,119 @@ TEST(Eval, RecursionIsRefused)
     }
 }
 
+// A range read while a body is compiled may call a function: the bodies
+// it reaches are compiled then, one of them also pending for the body.
+TEST(Eval, RangesMayCallFunctions)
+{
+  Model m("int g(int n) { return n + 1; }\n"
+          "int h(int[0, g(3)] v) { return v; }\n"
+          "int f(int n) { int r = g(n); int a[g(1)];\n"
+          "  for (i : int[0, g(0)]) a[i] = i + r; return a[1] + h(4); }\n"
+          "process P() { state s; init s; }\nsystem P;");
+  ASSERT_EQ("", m.errors);
+  EXPECT_EQ(7 + 4, m.value("f(5)"));
+  EXPECT_EQ(4, m.value("h(4)"));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(202, errorOf([&] { m.value("h(5)"); }));
+  testing::internal::GetCapturedStdout();
+}
+
+// The reader refuses a range that calls the function it is read for, so
+// these are put into the functions by hand: a parameter's range, a loop's
+// range, and a parameter's range that calls a function calling this one.
+// Each is refused, again at the next try, and the others still run.
+TEST(Eval, RecursionThroughARangeIsRefused)
+{
+  auto call = [](NTA::function_t& f, int32_t arg) {
+    return NTA::expression_t::createNary(
+      NTA::Constants::FUNCALL,
+      {NTA::expression_t::createIdentifier(f.uid),
+       NTA::expression_t::createConstant(arg)},
+      NTA::position_t(), f.uid.getType().get(0));
+  };
+  auto upTo = [](NTA::expression_t upper) {
+    return NTA::type_t::createRange(
+      NTA::type_t::createPrimitive(NTA::Constants::INT),
+      NTA::expression_t::createConstant(0), upper);
+  };
+  struct Case
+  {
+    const char* name;
+    std::function<void(Model&)> change;
+    const char* text;    // a call that reads the range
+    const char* callee;  // the function said to call itself
+  } cases[] = {
+    {"parameter",
+     [&](Model& m) {
+       NTA::function_t& f = function(m, "narrow");
+       f.body->frame[0].setType(upTo(call(f, 1)));
+     },
+     "narrow(1)", "narrow"},
+    {"loop",
+     [&](Model& m) {
+       NTA::function_t& f = function(m, "sum");
+       NTA::BlockStatement* block = f.body;
+       for (NTA::Statement* st: block->stats)
+         if (auto* it = dynamic_cast<NTA::IterationStatement*>(st))
+           it->symbol.setType(upTo(call(f, 1)));
+     },
+     "sum()", "sum"},
+    {"through another function",
+     [&](Model& m) {
+       NTA::function_t& fact = function(m, "fact");
+       NTA::function_t& narrow = function(m, "narrow");
+       narrow.body->frame[0].setType(upTo(call(fact, 1)));
+       auto* ret
+         = dynamic_cast<NTA::ReturnStatement*>(fact.body->stats.back());
+       ret->value = call(narrow, 2);
+     },
+     "fact(3)", "fact"},
+  };
+  for (const Case& c: cases)
+    {
+      SCOPED_TRACE(c.name);
+      Model m(functions, false);
+      ASSERT_EQ("", m.errors);
+      c.change(m);
+      m.load();
+      for (int attempt = 0; attempt < 2; ++attempt)
+        try
+          {
+            m.value(c.text);
+            ADD_FAILURE() << "recursion accepted";
+          }
+        catch (const ModelError& e)
+          {
+            EXPECT_NE(nullptr, std::strstr(e.what(), c.callee)) << e.what();
+            EXPECT_NE(nullptr, std::strstr(e.what(), "calls itself"))
+              << e.what();
+          }
+      EXPECT_EQ(6, m.value("add(1, add(2, 3))"));
+      EXPECT_EQ(6, m.value("local()"));
+    }
+}
+
+// A chain of calls with value parameters, each level calling the one
+// below and a function of its own, compiles without stack per level: it
+// is compiled here and not run, for the run nests as deep.
+TEST(Eval, ChainsOfValueCallsCompileWithoutNesting)
+{
+  const int depth = 5000;
+  std::string text = "int f0(int n) { return n; }\n";
+  for (int k = 1; k <= depth; ++k)
+    {
+      const std::string n = std::to_string(k);
+      text += "int g" + n + "(int n) { return n; }\nint f" + n
+              + "(int n) { return f" + std::to_string(k - 1) + "(n) + g" + n
+              + "(n) - n; }\n";
+    }
+  Model m(text + "process P() { state s; init s; }\nsystem P;");
+  ASSERT_EQ("", m.errors);
+  EXPECT_NE(rovozo::Evaluator::no_code,
+            m.ev.compile(-1, m.expr("f" + std::to_string(depth) + "(1)")));
+  EXPECT_EQ(1, m.value("f10(1)"));
+}
+
 TEST(Eval, ProcessMembersAndLocations)
 {
   Model m("process P(const int id) { int v = id * 10; clock z; state a, b; "
