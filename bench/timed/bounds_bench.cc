@@ -223,7 +223,12 @@ namespace
     s.counters["model_bytes"] = double(text.size());
   }
 
-  void declareModel(benchmark::State& s, const std::string& text)
+  // Reads the model and lays its declarations out, computing the bounds;
+  // with `compileEdges`, then compiles every edge's guard and update, with
+  // the function bodies they call (TAGen::read compiles none: the
+  // generators compile the model once the property is read).
+  void declareModel(benchmark::State& s, const std::string& text,
+                    bool compileEdges = false)
   {
     for (auto _: s)
       {
@@ -239,29 +244,7 @@ namespace
         ev.processDeclGlobals(sys);
         ev.processDecl(procs);
         benchmark::DoNotOptimize(ev.clockLimits.data());
-      }
-    s.counters["model_bytes"] = double(text.size());
-  }
-
-  // The declarations, then every edge's guard and update compiled, with
-  // the function bodies they call (TAGen::read compiles none: the
-  // generators compile the model once the property is read).
-  void compileModel(benchmark::State& s, const std::string& text)
-  {
-    for (auto _: s)
-      {
-        NTA::TimedAutomataSystem sys;
-        if (!parseXTA(text.c_str(), &sys, true))
-          {
-            s.SkipWithError("the model has errors");
-            return;
-          }
-        std::vector<NTA::instance_t> procs(sys.getProcesses().begin(),
-                                           sys.getProcesses().end());
-        rovozo::Evaluator ev;
-        ev.processDeclGlobals(sys);
-        ev.processDecl(procs);
-        for (size_t p = 0; p < procs.size(); ++p)
+        for (size_t p = 0; compileEdges && p < procs.size(); ++p)
           for (const NTA::edge_t& e: procs[p].templ->edges)
             {
               benchmark::DoNotOptimize(ev.compile(int32_t(p), e.guard));
@@ -309,7 +292,7 @@ namespace
 
   void BM_compileValueChain(benchmark::State& s)
   {
-    compileModel(s, valueChain(s.range(0)));
+    declareModel(s, valueChain(s.range(0)), true);
   }
 }
 
