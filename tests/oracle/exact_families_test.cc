@@ -17,7 +17,8 @@ namespace
   {
     exact_options o;
     o.priorities = o.clock_arrays = o.deep_calls = o.negative_offsets
-      = o.diagonal_cuts = o.wide_ints = o.diagonal_copies = o.int_terms = false;
+      = o.diagonal_cuts = o.wide_ints = o.diagonal_copies = o.int_terms
+      = o.slot_refs = o.process_vars = false;
     return o;
   }
 
@@ -64,6 +65,10 @@ namespace
        }},
       {"int-terms", &exact_options::int_terms,
        [](const exact_network& n) { return has_text(n, "rec_t"); }},
+      {"slot-refs", &exact_options::slot_refs,
+       [](const exact_network& n) { return has_text(n, "sr_t"); }},
+      {"process-vars", &exact_options::process_vars,
+       [](const exact_network& n) { return has_text(n, "pw[2]"); }},
     };
   }
 
@@ -90,13 +95,19 @@ TEST(ExactFamilies, OlderSeedsDrawTheirNetworks)
 }
 
 // The seeds that Oracle.ExtrapolationMatchesExactSearch runs first, one for
-// each family on which tmc once failed, still draw those networks.  When a
-// change of the drawing moves this, pick the seeds again: each must show
-// its family's fault on a build that has it.
+// each family on which tmc once failed, still draw those networks: the
+// first seven without the families added after they were picked, as that
+// test runs them, and the seeds of the references to slots.  When a change
+// of the drawing moves this, pick the seeds again: each must show its
+// family's fault on a build that has it.
 TEST(ExactFamilies, TheSuiteSeedsDrawTheirNetworks)
 {
-  EXPECT_EQ(text_hash({1044, 214, 8, 263, 2556, 245, 1152}, exact_options()),
+  exact_options picked;
+  picked.slot_refs = picked.process_vars = false;
+  EXPECT_EQ(text_hash({1044, 214, 8, 263, 2556, 245, 1152}, picked),
             11093645756943720426ULL);
+  EXPECT_EQ(text_hash({3112, 3021, 3068}, exact_options()),
+            7539526096542674990ULL);
 }
 
 // Each later family, switched off while the others are drawn always, leaves
