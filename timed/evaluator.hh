@@ -770,17 +770,50 @@ namespace rovozo
     // are not found before exploration.  O(slots it may address).
     std::pair<int32_t, int32_t> elementRange(int32_t process,
                                              const NTA::expression_t& e);
+    // What slot k of `storage` (2: the state slots; 0 or 1: values) may
+    // hold before exploration: its declared range joined with its initial
+    // value (a constant's slot: its value alone, unless every call sets
+    // it).  k must be a slot of that storage.  O(1).
+    std::pair<int32_t, int32_t> slotRange(int32_t storage, size_t k) const;
+    // The range of a scalar identifier: its declared range, joined, for a
+    // reference, with what every slot it may name holds (getRange).
+    std::pair<int32_t, int32_t> identifierRange(int32_t process,
+                                                const NTA::expression_t& e);
+    // The range of P.v, a variable, parameter or location of a process
+    // read through the process: the union over the processes the
+    // selection may name of v's range inside each (a location test:
+    // [0, 1]).  Every value where no process has the member.
+    std::pair<int32_t, int32_t> memberRange(int32_t process,
+                                            const NTA::expression_t& e);
+    // The processes that `s`, a process expression of `process`'s scope,
+    // may name: its one process where known before exploration, else
+    // every process instantiated from its symbol.
+    std::vector<int32_t> processesNamed(int32_t process,
+                                        const NTA::expression_t& s);
+    // The values that slots hold before exploration outside their declared
+    // ranges (initial values of elements and fields, which declarations
+    // do not check), as one range; empty (lo > hi) when there are none.
+    // A function's reference parameter may name any such slot.  Set by
+    // finalize.
+    std::pair<int32_t, int32_t> strayValues{1, 0};
+    void computeStrayValues();
     // The slots that e, an integer array or record or a part of one, may
     // address in `var`'s storage, as evaluation addresses them: the first
     // of each candidate part in `starts` (offsets in the state slots or
     // in values, as var's storage says), `width` slots each.  False for a
-    // variable of no such storage (a function's reference parameter, a
-    // member of a process), a subscript that selects no element, or too
-    // many candidates.  Throws what evaluating a size or a subscript
+    // variable of no such storage (a function's reference parameter), a
+    // member of a process that the selection does not name alone, a
+    // subscript that selects no element, or too many candidates.  Throws what evaluating a size or a subscript
     // before exploration throws.
     bool elementSlots(int32_t process, const NTA::expression_t& e,
                       const VarData*& var, std::vector<int32_t>& starts,
                       int32_t& width);
+    // elementSlots, where `owner` also receives the scope in which var is
+    // declared (another process's, for a member read through a process),
+    // in which the sizes and fields of its type are evaluated.
+    bool elementSlots(int32_t process, const NTA::expression_t& e,
+                      const VarData*& var, std::vector<int32_t>& starts,
+                      int32_t& width, int32_t& owner);
     // Per entry of values: 1 where every call of a function sets it
     // afresh (its parameters and locals, constants among them), so that
     // what it holds between calls says nothing of what it will hold.

@@ -46,7 +46,14 @@
 //   may address hold: every write checks a slot against its own declared
 //   range, but the declaration of its array or record does not, so the
 //   slot's initial value counts beside that range; a subscript not known
-//   before exploration may address each element its range allows.
+//   before exploration may address each element its range allows.  A
+//   reference of a process names its argument's slot, whatever its type
+//   (a bool or a meta slot may hold what its element's initialiser gave
+//   it), so it ranges over that slot as the element does; a reference of
+//   a function may be bound to any slot of its type, so its range takes
+//   in every value an initialiser left outside its slot's range.  A
+//   variable read through its process (P.v) ranges as it does inside
+//   each process the selection may name.
 //   Products, quotients and remainders are bounded by the ends of their
 //   operands' ranges (a divisor of 0 makes an error state, not a value).
 //   A part whose range is not computed (a call, whose result no type
@@ -291,26 +298,7 @@ std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
   switch (e.getKind())
     {
     case IDENTIFIER:
-      {
-        type_t t = e.getSymbol().getType();
-        if (t.is(BOOL))
-          return std::make_pair(0, 1);
-        Range r = evalRange(process, t);
-        // A process's reference parameter names its argument's slot, which
-        // holds what that slot's own range allows, and an element's initial
-        // value, which no declaration checks.
-        const VarData* v = getVarData(process, e.getSymbol());
-        // (An alias of an element keeps the kind of its array.)
-        if (v != nullptr && (v->kind == 1 || v->kind == 3) && v->storage == 2
-            && !t.is(ARRAY) && !t.is(RECORD) && v->offset >= 0
-            && size_t(v->offset) < slotRanges.size())
-          {
-            const size_t k = size_t(v->offset);
-            r.first = std::min({r.first, slotRanges[k].min, initialValues[k]});
-            r.second = std::max({r.second, slotRanges[k].max, initialValues[k]});
-          }
-        return r;
-      }
+      return identifierRange(process, e);
     case PLUS:
       a = getRange(process, e[0]);
       b = getRange(process, e[1]);
@@ -343,8 +331,11 @@ std::pair<int32_t, int32_t> Evaluator::getRange(int32_t process, expression_t e)
       return quotientRange(getRange(process, e[0]), getRange(process, e[1]));
     case MOD:
       return remainderRange(getRange(process, e[0]), getRange(process, e[1]));
-    case ARRAY:
     case DOT:
+      if (e.getSize() == 1 && e[0].getType().is(PROCESS))
+        return memberRange(process, e);
+      return elementRange(process, e);
+    case ARRAY:
       return elementRange(process, e);
     default:
       // A call's result (returned values are not checked against the
@@ -370,41 +361,166 @@ std::pair<int32_t, int32_t> Evaluator::elementRange(int32_t process,
       // fails where it is evaluated, or the range is not known.
       return every_value;
     }
-  // Slots are checked against their own ranges whenever they are written,
-  // but not when their array or record is declared.
-  int64_t lo = int_max, hi = int_min;
+  int32_t lo = int_max, hi = int_min;
   for (int32_t s: starts)
     {
-      const size_t k = size_t(s);
-      int32_t first;
-      SlotRange declared;
-      if (var->storage == 2)
-        {
-          first = initialValues[k];
-          declared = slotRanges[k];
-        }
-      else
-        {
-          first = values[k];
-          const bool callSet = k < callSetValues.size() && callSetValues[k];
-          // A constant keeps its value, unless a call sets it.
-          declared = var->storage == 0 && !callSet ? SlotRange{first, first}
-                                                   : valueRanges[k];
-        }
-      lo = std::min({lo, int64_t(first), int64_t(declared.min)});
-      hi = std::max({hi, int64_t(first), int64_t(declared.max)});
+      const Range r = slotRange(var->storage, size_t(s));
+      lo = std::min(lo, r.first);
+      hi = std::max(hi, r.second);
     }
-  return Range(int32_t(lo), int32_t(hi));
+  return Range(lo, hi);
+}
+
+std::pair<int32_t, int32_t> Evaluator::slotRange(int32_t storage,
+                                                 size_t k) const
+{
+  // Slots are checked against their own ranges whenever they are written,
+  // but not when their array or record is declared.
+  int32_t first;
+  SlotRange declared;
+  if (storage == 2)
+    {
+      first = initialValues[k];
+      declared = slotRanges[k];
+    }
+  else
+    {
+      first = values[k];
+      const bool callSet = k < callSetValues.size() && callSetValues[k];
+      // A constant keeps its value, unless a call sets it.
+      declared
+        = storage == 0 && !callSet ? SlotRange{first, first} : valueRanges[k];
+    }
+  return Range(std::min(first, declared.min), std::max(first, declared.max));
+}
+
+std::pair<int32_t, int32_t> Evaluator::identifierRange(int32_t process,
+                                                       const expression_t& e)
+{
+  const type_t t = e.getSymbol().getType();
+  Range r = t.is(BOOL) ? Range(0, 1) : evalRange(process, t);
+  if (t.is(ARRAY) || t.is(RECORD))
+    return r;
+  const VarData* v = getVarData(process, e.getSymbol());
+  if (v == nullptr || (v->kind != 1 && v->kind != 3))
+    {
+      // A function's reference parameter, bound at each call: it may name
+      // any slot its type allows, and a slot that an unchecked initial
+      // value left outside its range holds that value.
+      if (t.is(REF) && strayValues.first <= strayValues.second)
+        r = Range(std::min(r.first, strayValues.first),
+                  std::max(r.second, strayValues.second));
+      return r;
+    }
+  // A state variable, or a process's reference parameter (an alias of an
+  // element keeps the kind of its array), whatever its storage: the slot
+  // it names holds what that slot may hold, whatever the reference's own
+  // type says.  Other locals and meta variables are checked where they
+  // are declared and written.
+  if (v->storage != 2 && !t.is(REF))
+    return r;
+  const size_t size = v->storage == 2 ? initialValues.size() : values.size();
+  if (v->offset < 0 || size_t(v->offset) >= size)
+    return r;
+  const Range slot = slotRange(v->storage, size_t(v->offset));
+  return Range(std::min(r.first, slot.first), std::max(r.second, slot.second));
+}
+
+std::vector<int32_t> Evaluator::processesNamed(int32_t process,
+                                               const expression_t& s)
+{
+  std::vector<int32_t> out;
+  if (s.empty())
+    return out;
+  const symbol_t inst = s.getSymbol();
+  for (size_t q = 0; q < instances.size(); ++q)
+    if (instances[q].instance.uid == inst
+        && instances[q].instance.templ != nullptr)
+      out.push_back(int32_t(q));
+  if (out.size() > 1 && isStaticallyKnown(process, s))
+    try
+      {
+        const int32_t q = evalStatic(process, s).get();
+        if (std::find(out.begin(), out.end(), q) != out.end())
+          out.assign(1, q);
+      }
+    catch (const std::exception&)
+      {
+        // Evaluated where it is read, it fails there: any of them here.
+      }
+  return out;
+}
+
+std::pair<int32_t, int32_t> Evaluator::memberRange(int32_t process,
+                                                   const expression_t& e)
+{
+  const int32_t field = e.getIndex();
+  int32_t lo = int_max, hi = int_min;
+  for (int32_t q: processesNamed(process, e[0]))
+    {
+      const frame_t frame = instances[size_t(q)].instance.templ->frame;
+      if (field < 0 || uint32_t(field) >= frame.getSize())
+        continue;
+      const symbol_t member = frame[uint32_t(field)];
+      const Range r = member.getType().is(LOCATION)
+                        ? Range(0, 1)
+                        : getRange(q, expression_t::createIdentifier(member));
+      lo = std::min(lo, r.first);
+      hi = std::max(hi, r.second);
+    }
+  return lo > hi ? every_value : Range(lo, hi);
+}
+
+void Evaluator::computeStrayValues()
+{
+  int64_t lo = int_max, hi = int_min;
+  auto stray = [&](int32_t v, const SlotRange& r) {
+    if (v < r.min || v > r.max)
+      {
+        lo = std::min<int64_t>(lo, v);
+        hi = std::max<int64_t>(hi, v);
+      }
+  };
+  for (size_t k = 0; k < initialValues.size() && k < slotRanges.size(); ++k)
+    stray(initialValues[k], slotRanges[k]);
+  for (size_t k = 0; k < values.size() && k < valueRanges.size(); ++k)
+    stray(values[k], valueRanges[k]);
+  strayValues = Range(int32_t(lo), int32_t(hi));
 }
 
 bool Evaluator::elementSlots(int32_t process, const expression_t& e,
                              const VarData*& var, std::vector<int32_t>& starts,
                              int32_t& width)
 {
+  int32_t owner = process;
+  return elementSlots(process, e, var, starts, width, owner);
+}
+
+bool Evaluator::elementSlots(int32_t process, const expression_t& e,
+                             const VarData*& var, std::vector<int32_t>& starts,
+                             int32_t& width, int32_t& owner)
+{
   const kind_t kind = e.getKind();
-  if (kind == IDENTIFIER)
+  if (kind == IDENTIFIER
+      || (kind == DOT && e.getSize() == 1 && e[0].getType().is(PROCESS)))
     {
-      var = getVarData(process, e.getSymbol());
+      owner = process;
+      if (kind == DOT)
+        {
+          // A process's own array or record, read through the process:
+          // its type is read in that process's scope.
+          const std::vector<int32_t> named = processesNamed(process, e[0]);
+          const int32_t field = e.getIndex();
+          if (named.size() != 1)
+            return false;
+          owner = named[0];
+          const frame_t frame = instances[size_t(owner)].instance.templ->frame;
+          if (field < 0 || uint32_t(field) >= frame.getSize())
+            return false;
+          var = getVarData(owner, frame[uint32_t(field)]);
+        }
+      else
+        var = getVarData(process, e.getSymbol());
       if (var == nullptr || var->kind != 3 || var->count < 1 || var->storage < 0
           || var->storage > 2)
         return false;
@@ -421,11 +537,11 @@ bool Evaluator::elementSlots(int32_t process, const expression_t& e,
     {
       const type_t record = e[0].getType();
       if (!record.is(RECORD)
-          || !elementSlots(process, e[0], var, starts, width))
+          || !elementSlots(process, e[0], var, starts, width, owner))
         return false;
       const int32_t field = e.getIndex();
-      const int32_t offset = getRecordElementIndex(process, record, field);
-      const int32_t count = getElementCount(process, record.getSub(field));
+      const int32_t offset = getRecordElementIndex(owner, record, field);
+      const int32_t count = getElementCount(owner, record.getSub(field));
       if (offset < 0 || int64_t(offset) + count > width)
         return false;
       for (int32_t& s: starts)
@@ -436,14 +552,16 @@ bool Evaluator::elementSlots(int32_t process, const expression_t& e,
   if (kind != ARRAY || e.getSize() != 2)
     return false;
   const type_t array = e[0].getType();
-  if (!array.is(ARRAY) || !elementSlots(process, e[0], var, starts, width))
+  if (!array.is(ARRAY)
+      || !elementSlots(process, e[0], var, starts, width, owner))
     return false;
   // Indices count from the low end of the size's range; one outside the
-  // array makes an error state, no value.
+  // array makes an error state, no value.  The subscript is read in the
+  // expression's own scope.
   const std::pair<int32_t, int32_t> size
-    = evalRange(process, array.getArraySize());
+    = evalRange(owner, array.getArraySize());
   const int64_t length = int64_t(size.second) - size.first + 1;
-  const int32_t n = getElementCount(process, array.getSub());
+  const int32_t n = getElementCount(owner, array.getSub());
   if (length <= 0 || n < 1 || length * n > width)
     return false;
   std::pair<int32_t, int32_t> index;
@@ -1220,6 +1338,7 @@ void Evaluator::finalize()
   clocks.resize(static_cast<uint32_t>(clockSymbols.size()));
   clockLimits.resize(clockSymbols.size(), Bound(no_bound, no_bound));
   computeSlotValues();
+  computeStrayValues();
   computeLocClockLimits();
 }
 

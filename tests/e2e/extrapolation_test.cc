@@ -206,6 +206,12 @@ namespace
     // the parameter's range.
     {"range_member", "-Exists <> (\"P.s1\" && \"y > P.v\")", unreachable},
     {"range_reference", "-Exists <> \"P1.s2\"", unreachable},
+    // The same for a bool reference parameter, one named for an element of
+    // a meta array, and one named for a field of a meta record read in a
+    // diagonal.
+    {"range_reference_bool", "-Exists <> \"P0.bad\"", unreachable},
+    {"range_reference_meta", "-Exists <> \"P0.bad\"", unreachable},
+    {"range_reference_meta_field", "-Exists <> \"P0.bad\"", unreachable},
   };
 
   class Extrapolation : public testing::TestWithParam<bound_case>
@@ -245,18 +251,20 @@ namespace
                                 {"-a5"}});
   }
 
-  // The model's name, numbered from the second case of one model on.
+  // The model's name, numbered from the second case of one model on in
+  // `table`.
+  template <const bound_case* table>
   std::string caseName(const testing::TestParamInfo<bound_case>& info)
   {
     size_t before = 0;
     for (size_t k = 0; k < info.index; ++k)
-      before += std::string(cases[k].model) == info.param.model;
+      before += std::string(table[k].model) == info.param.model;
     return std::string(info.param.model)
            + (before > 0 ? "_" + std::to_string(before + 1) : "");
   }
 
   INSTANTIATE_TEST_SUITE_P(Models, Extrapolation, testing::ValuesIn(cases),
-                           caseName);
+                           caseName<cases>);
 
   // Clocks copied into a clock that a diagonal constraint reads, on a
   // loop, where a clock is never reset: the search without extrapolation
@@ -279,6 +287,17 @@ namespace
     {"range_endless_backoff", "[] \"cw >= 1 && cw <= 8\"",
      "No counter example is found, the property is TRUE!"},
     {"range_endless_diagonal", "-Exists <> \"T2.b\"", unreachable},
+    // A process's variable, element, meta element and reference parameter
+    // read through the process in the property: each ranges as it does
+    // inside the process, and bounds the clock compared with it.
+    {"range_endless_member", "[] (\"P.s\" || \"x >= P.v - 6\")",
+     "No counter example is found, the property is TRUE!"},
+    {"range_endless_member", "-Exists <> (\"P.t\" && \"x < P.v - 5\")",
+     unreachable},
+    {"range_endless_member_array",
+     "[] (\"Q.s\" || (\"x >= Q.a[i] - 5\" && \"x >= Q.m[i] - 5\""
+     " && \"x >= Q.r - 5\"))",
+     "No counter example is found, the property is TRUE!"},
   };
 
   class EndlessExactSearch : public testing::TestWithParam<bound_case>
@@ -293,8 +312,6 @@ namespace
                    {{}, {"-e0"}, {"-e1"}, {"-e2"}, {"-a2"}, {"-a3"}}, 300);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Models, EndlessExactSearch, testing::ValuesIn(endless),
-                           [](const testing::TestParamInfo<bound_case>& info) {
-                             return std::string(info.param.model);
-                           });
+  INSTANTIATE_TEST_SUITE_P(Models, EndlessExactSearch,
+                           testing::ValuesIn(endless), caseName<endless>);
 }

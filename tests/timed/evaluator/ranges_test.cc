@@ -47,9 +47,10 @@ namespace
     R range;
   };
 
-  void expectRanges(const range_case* begin, const range_case* end)
+  void expectRanges(const range_case* begin, const range_case* end,
+                    const char* model = declarations)
   {
-    Model m(declarations);
+    Model m(model);
     ASSERT_EQ("", m.errors);
     for (const range_case* c = begin; c != end; ++c)
       {
@@ -114,6 +115,45 @@ TEST(Ranges, ElementsAndFieldsRangeOverTheSlotsTheyMayAddress)
     {"gap[i + 2]", -1, every},
   };
   expectRanges(std::begin(cases), std::end(cases));
+}
+
+// Every other way a slot is reached: references of a process of every
+// type and storage (a bool or a meta element holds what its initialiser
+// gave it, which no declaration checks), and a process's own variables,
+// parameters and locations read through the process.
+TEST(Ranges, ReferencesAndProcessMembersRangeOverTheSlotsTheyName)
+{
+  const char* const model
+    = "typedef struct { int[0,1] a; int[0,3] b; } S;\n"
+      "bool ba[2] = {5, 0}; bool flag;\n"
+      "meta int[0,3] m[3] = {0, 1, 9}; meta S ms = {0, 8};\n"
+      "int[0,3] a[3] = {0, 1, 9}; int[0,7] i = 0;\n"
+      "process P(bool &b, int[0,3] &r, int[0,3] &f, int[0,3] &e,\n"
+      "          bool &plain) {\n"
+      "  int[0,20] v = 0; meta int[0,5] mv[2] = {7, 1}; const int c = 4;\n"
+      "  state s, t; init s; }\n"
+      "P0 = P(ba[0], m[2], ms.b, a[2], flag);\nsystem P0;";
+  const range_case cases[] = {
+    // Through the references, whatever their type and storage.
+    {"b", 0, R(0, 5)},
+    {"b * 10 - 1", 0, R(-1, 49)},
+    {"r", 0, R(0, 9)},
+    {"f", 0, R(0, 8)},
+    {"e", 0, R(0, 9)},
+    {"plain", 0, R(0, 1)},
+    {"flag", -1, R(0, 1)},
+    // Read through the process, as inside it.
+    {"P0.v", -1, R(0, 20)},
+    {"P0.v - 6", -1, R(-6, 14)},
+    {"P0.b", -1, R(0, 5)},
+    {"P0.r + P0.e", -1, R(0, 18)},
+    {"P0.c", -1, R(4, 4)},
+    {"P0.mv[0]", -1, R(0, 7)},
+    {"P0.mv[1]", -1, R(0, 5)},
+    {"P0.mv[i]", -1, R(0, 7)},
+    {"P0.s", -1, R(0, 1)},
+  };
+  expectRanges(std::begin(cases), std::end(cases), model);
 }
 
 TEST(Ranges, ArithmeticTakesTheEndsOfItsOperands)
