@@ -4,7 +4,7 @@
 // element of a record array), or to a whole array or record, where the
 // initialisers of the arrays and records hold values outside the ranges
 // their elements declare: such a declaration is taken as it is written,
-// so a slot may hold 5 in a bool or 9 in an int[0,3], and every name of
+// so a slot may hold 5 in a bool or 6 in an int[0,3], and every name of
 // the slot (a reference of a process, or of a function it is handed on to)
 // ranges over that value too.  Every number drawn here comes from the
 // family's own stream (exact_drawer.hh).

@@ -172,18 +172,22 @@ TEST(Oracle, OneRunModelsAgreeWithTheirRun)
 // another verdict or a false error (priorities, clock arrays, deep calls,
 // negative offsets, a diagonal against a variable and one against a select
 // variable, wide integers), drawn without the families added after they
-// were picked, so that they keep their networks; then three seeds of the
-// references to slots (a bool element through a bool reference, a meta
-// record's field through an int reference, a field of a whole record
-// handed on to a function as a copy's offset); then, outside the
-// sanitizers, 20 seeds that draw each later family five to seven times.
+// were picked, so that they keep their networks, and one of the
+// references to slots (a bool element through a bool reference); then,
+// outside the sanitizers, two more of those (a meta record's field
+// through an int reference, a field of a whole record handed on to a
+// function as a copy's offset) and 20 seeds that draw each later family
+// five to seven times.
 TEST(Oracle, ExtrapolationMatchesExactSearch)
 {
   oracle_config cfg = checks(check_exact_search);
   oracle_config picked = cfg;
   picked.exact.slot_refs = picked.exact.process_vars = false;
   run_seeds({1044, 214, 8, 263, 2556, 245, 1152}, picked);
-  run_seeds({3112, 3021, 3068}, cfg);
+  run_seeds({3112}, cfg);
   if (scale == 1)
-    run_seeds(1968, 20, cfg);
+    {
+      run_seeds({3021, 3068}, cfg);
+      run_seeds(1968, 20, cfg);
+    }
 }
