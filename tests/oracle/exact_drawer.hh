@@ -1,7 +1,8 @@
 // The drawer of the exact-search networks (network.hh), internal to the
 // oracle library: network.cc draws the chains of locations and the older
 // shapes, exact_families.cc the families added to them later but the
-// integer terms, which exact_terms.cc draws.
+// integer terms, the references to slots and the process variables, which
+// exact_terms.cc, exact_refs.cc and exact_vars.cc draw.
 //
 // Random streams: r_ for everything the older shapes draw, and one for
 // each later family (s_ points at the one being drawn).  A later family
@@ -83,9 +84,11 @@ namespace tmc_oracle
       cuts,
       wide,
       diagonal_copies,
-      int_terms
+      int_terms,
+      slot_refs,
+      process_vars
     };
-    constexpr int later_count = 8;
+    constexpr int later_count = 10;
 
     // An integer of the later families, declared on [lo, hi] and given
     // values in [from, to] (narrower where the declared range is there to
@@ -141,6 +144,31 @@ namespace tmc_oracle
       int value, lo, hi;
       std::vector<std::string> reads;
       std::vector<const char*> shapes;
+    };
+
+    // A slot that a reference parameter of the references to slots is
+    // bound to: an element or a field ("sb[1]", "sr[0].a[1]"), the type a
+    // scalar reference to it declares ("bool", "int[0,3]"), that type's
+    // range and the value the slot holds.  Nothing writes these slots, so
+    // the value is the initial one, which may lie outside the range.
+    struct ref_slot
+    {
+      std::string name, type;
+      int lo, hi, value;
+    };
+
+    // How a template of the references to slots is bound: its reference
+    // parameter r ("bool &r", "sr_t &r[2]"), and for an argument the
+    // slots it reads through r: ("r[1].g", the slot's index).
+    struct ref_read
+    {
+      std::string text;
+      int slot;
+    };
+    struct ref_binding
+    {
+      std::string param, arg;
+      std::vector<ref_read> reads;
     };
 
     // The template of several instances with a diagonal (diagonal cuts).
@@ -235,7 +263,6 @@ namespace tmc_oracle
       void declare_functions(std::ostringstream& os);
       exact_process draw_process(int p);
       std::string plain_property_atom(const values& at);
-      std::string property_atom(const values& at);
       std::string property(const exact_network& n);
 
       // ---- The later families (exact_families.cc).
@@ -253,13 +280,18 @@ namespace tmc_oracle
       // array x), the spare clock where array functions or deep calls are
       // drawn (z or the last element of x), then y0 (the floor) and y1
       // (the lowered clock), then xt, xd and xp (the integer terms' clocks
-      // in the chains' atoms, in their diagonals and in the probe).
+      // in the chains' atoms, in their diagonals and in the probe), then xs
+      // and xe0, xe1, ... (the references' clock and each of their
+      // instances' own), then xv (the process variables' clock).
       std::vector<std::string> clock_names_;
       // The layout of x: scalars (0, 0), x[N] (0, N), x[1][N], x[N][1] or
       // x[2][2] (R, C).
       int rows_ = 0, cols_ = 0;
       int spare_ = -1, floor_clock_ = -1, lowered_clock_ = -1;
       int term_clock_ = -1; // xt; xd and xp follow it
+      int ref_clock_ = -1;  // xs; xe0, xe1, ... follow it
+      int ref_instances_ = 0;
+      int vars_clock_ = -1; // xv
       // The elements x[..t..] that a subscript t in [0, index_range_)
       // names are the clocks 0 .. index_range_ - 1.
       int index_range_ = 0;
@@ -325,6 +357,7 @@ namespace tmc_oracle
       static void append(std::string& update, const std::string& part);
       std::string family_atom(int p, const values& at, exact_edge& e,
                               values& now);
+      std::string property_atom(int p, const values& at, bool implied);
       std::string cut_atom(const values& at, exact_edge& e, int kind);
       struct wide_sum
       {
@@ -384,6 +417,49 @@ namespace tmc_oracle
       std::string terms_property_atom(const values& at);
       std::string terms_part(exact_edge& e, values& now);
       void add_probe(exact_network& n);
+
+      // ---- The references to slots (exact_refs.cc).
+      std::vector<ref_slot> slots_;
+      std::string refs_declarations_;
+      // Per template, the arguments its instances bind.
+      std::vector<std::vector<ref_binding>> ref_templates_;
+      void draw_refs();
+      void choose_bindings();
+      std::string draw_slots(const std::string& name, const std::string& type,
+                             int lo, int hi, int count, int outside);
+      int slot_value(int lo, int hi, int outside);
+      std::vector<ref_binding> bindings();
+      int ref_wait();
+      // A read of a binding by a factor: its text, value and declared
+      // range, the read alone, the type of its slot and how it is
+      // multiplied.
+      struct ref_term
+      {
+        std::string text;
+        int value, lo, hi;
+        std::string read, type;
+        int factor;
+        bool before;
+      };
+      ref_term draw_ref_term(const ref_binding& b);
+      ref_term sharp_ref_term(const ref_binding& b, int target);
+      std::string ref_atom(const std::string& lhs, int value, const ref_term& t,
+                           bool want);
+      void add_refs(exact_network& n);
+      void add_ref_template(exact_network& n, int k, int first, int d);
+      void ref_copy(exact_network& n, exact_process& t,
+                    const std::vector<ref_binding>& bound, int d, bool want,
+                    int k);
+      void reset_ref_clocks(exact_network& n, int d);
+
+      // ---- The process variables (exact_vars.cc).
+      std::string vars_locals_;
+      int pv_lo_ = 0, pv_hi_ = 0, pw_lo_ = 0, pw_hi_ = 0;
+      int pv_init_ = 0, pw_init_[2] = {};
+      void draw_vars();
+      void start_vars(values& now);
+      std::string vars_part(exact_edge& e, values& now);
+      std::string vars_property_atom(int p, const values& at, bool implied);
     };
   }
 }

@@ -1,8 +1,10 @@
 // The later families of the exact-search networks: priorities, clock
 // arrays passed by reference, deep call chains, negative offsets, diagonal
 // cuts, integers of wide range and copies into the clocks of diagonals
-// (the integer terms, the last of them, are in exact_terms.cc).  Every
-// number they draw comes from s_ (exact_drawer.hh).
+// (the integer terms, the references to slots and the process variables,
+// the last of them, are in exact_terms.cc, exact_refs.cc and
+// exact_vars.cc).  Every number they draw comes from s_
+// (exact_drawer.hh).
 #include "tests/oracle/exact_drawer.hh"
 
 #include <algorithm>
@@ -56,7 +58,8 @@ namespace tmc_oracle
       const bool wanted[]
         = {opt_.priorities,       opt_.clock_arrays,  opt_.deep_calls,
            opt_.negative_offsets, opt_.diagonal_cuts, opt_.wide_ints,
-           opt_.diagonal_copies,  opt_.int_terms};
+           opt_.diagonal_copies,  opt_.int_terms,     opt_.slot_refs,
+           opt_.process_vars};
       for (int f = 0; f < later_count; ++f)
         {
           stream(static_cast<later>(f));
@@ -70,6 +73,20 @@ namespace tmc_oracle
           for (const char* c: {"xt", "xd", "xp"})
             clock_names_.push_back(c);
           draw_terms();
+        }
+      if (on(later::slot_refs))
+        {
+          ref_clock_ = static_cast<int>(clock_names_.size());
+          clock_names_.push_back("xs");
+          draw_refs();
+          for (int i = 0; i < ref_instances_; ++i)
+            clock_names_.push_back("xe" + std::to_string(i));
+        }
+      if (on(later::process_vars))
+        {
+          vars_clock_ = static_cast<int>(clock_names_.size());
+          clock_names_.push_back("xv");
+          draw_vars();
         }
       stream(later::cuts);
       if (on(later::cuts) && s_->chance(50))
@@ -188,6 +205,10 @@ namespace tmc_oracle
         d += ", y0, y1";
       if (term_clock_ >= 0)
         d += ", xt, xd, xp";
+      for (int c = ref_clock_; c >= 0 && c <= ref_clock_ + ref_instances_; ++c)
+        d += ", " + clock(c);
+      if (vars_clock_ >= 0)
+        d += ", xv";
       return d + ";\n";
     }
 
@@ -216,7 +237,7 @@ namespace tmc_oracle
         os << "int[0,9] K[3] = {" << k_elements_[0] << ", " << k_elements_[1]
            << ", " << k_elements_[2] << "};\n"
            << "int fw(int a) { return a * " << fw_factor_ << "; }\n";
-      os << terms_declarations_;
+      os << terms_declarations_ << refs_declarations_;
       stream(later::arrays);
       if (on(later::arrays))
         for (int k = s_->range(1, 2); k > 0; --k)
@@ -350,6 +371,8 @@ namespace tmc_oracle
         now.named[v.name] = v.init;
       for (const term_cell& c: cells_)
         now.named[c.name] = c.init;
+      if (on(later::process_vars))
+        start_vars(now);
       last_copied_ = family_copied_ = pending_cut_ = -1;
     }
 
@@ -430,14 +453,17 @@ namespace tmc_oracle
           if (!on_[f])
             continue;
           stream(static_cast<later>(f));
-          // The integer terms have many shapes to show in the guards.
+          // The integer terms have many shapes to show in the guards; the
+          // process variables ask about values that have moved.
           int rate = static_cast<later>(f) == later::int_terms ? 50 : 30;
           std::string atom
             = clocks && s_->chance(rate) ? family_atom(p, before, e, now) : "";
           if (!atom.empty())
             conjoin(e.guard, atom);
           decides = decides || !atom.empty();
-          std::string part = s_->chance(35) ? family_part(p, src, e, now) : "";
+          int moves = static_cast<later>(f) == later::process_vars ? 55 : 35;
+          std::string part
+            = s_->chance(moves) ? family_part(p, src, e, now) : "";
           if (!part.empty())
             append(e.assign, part);
         }
@@ -472,6 +498,9 @@ namespace tmc_oracle
               for (int t = term_clock_; t >= 0 && t < term_clock_ + 3; ++t)
                 append(e.assign,
                        clock(t) + " = " + std::to_string(s_->range(0, 3)));
+              stream(later::process_vars);
+              if (vars_clock_ >= 0)
+                append(e.assign, "xv = " + std::to_string(s_->range(0, 3)));
             }
           else if (beside && e.src == 0 && e.dst > 0 && floor_procs_.count(p))
             {
@@ -482,6 +511,8 @@ namespace tmc_oracle
           kept.push_back(e);
         }
       pr.edges = kept;
+      if (on(later::process_vars))
+        pr.locals = vars_locals_;
     }
 
     // The atom of the family being drawn, if it has one here.
@@ -722,6 +753,8 @@ namespace tmc_oracle
           return offset_copy(now);
         case later::int_terms:
           return terms_part(e, now);
+        case later::process_vars:
+          return vars_part(e, now);
         default:
           return "";
         }
@@ -847,18 +880,30 @@ namespace tmc_oracle
       copy_targets_.insert(target);
     }
 
-    std::string exact_drawer::property_atom(const values& at)
+    // The clock atom of a property that asks about process p, on the
+    // values where it asks, in a conjunction or `implied` by a location.
+    // The process variables draw theirs first,
+    // from their own stream, and it takes the place of the others', which
+    // are drawn as they would be without it.
+    std::string exact_drawer::property_atom(int p, const values& at,
+                                            bool implied)
     {
       std::string a = plain_property_atom(at);
       if (!opt_.property_clocks)
         return a;
+      std::string v = vars_property_atom(p, at, implied);
       if (on(later::wide))
         {
           stream(later::wide);
           if (s_->chance(40))
-            return wide_atom(at, true);
+            {
+              std::string w = wide_atom(at, true);
+              return v.empty() ? w : v;
+            }
         }
       std::string t = terms_property_atom(at);
+      if (!v.empty())
+        return v;
       return t.empty() ? a : t;
     }
 

@@ -1,9 +1,14 @@
 // The drawing of the exact-search networks: the later families keep the
-// older draws as they were, each of them is drawn only when it is on, and
-// the seeds the suite picked still draw the networks it picked them for.
-#include "tests/oracle/network.hh"
+// older draws as they were, each of them is drawn only when it is on, the
+// seeds the suite picked still draw the networks it picked them for, and
+// the processes that probe a bound ask what they were drawn to ask.
+#include "tests/support/run_program.hh"
+#include "tests/support/temp_dir.hh"
+#include "tests/oracle/oracle.hh"
+#include "tests/oracle/tmc_run.hh"
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +22,8 @@ namespace
   {
     exact_options o;
     o.priorities = o.clock_arrays = o.deep_calls = o.negative_offsets
-      = o.diagonal_cuts = o.wide_ints = o.diagonal_copies = o.int_terms = false;
+      = o.diagonal_cuts = o.wide_ints = o.diagonal_copies = o.int_terms
+      = o.slot_refs = o.process_vars = false;
     return o;
   }
 
@@ -64,6 +70,10 @@ namespace
        }},
       {"int-terms", &exact_options::int_terms,
        [](const exact_network& n) { return has_text(n, "rec_t"); }},
+      {"slot-refs", &exact_options::slot_refs,
+       [](const exact_network& n) { return has_text(n, "sr_t"); }},
+      {"process-vars", &exact_options::process_vars,
+       [](const exact_network& n) { return has_text(n, "pw[2]"); }},
     };
   }
 
@@ -90,13 +100,19 @@ TEST(ExactFamilies, OlderSeedsDrawTheirNetworks)
 }
 
 // The seeds that Oracle.ExtrapolationMatchesExactSearch runs first, one for
-// each family on which tmc once failed, still draw those networks.  When a
-// change of the drawing moves this, pick the seeds again: each must show
-// its family's fault on a build that has it.
+// each family on which tmc once failed, still draw those networks: the
+// first seven without the families added after they were picked, as that
+// test runs them, and the seeds of the references to slots.  When a change
+// of the drawing moves this, pick the seeds again: each must show its
+// family's fault on a build that has it.
 TEST(ExactFamilies, TheSuiteSeedsDrawTheirNetworks)
 {
-  EXPECT_EQ(text_hash({1044, 214, 8, 263, 2556, 245, 1152}, exact_options()),
+  exact_options picked;
+  picked.slot_refs = picked.process_vars = false;
+  EXPECT_EQ(text_hash({1044, 214, 8, 263, 2556, 245, 1152}, picked),
             11093645756943720426ULL);
+  EXPECT_EQ(text_hash({3112, 3021, 3068}, exact_options()),
+            7539526096542674990ULL);
 }
 
 // Each later family, switched off while the others are drawn always, leaves
@@ -145,5 +161,72 @@ TEST(ExactFamilies, AFamilyNotDrawnLeavesTheNetworkAsItWas)
       // Drawn in some networks, not in most.
       EXPECT_GT(drawn, 0) << f.name;
       EXPECT_LT(drawn, 100) << f.name;
+    }
+}
+
+namespace
+{
+  // Under the sanitizers tmc runs several times slower: fewer seeds.
+#ifdef TMC_ORACLE_SANITIZED
+  constexpr int probe_seeds = 6;
+#else
+  constexpr int probe_seeds = 20;
+#endif
+
+  // A family's process that waits and then, where time cannot pass,
+  // compares a clock with what it was drawn to compare with: `reached`
+  // names the location of the comparison and `passed` the one behind it,
+  // which the search without extrapolation reaches in at most `most`
+  // percent of the seeds.
+  struct probe
+  {
+    const char* name;
+    bool exact_options::*flag;
+    const char *reached, *passed;
+    int most;
+  };
+}
+
+// The integer terms' probe and the first instance of the references to
+// slots, each drawn alone in the networks: the search without
+// extrapolation reaches their comparisons in most seeds, so that the
+// properties that ask about them ask about a bound.  The probe never
+// passes its comparison, which it draws false on the values it sets; the
+// instance passes only where it is drawn true, or where a back edge moves
+// its clock first.
+TEST(ExactFamilies, ProbesReachTheirComparisonsWhichMostlyFail)
+{
+  const probe probes[] = {
+    {"int-terms", &exact_options::int_terms, "Probe.l1", "Probe.l2", 0},
+    {"slot-refs", &exact_options::slot_refs, "R0.l2", "R0.l3", 40},
+  };
+  tmc_test::temp_dir dir;
+  ASSERT_FALSE(dir.path().empty());
+  oracle_config cfg;
+  cfg.tmc = tmc_test::tmc_path();
+  std::string model = dir.path() + "/probe.xta", prop = dir.path() + "/p.q";
+  for (const probe& p: probes)
+    {
+      exact_options alone = without_later();
+      alone.later_percent = 100;
+      alone.*p.flag = true;
+      int reached = 0, passed = 0;
+      for (std::uint64_t seed = 1; seed <= probe_seeds; ++seed)
+        {
+          std::ofstream(model) << write_xta(generate_exact(seed, alone));
+          auto finds = [&](const char* location) {
+            std::ofstream(prop) << "-Exists <> \"" << location << "\"\n";
+            verdict v = run_verdict(cfg, model, prop, {"-e4"}, 10);
+            EXPECT_TRUE(v.status == 0 && v.given)
+              << p.name << ", seed " << seed << ": status " << v.status;
+            return v.found;
+          };
+          reached += finds(p.reached);
+          bool through = finds(p.passed);
+          passed += through;
+          EXPECT_TRUE(p.most > 0 || !through) << p.name << ", seed " << seed;
+        }
+      EXPECT_GE(4 * reached, 3 * probe_seeds) << p.name;
+      EXPECT_LE(100 * passed, p.most * probe_seeds) << p.name;
     }
 }

@@ -553,14 +553,15 @@ namespace tmc_oracle
                            &opt.clock_arrays,     &opt.deep_calls,
                            &opt.negative_offsets, &opt.diagonal_cuts,
                            &opt.wide_ints,        &opt.diagonal_copies,
-                           &opt.int_terms};
-    return for_each_listed(text,
-                           {"clock-right", "sets", "diagonals", "copies",
-                            "functions", "syncs", "property-clocks",
-                            "priorities", "clock-arrays", "deep-calls",
-                            "negative-offsets", "diagonal-cuts", "wide-ints",
-                            "diagonal-copies", "int-terms"},
-                           [&](std::size_t i) { *flags[i] = false; });
+                           &opt.int_terms,        &opt.slot_refs,
+                           &opt.process_vars};
+    return for_each_listed(
+      text,
+      {"clock-right", "sets", "diagonals", "copies", "functions", "syncs",
+       "property-clocks", "priorities", "clock-arrays", "deep-calls",
+       "negative-offsets", "diagonal-cuts", "wide-ints", "diagonal-copies",
+       "int-terms", "slot-refs", "process-vars"},
+      [&](std::size_t i) { *flags[i] = false; });
   }
 
   namespace exact_detail
@@ -1243,14 +1244,15 @@ namespace tmc_oracle
       std::string at = "\"" + proc_name(p) + "." + loc_name(l) + "\"";
       int form = any(10);
       if (form >= 4 && form < 7)
-        at = "(" + at + " && \"" + property_atom(entries_[p][l]) + "\")";
+        at = "(" + at + " && \"" + property_atom(p, entries_[p][l], false)
+             + "\")";
       if (form < 6)
         return "-Exists <> " + at;
       if (form < 8)
         return "-Forall [] !" + at;
       if (form == 8)
-        return "-Forall [] (" + at + " -> \"" + property_atom(entries_[p][l])
-               + "\")";
+        return "-Forall [] (" + at + " -> \""
+               + property_atom(p, entries_[p][l], true) + "\")";
       int q = any(static_cast<int>(n.procs.size()));
       if (q == p)
         return "-Exists <> [] " + at;
@@ -1297,6 +1299,7 @@ namespace tmc_oracle
         n.properties.push_back(property(n));
       add_helper(n);
       add_probe(n);
+      add_refs(n);
       add_priorities(n);
       if (no_back_edges_)
         shapes_.erase("back edge setting every clock");

@@ -202,11 +202,12 @@ namespace tmc_oracle
   //
   // Clocks that the later families add keep this: every back edge of a
   // chain also sets the spare element of a clock array and the clocks y0,
-  // y1, xt, xd and xp to constants; the clocks declared in a template are
-  // never set again after its own chain, so a network that has them has
-  // no back edge at all.  Priorities only remove steps (the variables ph0 and ph1
-  // that say where a chain is are 0 or 1); a process above the others has
-  // no self-loop, since an unguarded one would block them everywhere.
+  // y1, xt, xd, xp, xs, xe0, xe1, ... and xv to constants; the clocks
+  // declared in a template are never set again after its own chain, so a
+  // network that has them has no back edge at all.  Priorities only remove
+  // steps (the variables ph0 and ph1 that say where a chain is are 0 or
+  // 1); a process above the others has no self-loop, since an unguarded
+  // one would block them everywhere.
   //
   // What keeps the models valid: clocks get only values that cannot be
   // negative (constants, variables and select ranges without negative
@@ -285,14 +286,30 @@ namespace tmc_oracle
     // 7 % q), negations (-rs[1].g) and sums of these; edges set the
     // integers to constants or select values of their ranges.
     bool int_terms = true;
+    // Templates whose reference parameter is bound to an array element, a
+    // record field, an element of an array field or a whole array or
+    // record, bool and meta among them, whose initialisers hold values
+    // outside the elements' declared ranges (bool sb[3] = {5, 0, 1},
+    // meta int[0,3] sm[3] = {0, 1, 6}): clocks compared with what the
+    // reference reads, alone and in differences, and clocks copied with it
+    // in a negative offset, in the template's updates and through
+    // functions of reference parameters ("void rc0(clock &a, clock &c,
+    // bool &v) { a = c + (2 - v); }").
+    bool slot_refs = true;
+    // Clock atoms in properties over a chain's own variables read through
+    // the process ("x1 >= P0.pv - 6", "P1.pw[1] * 2 > x0"), which its
+    // edges move within their ranges; the array's initialiser may hold
+    // values outside its elements' range.
+    bool process_vars = true;
     // How often, in percent, a network draws each later family that is on.
     int later_percent = 35;
   };
 
   // Parses "clock-right,sets,diagonals,copies,functions,syncs,
   // property-clocks,priorities,clock-arrays,deep-calls,negative-offsets,
-  // diagonal-cuts,wide-ints,diagonal-copies,int-terms" (any subset) and
-  // turns those families off; false on an unknown name.
+  // diagonal-cuts,wide-ints,diagonal-copies,int-terms,slot-refs,
+  // process-vars" (any subset) and turns those families off; false on an
+  // unknown name.
   bool parse_exact_families(const std::string& text, exact_options& opt);
 
   // Calls pick(i) for every item of the comma-separated `text` that is

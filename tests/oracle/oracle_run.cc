@@ -37,9 +37,10 @@ namespace
       "comma-separated list of clock-right, sets, diagonals, copies,\n"
       "functions, syncs, property-clocks and the later families\n"
       "priorities, clock-arrays, deep-calls, negative-offsets,\n"
-      "diagonal-cuts, wide-ints, diagonal-copies, int-terms; P: how often\n"
-      "in percent a network draws each later family (35 by default); S:\n"
-      "the time limit of each run of that check (10 s by default)\n";
+      "diagonal-cuts, wide-ints, diagonal-copies, int-terms, slot-refs,\n"
+      "process-vars; P: how often in percent a network draws each later\n"
+      "family (35 by default); S: the time limit of each run of that check\n"
+      "(10 s by default)\n";
 
   bool number(const char* s, unsigned long long& out)
   {

@@ -163,19 +163,31 @@ TEST(Oracle, OneRunModelsAgreeWithTheirRun)
 // synchronisations) and read by diagonals and by clock atoms of the
 // property, and with the later families (priorities, clock arrays by
 // reference, deep calls, negative offsets, diagonal cuts, wide integers,
-// copies into diagonals, integer terms): the default mode, -e0, -e1, -e2,
-// -a3 and -a2 give the verdict of -e4 on three properties a seed.  A run
-// of -e4 that does not end within 10 s skips its property; each failure
-// names its seed and how to replay it.  First, in every build, a seed for
-// each family on which tmc once gave another verdict or a false error
-// (priorities, clock arrays, deep calls, negative offsets, a diagonal
-// against a variable and one against a select variable, wide integers);
-// then, outside the sanitizers, 20 seeds that draw each later family six
-// or seven times.
+// copies into diagonals, integer terms, references to slots that hold
+// what their type forbids, process variables in properties): the default
+// mode, -e0, -e1, -e2, -a3 and -a2 give the verdict of -e4 on three or
+// four properties a seed.  A run of -e4 that does not end within 10 s
+// skips its property; each failure names its seed and how to replay it.
+// First, in every build, a seed for each family on which tmc once gave
+// another verdict or a false error (priorities, clock arrays, deep calls,
+// negative offsets, a diagonal against a variable and one against a select
+// variable, wide integers), drawn without the families added after they
+// were picked, so that they keep their networks, and one of the
+// references to slots (a bool element through a bool reference); then,
+// outside the sanitizers, two more of those (a meta record's field
+// through an int reference, a field of a whole record handed on to a
+// function as a copy's offset) and 20 seeds that draw each later family
+// five to seven times.
 TEST(Oracle, ExtrapolationMatchesExactSearch)
 {
   oracle_config cfg = checks(check_exact_search);
-  run_seeds({1044, 214, 8, 263, 2556, 245, 1152}, cfg);
+  oracle_config picked = cfg;
+  picked.exact.slot_refs = picked.exact.process_vars = false;
+  run_seeds({1044, 214, 8, 263, 2556, 245, 1152}, picked);
+  run_seeds({3112}, cfg);
   if (scale == 1)
-    run_seeds(1968, 20, cfg);
+    {
+      run_seeds({3021, 3068}, cfg);
+      run_seeds(1968, 20, cfg);
+    }
 }
