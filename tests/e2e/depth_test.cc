@@ -443,8 +443,8 @@ namespace
   }
 
   // A thread whose stack the system refuses (here the address space is
-  // smaller than one stack) ends the run with one line that names the
-  // stack, status 1 and no verdict.
+  // smaller than one stack) is memory that ran out: one line, status 1 and
+  // no verdict.
   TEST(ThreadStacks, RefusedStackEndsTheRun)
   {
 #ifdef DEPTH_TEST_ASAN
@@ -459,9 +459,10 @@ namespace
                         tmc_test::property_file(dir, "[]<> \"P.busy\""), "-a1",
                         "-tn2"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "The multi-threaded check cannot start a thread with a "
-                     "stack of 4000000 KiB: Resource temporarily "
-                     "unavailable.\n");
+    EXPECT_TRUE(std::regex_match(
+      r.err, std::regex("out of memory in the multi-threaded check, after "
+                        "[0-9]+ states\n")))
+      << r.err;
     EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
   }
 

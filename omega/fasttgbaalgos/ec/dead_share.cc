@@ -220,18 +220,24 @@ namespace omega
   {
     std::vector<sized_thread> threads;
     threads.reserve(to - from);
+    bool started = false;
     try
       {
         start(threads, from, to);
+        started = true;
       }
-    catch (const std::system_error& e)
+    catch (const std::system_error&)
       {
-        refused_start(e);
       }
     catch (const std::bad_alloc&)
       {
-        // No room to hand a checker to its thread: those started stop,
-        // and the check reports the memory that ran out.
+      }
+    if (!started)
+      {
+        // No room for one more thread and its stack (a thread or an
+        // address space that the system refuses), or to hand a checker to
+        // its thread: those started stop, and the check reports the
+        // memory that ran out.
         out_of_memory_.store(true);
         stop_.store(1);
       }
@@ -243,20 +249,6 @@ namespace omega
     // Running out of memory wins: check() reports it.
     if (fault_ && !out_of_memory_.load())
       std::rethrow_exception(fault_);
-  }
-
-  void dead_share::refused_start(const std::system_error& e)
-  {
-    // Those started stop, and the check ends with the system's reason and
-    // the stack asked for, which `ulimit -s` sets: a refused stack is not
-    // memory that the search used up.
-    {
-      std::lock_guard<std::mutex> hold(fault_lock_);
-      if (!fault_)
-        fault_ = std::make_exception_ptr(std::runtime_error(
-          "The multi-threaded check " + std::string(e.what()) + "."));
-    }
-    stop_.store(1);
   }
 
   void dead_share::start(std::vector<sized_thread>& threads, size_t from,

@@ -86,8 +86,6 @@ namespace omega
     // Starts the threads of checkers [from, to) into `threads`, which has
     // room for them; throws std::system_error when one cannot be started.
     void start(std::vector<sized_thread>& threads, size_t from, size_t to);
-    // Keeps a thread's refusal to start as the check's fault.
-    void refused_start(const std::system_error& e);
 
     uf* uf_;
     openset* os_;
