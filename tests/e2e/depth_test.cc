@@ -485,7 +485,7 @@ namespace
 
   // Functions f0 .. f`depth` in the shape `shape`, each of a value
   // parameter, with f(k) calling f(k-1); one edge sets v from a call of the
-  // last, which keeps v at 1 (`[] "v <= 5"` holds), so that a call runs
+  // last, which gives 1 or 2 (`[] "v <= 5"` holds), so that a call runs
   // calls nested depth + 1 deep.
   std::string value_chain(const tmc_test::temp_dir& dir, ValueChain shape,
                           int depth)
@@ -540,7 +540,8 @@ namespace
   // Chains of calls with value parameters read in time linear in their
   // depth and without stack per level: declaring a parameter or a local
   // while a body is compiled compiles only what its range needs.  Three
-  // thousand levels answer in the release build; in the sanitizer build,
+  // thousand levels answer in the release build (a tenth of it where each
+  // parameter's range runs the chain below it); in the sanitizer build,
   // whose frames are many times larger, a thousand levels answer or end
   // with the message, as do calls nested deeper than the stack holds.
   TEST(DeepInput, LongChainsOfValueCalls)
