@@ -111,8 +111,8 @@ TEST(ExactFamilies, TheSuiteSeedsDrawTheirNetworks)
   picked.slot_refs = picked.process_vars = false;
   EXPECT_EQ(text_hash({1044, 214, 8, 263, 2556, 245, 1152}, picked),
             11093645756943720426ULL);
-  EXPECT_EQ(text_hash({3112, 3021, 3068}, exact_options()),
-            7539526096542674990ULL);
+  EXPECT_EQ(text_hash({3112, 3068, 1977}, exact_options()),
+            5401446284739178136ULL);
 }
 
 // Each later family, switched off while the others are drawn always, leaves

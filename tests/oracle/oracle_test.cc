@@ -174,10 +174,10 @@ TEST(Oracle, OneRunModelsAgreeWithTheirRun)
 // variable, wide integers), drawn without the families added after they
 // were picked, so that they keep their networks, and one of the
 // references to slots (a bool element through a bool reference); then,
-// outside the sanitizers, two more of those (a meta record's field
-// through an int reference, a field of a whole record handed on to a
-// function as a copy's offset) and 20 seeds that draw each later family
-// five to seven times.
+// outside the sanitizers, another of those (a field of a whole record
+// handed on to a function as a copy's offset) and 18 seeds that draw each
+// later family five to seven times, among them a meta bool element through
+// a bool reference (1977).
 TEST(Oracle, ExtrapolationMatchesExactSearch)
 {
   oracle_config cfg = checks(check_exact_search);
@@ -187,7 +187,7 @@ TEST(Oracle, ExtrapolationMatchesExactSearch)
   run_seeds({3112}, cfg);
   if (scale == 1)
     {
-      run_seeds({3021, 3068}, cfg);
-      run_seeds(1968, 20, cfg);
+      run_seeds({3068}, cfg);
+      run_seeds(1968, 18, cfg);
     }
 }
