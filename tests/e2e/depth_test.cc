@@ -491,9 +491,8 @@ namespace
                           int depth)
   {
     std::string text = "clock x;\nint v = 0;\n";
-    text += shape == ValueChain::statements
-              ? "void f0(int n) { v = n; }\n"
-              : "int f0(int n) { return n; }\n";
+    text += shape == ValueChain::statements ? "void f0(int n) { v = n; }\n"
+                                            : "int f0(int n) { return n; }\n";
     for (int k = 1; k <= depth; ++k)
       {
         const std::string f = "f" + std::to_string(k);
@@ -509,12 +508,13 @@ namespace
                     + "(n) - n; }\n";
             break;
           case ValueChain::statements:
-            text += "void " + g + "(int n) { v = n; }\nvoid " + f
-                    + "(int n) { " + below + "(n); " + g + "(n); }\n";
+            text += "void " + g + "(int n) { v = n; }\nvoid " + f + "(int n) { "
+                    + below + "(n); " + g + "(n); }\n";
             break;
           case ValueChain::ranged_locals:
-            text += "int " + f + "(int n) { int[-2, 2] r = 0; for (i : int[1, "
-                    "1]) r = " + below + "(n * i)" + step + "; return r; }\n";
+            text += "int " + f + "(int n) { int[-2, 2] r = 0; "
+                    + "for (i : int[1, 1]) r = " + below + "(n * i)" + step
+                    + "; return r; }\n";
             break;
           case ValueChain::ranged_params:
             text += "int " + f + "(int[0, " + below + "(1) + 2] n) { return "
@@ -566,8 +566,8 @@ namespace
           // The parameters' ranges run a call chain each: fewer levels.
           const int levels
             = shape == ValueChain::ranged_params ? depth / 10 : depth;
-          auto r = tmc_test::tmc(value_chain(dir, shape, levels), property,
-                                 options);
+          auto r
+            = tmc_test::tmc(value_chain(dir, shape, levels), property, options);
 #ifdef DEPTH_TEST_ASAN
           if (r.status == 1 && r.err == calls_too_deep)
             continue;

@@ -645,8 +645,8 @@ TEST(Eval, RecursionThroughARangeIsRefused)
   {
     const char* name;
     std::function<void(Model&)> change;
-    const char* text;    // a call that reads the range
-    const char* callee;  // the function said to call itself
+    const char* text;   // a call that reads the range
+    const char* callee; // the function said to call itself
   } cases[] = {
     {"parameter",
      [&](Model& m) {
@@ -668,8 +668,7 @@ TEST(Eval, RecursionThroughARangeIsRefused)
        NTA::function_t& fact = function(m, "fact");
        NTA::function_t& narrow = function(m, "narrow");
        narrow.body->frame[0].setType(upTo(call(fact, 1)));
-       auto* ret
-         = dynamic_cast<NTA::ReturnStatement*>(fact.body->stats.back());
+       auto* ret = dynamic_cast<NTA::ReturnStatement*>(fact.body->stats.back());
        ret->value = call(narrow, 2);
      },
      "fact(3)", "fact"},
