@@ -584,11 +584,10 @@ namespace
         {
           SCOPED_TRACE(name(shape) + (options.empty() ? "" : " -a1")
                        + ", 512 KiB");
-          std::vector<std::string> argv
-            = {"/bin/sh", "-c", "ulimit -s 512 && exec \"$@\"", "sh",
-               tmc_test::tmc_path(), value_chain(dir, shape, depth), property};
-          argv.insert(argv.end(), options.begin(), options.end());
-          auto r = tmc_test::run_program(argv);
+          std::vector<std::string> args
+            = {value_chain(dir, shape, depth), property};
+          args.insert(args.end(), options.begin(), options.end());
+          auto r = run_under("ulimit -s 512", args);
           EXPECT_EQ(r.status, 1) << r.err;
           EXPECT_EQ(r.err, calls_too_deep);
           EXPECT_EQ(r.out.find("counter example"), std::string::npos) << r.out;
